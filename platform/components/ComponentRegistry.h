@@ -1,0 +1,69 @@
+#pragma once
+// The component registry: which library file gives which ProgID. It is the file
+// "Componenti.reg" in the installation's bin/ folder, one "ProgID=library" line
+// each (library relative to bin/). ProgIDs match without regard to case.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace platform::components {
+
+struct ComponentVersion {
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+};
+
+class ComponentRegistry {
+public:
+    // binFolder: the installation's bin/ (holds the registry file and libraries).
+    explicit ComponentRegistry(const QString& binFolder);
+
+    QString binFolder() const { return m_binFolder; }
+    QString registryFile() const;
+
+    // Library file (absolute) registered for a ProgID; empty when not registered.
+    QString libraryFor(const QString& progId) const;
+
+    // Creates an object of the class. Throws platform::Error 429 when the ProgID is
+    // not registered, its library is missing or cannot be loaded, or does not give
+    // the class. The object has no parent; the caller owns it.
+    std::unique_ptr<QObject> create(const QString& progId) const;
+
+    // Typed creation: also 429 when the object lacks the interface.
+    template <typename Interface>
+    std::unique_ptr<QObject> create(const QString& progId, Interface*& typed) const
+    {
+        auto object = create(progId);
+        typed = qobject_cast<Interface*>(object.get());
+        if (!typed)
+            throwNoInterface(progId);
+        return object;
+    }
+
+    // Adds or removes ProgIDs of a library (what a library's self-registration
+    // does). Throws platform::Error when the registry file cannot be written.
+    void add(const QStringList& progIds, const QString& libraryFile);
+    void remove(const QStringList& progIds);
+
+private:
+    [[noreturn]] static void throwNoInterface(const QString& progId);
+    QString m_binFolder;
+};
+
+// Loads a library and calls its self-registration (unregister = false) or
+// unregistration entry on a separate thread, waiting at most timeoutMs.
+enum class RegistrationResult { Done, CannotLoad, NoEntryPoint, TimedOut, Failed };
+RegistrationResult registerLibrary(const QString& libraryFile, bool unregister, int timeoutMs = 10000);
+
+// The version a component library carries; false when it carries none.
+bool libraryVersion(const QString& libraryFile, ComponentVersion& version);
+
+// Creates by ProgID through the registry of a process-wide bin folder, for code
+// that only has a ProgID (the launcher, the side bar, the search field).
+void setDefaultBinFolder(const QString& binFolder);
+QString defaultBinFolder();
+std::unique_ptr<QObject> createObject(const QString& progId);
+
+} // namespace platform::components

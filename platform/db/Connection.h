@@ -1,0 +1,76 @@
+#pragma once
+// One connection type for the whole suite, opened from the suite's connection
+// strings. Statements are Access-dialect text translated by the engine's dialect;
+// values are bound ("?" placeholders, in order).
+#include "platform/db/Dialect.h"
+#include "platform/db/Engine.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace platform::db {
+
+class Recordset;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+class Connection {
+public:
+    // Opens the database a connection string names. Throws platform::Error: an
+    // unknown engine, a missing Access file (never created), a refused login, a
+    // closed port. The password never appears in the error text.
+    static std::shared_ptr<Connection> open(const QString& connectionString);
+    static std::shared_ptr<Connection> open(const ConnectionInfo& info);
+    ~Connection();
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Engine engine() const { return m_info.engine; }
+    const ConnectionInfo& info() const { return m_info; }
+    const Dialect& dialect() const { return *m_dialect; }
+    QSqlDatabase& database() { return m_db; }
+
+    // A client-side snapshot of a query. Throws platform::Error on failure.
+    RecordsetPtr openRecordset(const QString& sql, const QVariantList& values = {});
+    // A command; returns the rows affected. Throws platform::Error on failure.
+    int execute(const QString& sql, const QVariantList& values = {});
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // Runs engine-native SQL without translation (DDL built by a dialect).
+    int executeNative(const QString& sql, const QVariantList& values = {});
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    void close();
+
+private:
+    Connection(const ConnectionInfo& info);
+    ConnectionInfo m_info;
+    std::unique_ptr<Dialect> m_dialect;
+    QSqlDatabase m_db;
+    QString m_name;
+    int m_transactionDepth = 0;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// Rolls back unless committed; nested guards on one connection join the outer one.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+} // namespace platform::db

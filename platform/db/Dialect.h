@@ -1,0 +1,44 @@
+#pragma once
+// What differs between engines, in one class per engine. The suite's statements
+// are written in the Access dialect; translate() turns them into the engine's own
+// (#mm-dd-yyyy# and #mm/dd/yyyy# dates, "delete * from", "select top N",
+// True/False, and in DDL counter, text(n), yes/no, bit, datetime, memo, currency,
+// long, single, double, byte, primary key). Values never pass through here: they
+// are bound parameters.
+#include "platform/db/Engine.h"
+#include "platform/db/Field.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace platform::db {
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual Engine engine() const = 0;
+
+    // Access-dialect SQL (queries, commands and DDL) -> this engine's SQL.
+    virtual QString translate(const QString& accessSql) const = 0;
+    // Quotes a table, column or index name.
+    virtual QString quoteIdentifier(const QString& name) const = 0;
+    // The engine's column type for a catalogue column (type code, size, counter).
+    virtual QString columnType(const ColumnInfo& column) const = 0;
+
+    // Catalogue, read from the engine (SQLite: the declared types). Names as stored.
+    virtual QStringList tables(QSqlDatabase& db) const = 0;
+    virtual QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const = 0;
+    virtual QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const = 0;
+
+    static std::unique_ptr<Dialect> forEngine(Engine engine);
+};
+
+// Parses an Access column type ("text(50)", "counter", "yes/no", "currency", ...)
+// into a ColumnInfo's type, size and counter flag. Throws platform::Error on an
+// unknown type.
+void parseAccessType(const QString& accessType, ColumnInfo& column);
+
+} // namespace platform::db

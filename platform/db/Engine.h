@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+namespace platform::db {
+
+// Access files are SQLite databases here; SQL Server is reached through ODBC/FreeTDS.
+enum class Engine { Access, SqlServer, MySql };
+
+// What a connection string says, by the suite's one rule (first match wins, keys
+// without regard to case): "Microsoft Access" or "Microsoft.Jet.OLEDB" -> Access
+// (file from Dbq= or Data Source=); "SQL Server" or "SQLOLEDB" -> SqlServer;
+// "MySQL" -> MySql. Throws platform::Error when no engine matches.
+struct ConnectionInfo {
+    Engine engine = Engine::Access;
+    QString file;      // Access
+    QString server;    // SqlServer, MySql
+    int port = 0;      // 0: the engine's default
+    QString database;  // SqlServer, MySql
+    QString user;
+    QString password;  // never logged, never in an error text
+    bool exclusive = false;
+
+    static ConnectionInfo parse(const QString& connectionString);
+};
+
+} // namespace platform::db

@@ -1,0 +1,92 @@
+#pragma once
+// A client-side snapshot of a query, as the suite's recordsets are: scrollable,
+// record count known at once, fields by name without regard to case with their
+// type code and defined size, Null distinct from "" and 0; find, filter and
+// bookmark matched in memory; AddNew/Update/Delete written back to the one base
+// table by key, with bound values. "select * from T where id=-1" gives an empty
+// recordset ready for AddNew.
+#include "platform/db/Field.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace platform::db {
+
+class Connection;
+
+enum class Compare { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Like };
+
+class Recordset {
+public:
+    // Built by Connection::openRecordset.
+    Recordset(std::shared_ptr<Connection> connection, QString sql, QList<ColumnInfo> columns,
+              QVector<QVector<QVariant>> rows, QString baseTable, QStringList keyColumns);
+
+    // Position. Positions are 1-based; 0 = BOF, count+1 = EOF.
+    int recordCount() const;
+    bool bof() const;
+    bool eof() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    int absolutePosition() const;        // -1 at BOF/EOF or when empty
+    void setAbsolutePosition(int position);
+    int bookmark() const;                // stable while the recordset lives
+    void setBookmark(int bookmark);
+
+    // Fields of the current row. Unknown names throw platform::Error(3265).
+    int fieldCount() const;
+    const ColumnInfo& field(int index) const;
+    const ColumnInfo& field(const QString& name) const;
+    bool hasField(const QString& name) const;
+    QVariant value(const QString& name) const;   // Null is an invalid-typed null QVariant
+    QVariant value(int index) const;
+    QString text(const QString& name) const;     // Null -> ""
+    void setValue(const QString& name, const QVariant& value); // starts editing the row
+
+    // Find from the current row on (forward) or back; lands on EOF/BOF when none.
+    bool find(const QString& column, Compare op, const QVariant& value, bool forward = true);
+    // Keeps only matching rows visible; clearFilter shows all again.
+    void setFilter(const QString& column, Compare op, const QVariant& value);
+    void clearFilter();
+
+    // Editing, written back to the base table by key. Throw platform::Error when
+    // the recordset is not updatable (a join, no base table), a value does not fit,
+    // or the write fails; a failed Update leaves the row in editing.
+    void addNew();
+    void update();
+    void cancelUpdate();
+    void deleteCurrent();
+    bool editing() const;
+    bool updatable() const;
+
+    // Reruns the query, keeping nothing of the old rows.
+    void requery();
+
+    const QString& sql() const { return m_sql; }
+    const QString& baseTable() const { return m_baseTable; }
+
+private:
+    std::shared_ptr<Connection> m_connection;
+    QString m_sql;
+    QList<ColumnInfo> m_columns;
+    QVector<QVector<QVariant>> m_rows;   // all rows, by bookmark (row index)
+    QVector<int> m_visible;              // bookmarks of the visible rows (filter)
+    QString m_baseTable;
+    QStringList m_keyColumns;
+    int m_position = 0;                  // index into m_visible + 1
+    enum class EditMode { None, Edit, Add } m_editMode = EditMode::None;
+    QVector<QVariant> m_editBuffer;
+    QVector<bool> m_changed;
+    QVariantList m_queryValues;
+    friend class Connection;
+};
+
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+} // namespace platform::db

@@ -1,0 +1,36 @@
+#pragma once
+// The one error type of the suite: the number callers branch on (429 class not
+// registered, 401 modal conflict, negative numbers for driver and automation
+// errors, ...) and a description. Data code throws it; forms turn it into a box.
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+class Error : public std::runtime_error {
+public:
+    // Numbers the suite's error handling branches on.
+    enum : int {
+        CannotCreateObject = 429, // ProgID not registered / library cannot give the class
+        ModalConflict = 401,      // a modeless form shown while a modal one is open
+        FileNotFound = 53,
+        PathNotFound = 76,
+        InvalidProcedureCall = 5,
+        TypeMismatch = 13,
+        ItemNotFound = 3265,      // field or item not in the collection
+        DriverError = -2147467259 // generic provider/driver failure (0x80004005)
+    };
+
+    Error(int number, const QString& description);
+
+    int number() const noexcept { return m_number; }
+    const QString& description() const noexcept { return m_description; }
+    // "number - description", the form every error box uses.
+    QString numberAndDescription() const;
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// Test double of the message service: records every box, input box, file dialog
+// and document opened, and answers from a script. With no scripted answer left a
+// box answers its default button, an input box is cancelled, a file dialog too.
+#include "platform/ui/MessageService.h"
+
+#include <QList>
+#include <QString>
+#include <deque>
+
+namespace platform::ui {
+
+struct ShownItem {
+    enum Kind { Box, Input, File, Document } kind;
+    Message message;           // Box; for Input: text = prompt, title = title
+    FileDialogRequest request; // File
+    QString target;            // Document
+};
+
+class ScriptedMessageService : public MessageService {
+public:
+    // Answers are taken in order by the kind they serve.
+    void answerBox(Button answer) { m_boxAnswers.push_back(answer); }
+    void answerInput(std::optional<QString> answer) { m_inputAnswers.push_back(std::move(answer)); }
+    void answerFile(const QString& path) { m_fileAnswers.push_back(path); }
+
+    // Script file: one answer a line: "box Yes", "input some text", "input-cancel",
+    // "file /path". Log file: one line per item shown.
+    bool loadScript(const QString& fileName);
+    void setLogFile(const QString& fileName) { m_logFile = fileName; }
+
+    const QList<ShownItem>& shown() const { return m_shown; }
+    QStringList shownTexts() const; // text of each box, in order
+    void clear();
+
+    Button show(const Message& message, QWidget* parent) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText, QWidget* parent) override;
+    QString fileDialog(const FileDialogRequest& request, QWidget* parent) override;
+    bool openDocument(const QString& pathOrUrl) override;
+
+private:
+    void log(const QString& line) const;
+
+    std::deque<Button> m_boxAnswers;
+    std::deque<std::optional<QString>> m_inputAnswers;
+    std::deque<QString> m_fileAnswers;
+    QList<ShownItem> m_shown;
+    QString m_logFile;
+};
+
+// Installs a fresh scripted service for the lifetime of the object (tests).
+class ScopedScriptedMessages {
+public:
+    ScopedScriptedMessages();
+    ~ScopedScriptedMessages();
+    ScriptedMessageService& operator*() { return *m_service; }
+    ScriptedMessageService* operator->() { return m_service; }
+
+private:
+    ScriptedMessageService* m_service;
+    std::unique_ptr<MessageService> m_previous;
+};
+
+} // namespace platform::ui

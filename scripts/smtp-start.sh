@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# A local SMTP server on loopback that stores each received message as a file.
+set -euo pipefail
+BASE=${BRX_SMTP_BASE:-/tmp/brx-test/smtp}; PORT=${BRX_SMTP_PORT:-12525}
+mkdir -p "$BASE/mail"
+if [ -f "$BASE/pid" ] && kill -0 "$(cat "$BASE/pid")" 2>/dev/null; then echo "smtp: already running"; exit 0; fi
+setsid nohup /usr/bin/python3 "$(dirname "$0")/smtp_server.py" 127.0.0.1 "$PORT" "$BASE/mail" \
+  > "$BASE/server.log" 2>&1 < /dev/null &
+echo $! > "$BASE/pid"
+for _ in $(seq 100); do
+  /usr/bin/python3 -c "import socket,sys; socket.create_connection(('127.0.0.1',$PORT),0.2)" 2>/dev/null && break
+  sleep 0.1
+done
+echo "smtp: running on 127.0.0.1:$PORT, messages in $BASE/mail"
