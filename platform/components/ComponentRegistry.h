@@ -9,6 +9,10 @@
 
 namespace platform::components {
 
+// Error number of a registry file that cannot be read, is garbled or cannot be
+// written (add, remove, libraryFor); create() reports any of these as 429.
+inline constexpr int RegistryFileError = 75;
+
 struct ComponentVersion {
     int major = 0;
     int minor = 0;
@@ -24,6 +28,7 @@ public:
     QString registryFile() const;
 
     // Library file (absolute) registered for a ProgID; empty when not registered.
+    // Throws RegistryFileError when the registry file is unreadable or garbled.
     QString libraryFor(const QString& progId) const;
 
     // Creates an object of the class. Throws platform::Error 429 when the ProgID is

@@ -6,6 +6,7 @@
 #include <QFlags>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,11 @@ struct FileDialogRequest {
     QString filter;        // Qt filter text, e.g. "Documenti (*.pdf *.jpg)"
     bool save = false;
 };
+
+// The buttons in the order a box shows them; a box without a (valid) default
+// button answers the first of its buttons in this order.
+const std::array<Button, 7>& buttonOrder();
+Button defaultOf(const Message& message);
 
 class MessageService {
 public:

@@ -24,8 +24,12 @@ public:
     void answerInput(std::optional<QString> answer) { m_inputAnswers.push_back(std::move(answer)); }
     void answerFile(const QString& path) { m_fileAnswers.push_back(path); }
 
-    // Script file: one answer a line: "box Yes", "input some text", "input-cancel",
-    // "file /path". Log file: one line per item shown.
+    // Script file: one answer a line: "box Yes" (Yes|No|Ok|Cancel|Retry|Abort|Ignore),
+    // "input some text", "input-cancel", "file /path"; "#" lines are comments.
+    // False when the file cannot be read or holds a line it does not know.
+    // Log file: one line per item shown, CR and LF written as \r and \n:
+    // "box|<title>|<text>", "input|<title>|<prompt>", "file|<title>|<folder>",
+    // "document|<path or address>"; an empty title is logged as defaultTitle().
     bool loadScript(const QString& fileName);
     void setLogFile(const QString& fileName) { m_logFile = fileName; }
 

@@ -1,0 +1,290 @@
+#include "platform/components/ComponentRegistry.h"
+#include "platform/components/tests/TestGreeter.h"
+#include "platform/errors/Error.h"
+#include "tests/support/TempDirTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <functional>
+
+using namespace platform::components;
+using platform::Error;
+
+namespace {
+
+const QString kPlugins = QStringLiteral(BRX_TEST_PLUGIN_DIR);
+const QString kRegsvr32 = QStringLiteral(BRX_REGSVR32);
+
+QString readText(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+// A fresh installation bin/ folder per test, holding copies of the test libraries.
+class ComponentsTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        QDir().mkpath(bin());
+    }
+    QString bin() const { return path(QStringLiteral("bin")); }
+    QString install(const QString& library) const
+    {
+        const QString target = bin() + QLatin1Char('/') + library;
+        EXPECT_TRUE(QFile::copy(kPlugins + QLatin1Char('/') + library, target)) << library.toStdString();
+        return target;
+    }
+    QString registryText() const { return readText(bin() + QStringLiteral("/Componenti.reg")); }
+    void writeRegistry(const QByteArray& text) const { writeFile(QStringLiteral("bin/Componenti.reg"), text); }
+    QString log() const { return path(QStringLiteral("ui.log")); }
+
+    // Runs the registration program as its own process; the boxes it shows go to log().
+    int regsvr32(const QStringList& arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRX_UI_LOG"), log());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(kRegsvr32, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return process.exitCode();
+    }
+
+    // The error create() throws; fails the test when it throws none.
+    Error createError(const ComponentRegistry& registry, const QString& progId) const
+    {
+        try {
+            registry.create(progId);
+        } catch (const Error& e) {
+            return e;
+        }
+        ADD_FAILURE() << "created " << progId.toStdString();
+        return Error(0, {});
+    }
+};
+
+TEST_F(ComponentsTest, RegisterCreateUnregisterThroughTheRegistrationProgram)
+{
+    const QString alpha = install(QStringLiteral("TestAlpha.so"));
+    EXPECT_EQ(regsvr32({alpha}), 0);
+    EXPECT_EQ(readText(log()), QStringLiteral("box|RegSvr32|DllRegisterServer in %1 riuscito.\n").arg(alpha));
+    EXPECT_EQ(registryText(), QStringLiteral("TestAlpha.Configura=TestAlpha.so\nTestAlpha.Altro=TestAlpha.so\n"));
+
+    ComponentRegistry registry(bin());
+    EXPECT_EQ(registry.libraryFor(QStringLiteral("TESTALPHA.configura")), alpha);
+    TestGreeter* greeter = nullptr;
+    auto object = registry.create(QStringLiteral("testalpha.CONFIGURA"), greeter);
+    ASSERT_NE(greeter, nullptr);
+    EXPECT_EQ(greeter->greet(), QStringLiteral("ciao da Alpha"));
+    EXPECT_EQ(object->parent(), nullptr);
+    EXPECT_EQ(registry.create(QStringLiteral("TestAlpha.Altro"))->objectName(), QStringLiteral("Altro"));
+
+    // A class without the interface asked for.
+    try {
+        registry.create(QStringLiteral("TestAlpha.Altro"), greeter);
+        ADD_FAILURE() << "no error for a missing interface";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), Error::CannotCreateObject);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("TestAlpha.Altro")));
+    }
+
+    // Options in any case and order; /s shows nothing.
+    EXPECT_EQ(regsvr32({QStringLiteral("/S"), QStringLiteral("/U"), alpha}), 0);
+    EXPECT_EQ(readText(log()).count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(registryText(), QString());
+    const Error e = createError(registry, QStringLiteral("TestAlpha.Configura"));
+    EXPECT_EQ(e.number(), Error::CannotCreateObject);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("TestAlpha.Configura"))) << e.description().toStdString();
+
+    // Registered again, the library already loaded in this process serves again.
+    EXPECT_EQ(regsvr32({QStringLiteral("-s"), alpha}), 0);
+    EXPECT_NE(registry.create(QStringLiteral("TestAlpha.Configura")), nullptr);
+}
+
+struct FailureCase {
+    const char* name;
+    QStringList arguments; // "%lib" stands for the library under test
+    const char* library;   // copied into bin/ first; empty: none
+    QByteArray registry;   // registry file written first; empty: none
+    int exitCode;
+    const char* boxText;   // a text the box holds
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RegistrationFailureTest : public ComponentsTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RegistrationFailureTest, ExitsNonZeroAndSaysWhy)
+{
+    const FailureCase& c = GetParam();
+    const QString library = bin() + QLatin1Char('/') + QString::fromUtf8(c.library);
+    if (*c.library && c.library != std::string("Rotto.so"))
+        install(QString::fromUtf8(c.library));
+    if (c.library == std::string("Rotto.so"))
+        writeFile(QStringLiteral("bin/Rotto.so"), "non una libreria");
+    if (!c.registry.isEmpty())
+        writeRegistry(c.registry);
+    QStringList arguments = c.arguments;
+    arguments.replaceInStrings(QStringLiteral("%lib"), library);
+    EXPECT_EQ(regsvr32(arguments), c.exitCode);
+    const QString shown = readText(log());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("box|RegSvr32|"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.boxText))) << shown.toStdString();
+    EXPECT_EQ(shown.count(QLatin1Char('\n')), 1);
+    if (!c.registry.isEmpty()) {
+        EXPECT_EQ(registryText().toUtf8(), c.registry); // left as it was
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Components, RegistrationFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingFile", {QStringLiteral("%lib")}, "", {}, 3, "File inesistente o danneggiato"},
+        FailureCase{"NotALibrary", {QStringLiteral("%lib")}, "Rotto.so", {}, 3, "Impossibile caricare il modulo"},
+        FailureCase{"NoEntryPoint", {QStringLiteral("%lib")}, "TestBroken.so", {}, 4,
+                    "punto di ingresso DllRegisterServer non è stato trovato"},
+        FailureCase{"NoUnregisterEntry", {QStringLiteral("/u"), QStringLiteral("%lib")}, "TestBroken.so", {}, 4,
+                    "DllUnregisterServer"},
+        FailureCase{"EntryFails", {QStringLiteral("/u"), QStringLiteral("%lib")}, "TestSlow.so", {}, 5,
+                    "la chiamata a DllUnregisterServer non è riuscita"},
+        FailureCase{"GarbledRegistry", {QStringLiteral("%lib")}, "TestAlpha.so", "TestAlpha.Configura\n", 5,
+                    "DllRegisterServer non è riuscita"},
+        FailureCase{"UnknownOption", {QStringLiteral("/x"), QStringLiteral("%lib")}, "TestAlpha.so", {}, 1,
+                    "Parametro non riconosciuto"},
+        FailureCase{"NoLibrary", {QStringLiteral("/u")}, "", {}, 1, "Uso: regsvr32"}));
+
+TEST_F(ComponentsTest, MissingRegistryFileMeansNothingIsRegistered)
+{
+    ComponentRegistry registry(bin());
+    EXPECT_EQ(registry.libraryFor(QStringLiteral("TestAlpha.Configura")), QString());
+    const Error e = createError(registry, QStringLiteral("TestAlpha.Configura"));
+    EXPECT_EQ(e.number(), Error::CannotCreateObject);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("non è registrato"))) << e.description().toStdString();
+    registry.remove({QStringLiteral("TestAlpha.Configura")});
+    EXPECT_FALSE(QFile::exists(registry.registryFile()));
+}
+
+TEST_F(ComponentsTest, GarbledRegistryFile)
+{
+    install(QStringLiteral("TestAlpha.so"));
+    for (const QByteArray& garbled : {QByteArray("TestAlpha.Configura=TestAlpha.so\nsenza uguale\n"),
+                                      QByteArray("=TestAlpha.so\n"), QByteArray("TestAlpha.Configura=\n"),
+                                      QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe", 12)}) {
+        writeRegistry(garbled);
+        ComponentRegistry registry(bin());
+        const Error created = createError(registry, QStringLiteral("TestAlpha.Configura"));
+        EXPECT_EQ(created.number(), Error::CannotCreateObject);
+        EXPECT_TRUE(created.description().contains(QStringLiteral("Componenti.reg"))) << created.description().toStdString();
+        for (const auto& change : {std::function<void()>([&] { registry.add({QStringLiteral("A.B")}, bin() + QStringLiteral("/TestAlpha.so")); }),
+                                   std::function<void()>([&] { registry.remove({QStringLiteral("A.B")}); })}) {
+            try {
+                change();
+                ADD_FAILURE() << "changed a garbled registry";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), RegistryFileError);
+                EXPECT_TRUE(e.description().contains(QStringLiteral("danneggiato"))) << e.description().toStdString();
+            }
+        }
+        EXPECT_EQ(readText(registry.registryFile()).toUtf8(), QString::fromUtf8(garbled).toUtf8());
+    }
+}
+
+TEST_F(ComponentsTest, CreationFailuresNameTheProgIdAndWhy)
+{
+    install(QStringLiteral("TestBroken.so"));
+    install(QStringLiteral("TestAlpha.so"));
+    writeFile(QStringLiteral("bin/Rotto.so"), "non una libreria");
+    writeRegistry("Manca.Configura=Manca.so\n"
+                  "TestBroken.Configura=TestBroken.so\n"
+                  "Rotto.Configura=Rotto.so\n"
+                  "TestAlpha.Nessuna=TestAlpha.so\n");
+    const struct {
+        const char* progId;
+        const char* why;
+    } cases[] = {{"Manca.Configura", "non esiste"},
+                 {"TestBroken.Configura", "BrxCreateObject"},
+                 {"Rotto.Configura", "non si può caricare"},
+                 {"TestAlpha.Nessuna", "non fornisce questa classe"}};
+    ComponentRegistry registry(bin());
+    for (const auto& c : cases) {
+        const Error e = createError(registry, QString::fromUtf8(c.progId));
+        EXPECT_EQ(e.number(), Error::CannotCreateObject) << c.progId;
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.progId))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.why))) << e.description().toStdString();
+    }
+}
+
+TEST_F(ComponentsTest, AddAndRemoveKeepTheOtherLines)
+{
+    writeRegistry("# componenti\nTorClienti.Configura = TorClienti.so\nVecchio.Configura=Vecchio.so\n");
+    ComponentRegistry registry(bin());
+    registry.add({QStringLiteral("vecchio.configura"), QStringLiteral("Nuovo.Configura")},
+                 bin() + QStringLiteral("/Nuovo.so"));
+    EXPECT_EQ(registryText(), QStringLiteral("TorClienti.Configura=TorClienti.so\nvecchio.configura=Nuovo.so\n"
+                                             "Nuovo.Configura=Nuovo.so\n"));
+    EXPECT_EQ(registry.libraryFor(QStringLiteral("TORCLIENTI.CONFIGURA")), bin() + QStringLiteral("/TorClienti.so"));
+    registry.remove({QStringLiteral("VECCHIO.Configura"), QStringLiteral("Assente.Configura")});
+    EXPECT_EQ(registryText(), QStringLiteral("TorClienti.Configura=TorClienti.so\nNuovo.Configura=Nuovo.so\n"));
+    EXPECT_EQ(QDir(bin()).entryList(QDir::Files), QStringList{QStringLiteral("Componenti.reg")});
+}
+
+TEST_F(ComponentsTest, RegistrationThatRunsOutOfTimeLeavesTheLibraryLoaded)
+{
+    const QString slow = install(QStringLiteral("TestSlow.so"));
+    EXPECT_EQ(registerLibrary(slow, false, 100), RegistrationResult::TimedOut);
+    // The library stays usable while its thread runs on.
+    EXPECT_EQ(registerLibrary(slow, true, 5000), RegistrationResult::Failed);
+}
+
+TEST_F(ComponentsTest, RegisterLibraryInProcess)
+{
+    const QString alpha = install(QStringLiteral("TestAlpha.so"));
+    const QString beta = install(QStringLiteral("TestBeta.so"));
+    EXPECT_EQ(registerLibrary(alpha, false), RegistrationResult::Done);
+    EXPECT_EQ(registerLibrary(beta, false), RegistrationResult::Done);
+    EXPECT_EQ(registryText(), QStringLiteral("TestAlpha.Configura=TestAlpha.so\nTestAlpha.Altro=TestAlpha.so\n"
+                                             "TestBeta.Configura=TestBeta.so\n"));
+    EXPECT_EQ(registerLibrary(alpha, true), RegistrationResult::Done);
+    EXPECT_EQ(registryText(), QStringLiteral("TestBeta.Configura=TestBeta.so\n"));
+    EXPECT_EQ(registerLibrary(install(QStringLiteral("TestBroken.so")), false), RegistrationResult::NoEntryPoint);
+    EXPECT_EQ(registerLibrary(bin() + QStringLiteral("/Assente.so"), false), RegistrationResult::CannotLoad);
+}
+
+TEST_F(ComponentsTest, LibraryVersion)
+{
+    ComponentVersion version;
+    ASSERT_TRUE(libraryVersion(install(QStringLiteral("TestBeta.so")), version));
+    EXPECT_EQ(version.major, 3);
+    EXPECT_EQ(version.minor, 14);
+    EXPECT_EQ(version.revision, 159);
+    ASSERT_TRUE(libraryVersion(install(QStringLiteral("TestAlpha.so")), version));
+    EXPECT_EQ(version.major, BRX_VERSION_MAJOR);
+    EXPECT_EQ(version.minor, BRX_VERSION_MINOR);
+    EXPECT_EQ(version.revision, BRX_VERSION_PATCH);
+    EXPECT_FALSE(libraryVersion(install(QStringLiteral("TestBroken.so")), version));
+    EXPECT_FALSE(libraryVersion(bin() + QStringLiteral("/Assente.so"), version));
+}
+
+TEST_F(ComponentsTest, ProcessWideDefaultRegistry)
+{
+    setDefaultBinFolder({});
+    try {
+        createObject(QStringLiteral("TestBeta.Configura"));
+        ADD_FAILURE() << "created without a bin folder";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), Error::CannotCreateObject);
+    }
+    ASSERT_EQ(registerLibrary(install(QStringLiteral("TestBeta.so")), false), RegistrationResult::Done);
+    setDefaultBinFolder(bin());
+    EXPECT_EQ(defaultBinFolder(), bin());
+    EXPECT_EQ(createObject(QStringLiteral("testbeta.configura"))->objectName(), QStringLiteral("Beta"));
+    setDefaultBinFolder({});
+}

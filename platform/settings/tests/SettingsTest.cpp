@@ -1,0 +1,122 @@
+#include "platform/settings/Settings.h"
+#include "tests/support/TempDirTest.h"
+
+#include <QFile>
+#include <QSettings>
+
+using namespace platform::settings;
+
+class SettingsTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        setUserSettingsFolder(path(QStringLiteral("user")));
+    }
+    // The file the per-user settings of an application are kept in.
+    QString userFile(const QString& application) const
+    {
+        return path(QStringLiteral("user/Brixola/%1.ini").arg(application));
+    }
+};
+
+TEST_F(SettingsTest, RoundTripPerApplicationAndSection)
+{
+    SaveSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Utente"), QStringLiteral("MARIO"));
+    SaveSetting(QStringLiteral("BrixolaAdmin"), QStringLiteral("Login"), QStringLiteral("Utente"), QStringLiteral("admin"));
+    SaveSetting(QStringLiteral("Varello"), QStringLiteral("Tidewell"), QStringLiteral("Proxy"), QStringLiteral("10.0.0.1:3128, b"));
+
+    EXPECT_EQ(GetSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Utente")), QStringLiteral("MARIO"));
+    EXPECT_EQ(GetSetting(QStringLiteral("BrixolaAdmin"), QStringLiteral("Login"), QStringLiteral("Utente")), QStringLiteral("admin"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Varello"), QStringLiteral("Tidewell"), QStringLiteral("Proxy")),
+              QStringLiteral("10.0.0.1:3128, b"));
+    // Stored where the folder says, one INI file per application.
+    EXPECT_TRUE(QFile::exists(userFile(QStringLiteral("Varello"))));
+    QSettings raw(userFile(QStringLiteral("Varello")), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("Login/Utente")).toString(), QStringLiteral("MARIO"));
+}
+
+TEST_F(SettingsTest, MissingValueGivesTheDefault)
+{
+    EXPECT_EQ(GetSetting(QStringLiteral("Kestra"), QStringLiteral("UtilitySQL"), QStringLiteral("Memoria"), QStringLiteral("512")),
+              QStringLiteral("512"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Kestra"), QStringLiteral("UtilitySQL"), QStringLiteral("Memoria")), QString());
+}
+
+TEST_F(SettingsTest, NamesMatchWithoutRegardToCaseAsTheRegistryDid)
+{
+    SaveSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Utente"), QStringLiteral("MARIO"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Varello"), QStringLiteral("login"), QStringLiteral("UTENTE")), QStringLiteral("MARIO"));
+    SaveSetting(QStringLiteral("Varello"), QStringLiteral("LOGIN"), QStringLiteral("utente"), QStringLiteral("ANNA"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Utente")), QStringLiteral("ANNA"));
+    QSettings raw(userFile(QStringLiteral("Varello")), QSettings::IniFormat);
+    EXPECT_EQ(raw.allKeys(), QStringList{QStringLiteral("Login/Utente")});
+}
+
+TEST_F(SettingsTest, DeleteKeyThenSection)
+{
+    const QString app = QStringLiteral("Backup");
+    SaveSetting(app, QStringLiteral("Parametri"), QStringLiteral("Ultimo"), QStringLiteral("2024-01-02"));
+    SaveSetting(app, QStringLiteral("Parametri"), QStringLiteral("Attivo"), QStringLiteral("1"));
+    SaveSetting(app, QStringLiteral("Altro"), QStringLiteral("X"), QStringLiteral("y"));
+
+    DeleteSetting(app, QStringLiteral("Parametri"), QStringLiteral("Ultimo"));
+    EXPECT_EQ(GetSetting(app, QStringLiteral("Parametri"), QStringLiteral("Ultimo"), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(GetSetting(app, QStringLiteral("Parametri"), QStringLiteral("Attivo")), QStringLiteral("1"));
+
+    DeleteSetting(app, QStringLiteral("parametri"));
+    EXPECT_EQ(GetSetting(app, QStringLiteral("Parametri"), QStringLiteral("Attivo"), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(GetSetting(app, QStringLiteral("Altro"), QStringLiteral("X")), QStringLiteral("y"));
+}
+
+TEST_F(SettingsTest, ValuesOfAnotherTypeReadBackAsText)
+{
+    const QString app = QStringLiteral("Varello");
+    SaveSetting(app, QStringLiteral("S"), QStringLiteral("Intero"), 42);
+    SaveSetting(app, QStringLiteral("S"), QStringLiteral("Flag"), true);
+    SaveSetting(app, QStringLiteral("S"), QStringLiteral("Lista"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(GetSetting(app, QStringLiteral("S"), QStringLiteral("Intero")), QStringLiteral("42"));
+    EXPECT_EQ(GetSetting(app, QStringLiteral("S"), QStringLiteral("Flag")), QStringLiteral("true"));
+    EXPECT_EQ(GetSetting(app, QStringLiteral("S"), QStringLiteral("Lista")), QStringLiteral("a, b"));
+}
+
+TEST_F(SettingsTest, InstallationSettingsFindTheFileInAnyCase)
+{
+    writeFile(QStringLiteral("prog/parametri/INSTALLAZIONE.ini"),
+              "[Varello]\nPwdSistema=Quadro,Verba;x\nServer=127.0.0.1\n");
+    InstallationSettings installation(path(QStringLiteral("prog/")));
+    EXPECT_EQ(installation.fileName(), path(QStringLiteral("prog/parametri/INSTALLAZIONE.ini")));
+    EXPECT_EQ(installation.value(QStringLiteral("Varello"), QStringLiteral("Server")), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(installation.value(QStringLiteral("varello"), QStringLiteral("pwdsistema")), QStringLiteral("Quadro,Verba;x"));
+    EXPECT_EQ(installation.value(QStringLiteral("Tidewell"), QStringLiteral("Chiave"), QStringLiteral("def")), QStringLiteral("def"));
+
+    installation.setValue(QStringLiteral("Tidewell"), QStringLiteral("Chiave"), QStringLiteral("abc"));
+    EXPECT_EQ(InstallationSettings(path(QStringLiteral("prog"))).value(QStringLiteral("Tidewell"), QStringLiteral("Chiave")),
+              QStringLiteral("abc"));
+}
+
+TEST_F(SettingsTest, InstallationSettingsCreateTheFileWithTheFixedSpelling)
+{
+    InstallationSettings installation(path(QStringLiteral("nuova/")));
+    EXPECT_EQ(installation.value(QStringLiteral("Fondaria"), QStringLiteral("Server"), QStringLiteral("x")), QStringLiteral("x"));
+    installation.setValue(QStringLiteral("Fondaria"), QStringLiteral("Server"), QStringLiteral("db1"));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("nuova/Parametri/Installazione.ini"))));
+    EXPECT_EQ(installation.value(QStringLiteral("Fondaria"), QStringLiteral("Server")), QStringLiteral("db1"));
+}
+
+TEST_F(SettingsTest, InstallationSettingsKeepTheRestOfTheFile)
+{
+    const QString file = writeFile(QStringLiteral("prog/Parametri/Installazione.ini"),
+                                   "; installazione demo\n[Varello]\nServer=a\n\n[Tidewell]\nUrl=\"http://x/\"\n");
+    InstallationSettings installation(path(QStringLiteral("prog")));
+    EXPECT_EQ(installation.value(QStringLiteral("Tidewell"), QStringLiteral("Url")), QStringLiteral("http://x/"));
+    installation.setValue(QStringLiteral("varello"), QStringLiteral("server"), QStringLiteral("b"));
+    installation.setValue(QStringLiteral("Varello"), QStringLiteral("Porta"), QStringLiteral("3306"));
+    installation.setValue(QStringLiteral("Fondaria"), QStringLiteral("Pwd"), QStringLiteral("p;w,d"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(),
+              "; installazione demo\n[Varello]\nServer=b\nPorta=3306\n\n[Tidewell]\nUrl=\"http://x/\"\n\n"
+              "[Fondaria]\nPwd=p;w,d\n");
+    EXPECT_EQ(installation.value(QStringLiteral("Fondaria"), QStringLiteral("PWD")), QStringLiteral("p;w,d"));
+}

@@ -1,0 +1,234 @@
+#include "platform/ui/MessageService.h"
+
+#include "platform/ui/ScriptedMessageService.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcUi, "brixola.ui")
+
+namespace platform::ui {
+
+namespace {
+
+// A CR alone (and CR LF) is a line break for Qt's "\n".
+QString lineBreaks(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+QString effectiveTitle(const QString& title)
+{
+    return title.isEmpty() ? defaultTitle() : title;
+}
+
+QMessageBox::StandardButton toStandard(Button button)
+{
+    switch (button) {
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    case Button::Retry: return QMessageBox::Retry;
+    case Button::Abort: return QMessageBox::Abort;
+    case Button::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::Icon toQtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class DialogMessageService final : public MessageService {
+public:
+    Button show(const Message& message, QWidget* parent) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(effectiveTitle(message.title));
+        box.setTextFormat(Qt::PlainText);
+        box.setText(lineBreaks(message.text));
+        box.setIcon(toQtIcon(message.icon));
+        const Buttons buttons = message.buttons ? message.buttons : Buttons(Button::Ok);
+        for (const Button b : buttonOrder()) {
+            if (buttons.testFlag(b))
+                box.addButton(toStandard(b));
+        }
+        const Button byDefault = defaultOf(message);
+        box.setDefaultButton(toStandard(byDefault));
+        if (buttons.testFlag(Button::Cancel))
+            box.setEscapeButton(QMessageBox::Cancel);
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        if (clicked) {
+            const QMessageBox::StandardButton standard = box.standardButton(clicked);
+            for (const Button b : buttonOrder()) {
+                if (toStandard(b) == standard)
+                    return b;
+            }
+        }
+        // Closed without a button (only possible where Cancel or a lone button is offered).
+        return buttons.testFlag(Button::Cancel) ? Button::Cancel : byDefault;
+    }
+
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText, QWidget* parent) override
+    {
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(effectiveTitle(title));
+        dialog.setLabelText(lineBreaks(prompt));
+        dialog.setTextValue(defaultText);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    }
+
+    QString fileDialog(const FileDialogRequest& request, QWidget* parent) override
+    {
+        const QString title = effectiveTitle(request.title);
+        return request.save ? QFileDialog::getSaveFileName(parent, title, request.folder, request.filter)
+                            : QFileDialog::getOpenFileName(parent, title, request.folder, request.filter);
+    }
+
+    bool openDocument(const QString& pathOrUrl) override
+    {
+        const bool isAddress = pathOrUrl.contains(QLatin1String("://"))
+            || pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+        const QUrl url = isAddress ? QUrl(pathOrUrl)
+                                   : QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
+        const bool opened = QDesktopServices::openUrl(url);
+        if (!opened)
+            qCWarning(lcUi) << "cannot open" << url;
+        return opened;
+    }
+};
+
+std::mutex& serviceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<MessageService>& replacedService()
+{
+    static std::unique_ptr<MessageService> replaced;
+    return replaced;
+}
+
+QString& titleOverride()
+{
+    static QString title;
+    return title;
+}
+
+} // namespace
+
+const std::array<Button, 7>& buttonOrder()
+{
+    static const std::array<Button, 7> order{Button::Ok,  Button::Abort, Button::Retry, Button::Ignore,
+                                             Button::Yes, Button::No,    Button::Cancel};
+    return order;
+}
+
+Button defaultOf(const Message& message)
+{
+    const Buttons buttons = message.buttons ? message.buttons : Buttons(Button::Ok);
+    if (message.defaultButton && buttons.testFlag(*message.defaultButton))
+        return *message.defaultButton;
+    for (const Button b : buttonOrder()) {
+        if (buttons.testFlag(b))
+            return b;
+    }
+    return Button::Ok;
+}
+
+MessageService& service()
+{
+    std::lock_guard lock(serviceMutex());
+    if (replacedService())
+        return *replacedService();
+    static DialogMessageService dialogs;
+    return dialogs;
+}
+
+std::unique_ptr<MessageService> setService(std::unique_ptr<MessageService> replacement)
+{
+    std::lock_guard lock(serviceMutex());
+    std::unique_ptr<MessageService> previous = std::move(replacedService());
+    replacedService() = std::move(replacement);
+    return previous;
+}
+
+void installFromEnvironment()
+{
+    const QString script = QString::fromLocal8Bit(qgetenv("BRX_UI_SCRIPT"));
+    const QString logFile = QString::fromLocal8Bit(qgetenv("BRX_UI_LOG"));
+    if (script.isEmpty() && logFile.isEmpty())
+        return;
+    auto scripted = std::make_unique<ScriptedMessageService>();
+    if (!script.isEmpty() && !scripted->loadScript(script))
+        qCWarning(lcUi) << "cannot read the answers file" << script;
+    scripted->setLogFile(logFile);
+    setService(std::move(scripted));
+}
+
+void setDefaultTitle(const QString& title)
+{
+    std::lock_guard lock(serviceMutex());
+    titleOverride() = title;
+}
+
+QString defaultTitle()
+{
+    std::lock_guard lock(serviceMutex());
+    return titleOverride().isEmpty() ? QCoreApplication::applicationName() : titleOverride();
+}
+
+Button MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+              std::optional<Button> defaultButton, QWidget* parent)
+{
+    Message message;
+    message.text = text;
+    message.title = title;
+    message.buttons = buttons;
+    message.icon = icon;
+    message.defaultButton = defaultButton;
+    return service().show(message, parent);
+}
+
+std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                QWidget* parent)
+{
+    return service().inputBox(prompt, title, defaultText, parent);
+}
+
+QString FileDialog(const FileDialogRequest& request, QWidget* parent)
+{
+    return service().fileDialog(request, parent);
+}
+
+bool OpenDocument(const QString& pathOrUrl)
+{
+    return service().openDocument(pathOrUrl);
+}
+
+} // namespace platform::ui

@@ -1,0 +1,169 @@
+// The real dialogs, driven from a timer while their modal loop runs, and a small
+// form that asks through the message service, driven with the test double.
+#include "platform/ui/ScriptedMessageService.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+// Runs action on the first modal widget of type T once it is shown.
+template <typename T>
+void whenModal(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(widget);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST(RealMessageService, ShowsTheBoxAsAsked)
+{
+    setService(nullptr);
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+    QMessageBox::StandardButtons buttons;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        byDefault = box->standardButton(box->defaultButton());
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(MsgBox(QStringLiteral("Riga uno\rRiga <b>due</b>"), Button::Yes | Button::No, Icon::Question, {},
+                     Button::No),
+              Button::Yes);
+    EXPECT_EQ(text, QStringLiteral("Riga uno\nRiga <b>due</b>"));
+    EXPECT_EQ(title, QCoreApplication::applicationName());
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(byDefault, QMessageBox::No);
+}
+
+TEST(RealMessageService, IconsTitleAndEscape)
+{
+    setService(nullptr);
+    setDefaultTitle(QStringLiteral("Varello"));
+    const std::pair<Icon, QMessageBox::Icon> icons[] = {{Icon::None, QMessageBox::NoIcon},
+                                                        {Icon::Information, QMessageBox::Information},
+                                                        {Icon::Exclamation, QMessageBox::Warning},
+                                                        {Icon::Critical, QMessageBox::Critical}};
+    for (const auto& [ours, qts] : icons) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QString title;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            shown = box->icon();
+            title = box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("x"), Button::Ok | Button::Cancel, ours, QStringLiteral("Errore")),
+                  Button::Cancel);
+        EXPECT_EQ(shown, qts);
+        EXPECT_EQ(title, QStringLiteral("Errore"));
+    }
+    QString title;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(MsgBox(QStringLiteral("x")), Button::Ok);
+    EXPECT_EQ(title, QStringLiteral("Varello"));
+    setDefaultTitle({});
+}
+
+TEST(RealMessageService, InputBoxGivesTheTextOrNothing)
+{
+    setService(nullptr);
+    whenModal<QInputDialog>([](QInputDialog* dialog) {
+        EXPECT_EQ(dialog->textValue(), QStringLiteral("iniziale"));
+        EXPECT_EQ(dialog->labelText(), QStringLiteral("Codice\ncliente"));
+        dialog->setTextValue(QStringLiteral("1-25"));
+        dialog->accept();
+    });
+    EXPECT_EQ(InputBox(QStringLiteral("Codice\rcliente"), QStringLiteral("Cerca"), QStringLiteral("iniziale")),
+              std::optional<QString>(QStringLiteral("1-25")));
+    whenModal<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(InputBox(QStringLiteral("Codice")), std::nullopt);
+}
+
+namespace {
+
+// A form that deletes the selected row after a Yes/No question with No as default.
+class FrmElenco : public QDialog {
+public:
+    FrmElenco()
+    {
+        setObjectName(QStringLiteral("FrmElenco"));
+        auto* layout = new QVBoxLayout(this);
+        list = new QListWidget(this);
+        list->addItems({QStringLiteral("Rossi"), QStringLiteral("Bianchi")});
+        list->setCurrentRow(0);
+        state = new QLabel(this);
+        auto* cmdElimina = new QPushButton(QStringLiteral("Elimina"), this);
+        cmdElimina->setObjectName(QStringLiteral("CmdElimina"));
+        layout->addWidget(list);
+        layout->addWidget(state);
+        layout->addWidget(cmdElimina);
+        connect(cmdElimina, &QPushButton::clicked, this, [this] {
+            const QString name = list->currentItem()->text();
+            if (MsgBox(QStringLiteral("Eliminare ") + name + QStringLiteral("?"), Button::Yes | Button::No,
+                       Icon::Question, {}, Button::No, this)
+                != Button::Yes)
+                return;
+            delete list->takeItem(list->currentRow());
+            state->setText(QStringLiteral("Eliminato ") + name);
+        });
+    }
+    QListWidget* list;
+    QLabel* state;
+};
+
+} // namespace
+
+TEST(MessageServiceForm, YesDeletesNoKeeps)
+{
+    ScopedScriptedMessages messages;
+    FrmElenco form;
+    form.show();
+    auto* cmdElimina = form.findChild<QPushButton*>(QStringLiteral("CmdElimina"));
+    ASSERT_NE(cmdElimina, nullptr);
+
+    // Unanswered, the question takes its default No: nothing goes.
+    QTest::mouseClick(cmdElimina, Qt::LeftButton);
+    EXPECT_EQ(form.list->count(), 2);
+    EXPECT_TRUE(form.state->text().isEmpty());
+
+    messages->answerBox(Button::Yes);
+    QTest::mouseClick(cmdElimina, Qt::LeftButton);
+    EXPECT_EQ(form.list->count(), 1);
+    EXPECT_EQ(form.list->item(0)->text(), QStringLiteral("Bianchi"));
+    EXPECT_EQ(form.state->text(), QStringLiteral("Eliminato Rossi"));
+
+    EXPECT_EQ(messages->shownTexts(), (QStringList{QStringLiteral("Eliminare Rossi?"), QStringLiteral("Eliminare Rossi?")}));
+    EXPECT_EQ(messages->shown().at(0).message.defaultButton, Button::No);
+    EXPECT_EQ(messages->shown().at(0).message.icon, Icon::Question);
+}

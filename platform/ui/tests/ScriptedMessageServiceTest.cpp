@@ -1,0 +1,153 @@
+#include "platform/ui/ScriptedMessageService.h"
+#include "tests/support/TempDirTest.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+using namespace platform::ui;
+
+namespace {
+
+QStringList readLines(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Puts an environment variable back as it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)),
+                                                       m_old(qgetenv(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class ScriptedMessagesTest : public TempDirTest {};
+
+TEST_F(ScriptedMessagesTest, ScriptFileAnswersEachKindInOrderAndLogsWhatWasShown)
+{
+    const QString script = writeFile(QStringLiteral("answers.txt"),
+                                     "# risposte\r\nbox No\r\ninput  Mario Rossi \r\nbox retry\ninput-cancel\n"
+                                     "file /tmp/doc uno.pdf\ninput\n");
+    ScopedScriptedMessages messages;
+    ASSERT_TRUE(messages->loadScript(script));
+    messages->setLogFile(path(QStringLiteral("ui.log")));
+
+    EXPECT_EQ(MsgBox(QStringLiteral("Eliminare?\rConfermi"), Button::Yes | Button::No, Icon::Question,
+                     QStringLiteral("Attenzione")),
+              Button::No);
+    EXPECT_EQ(InputBox(QStringLiteral("Nome")), std::optional<QString>(QStringLiteral(" Mario Rossi ")));
+    EXPECT_EQ(MsgBox(QStringLiteral("Riprovo?"), Button::Retry | Button::Cancel), Button::Retry);
+    EXPECT_EQ(InputBox(QStringLiteral("Codice"), QStringLiteral("Cerca")), std::nullopt);
+    EXPECT_EQ(FileDialog({QStringLiteral("Allegato"), QStringLiteral("/home"), {}, false}),
+              QStringLiteral("/tmp/doc uno.pdf"));
+    EXPECT_EQ(InputBox(QStringLiteral("Vuoto")), std::optional<QString>(QString()));
+    EXPECT_TRUE(OpenDocument(QStringLiteral("/x/Documenti/1-1/a.pdf")));
+    // Nothing scripted any more: input and file dialogs are cancelled.
+    EXPECT_EQ(InputBox(QStringLiteral("Ancora")), std::nullopt);
+    EXPECT_EQ(FileDialog({}), QString());
+
+    const QString app = QCoreApplication::applicationName();
+    EXPECT_EQ(readLines(path(QStringLiteral("ui.log"))),
+              (QStringList{QStringLiteral("box|Attenzione|Eliminare?\\rConfermi"),
+                           QStringLiteral("input|%1|Nome").arg(app),
+                           QStringLiteral("box|%1|Riprovo?").arg(app),
+                           QStringLiteral("input|Cerca|Codice"),
+                           QStringLiteral("file|Allegato|/home"),
+                           QStringLiteral("input|%1|Vuoto").arg(app),
+                           QStringLiteral("document|/x/Documenti/1-1/a.pdf"),
+                           QStringLiteral("input|%1|Ancora").arg(app),
+                           QStringLiteral("file|%1|").arg(app)}));
+    EXPECT_EQ(messages->shownTexts(), (QStringList{QStringLiteral("Eliminare?\rConfermi"), QStringLiteral("Riprovo?")}));
+    ASSERT_EQ(messages->shown().size(), 9);
+    EXPECT_EQ(messages->shown().at(0).message.icon, Icon::Question);
+    EXPECT_EQ(messages->shown().at(6).kind, ShownItem::Document);
+}
+
+TEST_F(ScriptedMessagesTest, AScriptWithAnUnknownLineIsRejected)
+{
+    ScriptedMessageService messages;
+    EXPECT_FALSE(messages.loadScript(writeFile(QStringLiteral("a.txt"), "box Forse\n")));
+    EXPECT_FALSE(messages.loadScript(writeFile(QStringLiteral("b.txt"), "clic OK\n")));
+    EXPECT_FALSE(messages.loadScript(path(QStringLiteral("missing.txt"))));
+}
+
+struct DefaultCase {
+    Buttons buttons;
+    std::optional<Button> defaultButton;
+    Button expected;
+};
+
+class UnscriptedBoxTest : public ::testing::TestWithParam<DefaultCase> {};
+
+TEST_P(UnscriptedBoxTest, AnswersItsDefaultButtonElseTheFirst)
+{
+    ScopedScriptedMessages messages;
+    EXPECT_EQ(MsgBox(QStringLiteral("?"), GetParam().buttons, Icon::None, {}, GetParam().defaultButton),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ui, UnscriptedBoxTest,
+    ::testing::Values(DefaultCase{Button::Ok, std::nullopt, Button::Ok},
+                      DefaultCase{Button::Yes | Button::No, std::nullopt, Button::Yes},
+                      DefaultCase{Button::Yes | Button::No, Button::No, Button::No},
+                      DefaultCase{Button::Yes | Button::No | Button::Cancel, Button::Cancel, Button::Cancel},
+                      DefaultCase{Button::Ok | Button::Cancel, std::nullopt, Button::Ok},
+                      DefaultCase{Button::Abort | Button::Retry | Button::Ignore, std::nullopt, Button::Abort},
+                      DefaultCase{Button::Retry | Button::Cancel, std::nullopt, Button::Retry},
+                      // a default that is not among the buttons counts as none
+                      DefaultCase{Button::Yes | Button::No, Button::Ok, Button::Yes},
+                      DefaultCase{Buttons(), std::nullopt, Button::Ok}));
+
+TEST_F(ScriptedMessagesTest, ScopedServiceIsRemovedAtTheEndAndScopesNest)
+{
+    ScopedScriptedMessages outer;
+    {
+        ScopedScriptedMessages inner;
+        MsgBox(QStringLiteral("interno"));
+        EXPECT_EQ(inner->shownTexts(), QStringList{QStringLiteral("interno")});
+    }
+    MsgBox(QStringLiteral("esterno"));
+    EXPECT_EQ(outer->shownTexts(), QStringList{QStringLiteral("esterno")});
+}
+
+TEST_F(ScriptedMessagesTest, InstallFromEnvironmentReadsTheScriptAndTheLog)
+{
+    const QString script = writeFile(QStringLiteral("answers.txt"), "box Cancel\n");
+    const QString log = path(QStringLiteral("ui.log"));
+    ScopedScriptedMessages keep; // the test's own service comes back afterwards
+    std::unique_ptr<MessageService> mine;
+    {
+        ScopedEnv s("BRX_UI_SCRIPT", script);
+        ScopedEnv l("BRX_UI_LOG", log);
+        installFromEnvironment();
+        setDefaultTitle(QStringLiteral("Varello"));
+        EXPECT_EQ(MsgBox(QStringLiteral("uno\r\ndue"), Button::Ok | Button::Cancel), Button::Cancel);
+        EXPECT_EQ(MsgBox(QStringLiteral("tre"), Button::Ok | Button::Cancel), Button::Ok);
+        setDefaultTitle({});
+    }
+    EXPECT_EQ(readLines(log), (QStringList{QStringLiteral("box|Varello|uno\\r\\ndue"), QStringLiteral("box|Varello|tre")}));
+    EXPECT_TRUE(keep->shown().isEmpty());
+}
