@@ -43,6 +43,8 @@ function(brx_plugin name)
   _brx_common(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPENDS})
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${BRX_BIN_DIR})
+  # Registered into bin/Componenti.reg once every plug-in is built (installation/).
+  set_property(GLOBAL APPEND PROPERTY BRX_PLUGINS ${name})
 endfunction()
 
 # brx_program(name SOURCES ... [DEPENDS ...])
@@ -61,10 +63,12 @@ function(brx_test name)
   add_executable(${name} ${A_SOURCES})
   _brx_common(${name})
   target_link_libraries(${name} PRIVATE brx_testsupport ${A_DEPENDS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # gtest_discover_tests flattens a list-valued ENVIRONMENT property, so only its
+  # first variable would reach the tests: they are set by "cmake -E env" instead.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;BRX_BIN_DIR=${BRX_BIN_DIR};BRX_BUILD_DIR=${CMAKE_BINARY_DIR};BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRX_BIN_DIR=${BRX_BIN_DIR};BRX_BUILD_DIR=${CMAKE_BINARY_DIR};BRX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()

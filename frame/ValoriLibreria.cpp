@@ -1,0 +1,11 @@
+#include "frame/ValoriLibreria.h"
+
+namespace frame {
+
+ValoriLibreria& valori()
+{
+    static ValoriLibreria values;
+    return values;
+}
+
+} // namespace frame

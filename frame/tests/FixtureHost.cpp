@@ -1,0 +1,135 @@
+#include "frame/tests/FixtureHost.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/errors/Error.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace fixture {
+
+namespace {
+
+const char* const kFiles[] = {"database/Ditta.mdb", "Parametri/Menu.mdb", "Parametri/Preferenze.mdb",
+                              "Parametri/Brixola.mdb", "Parametri/Personalizzazioni.mdb", "Licenza.mdb"};
+
+} // namespace
+
+FixtureHost::FixtureHost(const QString& folder, QObject* parent) : QObject(parent)
+{
+    const QString base = QDir(folder).absolutePath();
+    m_percorso = base + QLatin1Char('/');
+    for (const char* name : kFiles) {
+        const QString file = QDir(base).filePath(QLatin1String(name));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!QFileInfo::exists(file)) {
+            QFile empty(file); // an empty file is an empty SQLite database
+            if (!empty.open(QIODevice::WriteOnly))
+                throw platform::Error(75, QStringLiteral("cannot create %1").arg(file));
+        }
+        m_connections.append(platform::db::Connection::open(
+            QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(file)));
+    }
+}
+
+FixtureHost::~FixtureHost() = default;
+
+platform::db::Connection& FixtureHost::database(Db which) const
+{
+    return *m_connections.at(static_cast<int>(which));
+}
+
+void FixtureHost::exec(Db which, const QStringList& statements) const
+{
+    for (const QString& statement : statements)
+        database(which).execute(statement);
+}
+
+void FixtureHost::exec(Db which, const QString& statement, const QVariantList& values) const
+{
+    database(which).execute(statement, values);
+}
+
+void FixtureHost::setRights(bool inserimento, bool modifica, bool cancellazione, bool stampa, bool ricerca,
+                            bool incassi)
+{
+    m_inserimento = inserimento;
+    m_modifica = modifica;
+    m_cancellazione = cancellazione;
+    m_stampa = stampa;
+    m_ricerca = ricerca;
+    m_incassi = incassi;
+}
+
+bool FixtureHost::ApriDitta(const QString& companyCode)
+{
+    m_codiceDitta = companyCode;
+    return true;
+}
+
+platform::db::RecordsetPtr FixtureHost::open(Db which, const char* member, const QString& sql,
+                                             const QVariantList& values)
+{
+    m_calls.append({QLatin1String(member), sql, values});
+    return database(which).openRecordset(sql, values);
+}
+
+int FixtureHost::execute(Db which, const char* member, const QString& sql, const QVariantList& values)
+{
+    m_calls.append({QLatin1String(member), sql, values});
+    return database(which).execute(sql, values);
+}
+
+platform::db::RecordsetPtr FixtureHost::openrecordset(const QString& sql, const QVariantList& values)
+{
+    return open(Db::Ditta, "openrecordset", sql, values);
+}
+
+int FixtureHost::Execute(const QString& sql, const QVariantList& values)
+{
+    return execute(Db::Ditta, "Execute", sql, values);
+}
+
+platform::db::RecordsetPtr FixtureHost::OpenRecordSetBrixola(const QString& sql, const QVariantList& values)
+{
+    return open(Db::Brixola, "OpenRecordSetBrixola", sql, values);
+}
+
+int FixtureHost::executeBrixola(const QString& sql, const QVariantList& values)
+{
+    return execute(Db::Brixola, "executeBrixola", sql, values);
+}
+
+platform::db::RecordsetPtr FixtureHost::OpenRecordsetMenu(const QString& sql, const QVariantList& values)
+{
+    return open(Db::Menu, "OpenRecordsetMenu", sql, values);
+}
+
+platform::db::RecordsetPtr FixtureHost::OpenRecordSetPreferenze(const QString& sql, const QVariantList& values)
+{
+    return open(Db::Preferenze, "OpenRecordSetPreferenze", sql, values);
+}
+
+platform::db::RecordsetPtr FixtureHost::OpenRecordSetPersonalizzazioni(const QString& sql, const QVariantList& values)
+{
+    return open(Db::Personalizzazioni, "OpenRecordSetPersonalizzazioni", sql, values);
+}
+
+platform::db::RecordsetPtr FixtureHost::OpenRecordSetLicenza(const QString& sql, const QVariantList& values)
+{
+    return open(Db::Licenza, "OpenRecordSetLicenza", sql, values);
+}
+
+int FixtureHost::executelic(const QString& sql, const QVariantList& values)
+{
+    return execute(Db::Licenza, "executelic", sql, values);
+}
+
+QDate FixtureHost::Data() const
+{
+    return QDate::currentDate();
+}
+
+} // namespace fixture

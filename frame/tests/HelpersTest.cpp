@@ -1,0 +1,354 @@
+// The record-form helpers on real test forms, offscreen.
+#include "frame/ModDichiarazioniClasse.h"
+#include "frame/ValoriLibreria.h"
+#include "frame/tests/FrameTest.h"
+#include "platform/errors/Error.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// A control of a test form: its kind by the name's prefix, its tag, and
+// whether it is filled (text typed, an entry selected).
+struct Campo {
+    const char* nome;
+    const char* tag;
+    bool pieno;
+};
+
+QWidget* creaCampo(const Campo& campo, QWidget* form)
+{
+    const QString nome = QString::fromLatin1(campo.nome);
+    QWidget* widget = nullptr;
+    if (nome.startsWith(QLatin1String("cm"), Qt::CaseInsensitive)) {
+        auto* combo = new QComboBox(form);
+        combo->addItems({QStringLiteral("uno"), QStringLiteral("due")});
+        combo->setCurrentIndex(campo.pieno ? 1 : -1);
+        widget = combo;
+    } else {
+        auto* line = new QLineEdit(form);
+        line->setText(campo.pieno ? QStringLiteral("testo") : QString());
+        widget = line;
+    }
+    widget->setObjectName(nome);
+    if (campo.tag)
+        widget->setProperty("Tag", QString::fromLatin1(campo.tag));
+    form->layout()->addWidget(widget);
+    return widget;
+}
+
+enum class Colore { Invariato, Finestra, Rosso, Giallo, Bianco };
+
+struct VerificaCase {
+    const char* nome;
+    std::vector<Campo> campi;
+    int atteso;
+    int attesoConcessionari;
+    std::vector<Colore> colori; // per field, in order
+};
+
+void PrintTo(const VerificaCase& c, std::ostream* os) { *os << c.nome; }
+
+class VerificaCampiObbligatoriTest : public ::testing::TestWithParam<VerificaCase> {};
+
+QColor colore(Colore c, const QWidget* widget, const QColor& prima)
+{
+    switch (c) {
+    case Colore::Finestra:
+        return frame::coloreFinestra(widget);
+    case Colore::Rosso:
+        return frame::coloreObbligatorio;
+    case Colore::Giallo:
+        return frame::coloreRichiesto;
+    case Colore::Bianco:
+        return frame::coloreBianco;
+    case Colore::Invariato:
+        break;
+    }
+    return prima;
+}
+
+TEST_P(VerificaCampiObbligatoriTest, CountsAndColoursTheFlaggedFields)
+{
+    for (const bool concessionari : {false, true}) {
+        QWidget form;
+        new QVBoxLayout(&form);
+        const QColor segno(1, 2, 3); // a colour no rule gives
+        QList<QWidget*> widgets;
+        for (const Campo& campo : GetParam().campi) {
+            QWidget* widget = creaCampo(campo, &form);
+            frame::impostaColoreSfondo(widget, segno);
+            widgets.append(widget);
+        }
+        const int risultato = concessionari ? frame::concessionari::VerificaCampiObbligatori(&form)
+                                            : frame::VerificaCampiObbligatori(&form);
+        EXPECT_EQ(risultato, concessionari ? GetParam().attesoConcessionari : GetParam().atteso)
+            << (concessionari ? "concessionaires variant" : "standard");
+        for (qsizetype i = 0; i < widgets.size(); ++i)
+            EXPECT_EQ(frame::coloreSfondo(widgets.at(i)), colore(GetParam().colori.at(i), widgets.at(i), segno))
+                << widgets.at(i)->objectName().toStdString();
+    }
+}
+
+using C = Colore;
+INSTANTIATE_TEST_SUITE_P(
+    Forms, VerificaCampiObbligatoriTest,
+    ::testing::Values(
+        VerificaCase{"AllFilled",
+                     {{"txtCognome", "Obbligatorio", true}, {"txtNome", "required", true}, {"cmbTipo", "required", true}},
+                     0, 0, {C::Finestra, C::Finestra, C::Finestra}},
+        VerificaCase{"TwoMandatoryThenRequired",
+                     {{"txtCognome", "Obbligatorio", false}, {"txtNome", "Obbligatorio", false},
+                      {"txtNote", "required", false}},
+                     -998, -998, {C::Rosso, C::Rosso, C::Giallo}},
+        VerificaCase{"RequiredThenTwoMandatory",
+                     {{"txtNote", "required", false}, {"txtCognome", "Obbligatorio", false},
+                      {"txtNome", "Obbligatorio", false}},
+                     -999, -999, {C::Giallo, C::Rosso, C::Rosso}},
+        VerificaCase{"RequiredOnlyCountsFields",
+                     {{"txtNote", "required", false}, {"cmbTipo", "REQUIRED", false}, {"txtNome", "required", true}},
+                     2, 2, {C::Giallo, C::Giallo, C::Finestra}},
+        VerificaCase{"MandatoryComboBlocksOnlyInTheConcessionairesVariant",
+                     {{"cmbTipo", "Obbligatorio", false}}, 1, -999, {C::Rosso}},
+        VerificaCase{"TagIgnoresCase", {{"txtCognome", "obbligatorio", false}}, -999, -999, {C::Rosso}},
+        VerificaCase{"AnyOtherTagCountsAndIsWhite", {{"txtCognome", "altro", false}}, 1, 1, {C::Bianco}},
+        VerificaCase{"NoTagIsLeftAlone",
+                     {{"txtCognome", nullptr, false}, {"cmbTipo", nullptr, false}}, 0, 0,
+                     {C::Invariato, C::Invariato}},
+        VerificaCase{"PrefixIgnoresCase", {{"TXTCognome", "Obbligatorio", false}}, -999, -999, {C::Rosso}},
+        VerificaCase{"ImageComboIsNotChecked", {{"cmiTipo", "Obbligatorio", false}}, 0, 0, {C::Invariato}}),
+    [](const ::testing::TestParamInfo<VerificaCase>& p) { return std::string(p.param.nome); });
+
+TEST(VerificaCampiObbligatori, BlanksAreText)
+{
+    QWidget form;
+    new QVBoxLayout(&form);
+    auto* box = qobject_cast<QLineEdit*>(creaCampo({"txtCognome", "Obbligatorio", false}, &form));
+    box->setText(QStringLiteral("  "));
+    EXPECT_EQ(frame::VerificaCampiObbligatori(&form), 0);
+}
+
+// A record form's toolbar (20 buttons, separators at 3, 6, 11, 16, 19) and its
+// input controls.
+class AbilitaControlliTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        new QVBoxLayout(&form);
+        barra = new QToolBar(&form);
+        barra->setObjectName(QStringLiteral("BarraBase"));
+        for (int indice = 1; indice <= 20; ++indice) {
+            if (indice == 3 || indice == 6 || indice == 11 || indice == 16 || indice == 19)
+                barra->addSeparator();
+            else
+                barra->addAction(QString::number(indice));
+        }
+        for (const char* nome : {"txtNome", "txCodice", "cmbTipo", "cmiIcona", "CmdSfoglia", "Check1", "chkAttivo"})
+            aggiungi(new QLineEdit(&form), nome);
+        aggiungi(new QLabel(&form), "EtiId");
+        aggiungi(new QRadioButton(&form), "OptScelta");
+        aggiungi(new QPushButton(&form), "btnAltro");
+    }
+
+    void aggiungi(QWidget* widget, const char* nome)
+    {
+        widget->setObjectName(QLatin1String(nome));
+        form.layout()->addWidget(widget);
+    }
+
+    QList<int> abilitati() const
+    {
+        QList<int> indici;
+        const QList<QAction*> pulsanti = barra->actions();
+        for (int i = 0; i < pulsanti.size(); ++i) {
+            if (pulsanti.at(i)->isEnabled())
+                indici.append(i + 1);
+        }
+        return indici;
+    }
+
+    bool abilitato(const char* nome) const
+    {
+        return form.findChild<QWidget*>(QLatin1String(nome))->isEnabled();
+    }
+
+    QWidget form;
+    QToolBar* barra = nullptr;
+};
+
+struct AbilitaCase {
+    const char* nome;
+    int modifica;
+    bool inserimento, modificaDiritto, cancellazione, ricerca;
+    QList<int> abilitati;
+};
+
+class AbilitaControlliCasesTest : public AbilitaControlliTest, public ::testing::WithParamInterface<AbilitaCase> {};
+
+TEST_P(AbilitaControlliCasesTest, EnablesButtonsByEditStateAndRights)
+{
+    const AbilitaCase& c = GetParam();
+    host->setRights(c.inserimento, c.modificaDiritto, c.cancellazione, true, c.ricerca, false);
+    frame::valori().modifica = c.modifica;
+    frame::AbilitaControlli(barra, &form);
+    EXPECT_EQ(abilitati(), c.abilitati);
+
+    const bool editing = c.modifica != 0;
+    for (const char* nome : {"txtNome", "txCodice", "cmbTipo", "cmiIcona", "CmdSfoglia", "Check1", "chkAttivo"})
+        EXPECT_EQ(abilitato(nome), editing) << nome;
+    for (const char* nome : {"EtiId", "OptScelta", "btnAltro"})
+        EXPECT_TRUE(abilitato(nome)) << nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, AbilitaControlliCasesTest,
+    ::testing::Values(
+        AbilitaCase{"IdleAllRights", 0, true, true, true, true, {1, 2, 3, 6, 8, 11, 12, 13, 14, 15, 17, 19, 20}},
+        AbilitaCase{"IdleNoRights", 0, false, false, false, false, {3, 6, 11, 12, 13, 14, 15, 19, 20}},
+        AbilitaCase{"IdleModifyOnly", 0, false, true, false, false, {2, 3, 6, 11, 12, 13, 14, 15, 19, 20}},
+        AbilitaCase{"IdleSearchAndDelete", 0, false, false, true, true, {3, 6, 8, 11, 12, 13, 14, 15, 17, 19, 20}},
+        AbilitaCase{"EditingAllRights", 1, true, true, true, true, {4, 5}},
+        AbilitaCase{"EditingAnyNonZeroFlag", -1, false, false, false, false, {4, 5}}),
+    [](const ::testing::TestParamInfo<AbilitaCase>& p) { return std::string(p.param.nome); });
+
+TEST_F(AbilitaControlliTest, ConcessionairesVariantLeavesTxCAlone)
+{
+    frame::valori().modifica = 1;
+    frame::concessionari::AbilitaControlli(barra, &form);
+    EXPECT_EQ(abilitati(), (QList<int>{4, 5}));
+    EXPECT_TRUE(abilitato("txtNome"));
+    EXPECT_TRUE(abilitato("txCodice")); // untouched: still enabled from construction
+    frame::valori().modifica = 0;
+    frame::concessionari::AbilitaControlli(barra, &form);
+    EXPECT_FALSE(abilitato("txtNome"));
+    EXPECT_TRUE(abilitato("txCodice"));
+}
+
+TEST_F(AbilitaControlliTest, AShortToolbarIsAnErrorForTheForm)
+{
+    barra->removeAction(barra->actions().last());
+    try {
+        frame::AbilitaControlli(barra, &form);
+        ADD_FAILURE() << "a toolbar of 19 buttons was accepted";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number(), 35600);
+    }
+}
+
+TEST(PulisciCampi, ClearsFieldsByPrefix)
+{
+    for (const bool concessionari : {false, true}) {
+        QWidget form;
+        auto* testo = new QLineEdit(QStringLiteral("Rossi"), &form);
+        testo->setObjectName(QStringLiteral("txtCognome"));
+        frame::impostaColoreSfondo(testo, frame::coloreObbligatorio);
+        auto* vecchio = new QLineEdit(QStringLiteral("ABC"), &form);
+        vecchio->setObjectName(QStringLiteral("txlCodice"));
+        auto* combo = new QComboBox(&form);
+        combo->setObjectName(QStringLiteral("cmbTipo"));
+        combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        combo->setCurrentIndex(1);
+        frame::impostaColoreSfondo(combo, frame::coloreRichiesto);
+        auto* immagini = new QComboBox(&form);
+        immagini->setObjectName(QStringLiteral("cmiIcona"));
+        immagini->addItem(QStringLiteral("x"));
+        auto* check = new QCheckBox(&form);
+        check->setObjectName(QStringLiteral("chkAttivo"));
+        check->setChecked(true);
+        auto* etichetta = new QLabel(QStringLiteral("15"), &form);
+        etichetta->setObjectName(QStringLiteral("EtiId"));
+        auto* opzione = new QRadioButton(&form);
+        opzione->setObjectName(QStringLiteral("OptScelta"));
+        opzione->setChecked(true);
+
+        if (concessionari)
+            frame::concessionari::PulisciCampi(&form);
+        else
+            frame::PulisciCampi(&form);
+
+        EXPECT_EQ(testo->text(), QString());
+        EXPECT_EQ(frame::coloreSfondo(testo), frame::coloreFinestra(testo));
+        EXPECT_EQ(vecchio->text(), concessionari ? QString() : QStringLiteral("ABC"));
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(frame::coloreSfondo(combo), frame::coloreFinestra(combo));
+        EXPECT_EQ(immagini->currentIndex(), -1);
+        EXPECT_FALSE(check->isChecked());
+        EXPECT_EQ(etichetta->text(), QStringLiteral("0"));
+        EXPECT_TRUE(opzione->isChecked());
+    }
+}
+
+TEST(NullHelpers, KeepNullApartFromEmptyAndZero)
+{
+    EXPECT_EQ(frame::NullToStr(QVariant()), QVariant(QString()));
+    EXPECT_EQ(frame::NullToStr(QVariant(QMetaType::fromType<int>())), QVariant(QString()));
+    EXPECT_EQ(frame::NullToStr(QVariant(0)), QVariant(0));
+    EXPECT_EQ(frame::NullToZero(QVariant()), QVariant(0));
+    EXPECT_EQ(frame::NullToZero(QVariant(QString())), QVariant(QString()));
+    EXPECT_EQ(frame::NullToZero(QVariant(QStringLiteral("x"))), QVariant(QStringLiteral("x")));
+}
+
+struct DataCase {
+    const char* digitato;
+    QString atteso;           // box text afterwards
+    std::optional<bool> esito;
+    bool messaggio;
+};
+
+void PrintTo(const DataCase& c, std::ostream* os) { *os << '"' << c.digitato << '"'; }
+
+class FormattaDataTest : public ::testing::TestWithParam<DataCase> {
+protected:
+    platform::ui::ScopedScriptedMessages messaggi;
+};
+
+QString oggi()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+TEST_P(FormattaDataTest, NormalisesTheTypedDate)
+{
+    QLineEdit box;
+    box.setText(QString::fromUtf8(GetParam().digitato));
+    const std::optional<bool> esito = frame::FormattaData(&box);
+    EXPECT_EQ(box.text(), GetParam().atteso);
+    EXPECT_EQ(esito, GetParam().esito);
+    if (GetParam().messaggio) {
+        ASSERT_EQ(messaggi->shown().size(), 1);
+        EXPECT_EQ(messaggi->shown().at(0).message.text, QStringLiteral("Tipo non corrispondente"));
+        EXPECT_EQ(messaggi->shown().at(0).message.icon, platform::ui::Icon::None);
+        EXPECT_EQ(messaggi->shown().at(0).message.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
+    } else {
+        EXPECT_TRUE(messaggi->shown().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, FormattaDataTest,
+    ::testing::Values(DataCase{"e", oggi(), std::nullopt, false}, DataCase{"E", oggi(), std::nullopt, false},
+                      DataCase{"  e ", oggi(), std::nullopt, false},
+                      DataCase{"12:05:2023", QStringLiteral("12/05/2023"), true, false},
+                      DataCase{"251299", QStringLiteral("25/12/1999"), true, false},
+                      DataCase{"010130", QStringLiteral("01/01/1930"), true, false},
+                      DataCase{"010129", QStringLiteral("01/01/2029"), true, false},
+                      DataCase{"01012025", QStringLiteral("01/01/2025"), true, false},
+                      DataCase{"25122023", QStringLiteral("25/12/2023"), true, false},
+                      DataCase{"25/12/2023", QStringLiteral("25/12/2023"), true, false},
+                      DataCase{"5/3/2024", QStringLiteral("05/03/2024"), true, false},
+                      DataCase{"5-3-24", QStringLiteral("05/03/2024"), true, false},
+                      DataCase{"1000000", QString(), std::nullopt, true},
+                      DataCase{"31/02/2023", QString(), std::nullopt, true},
+                      DataCase{"domani", QString(), std::nullopt, true},
+                      DataCase{"", QString(), false, false}));
+
+} // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// The main form of the frame's test plug-ins: it shows the start-contract values
+// it found at load and hands back as Risposta what is typed into txtRisposta.
+#include <QWidget>
+
+namespace frameprova {
+
+class FrmProva : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FrmProva(QWidget* parent = nullptr);
+};
+
+} // namespace frameprova

@@ -1,0 +1,38 @@
+#pragma once
+// Creates the databases of a new installation from their descriptions.
+#include "installation/builder/DescriptionTree.h"
+#include "installation/builder/StatementReader.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::db {
+class Connection;
+}
+
+namespace installation {
+
+class InstallationBuilder {
+public:
+    explicit InstallationBuilder(const QString& descriptionsRoot);
+
+    // Every database description (or only the one named) into its file under
+    // the program folder. The files are built in a temporary folder inside the
+    // program folder and moved into place only when all of them succeeded, so
+    // a failure leaves the program folder as it was. Returns the files made.
+    QStringList buildProgramFolder(const QString& programFolder, const QString& only = {});
+
+    // One description (a database or a base such as "company") into the
+    // database a connection string names; an Access file is created when
+    // missing. Statements already applied stay when a later one fails.
+    void buildInto(const QString& connectionString, const QString& description);
+
+    // Applies a description's statements in order. Throws platform::Error
+    // naming the file, the line and the statement that failed.
+    void apply(platform::db::Connection& connection, const QString& description) const;
+
+private:
+    DescriptionTree m_tree;
+};
+
+} // namespace installation

@@ -1,0 +1,4 @@
+-- The reference structure's version history; the newest row (highest id) is
+-- the version every company is brought to.
+INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
+VALUES ('1.0.0', #01/15/2025#, 'Struttura iniziale della base dati aziendale.');

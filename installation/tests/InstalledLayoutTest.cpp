@@ -1,0 +1,269 @@
+// The installation the build laid out, and the databases the builder makes in a
+// fresh folder: files, databases and seed rows. The build's installation may have
+// been used (a login re-hashes the demo password, adds log and session rows), so
+// these checks hold for a used installation too.
+#include "installation/tests/InstallationChecks.h"
+#include "platform/db/Recordset.h"
+#include "platform/security/PasswordHash.h"
+#include "platform/settings/Settings.h"
+#include "tests/support/TempDirTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace installation::test;
+using platform::db::ConnectionPtr;
+
+namespace {
+
+const char* const Databases[] = {
+    "Licenza.mdb",
+    "Parametri/Brixola.mdb",
+    "Parametri/Menu.mdb",
+    "Parametri/Preferenze.mdb",
+    "Parametri/Personalizzazioni.mdb",
+    "Parametri/StrutturaBase.mdb",
+    "database/Demo.mdb",
+};
+
+// Rights the demo operator has: every right of the company table.
+const char* const Rights[] = {"Amministratore", "RicerchePers", "InterfacciaPers", "Inserimento", "Modifica",
+                              "Stampa", "Cancellazione", "Esportazione", "Ricerca", "AccessoCompleto"};
+
+enum class Folder { Built, Fresh };
+
+std::string folderName(Folder folder)
+{
+    return folder == Folder::Built ? "Built" : "Fresh";
+}
+
+void PrintTo(Folder folder, std::ostream* out)
+{
+    *out << folderName(folder);
+}
+
+QString installed(const QString& name)
+{
+    return QDir(testInstallationDir()).filePath(name);
+}
+
+} // namespace
+
+// Every check runs on the build's installation and on a folder the builder
+// fills from the descriptions for this test program.
+class Installation : public ::testing::TestWithParam<Folder> {
+public:
+    static void SetUpTestSuite()
+    {
+        fresh = std::make_unique<QTemporaryDir>();
+        const ProcessResult result = runBuilder({descriptionsFolder(), fresh->path()});
+        ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    }
+    static void TearDownTestSuite() { fresh.reset(); }
+
+protected:
+    QString file(const QString& name) const
+    {
+        return GetParam() == Folder::Built ? installed(name) : QDir(fresh->path()).filePath(name);
+    }
+    ConnectionPtr open(const QString& database) const { return openAccessFile(file(database)); }
+
+    static std::unique_ptr<QTemporaryDir> fresh;
+};
+
+std::unique_ptr<QTemporaryDir> Installation::fresh;
+
+TEST_P(Installation, EveryDatabaseOpensWithSqlite3AndWithTheSuitesConnection)
+{
+    for (const char* database : Databases) {
+        SCOPED_TRACE(database);
+        const QString path = file(QString::fromLatin1(database));
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        const ProcessResult check = runSqlite3(path, QStringLiteral("PRAGMA integrity_check;"));
+        EXPECT_EQ(check.exitCode, 0) << check.errors.toStdString();
+        EXPECT_EQ(check.output.trimmed(), QStringLiteral("ok"));
+        const ProcessResult tables = runSqlite3(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table';"));
+        EXPECT_GT(tables.output.trimmed().toInt(), 0);
+
+        auto connection = openAccessFile(path);
+        EXPECT_FALSE(catalogue(*connection).isEmpty());
+    }
+}
+
+TEST_P(Installation, SystemDatabaseHasSessionsAndTheUpdateLock)
+{
+    auto connection = open(QStringLiteral("Licenza.mdb"));
+    const Catalogue tables = catalogue(*connection, false);
+    EXPECT_EQ(tables.value(QStringLiteral("tidewell")),
+              (QStringList{QStringLiteral("id"), QStringLiteral("iddata"), QStringLiteral("orario"),
+                           QStringLiteral("descrizione")}));
+    EXPECT_EQ(tables.value(QStringLiteral("connessioni")),
+              (QStringList{QStringLiteral("id"), QStringLiteral("nomepc"), QStringLiteral("nomeutente"),
+                           QStringLiteral("indirizzoip"), QStringLiteral("macaddress"),
+                           QStringLiteral("datainizio"), QStringLiteral("orainizio"), QStringLiteral("orafine"),
+                           QStringLiteral("datafine"), QStringLiteral("attiva")}));
+}
+
+TEST_P(Installation, MenuListsEveryCodeOfTheMainWindowAndTheConsole)
+{
+    auto menu = open(QStringLiteral("Parametri/Menu.mdb"));
+    QString registry;
+    QFile reg(QDir(testBinDir()).filePath(QStringLiteral("Componenti.reg")));
+    if (reg.open(QIODevice::ReadOnly))
+        registry = QString::fromUtf8(reg.readAll());
+
+    for (const char* name : {"Anagrafica", "Vincite", "Stampe", "email", "Concessionari", "Operatori",
+                             "Parametri", "Tidewell", "Assistenza", "BackupConfig", "Backup"}) {
+        SCOPED_TRACE(name);
+        auto row = menu->openRecordset(QStringLiteral("select * from estensioni where codice=?"), {QString::fromLatin1(name)});
+        ASSERT_EQ(row->recordCount(), 1);
+        const int type = row->value(QStringLiteral("esecuzione")).toInt();
+        const QString programma = row->text(QStringLiteral("programma"));
+        if (type == 1 || type == 3) {
+            // A plug-in row only once its library is registered.
+            EXPECT_TRUE(registry.contains(programma + QLatin1Char('='), Qt::CaseInsensitive)) << programma.toStdString();
+        } else if (type == 5 || type == 6 || type == 7 || type == 9) {
+            QString program = programma;
+            program.remove(QStringLiteral(".exe"), Qt::CaseInsensitive);
+            EXPECT_TRUE(QFileInfo(QDir(testBinDir()).filePath(program)).isExecutable()) << programma.toStdString();
+        } else {
+            EXPECT_EQ(type, 2) << "a component not yet delivered answers \"Funzione non disponibile.\"";
+        }
+    }
+}
+
+TEST_P(Installation, MenuChecksTheHostLibrary)
+{
+    auto menu = open(QStringLiteral("Parametri/Menu.mdb"));
+    auto row = menu->openRecordset(QStringLiteral("select * from versionidll where classe=?"),
+                                   {QStringLiteral("BrixoApplicazione.Applicazione")});
+    ASSERT_EQ(row->recordCount(), 1);
+    EXPECT_EQ(row->text(QStringLiteral("nomedll")), QStringLiteral("BrixoApplicazione.dll"));
+    EXPECT_EQ(row->text(QStringLiteral("Versione")), QStringLiteral("1.000.000"));
+}
+
+TEST_P(Installation, CustomisationAndPreferencesHaveTheMenuTablesColumns)
+{
+    const Catalogue menu = catalogue(*open(QStringLiteral("Parametri/Menu.mdb")));
+    auto custom = open(QStringLiteral("Parametri/Personalizzazioni.mdb"));
+    const Catalogue customTables = catalogue(*custom);
+    const Catalogue preferences = catalogue(*open(QStringLiteral("Parametri/Preferenze.mdb")));
+    for (const QString& table : {QStringLiteral("estensioni"), QStringLiteral("stampe")}) {
+        ASSERT_TRUE(menu.contains(table));
+        EXPECT_EQ(customTables.value(table), menu.value(table)) << table.toStdString();
+        if (GetParam() == Folder::Fresh) {
+            EXPECT_EQ(custom->scalar(QStringLiteral("select count(*) from ") + table).toInt(), 0);
+        }
+    }
+    EXPECT_EQ(preferences.value(QStringLiteral("estensionipreferite")), menu.value(QStringLiteral("estensioni")));
+    EXPECT_TRUE(preferences.contains(QStringLiteral("viste")));
+    for (const char* table : {"linkrapidi", "queryrapide", "versionidll"})
+        EXPECT_TRUE(menu.contains(QString::fromLatin1(table))) << table;
+}
+
+TEST_P(Installation, DemoCompanyIsListedAndItsConnectionOpensTheDemoDatabase)
+{
+    auto suite = open(QStringLiteral("Parametri/Brixola.mdb"));
+    auto row = suite->openRecordset(QStringLiteral("select * from aziende where CodiceAzienda=?"), {QStringLiteral("DEMO")});
+    ASSERT_EQ(row->recordCount(), 1);
+    EXPECT_EQ(row->text(QStringLiteral("NomeEsteso")), QStringLiteral("Sala Giochi Demo"));
+    EXPECT_EQ(row->text(QStringLiteral("connessione")), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="));
+    EXPECT_EQ(row->text(QStringLiteral("Database")), QStringLiteral("Demo.mdb"));
+    EXPECT_EQ(row->text(QStringLiteral("connessione2")), QStringLiteral(";Uid=Admin;Pwd=;"));
+    EXPECT_TRUE(row->value(QStringLiteral("AddPath")).toBool());
+    for (const char* flag : {"Master", "Simulazione", "Demo"})
+        EXPECT_FALSE(row->value(QString::fromLatin1(flag)).toBool()) << flag;
+
+    // connessione, the program folder and "database\", Database, connessione2.
+    const QString text = row->text(QStringLiteral("connessione")) + file(QStringLiteral("database/"))
+                         + row->text(QStringLiteral("Database")) + row->text(QStringLiteral("connessione2"));
+    auto company = platform::db::Connection::open(text);
+    EXPECT_EQ(company->scalar(QStringLiteral("select count(*) from operatori where CodiceUtente=?"),
+                              {QStringLiteral("ADMIN")}).toInt(), 1);
+}
+
+TEST_P(Installation, DemoOperatorIsInBothOperatorTablesWithEveryRight)
+{
+    auto suite = open(QStringLiteral("Parametri/Brixola.mdb"));
+    EXPECT_EQ(suite->scalar(QStringLiteral("select count(*) from operatori where CodiceUtente=?"),
+                            {QStringLiteral("ADMIN")}).toInt(), 1);
+
+    auto company = open(QStringLiteral("database/Demo.mdb"));
+    auto row = company->openRecordset(QStringLiteral("select * from operatori where CodiceUtente=?"), {QStringLiteral("ADMIN")});
+    ASSERT_EQ(row->recordCount(), 1);
+    const QString stored = row->text(QStringLiteral("Password"));
+    EXPECT_TRUE(platform::security::verifyPassword(QStringLiteral("admin"), stored).accepted);
+    if (GetParam() == Folder::Fresh) {
+        EXPECT_EQ(stored, QStringLiteral("admin")); // plain in the seed, hashed at the first login
+    }
+    for (const char* right : Rights)
+        EXPECT_TRUE(row->value(QString::fromLatin1(right)).toBool()) << right;
+}
+
+TEST_P(Installation, DemoCompanyHasItsParametersAndTheirConcessionaire)
+{
+    auto company = open(QStringLiteral("database/Demo.mdb"));
+    auto parameters = company->openRecordset(QStringLiteral("select * from parametri order by id"));
+    ASSERT_GE(parameters->recordCount(), 1);
+    EXPECT_EQ(parameters->text(QStringLiteral("NomeSala")), QStringLiteral("Sala Giochi Demo"));
+    for (const char* mandatory : {"NomeSala", "CodiceSala", "Mittente", "IndirizzoServer", "NomeProfilo"})
+        EXPECT_FALSE(parameters->text(QString::fromLatin1(mandatory)).isEmpty()) << mandatory;
+    const QString concessionaire = parameters->text(QStringLiteral("CodConcessionario"));
+    ASSERT_FALSE(concessionaire.isEmpty()); // the main window's refresh stops at a Null
+    EXPECT_EQ(company->scalar(QStringLiteral("select count(*) from anagraficaconcessionari where codiceConcessionario=?"),
+                              {concessionaire}).toInt(), 1);
+}
+
+TEST_P(Installation, ReferenceStructureHasTheCompanySchemaWithoutTheDemoRows)
+{
+    auto reference = open(QStringLiteral("Parametri/StrutturaBase.mdb"));
+    const Catalogue demoTables = catalogue(*open(QStringLiteral("database/Demo.mdb")));
+    const Catalogue referenceTables = catalogue(*reference);
+    for (auto it = demoTables.cbegin(); it != demoTables.cend(); ++it)
+        EXPECT_EQ(referenceTables.value(it.key()), it.value()) << it.key().toStdString();
+    for (const char* table : {"logaccesso", "operatori", "parametri", "chat", "versione"})
+        EXPECT_TRUE(demoTables.contains(QString::fromLatin1(table))) << table;
+    EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from operatori")).toInt(), 0);
+    EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from parametri")).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, Installation, ::testing::Values(Folder::Built, Folder::Fresh),
+                         [](const auto& test) { return folderName(test.param); });
+
+TEST(InstalledLayout, HasEveryDatabaseFolderAndFile)
+{
+    for (const char* database : Databases)
+        EXPECT_TRUE(QFileInfo(installed(QString::fromLatin1(database))).isFile()) << database;
+    for (const QString& folder : {QStringLiteral("temp"), QStringLiteral("export"), QStringLiteral("Documenti"),
+                                  QStringLiteral("database"), QStringLiteral("bin")})
+        EXPECT_TRUE(QFileInfo(installed(folder)).isDir()) << folder.toStdString();
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("Parametri/Installazione.ini"))).isFile());
+    // No staging folder of the builder is left behind.
+    EXPECT_TRUE(QDir(testInstallationDir()).entryList({QStringLiteral(".brx_mkinstall-*")},
+                                                      QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST(InstalledLayout, SettingsFileHoldsTheSystemDatabasePassword)
+{
+    const platform::settings::InstallationSettings settings(testInstallationDir());
+    EXPECT_EQ(settings.value(QStringLiteral("Varello"), QStringLiteral("SystemPassword")),
+              QStringLiteral("QuadroVerbaPassoX"));
+}
+
+TEST(InstalledLayout, EveryComponentLibraryIsRegistered)
+{
+    QFile list(QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/installation-builder/components.list"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QStringList libraries = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (libraries.isEmpty())
+        return; // no component library in this build
+    QFile reg(QDir(testBinDir()).filePath(QStringLiteral("Componenti.reg")));
+    ASSERT_TRUE(reg.open(QIODevice::ReadOnly));
+    const QString registry = QString::fromUtf8(reg.readAll());
+    for (const QString& library : libraries)
+        EXPECT_TRUE(registry.contains(QLatin1Char('=') + QFileInfo(library).fileName())) << library.toStdString();
+}

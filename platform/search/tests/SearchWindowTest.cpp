@@ -1,0 +1,259 @@
+// The search window on fixture rows: what it lists, its views and filter, and
+// what it answers.
+#include "platform/components/ComponentRegistry.h"
+#include "platform/errors/Error.h"
+#include "platform/search/FrmRicerca.h"
+#include "platform/search/RecordsetTableModel.h"
+#include "platform/search/SearchWindow.h"
+#include "platform/search/SearchWindowService.h"
+#include "platform/search/tests/SearchFixture.h"
+#include "tests/support/TempDirTest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+using platform::search::FrmRicerca;
+using platform::search::SearchWindow;
+
+class SearchWindowTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        db = searchfixture::create(path());
+        rows = db->openRecordset(QStringLiteral("select * from Clienti order by Cognome"));
+        views = db->openRecordset(QStringLiteral("select * from viste"));
+    }
+
+    void scrivi(platform::search::RicercaInterface& window, const QString& campo = QStringLiteral("CodCliente"))
+    {
+        window.setUser(QStringLiteral("Vezor"));
+        window.setModulo(QStringLiteral("Clienti"));
+        window.setCaption(QStringLiteral("Anagrafica Clienti"));
+        window.setRecordset(rows);
+        window.setRecordsetOperatori(nullptr);
+        window.setRecordsetViste(views);
+        window.setCampoRicerca(campo);
+        window.setPercorsoPers(path() + QStringLiteral("/pers/"));
+        window.setPercorso(path() + QStringLiteral("/"));
+        window.setStatusBar(1);
+        window.setToolbar(1);
+        window.setFilterBar(1);
+        window.setWindowsState(1);
+    }
+
+    // Runs Ricerca; while it is open, `drive` acts on the window.
+    static void cerca(platform::search::RicercaInterface& window, std::function<void(FrmRicerca&)> drive)
+    {
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto* open = qobject_cast<FrmRicerca*>(QApplication::activeModalWidget());
+            ASSERT_NE(open, nullptr);
+            driven = true;
+            drive(*open);
+            if (open->isVisible())
+                open->reject();
+        });
+        window.Ricerca();
+        EXPECT_TRUE(driven);
+    }
+
+    static QStringList colonne(const FrmRicerca& window)
+    {
+        QStringList names;
+        for (int i = 0; i < window.model()->columnCount(); ++i)
+            names.append(window.model()->columnName(i));
+        return names;
+    }
+
+    platform::db::ConnectionPtr db;
+    platform::db::RecordsetPtr rows;
+    platform::db::RecordsetPtr views;
+};
+
+TEST_F(SearchWindowTest, ListsEveryRowButNeverAPasswordColumn)
+{
+    SearchWindow window;
+    scrivi(window);
+    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Anagrafica Clienti"));
+    EXPECT_EQ(frm->model()->rowCount(), 5);
+    EXPECT_EQ(colonne(*frm), (QStringList{QStringLiteral("id"), QStringLiteral("CodCliente"), QStringLiteral("Cognome"),
+                                          QStringLiteral("Nome"), QStringLiteral("Citta"), QStringLiteral("DataNascita")}));
+    // In the query's order, with dates day first.
+    EXPECT_EQ(frm->model()->index(0, 2).data().toString(), QStringLiteral("Bianchi"));
+    EXPECT_EQ(frm->model()->index(0, 5).data().toString(), QStringLiteral("20/11/1975"));
+    frm->applyView(0);
+    EXPECT_FALSE(frm->visibleColumns().contains(QStringLiteral("PASSWORD"), Qt::CaseInsensitive));
+    for (int row = 0; row < frm->model()->rowCount(); ++row) {
+        for (int column = 0; column < frm->model()->columnCount(); ++column)
+            EXPECT_NE(frm->model()->index(row, column).data().toString(), QStringLiteral("segreta"));
+    }
+}
+
+TEST_F(SearchWindowTest, PasswordColumnIsHiddenInAnyLetterCase)
+{
+    for (const char* name : {"password", "Password", "PassWord"}) {
+        const auto other = db->openRecordset(QStringLiteral("select CodCliente, PASSWORD as %1 from Clienti")
+                                                 .arg(QLatin1String(name)));
+        platform::search::RecordsetTableModel model(other);
+        EXPECT_EQ(model.columnCount(), 1) << name;
+        EXPECT_EQ(model.columnIndex(QLatin1String(name)), -1) << name;
+    }
+}
+
+TEST_F(SearchWindowTest, SavedViewsOfTheModuleAndOperator)
+{
+    SearchWindow window;
+    scrivi(window);
+    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    auto* combo = frm->findChild<QComboBox*>(QStringLiteral("cmbVista"));
+    ASSERT_NE(combo, nullptr);
+    QStringList titles;
+    for (int i = 0; i < combo->count(); ++i)
+        titles.append(combo->itemText(i));
+    // Views of another operator or another module are not offered.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Tutte le colonne"), QStringLiteral("Nominativo"),
+                                   QStringLiteral("Codici")}));
+    // It opens on the first view; a listed password column is still not shown.
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(frm->visibleColumns(), (QStringList{QStringLiteral("Cognome"), QStringLiteral("Nome")}));
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(frm->visibleColumns(),
+              (QStringList{QStringLiteral("CodCliente"), QStringLiteral("Cognome"), QStringLiteral("Citta")}));
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(frm->visibleColumns().size(), 6);
+}
+
+TEST_F(SearchWindowTest, FilterBarKeepsMatchingRows)
+{
+    SearchWindow window;
+    scrivi(window);
+    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    auto* text = frm->findChild<QLineEdit*>(QStringLiteral("txtFiltro"));
+    auto* column = frm->findChild<QComboBox*>(QStringLiteral("cmbCampoFiltro"));
+    ASSERT_TRUE(text && column);
+
+    text->setText(QStringLiteral("ROSS"));
+    EXPECT_EQ(frm->visibleRowCount(), 2);
+    text->setText(QStringLiteral("o'b"));
+    EXPECT_EQ(frm->visibleRowCount(), 1);
+    // Only the columns the view shows are searched.
+    text->setText(QStringLiteral("treviso"));
+    EXPECT_EQ(frm->visibleRowCount(), 0);
+    frm->applyView(0);
+    EXPECT_EQ(frm->visibleRowCount(), 2);
+    column->setCurrentIndex(column->findText(QStringLiteral("Cognome")));
+    EXPECT_EQ(frm->visibleRowCount(), 0);
+    text->clear();
+    EXPECT_EQ(frm->visibleRowCount(), 5);
+}
+
+TEST_F(SearchWindowTest, ReturnsTheChosenRowsValue)
+{
+    SearchWindow window;
+    scrivi(window);
+    cerca(window, [](FrmRicerca& frm) {
+        frm.findChild<QLineEdit*>(QStringLiteral("txtFiltro"))->setText(QStringLiteral("ross"));
+        frm.setCurrentRow(1); // Rossi, Rossini
+        frm.accept();
+    });
+    EXPECT_EQ(window.Risposta(), QStringLiteral("1-3"));
+}
+
+TEST_F(SearchWindowTest, EnterOnTheGridChoosesTheCurrentRow)
+{
+    SearchWindow window;
+    scrivi(window, QStringLiteral("id"));
+    cerca(window, [](FrmRicerca& frm) {
+        frm.setCurrentRow(3); // Rossini
+        QTest::keyClick(frm.grid(), Qt::Key_Return);
+    });
+    EXPECT_EQ(window.Risposta(), QStringLiteral("3"));
+}
+
+TEST_F(SearchWindowTest, EmptyWhenCancelledOrNothingToChoose)
+{
+    SearchWindow window;
+    scrivi(window);
+    cerca(window, [](FrmRicerca& frm) {
+        frm.setCurrentRow(2);
+        frm.reject();
+    });
+    EXPECT_EQ(window.Risposta(), QString());
+
+    cerca(window, [](FrmRicerca& frm) {
+        frm.findChild<QLineEdit*>(QStringLiteral("txtFiltro"))->setText(QStringLiteral("nessuno"));
+        frm.accept();
+    });
+    EXPECT_EQ(window.Risposta(), QString());
+
+    // A column the rows lack, or a password, is never answered.
+    for (const char* campo : {"Inesistente", "password"}) {
+        scrivi(window, QString::fromLatin1(campo));
+        cerca(window, [](FrmRicerca& frm) { frm.accept(); });
+        EXPECT_EQ(window.Risposta(), QString()) << campo;
+    }
+}
+
+TEST_F(SearchWindowTest, LeavesTheRecordsetWhereItWas)
+{
+    rows->setAbsolutePosition(4);
+    SearchWindow window;
+    scrivi(window);
+    cerca(window, [](FrmRicerca& frm) { frm.accept(); });
+    EXPECT_EQ(window.Risposta(), QStringLiteral("1-2")); // the first row: Bianchi
+    EXPECT_EQ(rows->absolutePosition(), 4);
+}
+
+TEST_F(SearchWindowTest, BarSwitchesAndWindowState)
+{
+    SearchWindow window;
+    scrivi(window);
+    window.setToolbar(0);
+    window.setFilterBar(0);
+    window.setStatusBar(0);
+    window.setWindowsState(2);
+    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    frm->show();
+    EXPECT_FALSE(frm->findChild<QToolBar*>(QStringLiteral("Toolbar"))->isVisible());
+    EXPECT_FALSE(frm->findChild<QWidget*>(QStringLiteral("FilterBar"))->isVisible());
+    EXPECT_FALSE(frm->findChild<QWidget*>(QStringLiteral("StatusBar"))->isVisible());
+    EXPECT_TRUE(frm->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(SearchWindowTest, CreatedByProgIdThroughTheRegistry)
+{
+    const QString bin = path(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString library = QDir(bin).filePath(QStringLiteral("KestraRicerca.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRA_RICERCA), library));
+    platform::components::ComponentRegistry(bin).add({QStringLiteral("KestraRicerca.Ricerca")}, library);
+
+    platform::search::SearchWindowObject created = platform::search::createSearchWindow(bin);
+    ASSERT_NE(created.window, nullptr);
+    scrivi(*created.window);
+    cerca(*created.window, [](FrmRicerca& frm) {
+        frm.setCurrentRow(4);
+        frm.accept();
+    });
+    EXPECT_EQ(created.window->Risposta(), QStringLiteral("1-4"));
+
+    try {
+        platform::search::createSearchWindow(path(QStringLiteral("vuota")));
+        ADD_FAILURE() << "created without a registration";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number(), 429);
+    }
+}
+
+} // namespace
