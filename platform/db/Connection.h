@@ -5,7 +5,9 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Engine.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -15,7 +17,7 @@ namespace platform::db {
 class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
-class Connection {
+class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // Opens the database a connection string names. Throws platform::Error: an
     // unknown engine, a missing Access file (never created), a refused login, a
@@ -48,13 +50,29 @@ public:
 
     void close();
 
+    // The catalogue columns of a table, read once per connection (empty when the
+    // table does not exist). Forgotten after DDL run through this connection.
+    const QList<ColumnInfo>& tableColumns(const QString& table);
+
 private:
     Connection(const ConnectionInfo& info);
+    friend class Recordset;
+    void openDatabase();
+    // Prepares, binds (through the dialect) and runs native SQL; throws on failure.
+    QSqlQuery run(const QString& nativeSql, const QVariantList& values);
+    // Runs a recordset's query and fills its columns and rows.
+    void load(Recordset& recordset);
+    // A driver message without the password.
+    QString clean(const QString& text) const;
+    void forgetCatalogueAfter(const QString& nativeSql);
+
     ConnectionInfo m_info;
     std::unique_ptr<Dialect> m_dialect;
     QSqlDatabase m_db;
     QString m_name;
     int m_transactionDepth = 0;
+    bool m_rollbackOnly = false; // a nested part rolled back: the outer commit must fail
+    QHash<QString, QList<ColumnInfo>> m_catalogue;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -8,8 +8,10 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Field.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 class QSqlDatabase;
@@ -32,6 +34,12 @@ public:
     virtual QStringList tables(QSqlDatabase& db) const = 0;
     virtual QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const = 0;
     virtual QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const = 0;
+
+    // A value as it is bound on this engine (SQLite keeps dates as ISO text:
+    // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss"; booleans as 1/0).
+    virtual QVariant bindValue(const QVariant& value) const;
+    // The engine's literal for an Access #date# (used by translate()).
+    virtual QString dateLiteral(const QDateTime& value, bool withTime) const = 0;
 
     static std::unique_ptr<Dialect> forEngine(Engine engine);
 };

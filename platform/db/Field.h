@@ -9,7 +9,7 @@ namespace FieldType {
 enum : int {
     SmallInt = 2, Integer = 3, Single = 4, Double = 5, Currency = 6, Date = 7, Boolean = 11,
     Decimal = 14, TinyInt = 16, UnsignedTinyInt = 17, BigInt = 20, Numeric = 131,
-    VarWChar = 202, LongVarWChar = 203
+    VarWChar = 202, LongVarWChar = 203, LongVarBinary = 205
 };
 bool isNumeric(int type); // 2, 3, 4, 5, 6, 14, 16, 17, 20, 131
 } // namespace FieldType
@@ -22,6 +22,7 @@ struct ColumnInfo {
     bool nullable = true;
     bool autoIncrement = false;     // counter
     bool primaryKey = false;
+    int scale = 0;                  // decimal places of decimal/numeric columns
 };
 
 struct IndexInfo {

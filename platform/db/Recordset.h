@@ -44,7 +44,11 @@ public:
     const ColumnInfo& field(int index) const;
     const ColumnInfo& field(const QString& name) const;
     bool hasField(const QString& name) const;
-    QVariant value(const QString& name) const;   // Null is an invalid-typed null QVariant
+    // Null is an invalid QVariant. Yes/no fields are bool (true for any non-zero
+    // value), dates QDateTime (QDate for a MariaDB DATE column), whole numbers int
+    // (qlonglong for big integers), currency/decimal fields exact decimal text with
+    // the column's decimal places ("1250.5000").
+    QVariant value(const QString& name) const;
     QVariant value(int index) const;
     QString text(const QString& name) const;     // Null -> ""
     void setValue(const QString& name, const QVariant& value); // starts editing the row
@@ -84,7 +88,22 @@ private:
     QVector<QVariant> m_editBuffer;
     QVector<bool> m_changed;
     QVariantList m_queryValues;
+    QStringList m_baseNames;             // per column: its name in the base table, or empty
+    QVector<bool> m_deleted;             // by bookmark
+    bool m_afterDelete = false;          // the current row was just deleted
+    int m_positionBeforeAdd = 0;
     friend class Connection;
+
+    int currentRow() const;              // index into m_rows of the current row; throws 3021
+    const QVariant& cell(int index) const;
+    int columnIndex(const QString& name) const; // -1 when unknown
+    void leaveEditing();                 // an implicit Update before moving, as ADO does
+    void checkValue(int column, const QVariant& value) const;
+    QVariant normalised(int column, const QVariant& value) const;
+    void writeBack();
+    // "k1 = ? AND k2 IS NULL ..." over the key columns (or every comparable
+    // column of the table when there is no key), binding the row's values.
+    QString keyWhere(const QVector<QVariant>& row, QVariantList& bound) const;
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;

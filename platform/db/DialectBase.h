@@ -1,0 +1,85 @@
+#pragma once
+// Shared machinery of the three dialects: the Access-dialect translation walks
+// tokens (never the inside of a literal) and asks the engine for its own forms.
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlText.h"
+
+namespace platform::db {
+
+// An Access column type as written in DDL.
+struct AccessType {
+    enum Base {
+        Counter, Text, Memo, Bool, DateTime, Currency, Long, Short, Byte, TinyInt, Single,
+        Double, Decimal, Numeric, BigInt, Binary
+    };
+    Base base = Text;
+    int size = 0;
+    int scale = 0;
+};
+
+// Long text reports the defined size Jet gave memo columns.
+inline constexpr int kLongTextSize = 536870910;
+
+class DialectBase : public Dialect {
+public:
+    QString translate(const QString& accessSql) const override;
+
+protected:
+    // A column definition of CREATE TABLE / ALTER TABLE ADD.
+    struct ColumnDef {
+        QString name;
+        bool known = false;     // the type is an Access type we map
+        AccessType type;
+        QString rawType;        // the type as written when not known
+        QString rest;           // NOT NULL, DEFAULT ..., without the primary key clause
+        bool primaryKey = false;
+        QString pkName;         // CONSTRAINT name of a column primary key
+        bool hasDefault = false;
+        bool hasCollate = false;
+    };
+    struct TableConstraint {
+        QString text;           // as translated
+        bool primaryKey = false;
+        QString name;
+        QStringList columns;    // of a primary key
+    };
+
+    // Engine forms.
+    virtual QString typeText(const AccessType& type, const ColumnDef& def) const = 0;
+    virtual QString createTable(const QString& table, const QList<ColumnDef>& columns,
+                                QList<TableConstraint> constraints, const QString& tail) const = 0;
+    virtual QString addColumn(const QString& table, const ColumnDef& column, bool columnWord) const;
+    virtual QString alterColumn(const QString& table, const ColumnDef& column) const;
+    virtual QString createIndex(bool unique, const QString& index, const QString& table,
+                                const QString& columns, bool primary) const;
+    virtual QString dropIndex(const QString& index, const QString& table) const;
+    // ALTER TABLE t ADD CONSTRAINT name PRIMARY KEY (columns); empty: as written.
+    virtual QString addPrimaryKey(const QString& table, const QString& name, const QString& columns) const;
+    virtual bool usesTop() const { return false; }
+
+    // Shared pieces.
+    QString render(const sqltext::Tokens& tokens) const;
+    QString renderToken(const sqltext::Token& token) const;
+    // A plain column: name, type, primary key clause, the rest.
+    QString plainColumn(const ColumnDef& def) const;
+
+private:
+    QString translateDml(sqltext::Tokens tokens) const;
+    QString translateCreateTable(const sqltext::Tokens& tokens, qsizetype nameIndex) const;
+    QString translateAlterTable(const sqltext::Tokens& tokens, qsizetype nameIndex) const;
+    QString translateCreateIndex(const sqltext::Tokens& tokens, qsizetype indexWord, bool unique) const;
+    ColumnDef parseColumn(const sqltext::Tokens& item) const;
+};
+
+// Parses an Access type at tokens[i]; on success sets type and the index after it.
+bool parseAccessTypeTokens(const sqltext::Tokens& tokens, qsizetype i, AccessType& type, qsizetype& next);
+// The catalogue description of an Access type.
+ColumnInfo columnInfoFor(const AccessType& type);
+// Access date literal text (without '#') -> date and time; false when invalid.
+bool parseAccessDate(const QString& text, QDateTime& value, bool& withTime);
+// Rows of a catalogue query with bound values; throws platform::Error on failure.
+QList<QVariantList> catalogueRows(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// "yyyy-MM-dd[ T]hh:mm:ss[.zzz]" and similar ISO texts -> local date/time.
+bool parseIsoDateTime(QStringView text, QDateTime& value);
+
+} // namespace platform::db

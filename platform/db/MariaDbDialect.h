@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/db/DialectBase.h"
+
+namespace platform::db {
+
+class MariaDbDialect final : public DialectBase {
+public:
+    Engine engine() const override;
+    QString quoteIdentifier(const QString& name) const override;
+    QString columnType(const ColumnInfo& column) const override;
+    QStringList tables(QSqlDatabase& db) const override;
+    QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
+    QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const override;
+    QString dateLiteral(const QDateTime& value, bool withTime) const override;
+protected:
+    QString typeText(const AccessType& type, const ColumnDef& def) const override;
+    QString createTable(const QString& table, const QList<ColumnDef>& columns,
+                        QList<TableConstraint> constraints, const QString& tail) const override;
+    QString addColumn(const QString& table, const ColumnDef& column, bool columnWord) const override;
+    QString alterColumn(const QString& table, const ColumnDef& column) const override;
+    QString addPrimaryKey(const QString& table, const QString& name, const QString& columns) const override;
+    QString createIndex(bool unique, const QString& index, const QString& table,
+                        const QString& columns, bool primary) const override;
+};
+
+} // namespace platform::db

@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/db/DialectBase.h"
+
+namespace platform::db {
+
+class SqlServerDialect final : public DialectBase {
+public:
+    Engine engine() const override;
+    QString quoteIdentifier(const QString& name) const override;
+    QString columnType(const ColumnInfo& column) const override;
+    QStringList tables(QSqlDatabase& db) const override;
+    QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
+    QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const override;
+    QString dateLiteral(const QDateTime& value, bool withTime) const override;
+protected:
+    QString typeText(const AccessType& type, const ColumnDef& def) const override;
+    QString createTable(const QString& table, const QList<ColumnDef>& columns,
+                        QList<TableConstraint> constraints, const QString& tail) const override;
+    bool usesTop() const override { return true; }
+    QString addColumn(const QString& table, const ColumnDef& column, bool columnWord) const override;
+};
+
+} // namespace platform::db

@@ -1,0 +1,359 @@
+#include "platform/db/SqliteDialect.h"
+
+#include "platform/errors/Error.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+
+namespace platform::db {
+
+Engine SqliteDialect::engine() const { return Engine::Access; }
+
+QString SqliteDialect::quoteIdentifier(const QString& name) const
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+// Dates are ISO text; midnight is the date alone, so that a stored day compares
+// equal to the literal of that day and sorts before any time of it.
+static QString isoText(const QDateTime& value, bool withTime)
+{
+    const QTime t = value.time();
+    if (!withTime || (t.hour() == 0 && t.minute() == 0 && t.second() == 0))
+        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString SqliteDialect::dateLiteral(const QDateTime& value, bool withTime) const
+{
+    return u'\'' + isoText(value, withTime) + u'\'';
+}
+
+QVariant SqliteDialect::bindValue(const QVariant& value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return isoText(value.toDateTime(), true);
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QString SqliteDialect::typeText(const AccessType& type, const ColumnDef& def) const
+{
+    const QString nocase = def.hasCollate ? QString() : QStringLiteral(" COLLATE NOCASE");
+    switch (type.base) {
+    case AccessType::Counter: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case AccessType::Text: return QStringLiteral("VARCHAR(%1)").arg(type.size) + nocase;
+    case AccessType::Memo: return QStringLiteral("LONGTEXT") + nocase;
+    case AccessType::Bool:
+        return def.hasDefault ? QStringLiteral("BOOLEAN") : QStringLiteral("BOOLEAN DEFAULT 0");
+    case AccessType::DateTime: return QStringLiteral("DATETIME");
+    case AccessType::Currency: return QStringLiteral("CURRENCY");
+    case AccessType::Long: return QStringLiteral("INT");
+    case AccessType::Short: return QStringLiteral("SMALLINT");
+    case AccessType::Byte: return QStringLiteral("BYTE");
+    case AccessType::TinyInt: return QStringLiteral("TINYINT");
+    case AccessType::Single: return QStringLiteral("REAL");
+    case AccessType::Double: return QStringLiteral("DOUBLE");
+    case AccessType::Decimal: return QStringLiteral("DECIMAL(%1,%2)").arg(type.size).arg(type.scale);
+    case AccessType::Numeric: return QStringLiteral("NUMERIC(%1,%2)").arg(type.size).arg(type.scale);
+    case AccessType::BigInt: return QStringLiteral("BIGINT");
+    case AccessType::Binary: return QStringLiteral("BLOB");
+    }
+    return QString();
+}
+
+static QString counterColumn(const SqliteDialect& d, const QString& name, const QString& pkName,
+                             const QString& rest)
+{
+    QString out = d.quoteIdentifier(name) + QStringLiteral(" INTEGER");
+    if (!pkName.isEmpty())
+        out += QStringLiteral(" CONSTRAINT ") + d.quoteIdentifier(pkName);
+    out += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    if (!rest.isEmpty())
+        out += u' ' + rest;
+    return out;
+}
+
+QString SqliteDialect::createTable(const QString& table, const QList<ColumnDef>& columns,
+                                   QList<TableConstraint> constraints, const QString& tail) const
+{
+    // A counter is SQLite's INTEGER PRIMARY KEY AUTOINCREMENT: a table key on the
+    // counter alone becomes that column's key; a key on other columns stays unique.
+    QStringList parts;
+    for (const ColumnDef& c : columns) {
+        if (c.known && c.type.base == AccessType::Counter) {
+            QString pkName = c.pkName;
+            for (qsizetype i = 0; i < constraints.size(); ++i) {
+                TableConstraint& k = constraints[i];
+                if (!k.primaryKey)
+                    continue;
+                if (k.columns.size() == 1 && k.columns[0].compare(c.name, Qt::CaseInsensitive) == 0) {
+                    if (pkName.isEmpty())
+                        pkName = k.name;
+                    constraints.removeAt(i);
+                } else {
+                    k.text.replace(QRegularExpression(QStringLiteral("\\bPRIMARY\\s+KEY\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption),
+                                   QStringLiteral("UNIQUE"));
+                    k.primaryKey = false;
+                }
+                break;
+            }
+            parts.append(counterColumn(*this, c.name, pkName, c.rest));
+        } else {
+            parts.append(plainColumn(c));
+        }
+    }
+    for (const TableConstraint& k : constraints)
+        parts.append(k.text);
+    return QStringLiteral("CREATE TABLE ") + quoteIdentifier(table) + QStringLiteral(" (")
+        + parts.join(QStringLiteral(", ")) + u')' + tail;
+}
+
+QString SqliteDialect::addColumn(const QString& table, const ColumnDef& column, bool columnWord) const
+{
+    const QString head = QStringLiteral("ALTER TABLE ") + quoteIdentifier(table)
+        + (columnWord ? QStringLiteral(" ADD COLUMN ") : QStringLiteral(" ADD "));
+    if (column.known && column.type.base == AccessType::Counter)
+        return head + counterColumn(*this, column.name, column.pkName, column.rest);
+    return head + plainColumn(column);
+}
+
+QString SqliteDialect::storedIndexName(const QString& table, const QString& index)
+{
+    const QString prefix = table + u'_';
+    if (index.startsWith(prefix, Qt::CaseInsensitive))
+        return index;
+    return prefix + index;
+}
+
+QString SqliteDialect::createIndex(bool unique, const QString& index, const QString& table,
+                                   const QString& columns, bool primary) const
+{
+    return QStringLiteral("CREATE ") + ((unique || primary) ? QStringLiteral("UNIQUE ") : QString())
+        + QStringLiteral("INDEX ") + quoteIdentifier(storedIndexName(table, index))
+        + QStringLiteral(" ON ") + quoteIdentifier(table) + u' ' + columns;
+}
+
+QString SqliteDialect::dropIndex(const QString& index, const QString& table) const
+{
+    return QStringLiteral("DROP INDEX ") + quoteIdentifier(storedIndexName(table, index));
+}
+
+// SQLite cannot add a primary key to a table: the nearest is a unique index.
+QString SqliteDialect::addPrimaryKey(const QString& table, const QString& name, const QString& columns) const
+{
+    return createIndex(true, name, table, columns, false);
+}
+
+QString SqliteDialect::columnType(const ColumnInfo& c) const
+{
+    if (c.autoIncrement)
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    switch (c.type) {
+    case FieldType::SmallInt: return QStringLiteral("SMALLINT");
+    case FieldType::Integer: return QStringLiteral("INT");
+    case FieldType::Single: return QStringLiteral("REAL");
+    case FieldType::Double: return QStringLiteral("DOUBLE");
+    case FieldType::Currency: return QStringLiteral("CURRENCY");
+    case FieldType::Date: case 133: case 134: case 135: return QStringLiteral("DATETIME");
+    case FieldType::Boolean: return QStringLiteral("BOOLEAN");
+    case FieldType::Decimal:
+        return QStringLiteral("DECIMAL(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale);
+    case FieldType::TinyInt: return QStringLiteral("TINYINT");
+    case FieldType::UnsignedTinyInt: return QStringLiteral("BYTE");
+    case FieldType::BigInt: return QStringLiteral("BIGINT");
+    case FieldType::Numeric:
+        return QStringLiteral("NUMERIC(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale);
+    case 129: case 130: case 200: case FieldType::VarWChar:
+        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.size > 0 ? c.size : 255);
+    case 201: case FieldType::LongVarWChar: return QStringLiteral("LONGTEXT COLLATE NOCASE");
+    case 128: case 204: case FieldType::LongVarBinary: return QStringLiteral("BLOB");
+    default:
+        throw Error(Error::TypeMismatch, QStringLiteral("Tipo di colonna %1 non gestito").arg(c.type));
+    }
+}
+
+ColumnInfo SqliteDialect::declaredType(const QString& declared)
+{
+    ColumnInfo c;
+    const QString d = declared.trimmed().toUpper();
+    const qsizetype paren = d.indexOf(u'(');
+    const QString word = (paren < 0 ? d : d.left(paren)).simplified();
+    int a = -1, b = -1;
+    if (paren >= 0) {
+        const QStringList args = d.mid(paren + 1, d.indexOf(u')', paren) - paren - 1).split(u',');
+        if (!args.isEmpty())
+            a = args[0].trimmed().toInt();
+        if (args.size() > 1)
+            b = args[1].trimmed().toInt();
+    }
+    auto is = [&](std::initializer_list<const char*> words) {
+        for (const char* w : words)
+            if (word == QLatin1StringView(w))
+                return true;
+        return false;
+    };
+    if (word.isEmpty()) {
+        c.type = FieldType::VarWChar; c.size = 0;
+    } else if (is({"VARCHAR", "NVARCHAR", "CHAR", "NCHAR", "CHARACTER", "VARYING CHARACTER",
+                   "NATIVE CHARACTER", "CHARACTER VARYING"})) {
+        c.type = FieldType::VarWChar; c.size = a > 0 ? a : 255;
+    } else if (word == u"TEXT") {
+        c.type = a > 0 ? FieldType::VarWChar : FieldType::LongVarWChar;
+        c.size = a > 0 ? a : kLongTextSize;
+    } else if (is({"LONGTEXT", "MEMO", "CLOB", "NTEXT", "MEDIUMTEXT", "LONGCHAR", "NOTE"})) {
+        c.type = FieldType::LongVarWChar; c.size = kLongTextSize;
+    } else if (is({"BOOLEAN", "BOOL", "BIT", "YESNO", "LOGICAL"})) {
+        c.type = FieldType::Boolean; c.size = 2;
+    } else if (is({"DATETIME", "DATE", "TIME", "TIMESTAMP"})) {
+        c.type = FieldType::Date; c.size = 8;
+    } else if (is({"CURRENCY", "MONEY"})) {
+        c.type = FieldType::Currency; c.size = 8; c.scale = 4;
+    } else if (is({"INT", "INTEGER", "LONG", "MEDIUMINT", "INT4", "INTEGER4"})) {
+        c.type = FieldType::Integer; c.size = 4;
+    } else if (is({"SMALLINT", "SHORT", "INT2", "INTEGER2"})) {
+        c.type = FieldType::SmallInt; c.size = 2;
+    } else if (word == u"TINYINT") {
+        c.type = FieldType::TinyInt; c.size = 1;
+    } else if (is({"BYTE", "INTEGER1"})) {
+        c.type = FieldType::UnsignedTinyInt; c.size = 1;
+    } else if (is({"BIGINT", "INT8", "UNSIGNED BIG INT"})) {
+        c.type = FieldType::BigInt; c.size = 8;
+    } else if (is({"REAL", "SINGLE", "FLOAT4"})) {
+        c.type = FieldType::Single; c.size = 4;
+    } else if (is({"DOUBLE", "FLOAT", "DOUBLE PRECISION", "FLOAT8"})) {
+        c.type = FieldType::Double; c.size = 8;
+    } else if (is({"DECIMAL", "DEC"})) {
+        c.type = FieldType::Decimal; c.size = a > 0 ? a : 18; c.scale = b > 0 ? b : 0;
+    } else if (word == u"NUMERIC") {
+        c.type = FieldType::Numeric; c.size = a > 0 ? a : 18; c.scale = b > 0 ? b : 0;
+    } else if (is({"BLOB", "LONGBINARY", "BINARY", "VARBINARY", "IMAGE"})) {
+        c.type = FieldType::LongVarBinary; c.size = 0;
+    } else if (word.contains(QStringLiteral("INT"))) {
+        // SQLite's own affinity rules for any other name
+        c.type = FieldType::Integer; c.size = 4;
+    } else if (word.contains(QStringLiteral("CHAR")) || word.contains(QStringLiteral("CLOB"))
+               || word.contains(QStringLiteral("TEXT"))) {
+        c.type = a > 0 ? FieldType::VarWChar : FieldType::LongVarWChar;
+        c.size = a > 0 ? a : kLongTextSize;
+    } else if (word.contains(QStringLiteral("BLOB"))) {
+        c.type = FieldType::LongVarBinary;
+    } else if (word.contains(QStringLiteral("REAL")) || word.contains(QStringLiteral("FLOA"))
+               || word.contains(QStringLiteral("DOUB"))) {
+        c.type = FieldType::Double; c.size = 8;
+    } else {
+        c.type = FieldType::Numeric; c.size = a > 0 ? a : 18; c.scale = b > 0 ? b : 0;
+    }
+    return c;
+}
+
+QStringList SqliteDialect::tables(QSqlDatabase& db) const
+{
+    QStringList out;
+    for (const QVariantList& r : catalogueRows(
+             db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE")))
+        out.append(r[0].toString());
+    return out;
+}
+
+QList<ColumnInfo> SqliteDialect::columns(QSqlDatabase& db, const QString& table) const
+{
+    const auto rows = catalogueRows(
+        db, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid"),
+        {table});
+    int pkCount = 0;
+    for (const QVariantList& r : rows)
+        if (r[3].toInt() > 0)
+            ++pkCount;
+    QList<ColumnInfo> out;
+    out.reserve(rows.size());
+    for (const QVariantList& r : rows) {
+        ColumnInfo c = declaredType(r[1].toString());
+        c.name = r[0].toString();
+        c.nullable = r[2].toInt() == 0;
+        c.primaryKey = r[3].toInt() > 0;
+        // INTEGER PRIMARY KEY is the rowid: the engine numbers new rows
+        if (c.primaryKey && pkCount == 1 && r[1].toString().trimmed().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0) {
+            c.autoIncrement = true;
+            c.nullable = false;
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+QList<IndexInfo> SqliteDialect::indexes(QSqlDatabase& db, const QString& table) const
+{
+    QList<IndexInfo> out;
+    const auto tableRows = catalogueRows(
+        db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        {table});
+    if (tableRows.isEmpty())
+        return out;
+    const QString storedTable = tableRows[0][0].toString();
+    const QString sql = tableRows[0][1].toString();
+    QString pkName = QStringLiteral("PrimaryKey");
+    static const QRegularExpression pkRe(
+        QStringLiteral("CONSTRAINT\\s+(\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|\\w+)\\s+PRIMARY\\s+KEY"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = pkRe.match(sql);
+    if (m.hasMatch()) {
+        const auto toks = sqltext::lex(m.captured(1));
+        if (!toks.isEmpty())
+            pkName = toks[0].name();
+    }
+    bool pkSeen = false;
+    const auto list = catalogueRows(
+        db, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name"), {storedTable});
+    for (const QVariantList& r : list) {
+        IndexInfo ix;
+        ix.table = storedTable;
+        const QString stored = r[0].toString();
+        const QString origin = r[2].toString();
+        ix.unique = r[1].toInt() != 0;
+        ix.primaryKey = origin == u"pk";
+        if (ix.primaryKey) {
+            ix.name = pkName;
+            pkSeen = true;
+        } else if (origin == u"c" && stored.startsWith(storedTable + u'_', Qt::CaseInsensitive)) {
+            ix.name = stored.mid(storedTable.size() + 1);
+        } else {
+            ix.name = stored;
+        }
+        for (const QVariantList& c : catalogueRows(
+                 db, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {stored}))
+            ix.columns.append(c[0].toString());
+        out.append(ix);
+    }
+    if (!pkSeen) {
+        // an INTEGER PRIMARY KEY has no index of its own
+        IndexInfo ix;
+        for (const ColumnInfo& c : columns(db, storedTable))
+            if (c.primaryKey)
+                ix.columns.append(c.name);
+        if (!ix.columns.isEmpty()) {
+            ix.name = pkName;
+            ix.table = storedTable;
+            ix.unique = true;
+            ix.primaryKey = true;
+            out.prepend(ix);
+        }
+    }
+    return out;
+}
+
+} // namespace platform::db
