@@ -1,0 +1,30 @@
+// Schemora: brings one company database up to the reference structure and
+// copies the reference data. Command line: "<program folder>,<company code>".
+#include "tools/schemaupgrade/Frm_AggVersionedb.h"
+#include "tools/schemaupgrade/RigaComando.h"
+
+#include "platform/process/Process.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    // It runs unattended (the updater starts it for every company): without a
+    // display it must not abort.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Schemora"));
+    platform::ui::installFromEnvironment();
+    platform::ui::setDefaultTitle(QStringLiteral("Schemora"));
+
+    const auto riga = schemora::RigaComando::leggi(platform::process::commandLineText(app.arguments().mid(1)));
+    if (!riga)
+        return 0;
+
+    schemora::Frm_AggVersionedb finestra(*riga);
+    finestra.show();
+    return app.exec();
+}
