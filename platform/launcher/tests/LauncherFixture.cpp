@@ -1,0 +1,145 @@
+#include "LauncherFixture.h"
+
+#include "platform/components/ComponentRegistry.h"
+#include "platform/errors/Error.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QThread>
+
+namespace launchertest {
+
+platform::db::RecordsetPtr MenuHost::unavailable()
+{
+    throw platform::Error(platform::Error::DriverError, QStringLiteral("not part of the launcher's tests"));
+}
+
+namespace {
+
+platform::db::ConnectionPtr createMenuDatabase(const QString& file, const QString& table)
+{
+    QFile empty(file);
+    if (!empty.open(QIODevice::WriteOnly))
+        ADD_FAILURE() << "cannot create " << file.toStdString();
+    empty.close();
+    auto connection = platform::db::Connection::open(
+        QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;Uid=Admin;Pwd=;").arg(file));
+    connection->execute(QStringLiteral("create table %1 (id counter primary key, codice text(50), esecuzione long, "
+                                       "programma text(255), codicestampe text(50), codiceesportazioni text(50), "
+                                       "Parametri text(255))")
+                            .arg(table));
+    return connection;
+}
+
+} // namespace
+
+void LauncherTest::SetUp()
+{
+    TempDirTest::SetUp();
+    percorso = path(QStringLiteral("inst")) + QLatin1Char('/');
+    bin = percorso + QStringLiteral("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    argsFile = path(QStringLiteral("args.txt"));
+    pluginLogFile = path(QStringLiteral("plugin.txt"));
+    qputenv("BRX_STUB_ARGS_FILE", argsFile.toLocal8Bit());
+    qputenv("BRX_TESTPLUGIN_LOG", pluginLogFile.toLocal8Bit());
+
+    host = std::make_unique<MenuHost>();
+    host->folder = percorso;
+    host->operatore = QStringLiteral("Vezor");
+    host->menu = createMenuDatabase(path(QStringLiteral("Menu.mdb")), QStringLiteral("estensioni"));
+    host->preferenze = createMenuDatabase(path(QStringLiteral("Preferenze.mdb")), QStringLiteral("EstensioniPreferite"));
+    host->personalizzazioni =
+        createMenuDatabase(path(QStringLiteral("Personalizzazioni.mdb")), QStringLiteral("estensioni"));
+}
+
+void LauncherTest::TearDown()
+{
+    host.reset();
+    qunsetenv("BRX_STUB_ARGS_FILE");
+    qunsetenv("BRX_TESTPLUGIN_LOG");
+}
+
+void LauncherTest::addRow(const MenuRow& row, MenuTable table)
+{
+    platform::db::Connection& db = table == MenuTable::Menu         ? *host->menu
+                                   : table == MenuTable::Preferenze ? *host->preferenze
+                                                                    : *host->personalizzazioni;
+    const QString name = table == MenuTable::Preferenze ? QStringLiteral("EstensioniPreferite") : QStringLiteral("estensioni");
+    db.execute(QStringLiteral("insert into %1 (codice, esecuzione, programma, codicestampe, codiceesportazioni, "
+                              "Parametri) values (?, ?, ?, ?, ?, ?)")
+                   .arg(name),
+               {row.codice, row.esecuzione, row.programma, row.codicestampe, row.codiceesportazioni,
+                row.parametri ? QVariant(*row.parametri) : QVariant()});
+}
+
+void LauncherTest::installStub(const QString& name)
+{
+    const QString target = bin + QLatin1Char('/') + name;
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRX_STUB_PROGRAM), target));
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
+}
+
+void LauncherTest::registerPlugin()
+{
+    platform::components::ComponentRegistry(bin).add(
+        {QStringLiteral("LauncherTestPlugin.Configura"), QStringLiteral("LauncherTestPlugin.Ricerca"),
+         QStringLiteral("LauncherTestPlugin.Nulla")},
+        QStringLiteral(BRX_TEST_PLUGIN));
+}
+
+QList<QStringList> LauncherTest::waitForRuns(int count, int timeoutMs)
+{
+    QList<QStringList> runs;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        runs.clear();
+        QFile in(argsFile);
+        if (in.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = in.readAll().split('\n');
+            for (const QByteArray& line : lines) {
+                if (!line.isEmpty()) {
+                    QStringList arguments;
+                    for (const QJsonValue& value : QJsonDocument::fromJson(line).array())
+                        arguments << value.toString();
+                    runs << arguments;
+                }
+            }
+        }
+        if (runs.size() >= count)
+            break;
+        QThread::msleep(20);
+    }
+    return runs;
+}
+
+QStringList LauncherTest::pluginLog() const
+{
+    QFile in(pluginLogFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+platform::launcher::LauncherContext LauncherTest::context()
+{
+    platform::launcher::LauncherContext c;
+    c.host = host.get();
+    c.percorso = percorso;
+    c.codiceDitta = QStringLiteral("DITTA1");
+    c.chiudiProgramma = [this] { ++closeRequests; };
+    return c;
+}
+
+void LauncherTest::run(const QString& menuCode, platform::launcher::Variant variant)
+{
+    auto c = context();
+    c.variant = variant;
+    platform::launcher::EseguiComando(c, menuCode, QStringLiteral("0"));
+}
+
+} // namespace launchertest
