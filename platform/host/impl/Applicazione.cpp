@@ -1,0 +1,296 @@
+#include "platform/host/impl/Applicazione.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/errors/Error.h"
+#include "platform/host/impl/Workstation.h"
+#include "platform/paths/Paths.h"
+#include "platform/settings/Settings.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcHost, "brixola.host", QtWarningMsg)
+
+namespace brixoapplicazione {
+
+using platform::Error;
+using platform::db::Connection;
+using platform::db::ConnectionInfo;
+using platform::db::ConnectionPtr;
+using platform::db::RecordsetPtr;
+
+namespace {
+
+// ADO's error for work on a connection that is not open.
+constexpr int kObjectClosed = 3704;
+
+// The installation settings of the suite's system database and of this component.
+const QString kVarelloSection = QStringLiteral("Varello");
+const QString kSystemPasswordKey = QStringLiteral("SystemPassword");
+const QString kHostSection = QStringLiteral("BrixoApplicazione");
+const QString kDbAccessNoloKey = QStringLiteral("DbAccessNolo");
+
+Connection& require(const ConnectionPtr& connection, const char* which)
+{
+    if (!connection)
+        throw Error(kObjectClosed,
+                    QStringLiteral("Operazione non consentita se l'oggetto è chiuso (database %1 non aperto).")
+                        .arg(QLatin1String(which)));
+    return *connection;
+}
+
+// Yes/no columns are true for any non-zero value; Null is false.
+bool isTrue(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        return ok && number != 0;
+    }
+    return value.toDouble() != 0;
+}
+
+// SQLite opens any file and fails only at its first read: read the header now,
+// so a damaged database fails here as the Jet engine would.
+ConnectionPtr openAccessFile(const ConnectionInfo& info)
+{
+    ConnectionPtr connection = Connection::open(info);
+    connection->executeNative(QStringLiteral("PRAGMA schema_version"));
+    return connection;
+}
+
+bool flag(const platform::db::Recordset& row, const QString& column)
+{
+    return row.hasField(column) && isTrue(row.value(column));
+}
+
+} // namespace
+
+Applicazione::Applicazione(QObject* parent)
+    : QObject(parent),
+      m_localIp(workstation::localIp()),
+      m_nomePc(workstation::hostName()),
+      m_macAddress(workstation::macAddress())
+{
+}
+
+Applicazione::~Applicazione()
+{
+    closeSessionRow();
+}
+
+void Applicazione::setPercorso(const QString& folder)
+{
+    m_percorso = folder.isEmpty() ? folder : platform::paths::withTrailingSeparator(folder);
+}
+
+ConnectionPtr Applicazione::openParametri(const QString& fileName) const
+{
+    ConnectionInfo info;
+    info.engine = platform::db::Engine::Access;
+    info.file = platform::paths::resolve(m_percorso, QStringLiteral("Parametri/") + fileName);
+    return openAccessFile(info);
+}
+
+void Applicazione::Connetti()
+{
+    // All or nothing: a missing database leaves the host as it was.
+    ConnectionPtr brixola = openParametri(QStringLiteral("Brixola.mdb"));
+    ConnectionPtr menu = openParametri(QStringLiteral("Menu.mdb"));
+    ConnectionPtr preferenze = openParametri(QStringLiteral("Preferenze.mdb"));
+    ConnectionPtr personalizzazioni = openParametri(QStringLiteral("Personalizzazioni.mdb"));
+
+    const platform::settings::InstallationSettings installation(m_percorso);
+    ConnectionInfo system;
+    system.engine = platform::db::Engine::Access;
+    system.file = platform::paths::resolve(m_percorso, QStringLiteral("Licenza.mdb"));
+    system.user = QStringLiteral("Admin");
+    system.password = installation.value(kVarelloSection, kSystemPasswordKey);
+    ConnectionPtr licenza = openAccessFile(system);
+
+    m_brixola = std::move(brixola);
+    m_menu = std::move(menu);
+    m_preferenze = std::move(preferenze);
+    m_personalizzazioni = std::move(personalizzazioni);
+    m_licenza = std::move(licenza);
+    m_dbAccessNolo = installation.value(kHostSection, kDbAccessNoloKey);
+    qCInfo(lcHost) << "connected to the databases of" << m_percorso;
+}
+
+bool Applicazione::ApriDitta(const QString& companyCode)
+{
+    try {
+        const RecordsetPtr azienda = require(m_brixola, "Brixola")
+                                         .openRecordset(QStringLiteral("select * from aziende where CodiceAzienda=?"),
+                                                        {companyCode});
+        if (azienda->isEmpty()) {
+            qCWarning(lcHost) << "no company with code" << companyCode;
+            return false;
+        }
+        QString connectionString = azienda->text(QStringLiteral("connessione"));
+        if (flag(*azienda, QStringLiteral("AddPath")))
+            connectionString += platform::paths::resolve(
+                m_percorso, QStringLiteral("database/") + azienda->text(QStringLiteral("Database")));
+        else
+            connectionString += azienda->text(QStringLiteral("Database"));
+        connectionString += azienda->text(QStringLiteral("connessione2"));
+
+        ConnectionPtr ditta = Connection::open(connectionString);
+        if (ditta->engine() == platform::db::Engine::Access)
+            ditta->executeNative(QStringLiteral("PRAGMA schema_version"));
+        const Rights rights = readRights(*ditta);
+        const QString code = azienda->text(QStringLiteral("CodiceAzienda"));
+
+        // The previous company's session (a second login in the same run) ends here.
+        closeSessionRow();
+        m_sessionId = insertSessionRow(code);
+
+        m_ditta = std::move(ditta);
+        m_codiceDitta = code;
+        m_nomeDitta = azienda->text(QStringLiteral("NomeEsteso"));
+        m_rights = rights;
+        m_userBackup = rights.backup;
+        m_chiudiFinestre = false;
+        qCInfo(lcHost) << "company" << code << "open for" << m_user;
+        return true;
+    } catch (const Error& e) {
+        // Connection errors never carry the password.
+        qCWarning(lcHost).noquote() << "cannot open company" << companyCode << ":" << e.numberAndDescription();
+        return false;
+    }
+}
+
+Applicazione::Rights Applicazione::readRights(Connection& company) const
+{
+    Rights rights;
+    RecordsetPtr operatore;
+    try {
+        operatore = company.openRecordset(QStringLiteral("select * from operatori where CodiceUtente=?"), {m_user});
+    } catch (const Error& e) {
+        qCWarning(lcHost).noquote() << "cannot read the operator's rights:" << e.numberAndDescription();
+        return rights;
+    }
+    if (operatore->isEmpty())
+        return rights;
+    rights.inserimento = flag(*operatore, QStringLiteral("Inserimento"));
+    rights.modifica = flag(*operatore, QStringLiteral("Modifica"));
+    rights.cancellazione = flag(*operatore, QStringLiteral("Cancellazione"));
+    rights.stampa = flag(*operatore, QStringLiteral("Stampa"));
+    rights.ricerca = flag(*operatore, QStringLiteral("Ricerca"));
+    // A cashier-only operator: the quick links marked for them are hidden.
+    rights.incassi = flag(*operatore, QStringLiteral("Incassi"));
+    rights.backup = flag(*operatore, QStringLiteral("FlagBackUp"));
+    return rights;
+}
+
+QVariant Applicazione::insertSessionRow(const QString& companyCode)
+{
+    const RecordsetPtr sessione = require(m_licenza, "Licenza")
+                                      .openRecordset(QStringLiteral("select * from Connessioni where id=-1"));
+    sessione->addNew();
+    sessione->setValue(QStringLiteral("NomeUtente"), m_user);
+    sessione->setValue(QStringLiteral("IndirizzoIp"), m_localIp);
+    sessione->setValue(QStringLiteral("MacAddress"), m_macAddress);
+    sessione->setValue(QStringLiteral("NomePc"), m_nomePc);
+    sessione->setValue(QStringLiteral("dataInizio"), QDateTime::currentDateTime());
+    sessione->setValue(QStringLiteral("datafine"), QVariant());
+    sessione->setValue(QStringLiteral("attiva"), true);
+    sessione->setValue(QStringLiteral("oraInizio"), companyCode);
+    sessione->setValue(QStringLiteral("oraFine"), QStringLiteral("PC"));
+    sessione->update();
+    return sessione->value(QStringLiteral("id"));
+}
+
+void Applicazione::closeSessionRow()
+{
+    if (m_sessionId.isNull() || !m_licenza)
+        return;
+    try {
+        m_licenza->execute(QStringLiteral("update Connessioni set attiva=?, datafine=? where id=?"),
+                           {false, QDateTime::currentDateTime(), m_sessionId});
+    } catch (const Error& e) {
+        qCWarning(lcHost).noquote() << "cannot close the session row:" << e.numberAndDescription();
+    }
+    m_sessionId = QVariant();
+}
+
+RecordsetPtr Applicazione::openrecordset(const QString& sql, const QVariantList& values)
+{
+    return require(m_ditta, "azienda").openRecordset(sql, values);
+}
+
+int Applicazione::Execute(const QString& sql, const QVariantList& values)
+{
+    return require(m_ditta, "azienda").execute(sql, values);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetBrixola(const QString& sql, const QVariantList& values)
+{
+    return require(m_brixola, "Brixola").openRecordset(sql, values);
+}
+
+int Applicazione::executeBrixola(const QString& sql, const QVariantList& values)
+{
+    return require(m_brixola, "Brixola").execute(sql, values);
+}
+
+RecordsetPtr Applicazione::OpenRecordsetMenu(const QString& sql, const QVariantList& values)
+{
+    return require(m_menu, "Menu").openRecordset(sql, values);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetPreferenze(const QString& sql, const QVariantList& values)
+{
+    return require(m_preferenze, "Preferenze").openRecordset(sql, values);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetPersonalizzazioni(const QString& sql, const QVariantList& values)
+{
+    return require(m_personalizzazioni, "Personalizzazioni").openRecordset(sql, values);
+}
+
+bool Applicazione::Personalizzazione() const
+{
+    if (!m_personalizzazioni)
+        return false;
+    try {
+        const QVariant count = m_personalizzazioni->scalar(QStringLiteral("select count(*) from estensioni"));
+        return count.isValid() && count.toLongLong() > 0;
+    } catch (const Error&) {
+        return false; // no customisation table: nothing customised
+    }
+}
+
+RecordsetPtr Applicazione::OpenRecordSetLicenza(const QString& sql, const QVariantList& values)
+{
+    return require(m_licenza, "Licenza").openRecordset(sql, values);
+}
+
+int Applicazione::executelic(const QString& sql, const QVariantList& values)
+{
+    return require(m_licenza, "Licenza").execute(sql, values);
+}
+
+QDate Applicazione::Data() const
+{
+    return QDate::currentDate();
+}
+
+void Applicazione::SetupMenu(QWidget* sideBar)
+{
+    if (!sideBar)
+        return;
+    sideBar->setAutoFillBackground(true);
+    sideBar->setStyleSheet(QStringLiteral("background-color: #dfe8f5; color: #1f3b63;"));
+}
+
+} // namespace brixoapplicazione

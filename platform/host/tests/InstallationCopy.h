@@ -1,0 +1,19 @@
+#pragma once
+// Test installations: a copy of the ready installation the build laid out, whose
+// databases a test then arranges.
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace hosttest {
+
+// Copies the build's installation into target, leaving out its bin/ (tests put
+// there only what they need). Fails the current test when nothing was copied.
+void copyInstallation(const QString& target);
+// Copies a file, creating its folder; replaces an existing file.
+void copyFile(const QString& from, const QString& to);
+// An Access (SQLite) database file of a test installation.
+platform::db::ConnectionPtr openAccess(const QString& file);
+
+} // namespace hosttest

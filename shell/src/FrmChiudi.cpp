@@ -1,0 +1,238 @@
+#include "shell/src/FrmChiudi.h"
+
+#include "platform/errors/Error.h"
+#include "platform/host/Applicazione.h"
+#include "shell/src/Finestre.h"
+#include "shell/src/ProgramState.h"
+#include "shell/src/SessionTables.h"
+#include "shell/src/frmLogin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcChiusura, "brixola.varello.close")
+
+namespace varello {
+
+namespace {
+
+constexpr int kPassi = 20;
+
+void centra(QWidget* window)
+{
+    window->adjustSize();
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->geometry();
+        window->move(area.x() + (area.width() - window->width()) / 2,
+                     area.y() + (area.height() - window->height()) / 2);
+    }
+}
+
+QProgressBar* barra(QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("Bar1"));
+    bar->setRange(0, kPassi);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+} // namespace
+
+FrmChiudi::FrmChiudi(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("FrmChiudi"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    setMinimumWidth(360);
+    Label1 = new QLabel(QStringLiteral("Chiusura archivi in corso"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Bar1 = barra(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Bar1);
+    // Only enumerates the scratch folder; never on screen.
+    File1 = new QListWidget(this);
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, &FrmChiudi::Timer1_Timer);
+    Form_Load();
+    Timer1->start();
+}
+
+FrmChiudi::~FrmChiudi() = default;
+
+void FrmChiudi::Form_Load()
+{
+    m_passo = 0;
+    try {
+        if (m_state.host)
+            m_state.host->setChiudiFinestre(true);
+    } catch (const platform::Error& e) {
+        qCWarning(lcChiusura) << "ChiudiFinestre:" << e.numberAndDescription();
+    }
+    centra(this);
+    // The scratch folder's plain files (hidden ones are not listed and stay).
+    if (!m_state.scratchFolder.isEmpty()) {
+        const QDir folder(m_state.scratchFolder);
+        for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name))
+            File1->addItem(file.fileName());
+    }
+}
+
+void FrmChiudi::Timer1_Timer()
+{
+    ++m_passo;
+    Bar1->setValue(qMin(m_passo, kPassi));
+    switch (m_passo) {
+    case 10:
+        try {
+            if (m_state.host)
+                m_state.host->executeBrixola(kEliminaDitteSimulate);
+        } catch (const platform::Error& e) {
+            qCWarning(lcChiusura) << "simulated companies:" << e.numberAndDescription();
+        }
+        ScaricaFinestra(QStringLiteral("frmLogin"));
+        ScaricaFinestra(QStringLiteral("frmSplash"));
+        ScaricaFinestra(QStringLiteral("FrmRegistra"));
+        break;
+    case 15:
+        svuotaCartellaTemporanea();
+        break;
+    case 16:
+        ScaricaFinestra(QStringLiteral("FrmMainMenu"));
+        break;
+    case 18:
+        scriviChiusura();
+        ScaricaFinestra(QStringLiteral("FmbAttenzione"));
+        rilasciaHost();
+        break;
+    default:
+        break;
+    }
+    if (m_passo < kPassi)
+        return;
+
+    Timer1->stop();
+    for (const char* name : {"FmbAttenzione", "FrmChiusura", "frmLogin", "FrmMainMenu", "FrmRegistra", "frmSplash"})
+        ScaricaFinestra(QLatin1String(name));
+    QList<QPointer<QWidget>> aperte;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            aperte << window;
+    }
+    for (const QPointer<QWidget>& window : aperte)
+        ScaricaFinestra(window.data());
+    rilasciaHost();
+    // The last module window is gone: so is the host (its session row is closed).
+    m_hostRilasciato.reset();
+    ScaricaFinestra(this);
+    FineProgramma(0);
+}
+
+void FrmChiudi::svuotaCartellaTemporanea()
+{
+    if (m_state.scratchFolder.isEmpty())
+        return;
+    const uint me = ::getuid();
+    for (int i = 0; i < File1->count(); ++i) {
+        const QString file = m_state.scratchFolder + QLatin1Char('/') + File1->item(i)->text();
+        const QFileInfo info(file);
+        // Only our own plain files; one in use or not ours stays.
+        if (!info.isFile() || info.isSymLink() || info.ownerId() != me)
+            continue;
+        if (!QFile::remove(file))
+            qCInfo(lcChiusura) << "scratch file stays:" << file;
+    }
+}
+
+void FrmChiudi::scriviChiusura()
+{
+    if (m_state.operatore.isEmpty() || !m_state.host)
+        return;
+    try {
+        ScriviLogAccesso(*m_state.host, m_state.host->user(), kChiusura);
+    } catch (const platform::Error& e) {
+        qCWarning(lcChiusura) << "closing row:" << e.numberAndDescription();
+    }
+}
+
+void FrmChiudi::rilasciaHost()
+{
+    m_state.host = nullptr;
+    if (m_state.hostObject)
+        m_hostRilasciato = std::move(m_state.hostObject);
+}
+
+FrmChiusura::FrmChiusura(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("FrmChiusura"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Disconnessione In corso"));
+    setMinimumWidth(360);
+    Bar1 = barra(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Bar1);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, &FrmChiusura::Timer1_Timer);
+
+    m_passo = 0;
+    if (m_state.host)
+        m_state.host->setChiudiFinestre(true);
+    centra(this);
+    Timer1->start();
+}
+
+void FrmChiusura::Timer1_Timer()
+{
+    ++m_passo;
+    Bar1->setValue(qMin(m_passo, kPassi));
+    if (m_passo == 16)
+        ScaricaFinestra(QStringLiteral("FrmMainMenu"));
+    if (m_passo < kPassi)
+        return;
+    Timer1->stop();
+    ScaricaFinestra(this);
+    openLoginWindowModeless(m_state);
+}
+
+FmbAttenzione::FmbAttenzione(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FmbAttenzione"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Attenzione!!"));
+    auto* Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    auto* Label1 = new QLabel(QStringLiteral("Attenzione! è stata chiusa la sessione dall'amministrazione!"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    auto* Label2 = new QLabel(QStringLiteral("è necessario rilanciare il programma per continuare a lavorare!"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Image1);
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    move(0, 0);
+}
+
+} // namespace varello

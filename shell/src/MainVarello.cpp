@@ -1,0 +1,202 @@
+#include "shell/src/MainVarello.h"
+
+#include "platform/components/ComponentRegistry.h"
+#include "platform/db/Connection.h"
+#include "platform/errors/Error.h"
+#include "platform/paths/Paths.h"
+#include "platform/process/Process.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageService.h"
+#include "shell/src/ProgramState.h"
+#include "shell/src/frmSplash.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+
+Q_LOGGING_CATEGORY(lcStartup, "brixola.varello.startup", QtWarningMsg)
+
+namespace varello {
+
+using platform::Error;
+namespace paths = platform::paths;
+
+namespace {
+
+const QString kHostProgId = QStringLiteral("BrixoApplicazione.Applicazione");
+const QString kHostLibrary = QStringLiteral("BrixoApplicazione.dll");
+
+// What the runtime says when a member is used on an object that was never created.
+constexpr int kObjectNotSet = 91;
+// An error that is not one of the suite's own (a C++ exception).
+constexpr int kInternalError = 51;
+
+QString binFolderOf(const QString& programFolder)
+{
+    return paths::resolve(programFolder, QStringLiteral("bin"));
+}
+
+void createHost(ProgramState& state)
+{
+    const QString bin = binFolderOf(state.percorso);
+    platform::components::setDefaultBinFolder(bin);
+    platform::host::Applicazione* host = nullptr;
+    auto object = platform::components::ComponentRegistry(bin).create(kHostProgId, host);
+    state.hostObject = std::move(object);
+    state.host = host;
+}
+
+void openSystemConnection(ProgramState& state)
+{
+    platform::db::ConnectionInfo info;
+    info.engine = platform::db::Engine::Access;
+    info.file = paths::resolve(state.percorso, QStringLiteral("Licenza.mdb"));
+    info.user = QStringLiteral("Admin");
+    info.password = platform::settings::InstallationSettings(state.percorso)
+                        .value(QStringLiteral("Varello"), QStringLiteral("SystemPassword"));
+    try {
+        auto sistema = platform::db::Connection::open(info);
+        // SQLite reads a file only at its first statement: a damaged one fails here.
+        sistema->executeNative(QStringLiteral("PRAGMA schema_version"));
+        state.sistema = std::move(sistema);
+    } catch (const Error& e) {
+        // Opening a database fails with a driver error, whatever the cause.
+        throw Error(e.number() < 0 ? e.number() : int(Error::DriverError), e.description());
+    }
+}
+
+} // namespace
+
+QString programFolderOf(const QString& executableFolder)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(executableFolder).absoluteFilePath());
+    return paths::withTrailingSeparator(QFileInfo(folder).path()); // the root stays the root
+}
+
+bool selectsFixedFolder(const QString& commandLine)
+{
+    return commandLine.compare(QLatin1String("Runtime"), Qt::CaseInsensitive) == 0
+        || commandLine.compare(QLatin1String("Debug"), Qt::CaseInsensitive) == 0;
+}
+
+bool isRuntime(const QString& commandLine)
+{
+    return commandLine.compare(QLatin1String("Runtime"), Qt::CaseInsensitive) == 0;
+}
+
+QString fixedProgramFolder()
+{
+    return paths::withTrailingSeparator(platform::settings::GetSetting(
+        QStringLiteral("Varello"), QStringLiteral("Avvio"), QStringLiteral("CartellaFissa"),
+        QStringLiteral("/opt/Varello/")));
+}
+
+bool startPendingInstaller(const QString& programFolder)
+{
+    const QFileInfo archive(paths::resolve(programFolder, QStringLiteral("temp/Tidewell.exe.zip")));
+    if (!archive.isFile() || archive.fileName().compare(QLatin1String("Tidewell.exe.zip"), Qt::CaseInsensitive) != 0)
+        return false;
+    try {
+        const QString installer = paths::binFile(binFolderOf(programFolder), QStringLiteral("utility.exe"));
+        const bool started = platform::process::startDetached(installer, {programFolder});
+        if (!started)
+            qCWarning(lcStartup) << "the updater's installer could not be started:" << installer;
+        return started;
+    } catch (const Error& e) {
+        qCWarning(lcStartup).noquote() << "the updater's installer could not be started:" << e.numberAndDescription();
+        return false;
+    }
+}
+
+QString StartupErrorHandler::hostLibrary() const
+{
+    return paths::binFile(binFolderOf(m_state.percorso), kHostLibrary);
+}
+
+StartupErrorHandler::Outcome StartupErrorHandler::handle(const Error& error)
+{
+    using platform::ui::Button;
+    using platform::ui::Icon;
+    const auto startRegistration = [this](QStringList arguments) {
+        try {
+            arguments << hostLibrary();
+            const QString program = paths::binFile(binFolderOf(m_state.percorso), QStringLiteral("regsvr32.exe"));
+            if (!platform::process::startDetached(program, arguments))
+                qCWarning(lcStartup) << "the registration program could not be started:" << program;
+        } catch (const Error& e) {
+            qCWarning(lcStartup).noquote() << e.numberAndDescription();
+        }
+    };
+
+    qCWarning(lcStartup).noquote() << "start-up error" << error.numberAndDescription();
+    if (error.number() == Error::CannotCreateObject) {
+        if (!m_registrationTried) {
+            startRegistration({QStringLiteral("/s")});
+            m_registrationTried = true;
+            return Outcome::GoOn;
+        }
+        return platform::ui::MsgBox(QStringLiteral("Errore registrando la libreria. Proseguo?"),
+                                    Button::Yes | Button::No, Icon::Question)
+                == Button::Yes
+            ? Outcome::GoOn
+            : Outcome::End;
+    }
+    if (error.number() < 0) {
+        if (!m_unregistrationTried) {
+            startRegistration({QStringLiteral("/u"), QStringLiteral("/s")});
+            m_unregistrationTried = true;
+            return Outcome::GoOn;
+        }
+        return platform::ui::MsgBox(QStringLiteral("Errore di automazione su libreria BrixoRicerche.dll. Proseguo?"),
+                                    Button::Yes | Button::No, Icon::Question)
+                == Button::Yes
+            ? Outcome::GoOn
+            : Outcome::End;
+    }
+    platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description());
+    return Outcome::End;
+}
+
+bool Main(ProgramState& state, const QStringList& arguments, const QString& executableFolder)
+{
+    // A scratch folder that cannot be made is no reason to stop.
+    state.scratchFolder = paths::privateTempFolder(QStringLiteral("temp1"));
+    state.commandLine = platform::process::commandLineText(arguments);
+
+    StartupErrorHandler handler(state);
+    const std::function<void()> steps[] = {
+        [&] { state.percorso = programFolderOf(executableFolder); },
+        [&] {
+            if (selectsFixedFolder(state.commandLine))
+                state.percorso = fixedProgramFolder();
+        },
+        [&] { startPendingInstaller(state.percorso); },
+        [&] { createHost(state); },
+        [&] {
+            if (!state.host)
+                throw Error(kObjectNotSet, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+            state.host->setPercorso(state.percorso);
+        },
+        [&] { openSystemConnection(state); },
+    };
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const Error& e) {
+            if (handler.handle(e) == StartupErrorHandler::Outcome::End)
+                return false;
+        } catch (const std::exception& e) {
+            if (handler.handle(Error(kInternalError, QString::fromLocal8Bit(e.what())))
+                == StartupErrorHandler::Outcome::End)
+                return false;
+        }
+    }
+
+    state.splashStep = 0;
+    frmSplash splash(state);
+    splash.exec();
+    return true;
+}
+
+} // namespace varello

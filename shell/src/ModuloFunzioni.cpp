@@ -1,0 +1,51 @@
+#include "shell/src/ModuloFunzioni.h"
+
+#include "platform/db/Connection.h"
+#include "platform/errors/Error.h"
+#include "platform/ui/MessageService.h"
+#include "shell/src/ProgramState.h"
+
+namespace varello {
+
+QString StripNulls(QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
+QVariant NullToStr(const QVariant& value)
+{
+    return value.isNull() ? QVariant(QString()) : value;
+}
+
+QVariant NullToZero(const QVariant& value)
+{
+    return value.isNull() ? QVariant(0) : value;
+}
+
+QString versionNumbers()
+{
+    return QStringLiteral("%1.%2.%3").arg(BRX_VERSION_MAJOR).arg(BRX_VERSION_MINOR).arg(BRX_VERSION_PATCH);
+}
+
+QString Versione()
+{
+    return QStringLiteral("Ver ") + versionNumbers();
+}
+
+platform::db::RecordsetPtr TorOpenRecordset(ProgramState& state, const QString& sql, const QVariantList& values)
+{
+    try {
+        if (!state.sistema)
+            throw platform::Error(3704, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
+        return state.sistema->openRecordset(sql, values);
+    } catch (const platform::Error& e) {
+        platform::ui::MsgBox(QStringLiteral("Si è verificato un errore nella funzione: TorOpenRecordset\r")
+                             + e.numberAndDescription());
+    }
+    return nullptr;
+}
+
+} // namespace varello

@@ -1,0 +1,86 @@
+#include "shell/src/SessionTables.h"
+
+#include "platform/host/Applicazione.h"
+#include "shell/src/ModuloFunzioni.h"
+#include "shell/src/ProgramState.h"
+
+#include <QDateTime>
+
+namespace varello {
+
+void ScriviLogAccesso(platform::host::Applicazione& host, const QString& utente, const QString& azione)
+{
+    const platform::db::RecordsetPtr log = host.openrecordset(QStringLiteral("select * from logaccesso where id=-1"));
+    log->addNew();
+    log->setValue(QStringLiteral("utentelogin"), utente);
+    log->setValue(QStringLiteral("azione"), azione);
+    log->setValue(QStringLiteral("data"), QDateTime::currentDateTime());
+    log->setValue(QStringLiteral("NomePc"), host.NomePc());
+    log->update();
+}
+
+platform::db::RecordsetPtr ApriOperatoreDitta(platform::host::Applicazione& host, const QString& codiceUtente)
+{
+    return host.openrecordset(QStringLiteral("select * from operatori where CodiceUtente=?"), {codiceUtente});
+}
+
+QString NomeDittaSimulata(const QString& fullPath)
+{
+    QString name = fullPath;
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QLatin1Char(':'), QLatin1Char('_'));
+    return name;
+}
+
+QString CodiceDittaSimulata(const QString& fullPath)
+{
+    QString code = NomeDittaSimulata(fullPath).right(16);
+    code.remove(QStringLiteral(".mdb"), Qt::CaseInsensitive);
+    return code;
+}
+
+void AggiungiDittaSimulata(platform::db::Recordset& aziende, const QString& fullPath)
+{
+    aziende.addNew();
+    aziende.setValue(QStringLiteral("CodiceAzienda"), CodiceDittaSimulata(fullPath));
+    aziende.setValue(QStringLiteral("Database"), fullPath);
+    aziende.setValue(QStringLiteral("NomeEsteso"), NomeDittaSimulata(fullPath));
+    aziende.setValue(QStringLiteral("connessione"), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="));
+    aziende.setValue(QStringLiteral("connessione2"), QStringLiteral(";Uid=Admin;Pwd=;"));
+    aziende.setValue(QStringLiteral("Simulazione"), true);
+    aziende.setValue(QStringLiteral("Demo"), true);
+    aziende.setValue(QStringLiteral("Master"), true);
+    aziende.update();
+}
+
+QString SelezioneSessioniScadute(const QDate& oggi)
+{
+    // The day is the program's own value, not outside input: it stays in the
+    // statement as a date literal.
+    return QStringLiteral("select * from connessioni WHERE (Connessioni.IndirizzoIp='LocalHost' or "
+                          "Connessioni.datainizio<#")
+        + oggi.toString(QStringLiteral("MM-dd-yyyy"))
+        + QStringLiteral("# or Connessioni.NomeUtente ='')  and Connessioni.attiva <> 0 ;");
+}
+
+int ChiudiSessioniScadute(ProgramState& state, const QDate& oggi)
+{
+    const platform::db::RecordsetPtr sessions = TorOpenRecordset(state, SelezioneSessioniScadute(oggi));
+    if (!sessions)
+        return -1;
+    int closed = 0;
+    if (!sessions->isEmpty()) {
+        sessions->moveFirst();
+        while (!sessions->eof()) {
+            sessions->setValue(QStringLiteral("attiva"), false);
+            sessions->setValue(QStringLiteral("datafine"), oggi);
+            sessions->update();
+            ++closed;
+            sessions->moveNext();
+        }
+    }
+    return closed;
+}
+
+} // namespace varello

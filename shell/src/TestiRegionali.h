@@ -1,0 +1,15 @@
+#pragma once
+// Numbers and dates as text in the workstation's regional format, the way the
+// main program shows them in its boxes and labels.
+#include <QString>
+#include <QVariant>
+
+namespace varello {
+
+// A number without thousands separators and without trailing decimal zeros
+// (1234.50 -> "1234,5" in an Italian locale); other values as their text.
+QString TestoNumero(const QVariant& value);
+// A date in the short regional form, with the time when it has one.
+QString TestoData(const QVariant& value);
+
+} // namespace varello

@@ -1,0 +1,50 @@
+#pragma once
+// The splash window: its timer Partenza runs the four start-up steps 200 ms
+// apart (connect the host, read the operator list, check the components, open
+// the login window).
+#include <QDialog>
+
+class QLabel;
+class QTimer;
+
+namespace varello {
+
+struct ProgramState;
+
+class frmSplash : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmSplash(ProgramState& state, QWidget* parent = nullptr);
+
+    // Used by the component check while it runs.
+    void setWarning(const QString& text);
+    void showArrowPicture(const QString& file);
+
+    // One tick of Partenza (tests call it directly).
+    void Partenza_Timer();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Load();
+    void runStep(int step);
+
+    ProgramState& m_state;
+    QLabel* ImgSplash;
+    QLabel* lblVersion;
+    QLabel* LabInfo;
+    QLabel* lblWarning;
+    QLabel* PicLite;
+    QLabel* ImgFreccia;
+    QLabel* lblTitolo;
+    QLabel* lblSottotitolo;
+    QTimer* Partenza;
+};
+
+// The workstation's host name and address as the local network stack reports them.
+QString localHostName();
+QString localHostAddress();
+
+} // namespace varello

@@ -1,0 +1,145 @@
+// The close window's 20 steps after a real login.
+#include "shell/tests/SessionFixture.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/host/Applicazione.h"
+#include "shell/src/FrmChiudi.h"
+#include "shell/src/FrmMainMenu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+
+using platform::ui::Button;
+using varello::FrmChiudi;
+using varello::FrmMainMenu;
+
+namespace {
+
+class CloseTest : public SessionTest {
+protected:
+    // Logs in, confirms the close request; the close window, its timer stopped.
+    FrmChiudi* closeWindow()
+    {
+        startProgram();
+        main = logIn();
+        if (!main)
+            return nullptr;
+        boxes->answerBox(Button::Yes);
+        main->MenuChiudi_Click();
+        FrmChiudi* closing = main->finestraChiusura();
+        if (closing)
+            closing->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+        boxes->clear();
+        return closing;
+    }
+
+    int activeSessions() const
+    {
+        return licenza()->scalar(QStringLiteral("select count(*) from Connessioni where attiva<>0")).toInt();
+    }
+
+    QPointer<FrmMainMenu> main;
+};
+
+TEST_F(CloseTest, TwentyStepsInOrder)
+{
+    writeFile(QStringLiteral("scratch/stampa.mdb"), "x");
+    writeFile(QStringLiteral("scratch/.nascosto"), "x");
+    writeFile(QStringLiteral("scratch/sotto/file.txt"), "x");
+    QPointer<FrmChiudi> closing = closeWindow();
+    ASSERT_TRUE(closing);
+    // As the login's backup search leaves them.
+    brixola()->execute(QStringLiteral("insert into aziende (CodiceAzienda, Simulazione, Demo, Master) values ('SIM', True, True, True)"));
+    EXPECT_EQ(closing->windowTitle(), QString());
+    EXPECT_EQ(closing->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Chiusura archivi in corso"));
+    EXPECT_EQ(closing->findChild<QProgressBar*>(QStringLiteral("Bar1"))->maximum(), 20);
+    EXPECT_EQ(closing->findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 300);
+    EXPECT_TRUE(state.host->ChiudiFinestre());
+    EXPECT_EQ(activeSessions(), 1);
+
+    const auto tick = [&](int until) {
+        while (closing && closing->passo() < until)
+            closing->Timer1_Timer();
+    };
+    tick(9);
+    EXPECT_EQ(brixola()->scalar(QStringLiteral("select count(*) from aziende where simulazione<>0")).toInt(), 1);
+    tick(10);
+    EXPECT_EQ(brixola()->scalar(QStringLiteral("select count(*) from aziende where simulazione<>0")).toInt(), 0);
+    tick(14);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("scratch/stampa.mdb"))));
+    tick(15);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("scratch/stampa.mdb"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("scratch/.nascosto"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("scratch/sotto/file.txt"))));
+    EXPECT_TRUE(main && main->isVisible());
+    tick(16);
+    EXPECT_TRUE(waitUntil([&] { return main.isNull(); }));
+    tick(17);
+    EXPECT_EQ(accessLog(*demo()), QStringList{QStringLiteral("ADMIN|Login Ok|null")});
+    tick(18);
+    EXPECT_EQ(accessLog(*demo()), (QStringList{"ADMIN|Login Ok|null", "ADMIN|Chiusura|null"}));
+    EXPECT_EQ(state.host, nullptr);
+    EXPECT_TRUE(endings.isEmpty());
+    tick(20);
+    EXPECT_EQ(endings, QList<int>{0});
+    EXPECT_EQ(activeSessions(), 0) << "the host went, and with it the session";
+    EXPECT_TRUE(boxes->shown().isEmpty()) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CloseTest, NoClosingRowWithoutAnOperator)
+{
+    FrmChiudi* closing = closeWindow();
+    ASSERT_NE(closing, nullptr);
+    state.operatore.clear();
+    for (int i = 0; i < 20; ++i)
+        closing->Timer1_Timer();
+    EXPECT_EQ(accessLog(*demo()), QStringList{QStringLiteral("ADMIN|Login Ok|null")});
+    EXPECT_EQ(endings, QList<int>{0});
+}
+
+// The whole sequence on its own timer: about six seconds, then the end.
+TEST_F(CloseTest, RunsOnItsTimerToTheEnd)
+{
+    FrmChiudi* closing = closeWindow();
+    ASSERT_NE(closing, nullptr);
+    closing->findChild<QTimer*>(QStringLiteral("Timer1"))->start();
+    ASSERT_TRUE(waitUntil([&] { return !endings.isEmpty(); }));
+    EXPECT_EQ(endings, QList<int>{0});
+    EXPECT_EQ(accessLog(*demo()).last(), QStringLiteral("ADMIN|Chiusura|null"));
+}
+
+} // namespace
+
+namespace {
+
+// The logout: the main window goes at step 16, the login comes back at 20.
+TEST_F(SessionTest, LogoutShowsTheLoginAgain)
+{
+    startProgram();
+    QPointer<FrmMainMenu> window = logIn();
+    ASSERT_TRUE(window);
+    auto* logout = new varello::FrmChiusura(state);
+    logout->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    EXPECT_EQ(logout->windowTitle(), QStringLiteral("Disconnessione In corso"));
+    EXPECT_TRUE(state.host->ChiudiFinestre());
+    for (int i = 0; i < 16; ++i)
+        logout->Timer1_Timer();
+    EXPECT_TRUE(waitUntil([&] { return window.isNull(); }));
+    for (int i = 16; i < 20; ++i)
+        logout->Timer1_Timer();
+    QWidget* login = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("frmLogin") && top->isVisible())
+            login = top;
+    }
+    EXPECT_NE(login, nullptr);
+    EXPECT_EQ(accessLog(*demo()), QStringList{QStringLiteral("ADMIN|Login Ok|null")}) << "the logout writes no row";
+    EXPECT_TRUE(endings.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// The real start-up and session on the demo installation under Xvfb: the login
+// (password typed in another case), the main window on screen, the close.
+#include "shell/tests/SessionFixture.h"
+
+#include "platform/process/Process.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST_F(SessionTest, DemoUnderXvfbShowsTheMainWindowAndClosesWithZero)
+{
+    // The whole installation: its bin/ with the host library and the registry.
+    const QString installedBin = testInstallationDir() + QStringLiteral("/bin");
+    QDirIterator it(installedBin, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = bin + QLatin1Char('/') + QDir(installedBin).relativeFilePath(source);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
+    }
+    ASSERT_TRUE(QFileInfo::exists(bin + QStringLiteral("/BrixoApplicazione.so")));
+
+    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
+    const QString shotFolder = shots.isEmpty() ? path(QStringLiteral("shots")) : QString::fromLocal8Bit(shots);
+    QDir().mkpath(shotFolder);
+    const QString shot = shotFolder + QStringLiteral("/varello-main-window.png");
+    QFile::remove(shot);
+
+    const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
+    const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
+    const int code = platform::process::runAndWait(
+        QStringLiteral("/usr/bin/xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+         QStringLiteral(BRX_SESSION_DEMO), folder, shot, QStringLiteral("ADMIN")},
+        200000);
+
+    EXPECT_EQ(code, 0);
+    const QImage image(shot);
+    EXPECT_FALSE(image.isNull()) << shot.toStdString();
+    EXPECT_EQ(image.width(), 1280);
+    EXPECT_EQ(accessLog(*demo()), (QStringList{"ADMIN|Login Ok|null", "ADMIN|Chiusura|null"}));
+    EXPECT_EQ(licenza()->scalar(QStringLiteral("select count(*) from Connessioni where attiva<>0")).toInt(), 0);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The same login with the demo company on the MariaDB test server.
+#include "shell/tests/SessionFixture.h"
+
+#include "platform/db/Connection.h"
+#include "platform/process/Process.h"
+#include "platform/security/PasswordHash.h"
+#include "shell/src/FrmChiudi.h"
+#include "shell/src/FrmMainMenu.h"
+#include "shell/src/frmLogin.h"
+#include "tests/support/MariaDbTestServer.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+using platform::ui::Button;
+
+namespace {
+
+TEST_F(SessionTest, DemoCompanyOnMariaDb)
+{
+    const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();
+    const QString database = QStringLiteral("brx_session_demo");
+    ASSERT_TRUE(server.recreateDatabase(database));
+    const QString connection = server.connectionString(database);
+    // The demo company's description (company schema and seed rows) laid into MariaDB.
+    ASSERT_EQ(platform::process::runAndWait(QStringLiteral(BRX_MKINSTALL),
+                                            {testSourceDir() + QStringLiteral("/installation/databases"),
+                                             QStringLiteral("--connection"), connection, QStringLiteral("--only"),
+                                             QStringLiteral("database/Demo.mdb")},
+                                            120000),
+              0);
+    brixola()->execute(QStringLiteral("update aziende set connessione=?, Database=?, connessione2=?, AddPath=? "
+                                      "where CodiceAzienda='DEMO'"),
+                       {connection, QString(QLatin1String("")), QString(QLatin1String("")), false});
+    auto company = platform::db::Connection::open(connection);
+    startProgram();
+
+    // A wrong password first, then the right one in another case.
+    {
+        varello::frmLogin login(state);
+        auto* users = login.findChild<QComboBox*>(QStringLiteral("txtUserName"));
+        auto* companies = login.findChild<QComboBox*>(QStringLiteral("CmbAzienda"));
+        users->setCurrentIndex(users->findText(QStringLiteral("ADMIN")));
+        companies->setCurrentIndex(companies->findText(QStringLiteral("DEMO")));
+        login.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("sbagliata"));
+        login.cmdOK_Click();
+        ASSERT_EQ(boxes->shownTexts(), QStringList{QStringLiteral("Password non valida. Riprovare.")});
+    }
+    QPointer<varello::FrmMainMenu> window = logIn(QStringLiteral("ADMIN"));
+    ASSERT_TRUE(window) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(accessLog(*company), (QStringList{"ADMIN|PWD errata|null", "ADMIN|Login Ok|null"}));
+    EXPECT_TRUE(platform::security::isHashed(
+        company->scalar(QStringLiteral("select Password from operatori where CodiceUtente='ADMIN'")).toString()));
+
+    window->AggiornaDati();
+    EXPECT_EQ(window->windowTitle().left(33), QStringLiteral("..:: Varelo ::..           Sala G"));
+
+    // Closing writes its row there too.
+    boxes->answerBox(Button::Yes);
+    window->MenuChiudi_Click();
+    varello::FrmChiudi* closing = window->finestraChiusura();
+    ASSERT_NE(closing, nullptr);
+    closing->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    for (int i = 0; i < 20; ++i)
+        closing->Timer1_Timer();
+    EXPECT_EQ(accessLog(*company).last(), QStringLiteral("ADMIN|Chiusura|null"));
+    EXPECT_EQ(endings, QList<int>{0});
+    company.reset();
+    server.dropDatabase(database);
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+// A component library whose self-registration takes two seconds.
+#include "platform/components/ComponentExport.h"
+#include "shell/tests/TinyConfigura.h"
+
+#include <chrono>
+#include <thread>
+
+extern "C" Q_DECL_EXPORT QObject* BrxCreateObject(const char*)
+{
+    return new tiny::Configura;
+}
+extern "C" Q_DECL_EXPORT int DllRegisterServer()
+{
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    return 0;
+}
+extern "C" Q_DECL_EXPORT int DllUnregisterServer() { return 0; }

@@ -1,0 +1,7 @@
+// A tiny component library: one class with the version 1.000.010.
+#include "platform/components/ComponentExport.h"
+#include "shell/tests/TinyConfigura.h"
+
+#include <iterator>
+
+BRX_COMPONENT_LIBRARY({TINY_PROGID, []() -> QObject* { return new tiny::Configura; }})

@@ -1,0 +1,20 @@
+# The session's tests: login, main window, launcher rows, close, with the real
+# host object on a copy of the build's demo installation.
+brx_test(varello_session_tests
+  SOURCES SessionFixture.cpp SessionFixture.h LoginTest.cpp MainMenuTest.cpp CloseTest.cpp MariaDbLoginTest.cpp
+          DemoScreenshotTest.cpp
+  DEPENDS varello_shell brx_host_impl brx_launcher brx_security brx_components brx_process)
+add_dependencies(varello_session_tests brx_installation brx_stub_program LauncherTestPlugin brx_mkinstall
+  varello_session_demo)
+target_compile_definitions(varello_session_tests PRIVATE
+  BRX_STUB_PROGRAM="$<TARGET_FILE:brx_stub_program>"
+  BRX_TEST_PLUGIN="$<TARGET_FILE:LauncherTestPlugin>"
+  BRX_MKINSTALL="$<TARGET_FILE:brx_mkinstall>"
+  BRX_SESSION_DEMO="$<TARGET_FILE:varello_session_demo>")
+
+# Drives the real start-up and session on an installation under a display: logs
+# in, takes a screenshot of the main window, closes the program.
+add_executable(varello_session_demo SessionDemoDriver.cpp)
+_brx_common(varello_session_demo)
+target_link_libraries(varello_session_demo PRIVATE varello_shell brx_ui brx_process)
+set_target_properties(varello_session_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
