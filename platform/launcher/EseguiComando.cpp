@@ -89,25 +89,21 @@ private:
     bool step(Step&& body)
     {
         while (!m_stopped) {
+            Next next = Next::Continue;
             try {
                 body();
                 return true;
             } catch (const platform::Error& error) {
-                const Next next = onFailure(error);
-                if (next == Next::Retry)
-                    continue;
-                if (next == Next::Stop)
-                    m_stopped = true;
-                return false;
+                next = onFailure(error);
             } catch (const std::exception& error) {
-                const Next next = onFailure(platform::Error(platform::Error::InvalidProcedureCall,
-                                                            QString::fromLocal8Bit(error.what())));
-                if (next == Next::Retry)
-                    continue;
-                if (next == Next::Stop)
-                    m_stopped = true;
-                return false;
+                next = onFailure(platform::Error(platform::Error::InvalidProcedureCall,
+                                                 QString::fromLocal8Bit(error.what())));
             }
+            if (next == Next::Retry)
+                continue;
+            if (next == Next::Stop)
+                m_stopped = true;
+            return false;
         }
         return false;
     }

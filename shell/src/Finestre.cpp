@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
@@ -43,6 +44,16 @@ void ScaricaFinestra(const QString& objectName)
 bool scaricataDalProgramma(const QWidget* window)
 {
     return window && window->property(kUnloading).toBool();
+}
+
+void CentraFinestra(QWidget* window)
+{
+    window->adjustSize();
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->geometry();
+        window->move(area.x() + (area.width() - window->width()) / 2,
+                     area.y() + (area.height() - window->height()) / 2);
+    }
 }
 
 void FineProgramma(int exitCode)

@@ -13,6 +13,9 @@ void ScaricaFinestra(const QString& objectName);
 void ScaricaFinestra(QWidget* window);
 bool scaricataDalProgramma(const QWidget* window);
 
+// Sizes the window to its contents and centres it on its screen.
+void CentraFinestra(QWidget* window);
+
 // Ends the program at once with that exit code: nothing of the caller runs
 // after it. Tests replace the ending (the replacement returns).
 void FineProgramma(int exitCode = 0);

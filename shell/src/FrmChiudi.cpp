@@ -8,6 +8,7 @@
 #include "shell/src/frmLogin.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,16 +31,6 @@ namespace {
 
 constexpr int kPassi = 20;
 
-void centra(QWidget* window)
-{
-    window->adjustSize();
-    if (const QScreen* screen = window->screen()) {
-        const QRect area = screen->geometry();
-        window->move(area.x() + (area.width() - window->width()) / 2,
-                     area.y() + (area.height() - window->height()) / 2);
-    }
-}
-
 QProgressBar* barra(QWidget* parent)
 {
     auto* bar = new QProgressBar(parent);
@@ -53,7 +43,15 @@ QProgressBar* barra(QWidget* parent)
 
 } // namespace
 
-FrmChiudi::FrmChiudi(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state)
+void FinestraSequenza::closeEvent(QCloseEvent* event)
+{
+    if (scaricataDalProgramma(this))
+        event->accept();
+    else
+        event->ignore();
+}
+
+FrmChiudi::FrmChiudi(ProgramState& state, QWidget* parent) : FinestraSequenza(parent), m_state(state)
 {
     setObjectName(QStringLiteral("FrmChiudi"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -89,7 +87,7 @@ void FrmChiudi::Form_Load()
     } catch (const platform::Error& e) {
         qCWarning(lcChiusura) << "ChiudiFinestre:" << e.numberAndDescription();
     }
-    centra(this);
+    CentraFinestra(this);
     // The scratch folder's plain files (hidden ones are not listed and stay).
     if (!m_state.scratchFolder.isEmpty()) {
         const QDir folder(m_state.scratchFolder);
@@ -182,7 +180,7 @@ void FrmChiudi::rilasciaHost()
         m_hostRilasciato = std::move(m_state.hostObject);
 }
 
-FrmChiusura::FrmChiusura(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state)
+FrmChiusura::FrmChiusura(ProgramState& state, QWidget* parent) : FinestraSequenza(parent), m_state(state)
 {
     setObjectName(QStringLiteral("FrmChiusura"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -199,7 +197,7 @@ FrmChiusura::FrmChiusura(ProgramState& state, QWidget* parent) : QDialog(parent)
     m_passo = 0;
     if (m_state.host)
         m_state.host->setChiudiFinestre(true);
-    centra(this);
+    CentraFinestra(this);
     Timer1->start();
 }
 
@@ -212,8 +210,10 @@ void FrmChiusura::Timer1_Timer()
     if (m_passo < kPassi)
         return;
     Timer1->stop();
-    ScaricaFinestra(this);
+    // The login comes up first: the logout window is never the last one
+    // standing, and nothing of it is used once it is closed.
     openLoginWindowModeless(m_state);
+    ScaricaFinestra(this);
 }
 
 FmbAttenzione::FmbAttenzione(QWidget* parent) : QDialog(parent)

@@ -15,7 +15,22 @@ namespace varello {
 
 struct ProgramState;
 
-class FrmChiudi : public QDialog {
+// A window of a timed sequence: once started it runs to its last step. Esc and
+// the window's own close button do nothing; only the program closes it.
+class FinestraSequenza : public QDialog {
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+public slots:
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+class FrmChiudi : public FinestraSequenza {
     Q_OBJECT
 
 public:
@@ -45,7 +60,7 @@ private:
 
 // The logout window: closes the main window, then shows the login again.
 // Nothing in the program opens it.
-class FrmChiusura : public QDialog {
+class FrmChiusura : public FinestraSequenza {
     Q_OBJECT
 
 public:

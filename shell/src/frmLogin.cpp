@@ -24,7 +24,6 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -128,11 +127,7 @@ void frmLogin::Form_Load()
 {
     m_ditteBackupDaAggiungere = true;
     Tab1->setCurrentIndex(0);
-    adjustSize();
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    CentraFinestra(this);
 
     // From here a failing step is passed over and the load goes on.
     platform::host::Applicazione* host = m_state.host;

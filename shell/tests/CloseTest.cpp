@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 
 using platform::ui::Button;
@@ -113,6 +114,32 @@ TEST_F(CloseTest, RunsOnItsTimerToTheEnd)
     EXPECT_EQ(accessLog(*demo()).last(), QStringLiteral("ADMIN|Chiusura|null"));
 }
 
+// Nobody can stop the sequence halfway: Esc and the window's own close button
+// leave it running, on the close window and on the logout window alike.
+TEST_F(CloseTest, EscapeOrClosingTheWindowDoesNotStopTheSequence)
+{
+    QPointer<FrmChiudi> closing = closeWindow();
+    ASSERT_TRUE(closing);
+    auto* logout = new varello::FrmChiusura(state);
+    QPointer<QWidget> logoutWindow = logout;
+    for (QWidget* window : {static_cast<QWidget*>(closing.data()), static_cast<QWidget*>(logout)}) {
+        auto* timer = window->findChild<QTimer*>(QStringLiteral("Timer1"));
+        timer->start();
+        window->show();
+        QTest::keyClick(window, Qt::Key_Escape);
+        window->close();
+        processEventsFor(50);
+        ASSERT_TRUE(closing && logoutWindow) << "a window of the sequence went";
+        EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        EXPECT_TRUE(timer->isActive()) << window->objectName().toStdString();
+        timer->stop();
+    }
+    for (int i = 0; i < 20; ++i)
+        closing->Timer1_Timer();
+    EXPECT_EQ(endings, QList<int>{0});
+    EXPECT_EQ(accessLog(*demo()).last(), QStringLiteral("ADMIN|Chiusura|null"));
+}
+
 } // namespace
 
 namespace {
@@ -123,8 +150,9 @@ TEST_F(SessionTest, LogoutShowsTheLoginAgain)
     startProgram();
     QPointer<FrmMainMenu> window = logIn();
     ASSERT_TRUE(window);
-    auto* logout = new varello::FrmChiusura(state);
+    QPointer<varello::FrmChiusura> logout = new varello::FrmChiusura(state);
     logout->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    logout->show();
     EXPECT_EQ(logout->windowTitle(), QStringLiteral("Disconnessione In corso"));
     EXPECT_TRUE(state.host->ChiudiFinestre());
     for (int i = 0; i < 16; ++i)
@@ -132,6 +160,7 @@ TEST_F(SessionTest, LogoutShowsTheLoginAgain)
     EXPECT_TRUE(waitUntil([&] { return window.isNull(); }));
     for (int i = 16; i < 20; ++i)
         logout->Timer1_Timer();
+    EXPECT_TRUE(waitUntil([&] { return logout.isNull(); })) << "the logout window closes itself at its last step";
     QWidget* login = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() == QLatin1String("frmLogin") && top->isVisible())

@@ -5,7 +5,6 @@
 #include "platform/process/Process.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -35,16 +34,7 @@ private:
 TEST_F(SessionTest, DemoUnderXvfbShowsTheMainWindowAndClosesWithZero)
 {
     // The whole installation: its bin/ with the host library and the registry.
-    const QString installedBin = testInstallationDir() + QStringLiteral("/bin");
-    QDirIterator it(installedBin, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = bin + QLatin1Char('/') + QDir(installedBin).relativeFilePath(source);
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(copyTree(testInstallationDir() + QStringLiteral("/bin"), bin));
     ASSERT_TRUE(QFileInfo::exists(bin + QStringLiteral("/BrixoApplicazione.so")));
 
     const QByteArray shots = qgetenv("BRX_SHOTS_DIR");

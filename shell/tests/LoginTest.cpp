@@ -237,6 +237,25 @@ TEST_F(SessionTest, StaleSessionsCloseAtLoadAndEverySevenSeconds)
     EXPECT_TRUE(boxes->shown().isEmpty());
 }
 
+// Without the system connection every session check shows its box and goes
+// no further; the login itself still works.
+TEST_F(SessionTest, SessionCheckWithoutTheSystemConnection)
+{
+    startProgram();
+    state.sistema.reset();
+    frmLogin login(state);
+    ASSERT_EQ(boxes->shown().size(), 1);
+    EXPECT_TRUE(boxes->shown().first().message.text.startsWith(
+        QStringLiteral("Si è verificato un errore nella funzione: TorOpenRecordset\r")));
+    login.TimerAccesso_Timer();
+    EXPECT_EQ(boxes->shown().size(), 2);
+
+    fill(login, QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("admin"));
+    login.cmdOK_Click();
+    EXPECT_NE(login.mainWindow(), nullptr);
+    EXPECT_EQ(boxes->shown().size(), 2);
+}
+
 TEST_F(SessionTest, UpdateLockOffersToEndTheProgram)
 {
     licenza()->execute(QStringLiteral("insert into Tidewell (idData, Orario, descrizione) values (?, ?, ?)"),

@@ -10,6 +10,7 @@
 #include "tests/support/MariaDbTestServer.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -54,8 +55,13 @@ TEST_F(SessionTest, DemoCompanyOnMariaDb)
     EXPECT_TRUE(platform::security::isHashed(
         company->scalar(QStringLiteral("select Password from operatori where CodiceUtente='ADMIN'")).toString()));
 
+    boxes->clear();
     window->AggiornaDati();
     EXPECT_EQ(window->windowTitle().left(33), QStringLiteral("..:: Varelo ::..           Sala G"));
+    EXPECT_TRUE(boxes->shown().isEmpty()) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
+    auto* vincita = window->findChild<QLabel*>(QStringLiteral("LabVincita"));
+    ASSERT_NE(vincita, nullptr);
+    EXPECT_EQ(vincita->text(), QStringLiteral("Nessuna vincita registrata"));
 
     // Closing writes its row there too.
     boxes->answerBox(Button::Yes);

@@ -22,9 +22,7 @@
 #include <QThread>
 #include <QWidget>
 
-namespace {
-
-void copyTree(const QString& from, const QString& to)
+void SessionTest::copyTree(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -37,8 +35,6 @@ void copyTree(const QString& from, const QString& to)
             ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
     }
 }
-
-} // namespace
 
 void SessionTest::SetUp()
 {

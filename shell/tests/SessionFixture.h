@@ -53,6 +53,8 @@ protected:
         return condition();
     }
     static void processEventsFor(int milliseconds);
+    // Copies a folder with its subfolders (fails the test on a file that cannot be copied).
+    static void copyTree(const QString& from, const QString& to);
 
     QString folder;   // the program folder, ending in "/"
     QString bin;
