@@ -1,11 +1,12 @@
 // Times whole Schemora runs (structure and reference data stages, in process):
 // a company already up to date with the installation's full reference
-// structure, an empty company, and synthetic references of 10, 50 and 200
+// structure (checked to come out with the structure it had), an empty company, and synthetic references of 10, 50 and 200
 // tables, up to date and empty.
 //   schemora_bench <installation folder> [repetitions]
 #include "tools/schemaupgrade/Aggiornamento.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,6 +113,29 @@ int conta(const QString& file)
                                     "AND name NOT LIKE 'ExtractCatalog%'")).toInt();
 }
 
+// The company's structure as its definitions; the scratch tables are not the company's.
+QString schema(const QString& file)
+{
+    auto c = apri(file);
+    auto r = c->openRecordset(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'ExtractCatalog%' "
+                                             "ORDER BY type, name"));
+    QString testo;
+    for (r->moveFirst(); !r->eof(); r->moveNext())
+        testo += r->text(QStringLiteral("type")) + u'|' + r->text(QStringLiteral("name")) + u'|'
+            + r->text(QStringLiteral("sql")) + u'\n';
+    return testo;
+}
+
+// An up-to-date company must come out of the runs with the structure it had.
+Misura misuraAggiornata(int ripetizioni, const QString& cartella, const QString& ditta)
+{
+    const QString prima = schema(ditta);
+    const Misura m = misura(ripetizioni, [] {}, cartella);
+    if (schema(ditta) != prima)
+        throw std::runtime_error("a run on an up-to-date company changed its structure");
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -141,7 +165,7 @@ int main(int argc, char* argv[])
         const int tabelle = conta(originale);
         copia(installazione + QStringLiteral("/database/Demo.mdb"), ditta);
         misura(1, [] {}, cartella); // brings the demo company up to date
-        riga(QStringLiteral("installation reference, up to date"), tabelle, misura(ripetizioni, [] {}, cartella));
+        riga(QStringLiteral("installation reference, up to date"), tabelle, misuraAggiornata(ripetizioni, cartella, ditta));
         riga(QStringLiteral("installation reference, empty company"), tabelle,
              misura(ripetizioni, [&] { vuoto(ditta); }, cartella));
 
@@ -149,7 +173,7 @@ int main(int argc, char* argv[])
             riferimentoSintetico(originale, n);
             copia(originale, riferimento);
             copia(originale, ditta);
-            riga(QStringLiteral("synthetic, up to date"), n + 1, misura(ripetizioni, [] {}, cartella));
+            riga(QStringLiteral("synthetic, up to date"), n + 1, misuraAggiornata(ripetizioni, cartella, ditta));
             riga(QStringLiteral("synthetic, empty company"), n + 1, misura(ripetizioni, [&] { vuoto(ditta); }, cartella));
         }
     } catch (const std::exception& e) {

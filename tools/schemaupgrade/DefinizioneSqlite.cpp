@@ -110,7 +110,9 @@ bool DefinizioneSqlite::allarga(const QString& nome, int dimensione, const QStri
     // The name, then type words and their size: "Nome" TEXT (50) COLLATE ...
     const QString d = parte.trimmed();
     qsizetype dopoNome = apreQuotata(d[0]) ? fineQuotata(d, 0) : nomeIniziale(d).size();
-    static const QRegularExpression tipoConDimensione(QStringLiteral("^(\\s+[A-Za-z_][A-Za-z_ ]*?\\s*\\(\\s*)(\\d+)(\\s*\\))"));
+    // Anchored at the offset after the name by the match option; a "^" would
+    // only ever match at the start of the text.
+    static const QRegularExpression tipoConDimensione(QStringLiteral("(\\s+[A-Za-z_][A-Za-z_ ]*?\\s*\\(\\s*)(\\d+)(\\s*\\))"));
     const QRegularExpressionMatch m = tipoConDimensione.match(d, dopoNome, QRegularExpression::NormalMatch,
                                                              QRegularExpression::AnchorAtOffsetMatchOption);
     static const QRegularExpression vincoloDiColonna(

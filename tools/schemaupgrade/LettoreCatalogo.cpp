@@ -17,6 +17,17 @@ int attributi(int tipo, bool nullable)
     return (variabile ? 0 : 1) | (nullable ? 2 : 0);
 }
 
+ColonnaCatalogo colonnaDa(const platform::db::ColumnInfo& c)
+{
+    ColonnaCatalogo colonna;
+    colonna.nome = c.name;
+    colonna.tipo = c.type;
+    colonna.dimensione = c.size;
+    colonna.scala = c.scale;
+    colonna.attributi = attributi(c.type, c.nullable);
+    return colonna;
+}
+
 int intero(const QVariant& v)
 {
     const qlonglong n = v.toLongLong();
@@ -79,12 +90,7 @@ TabellaCatalogo LettoreCatalogoSqlite::leggi(const QString& tabella)
     t.nomeIndici = tabella;
 
     for (const platform::db::ColumnInfo& c : m_sorgente.dialect().columns(db, tabella)) {
-        ColonnaCatalogo colonna;
-        colonna.nome = c.name;
-        colonna.tipo = c.type;
-        colonna.dimensione = c.size;
-        colonna.scala = c.scale;
-        colonna.attributi = attributi(c.type, c.nullable);
+        ColonnaCatalogo colonna = colonnaDa(c);
         colonna.contatore = c.autoIncrement;
         t.colonne.append(colonna);
     }
@@ -198,15 +204,8 @@ TabellaCatalogo LettoreCatalogoSqlServer::leggi(const QString& tabella)
     t.nome = tabella;
     t.tipo = QStringLiteral("TABLE");
     t.nomeIndici = tabella.trimmed();
-    for (const platform::db::ColumnInfo& c : m_sorgente.dialect().columns(db, tabella)) {
-        ColonnaCatalogo colonna;
-        colonna.nome = c.name;
-        colonna.tipo = c.type;
-        colonna.dimensione = c.size;
-        colonna.scala = c.scale;
-        colonna.attributi = attributi(c.type, c.nullable);
-        t.colonne.append(colonna);
-    }
+    for (const platform::db::ColumnInfo& c : m_sorgente.dialect().columns(db, tabella))
+        t.colonne.append(colonnaDa(c));
     for (const platform::db::IndexInfo& i : m_sorgente.dialect().indexes(db, tabella)) {
         const QString x = i.name.trimmed();
         if (x.isEmpty())

@@ -34,10 +34,10 @@ QString PassiDdlSqlite::definizione(const ColonnaRiferimento& colonna) const
 
 bool PassiDdlSqlite::creaTabella(const QString& tabella, const QList<ColonnaRiferimento>& colonne)
 {
-    QStringList definizioni;
-    for (const ColonnaRiferimento& c : colonne)
-        definizioni.append(definizione(c));
     try {
+        QStringList definizioni;
+        for (const ColonnaRiferimento& c : colonne)
+            definizioni.append(definizione(c));
         m_ditta.executeNative(QStringLiteral("CREATE TABLE ") + m_ditta.dialect().quoteIdentifier(tabella)
                               + QStringLiteral(" (") + definizioni.join(QStringLiteral(", ")) + u')');
         return true;

@@ -6,18 +6,13 @@ namespace {
 
 QString n(int value) { return QString::number(value); }
 
-} // namespace
-
-QString TipoSqlServer(int tipo, int dimensione, int scala)
+// The rows of the type map that SQL Server and MySQL share.
+QString tipoComune(int tipo, int dimensione, int scala)
 {
     switch (tipo) {
-    case Ado::Boolean: return QStringLiteral(" BIT DEFAULT 0 ");
     case Ado::TinyInt: return QStringLiteral(" TINYINT ");
     case Ado::SmallInt: return QStringLiteral(" SMALLINT ");
     case Ado::Integer: return QStringLiteral(" INTEGER ");
-    case Ado::Single: return QStringLiteral(" REAL ");
-    case Ado::Double: return QStringLiteral(" FLOAT ");
-    case Ado::Currency: return QStringLiteral(" MONEY ");
     case Ado::Decimal: return QStringLiteral(" DECIMAL(") + n(dimensione) + u',' + n(scala) + QStringLiteral(") ");
     case Ado::Numeric: return QStringLiteral(" NUMERIC ");
     case Ado::Date:
@@ -29,24 +24,27 @@ QString TipoSqlServer(int tipo, int dimensione, int scala)
     }
 }
 
+} // namespace
+
+QString TipoSqlServer(int tipo, int dimensione, int scala)
+{
+    switch (tipo) {
+    case Ado::Boolean: return QStringLiteral(" BIT DEFAULT 0 ");
+    case Ado::Single: return QStringLiteral(" REAL ");
+    case Ado::Double: return QStringLiteral(" FLOAT ");
+    case Ado::Currency: return QStringLiteral(" MONEY ");
+    default: return tipoComune(tipo, dimensione, scala);
+    }
+}
+
 QString TipoMySql(int tipo, int dimensione, int scala)
 {
     switch (tipo) {
     case Ado::Boolean: return QStringLiteral(" BOOL DEFAULT FALSE ");
-    case Ado::TinyInt: return QStringLiteral(" TINYINT ");
-    case Ado::SmallInt: return QStringLiteral(" SMALLINT ");
-    case Ado::Integer: return QStringLiteral(" INTEGER ");
     case Ado::Single: return QStringLiteral(" FLOAT ");
     case Ado::Double: return QStringLiteral(" DOUBLE ");
     case Ado::Currency: return QStringLiteral(" NUMERIC(10,2) ");
-    case Ado::Decimal: return QStringLiteral(" DECIMAL(") + n(dimensione) + u',' + n(scala) + QStringLiteral(") ");
-    case Ado::Numeric: return QStringLiteral(" NUMERIC ");
-    case Ado::Date:
-    case Ado::DbDate: return QStringLiteral(" DATETIME ");
-    case Ado::VarChar: return QStringLiteral(" CHAR (") + n(dimensione) + u')';
-    case Ado::LongVarWChar: return QStringLiteral(" TEXT ");
-    case Ado::VarWChar: return QStringLiteral(" VARCHAR (") + n(dimensione) + u')';
-    default: return QStringLiteral(" ");
+    default: return tipoComune(tipo, dimensione, scala);
     }
 }
 

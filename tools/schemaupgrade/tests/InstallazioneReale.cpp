@@ -1,6 +1,6 @@
 // The installation's own reference structure on its demo company: the
-// structure stage finds nothing missing but the reference-only tables, and
-// the reference data (version history, machine models) lands.
+// structure stage finds nothing missing but the reference-only tables, the
+// machine models land, and the version history is the company's own.
 #include "tools/schemaupgrade/tests/InstallazioneProva.h"
 
 #include "tests/support/TempDirTest.h"
@@ -26,7 +26,7 @@ QStringList valori(platform::db::Connection& c, const QString& sql)
 
 class InstallazioneRealeTest : public TempDirTest {};
 
-TEST_F(InstallazioneRealeTest, TheDemoCompanyGetsTheReferenceDataAndStaysUpToDate)
+TEST_F(InstallazioneRealeTest, TheDemoCompanyGetsTheMachineModelsAndStaysUpToDate)
 {
     const QString origine = testInstallationDir();
     InstallazioneProva installazione(path(QStringLiteral("sala")));
@@ -37,15 +37,16 @@ TEST_F(InstallazioneRealeTest, TheDemoCompanyGetsTheReferenceDataAndStaysUpToDat
         QFile(installazione.file(nome)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
+    const QString versioni = QStringLiteral("SELECT Versione FROM versione ORDER BY id DESC");
+    const QStringList valoriPrima = valori(*installazione.apri(QStringLiteral("database/Demo.mdb")), versioni);
     const auto esito = installazione.esegui("DEMO");
     ASSERT_TRUE(esito.finito);
     EXPECT_TRUE(esito.messaggi.isEmpty()) << esito.messaggi.join(u'\n').toStdString();
 
     auto riferimento = installazione.apri(QStringLiteral("Parametri/StrutturaBase.mdb"));
     auto demo = installazione.apri(QStringLiteral("database/Demo.mdb"));
-    const QString versioni = QStringLiteral("SELECT Versione FROM versione ORDER BY id DESC");
     EXPECT_FALSE(valori(*riferimento, versioni).isEmpty());
-    EXPECT_EQ(valori(*demo, versioni).value(0), valori(*riferimento, versioni).value(0));
+    EXPECT_EQ(valori(*demo, versioni), valoriPrima);
     const QString modelli = QStringLiteral("SELECT CodiceModello FROM ModelliApparecchi ORDER BY CodiceModello");
     EXPECT_EQ(valori(*demo, modelli), valori(*riferimento, modelli));
 
@@ -54,5 +55,5 @@ TEST_F(InstallazioneRealeTest, TheDemoCompanyGetsTheReferenceDataAndStaysUpToDat
     installazione.esegui("DEMO");
     demo = installazione.apri(QStringLiteral("database/Demo.mdb"));
     EXPECT_EQ(schemaSqlite(*demo), schema);
-    EXPECT_EQ(valori(*demo, versioni).size(), valori(*riferimento, versioni).size());
+    EXPECT_EQ(valori(*demo, versioni), valoriPrima);
 }

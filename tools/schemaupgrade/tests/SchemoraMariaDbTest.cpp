@@ -41,6 +41,9 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        // One database a test: ctest runs the tests side by side.
+        nome = QStringLiteral("brx_schemora_")
+            + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(40).toLower();
         server = MariaDbTestServer::fromEnvironment();
         ASSERT_TRUE(server.recreateDatabase(nome));
         auto c = platform::db::Connection::open(server.connectionString(nome));
@@ -90,7 +93,7 @@ protected:
     }
 
     MariaDbTestServer server;
-    const QString nome = QStringLiteral("brx_schemora_test");
+    QString nome;
     std::unique_ptr<InstallazioneProva> installazione;
 };
 
@@ -138,4 +141,28 @@ TEST_F(SchemoraMariaDbTest, BringsTheCompanyToTheReferenceAndASecondRunChangesNo
     EXPECT_TRUE(secondo.messaggi.isEmpty()) << secondo.messaggi.join(u'\n').toStdString();
     c = company();
     EXPECT_EQ(tutto(*c), prima);
+}
+
+TEST_F(SchemoraMariaDbTest, ACompanyDatabaseMissingOnTheServerEndsSilently)
+{
+    const QString manca = QStringLiteral("brx_schemora_manca");
+    server.dropDatabase(manca);
+    installazione->aggiungiAzienda(
+        QStringLiteral("MANCA"),
+        QStringLiteral("Driver={MySQL ODBC 8.0 Driver};Server=%1;Port=%2;Database=").arg(server.host).arg(server.port),
+        manca, QStringLiteral(";Uid=%1;Pwd=%2;").arg(server.user, server.password), false);
+    const auto esito = installazione->esegui("MANCA");
+    ASSERT_TRUE(esito.finito);
+    EXPECT_EQ(esito.codice, 0);
+    EXPECT_TRUE(esito.messaggi.isEmpty()) << esito.messaggi.join(u'\n').toStdString();
+    // nothing was made on the server, and the company's own catalogue is empty
+    auto c = company();
+    QSqlQuery q(c->database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'").arg(manca)));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    auto r = installazione->apri(QStringLiteral("Parametri/StrutturaBase.mdb"));
+    QSqlQuery d(r->database());
+    ASSERT_TRUE(d.exec(QStringLiteral("SELECT count(*) FROM ExtractCatalogDest")) && d.next());
+    EXPECT_EQ(d.value(0).toInt(), 0);
 }

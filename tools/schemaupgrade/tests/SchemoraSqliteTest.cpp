@@ -101,13 +101,18 @@ protected:
     platform::db::ConnectionPtr company() { return installazione->apri(QStringLiteral("database/Ditta.mdb")); }
     platform::db::ConnectionPtr reference() { return installazione->apri(QStringLiteral("Parametri/StrutturaBase.mdb")); }
 
-    void expectUnchangedBy(const InstallazioneProva::Esito& esito, const QString& schema, const QString& contenuto)
+    // The company's structure and rows.
+    QString stato()
+    {
+        auto c = company();
+        return schemaSqlite(*c) + contenutoSqlite(*c);
+    }
+
+    void expectUnchangedBy(const InstallazioneProva::Esito& esito, const QString& prima)
     {
         EXPECT_TRUE(esito.finito);
         EXPECT_EQ(esito.codice, 0);
-        auto c = company();
-        EXPECT_EQ(schemaSqlite(*c), schema);
-        EXPECT_EQ(contenutoSqlite(*c), contenuto);
+        EXPECT_EQ(stato(), prima);
     }
 
     std::unique_ptr<InstallazioneProva> installazione;
@@ -164,10 +169,9 @@ TEST_F(SchemoraSqliteTest, BringsTheCompanyToTheReferenceAndASecondRunChangesNot
     EXPECT_EQ(righe(*c, QStringLiteral("SELECT id FROM CLIENTI WHERE CodCliente = 'C4'")), 4);
     c->execute(QStringLiteral("DELETE FROM CLIENTI WHERE CodCliente = 'C4'"));
 
-    const QString schema = schemaSqlite(*c);
-    const QString contenuto = contenutoSqlite(*c);
     c.reset();
-    expectUnchangedBy(installazione->esegui("SALA"), schema, contenuto);
+    const QString prima = stato();
+    expectUnchangedBy(installazione->esegui("SALA"), prima);
 }
 
 TEST_F(SchemoraSqliteTest, ScratchTablesHoldBothCataloguesAfterTheRun)
@@ -184,16 +188,13 @@ TEST_F(SchemoraSqliteTest, ScratchTablesHoldBothCataloguesAfterTheRun)
 
 TEST_F(SchemoraSqliteTest, BadCommandLinesAndUnknownCompaniesEndSilently)
 {
-    auto c = company();
-    const QString schema = schemaSqlite(*c);
-    const QString contenuto = contenutoSqlite(*c);
-    c.reset();
+    const QString prima = stato();
     for (const QString& argomento : {installazione->cartella(), QString(), installazione->cartella() + QStringLiteral(",NESSUNA"),
                                      installazione->cartella() + QStringLiteral(",SALA' OR '1'='1")}) {
         SCOPED_TRACE(argomento.toStdString());
         const auto esito = installazione->esegui(argomento);
         EXPECT_TRUE(esito.messaggi.isEmpty()) << esito.messaggi.join(u'\n').toStdString();
-        expectUnchangedBy(esito, schema, contenuto);
+        expectUnchangedBy(esito, prima);
     }
     // nothing was opened: the scratch tables were never made
     EXPECT_EQ(righe(*reference(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ExtractCatalog%'")), 0);
@@ -213,9 +214,7 @@ TEST_F(SchemoraSqliteTest, AMissingCompanyDatabaseEndsSilentlyAndIsNotCreated)
 
 TEST_F(SchemoraSqliteTest, ACompanyLockedByAnotherProgramIsLeftAlone)
 {
-    auto c = company();
-    const QString schema = schemaSqlite(*c);
-    const QString contenuto = contenutoSqlite(*c);
+    const QString prima = stato();
     // another program holds the file for writing
     auto altro = company();
     QSqlQuery(altro->database()).exec(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -223,8 +222,7 @@ TEST_F(SchemoraSqliteTest, ACompanyLockedByAnotherProgramIsLeftAlone)
     QSqlQuery(altro->database()).exec(QStringLiteral("ROLLBACK"));
     altro.reset();
     EXPECT_TRUE(esito.messaggi.isEmpty()) << esito.messaggi.join(u'\n').toStdString();
-    c.reset();
-    expectUnchangedBy(esito, schema, contenuto);
+    expectUnchangedBy(esito, prima);
 }
 
 TEST_F(SchemoraSqliteTest, ANullAddPathCountsAsNo)
@@ -247,15 +245,12 @@ TEST_F(SchemoraSqliteTest, ANullConnectionTextStopsWithTheErrorBox)
 
 TEST_F(SchemoraSqliteTest, AMissingReferenceStructureStopsWithTheErrorBox)
 {
-    auto c = company();
-    const QString schema = schemaSqlite(*c);
-    const QString contenuto = contenutoSqlite(*c);
-    c.reset();
+    const QString prima = stato();
     ASSERT_TRUE(QFile::remove(installazione->file(QStringLiteral("Parametri/StrutturaBase.mdb"))));
     const auto esito = installazione->esegui("SALA");
     ASSERT_EQ(esito.messaggi.size(), 1);
     EXPECT_TRUE(esito.messaggi.at(0).startsWith(QStringLiteral("box|Errore|"))) << esito.messaggi.at(0).toStdString();
-    expectUnchangedBy(esito, schema, contenuto);
+    expectUnchangedBy(esito, prima);
 }
 
 TEST_F(SchemoraSqliteTest, RunsOnOneInstallationWaitForEachOther)

@@ -6,6 +6,7 @@
 #include "tools/schemaupgrade/DdlSqlServer.h"
 #include "tools/schemaupgrade/PassiDdlTesto.h"
 #include "tools/schemaupgrade/TabelleCatalogo.h"
+#include "tools/schemaupgrade/TipiColonna.h"
 #include "tools/schemaupgrade/tests/InstallazioneProva.h"
 
 #include "tests/support/TempDirTest.h"
@@ -152,4 +153,34 @@ TEST(DdlTestoTest, NamesFromTheReferenceAreQuoted)
               QStringLiteral("ALTER TABLE [x]]y] ADD  [a]]b]   VARCHAR (10) default Null  ;"));
     EXPECT_EQ(DdlMySql().aggiungiColonna(QStringLiteral("x`y"), c),
               QStringLiteral("ALTER TABLE `x``y` ADD  `a]b`   VARCHAR (10) ;"));
+}
+
+TEST(TipiColonnaTest, EveryCodeOfTheMapGivesItsTypeText)
+{
+    struct Caso {
+        int tipo;
+        const char* sqlServer;
+        const char* mySql;
+    };
+    const Caso casi[] = {
+        {11, " BIT DEFAULT 0 ", " BOOL DEFAULT FALSE "},
+        {16, " TINYINT ", " TINYINT "},
+        {2, " SMALLINT ", " SMALLINT "},
+        {3, " INTEGER ", " INTEGER "},
+        {4, " REAL ", " FLOAT "},
+        {5, " FLOAT ", " DOUBLE "},
+        {6, " MONEY ", " NUMERIC(10,2) "},
+        {14, " DECIMAL(12,3) ", " DECIMAL(12,3) "},
+        {131, " NUMERIC ", " NUMERIC "},
+        {7, " DATETIME ", " DATETIME "},
+        {133, " DATETIME ", " DATETIME "},
+        {200, " CHAR (12)", " CHAR (12)"},
+        {203, " TEXT ", " TEXT "},
+        {202, " VARCHAR (12)", " VARCHAR (12)"},
+        {72, " ", " "},
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(TipoSqlServer(c.tipo, 12, 3), QString::fromUtf8(c.sqlServer)) << c.tipo;
+        EXPECT_EQ(TipoMySql(c.tipo, 12, 3), QString::fromUtf8(c.mySql)) << c.tipo;
+    }
 }

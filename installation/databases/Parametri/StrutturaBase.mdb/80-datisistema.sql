@@ -11,6 +11,3 @@ CREATE TABLE DatiSistema (
 );
 
 INSERT INTO DatiSistema (nometabella, nomechiave, tipo, aggiorna) VALUES ('ModelliApparecchi', 'CodiceModello', 'T', 'S');
--- The version history: a company gets the versions it lacks, so that after an
--- upgrade its newest version is the reference's.
-INSERT INTO DatiSistema (nometabella, nomechiave, tipo, aggiorna) VALUES ('versione', 'Versione', 'T', 'N');
