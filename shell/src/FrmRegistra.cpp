@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <optional>
@@ -104,13 +103,12 @@ FrmRegistra::FrmRegistra(ProgramState& state, frmSplash* splash, QWidget* parent
     setModal(true);
     // Modal but not seen: the progress shows on the splash.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setGeometry(0, 0, 1, 1);
 
+    // No layout: it would grow the window to the bar's own size.
     Bar1 = new QProgressBar(this);
     Bar1->setObjectName(QStringLiteral("Bar1"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Bar1);
+    Bar1->setGeometry(0, 0, 1, 1);
+    setGeometry(0, 0, 1, 1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -114,46 +114,34 @@ QString StartupErrorHandler::hostLibrary() const
     return paths::binFile(binFolderOf(m_state.percorso), kHostLibrary);
 }
 
-StartupErrorHandler::Outcome StartupErrorHandler::handle(const Error& error)
+StartupErrorHandler::Outcome StartupErrorHandler::repairOnce(bool& tried, const QStringList& switches,
+                                                              const QString& question)
 {
     using platform::ui::Button;
-    using platform::ui::Icon;
-    const auto startRegistration = [this](QStringList arguments) {
-        try {
-            arguments << hostLibrary();
-            const QString program = paths::binFile(binFolderOf(m_state.percorso), QStringLiteral("regsvr32.exe"));
-            if (!platform::process::startDetached(program, arguments))
-                qCWarning(lcStartup) << "the registration program could not be started:" << program;
-        } catch (const Error& e) {
-            qCWarning(lcStartup).noquote() << e.numberAndDescription();
-        }
-    };
+    if (tried)
+        return platform::ui::MsgBox(question, Button::Yes | Button::No, platform::ui::Icon::Question) == Button::Yes
+            ? Outcome::GoOn
+            : Outcome::End;
+    tried = true;
+    try {
+        const QString program = paths::binFile(binFolderOf(m_state.percorso), QStringLiteral("regsvr32.exe"));
+        if (!platform::process::startDetached(program, switches + QStringList{hostLibrary()}))
+            qCWarning(lcStartup) << "the registration program could not be started:" << program;
+    } catch (const Error& e) {
+        qCWarning(lcStartup).noquote() << e.numberAndDescription();
+    }
+    return Outcome::GoOn;
+}
 
+StartupErrorHandler::Outcome StartupErrorHandler::handle(const Error& error)
+{
     qCWarning(lcStartup).noquote() << "start-up error" << error.numberAndDescription();
-    if (error.number() == Error::CannotCreateObject) {
-        if (!m_registrationTried) {
-            startRegistration({QStringLiteral("/s")});
-            m_registrationTried = true;
-            return Outcome::GoOn;
-        }
-        return platform::ui::MsgBox(QStringLiteral("Errore registrando la libreria. Proseguo?"),
-                                    Button::Yes | Button::No, Icon::Question)
-                == Button::Yes
-            ? Outcome::GoOn
-            : Outcome::End;
-    }
-    if (error.number() < 0) {
-        if (!m_unregistrationTried) {
-            startRegistration({QStringLiteral("/u"), QStringLiteral("/s")});
-            m_unregistrationTried = true;
-            return Outcome::GoOn;
-        }
-        return platform::ui::MsgBox(QStringLiteral("Errore di automazione su libreria BrixoRicerche.dll. Proseguo?"),
-                                    Button::Yes | Button::No, Icon::Question)
-                == Button::Yes
-            ? Outcome::GoOn
-            : Outcome::End;
-    }
+    if (error.number() == Error::CannotCreateObject)
+        return repairOnce(m_registrationTried, {QStringLiteral("/s")},
+                          QStringLiteral("Errore registrando la libreria. Proseguo?"));
+    if (error.number() < 0)
+        return repairOnce(m_unregistrationTried, {QStringLiteral("/u"), QStringLiteral("/s")},
+                          QStringLiteral("Errore di automazione su libreria BrixoRicerche.dll. Proseguo?"));
     platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description());
     return Outcome::End;
 }

@@ -42,6 +42,9 @@ public:
 
 private:
     QString hostLibrary() const;
+    // The first time: runs the registration program on the host library with
+    // these switches, without waiting, and goes on; later the question decides.
+    Outcome repairOnce(bool& tried, const QStringList& switches, const QString& question);
     const ProgramState& m_state;
     bool m_registrationTried = false;
     bool m_unregistrationTried = false;

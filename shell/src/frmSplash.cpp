@@ -1,6 +1,7 @@
 #include "shell/src/frmSplash.h"
 
 #include "platform/errors/Error.h"
+#include "platform/host/impl/Workstation.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/MessageService.h"
 #include "shell/src/FrmRegistra.h"
@@ -10,10 +11,8 @@
 #include "shell/src/ProgramState.h"
 
 #include <QApplication>
-#include <QHostAddress>
-#include <QHostInfo>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QNetworkInterface>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -46,21 +45,13 @@ QLabel* makeLabel(QWidget* parent, const char* name)
 
 QString localHostName()
 {
-    return QHostInfo::localHostName();
+    return brixoapplicazione::workstation::hostName();
 }
 
 QString localHostAddress()
 {
-    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
-        const auto flags = nic.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                return entry.ip().toString();
-        }
-    }
-    return QHostAddress(QHostAddress::LocalHost).toString();
+    // The same interface the host takes the hardware address from.
+    return brixoapplicazione::workstation::localIp();
 }
 
 frmSplash::frmSplash(ProgramState& state, QWidget* parent)
@@ -135,6 +126,15 @@ void frmSplash::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     ImgSplash->setGeometry(0, 0, width(), height());
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmSplash::setWarning(const QString& text)

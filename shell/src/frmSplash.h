@@ -26,6 +26,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The start-up cannot be cut short from the keyboard: Esc does nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();

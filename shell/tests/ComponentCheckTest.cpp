@@ -195,6 +195,21 @@ TEST_F(ComponentCheckTest, AnUnknownModeIsRefused)
     EXPECT_FALSE(registered(kTiny));
 }
 
+TEST_F(ComponentCheckTest, TheWindowIsOnePixelAtTheTopLeftWhileItRuns)
+{
+    setComponentRows({tiny(QStringLiteral("1.000.010"))});
+    FrmRegistra check(state, nullptr);
+    QSize seen;
+    QPoint at;
+    QTimer::singleShot(0, &check, [&] {
+        seen = check.frameGeometry().size();
+        at = check.frameGeometry().topLeft();
+    });
+    check.exec();
+    EXPECT_EQ(seen, QSize(1, 1));
+    EXPECT_EQ(at, QPoint(0, 0));
+}
+
 struct PictureCase {
     int rows;
     QList<int> pictures;
@@ -226,3 +241,4 @@ INSTANTIATE_TEST_SUITE_P(Rows, PictureTest,
                                            PictureCase{30, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}));
 
 } // namespace
+

@@ -109,6 +109,15 @@ TEST_F(SplashTest, TheFourStepsConnectReadCheckAndOpenTheLogin)
     EXPECT_TRUE(boxes->shown().isEmpty()) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(SplashTest, EscapeDoesNotCloseTheSplash)
+{
+    frmSplash splash(state);
+    partenza(splash)->stop();
+    splash.show();
+    QTest::keyClick(&splash, Qt::Key_Escape);
+    EXPECT_TRUE(splash.isVisible());
+}
+
 TEST_F(SplashTest, AStepThatFailsShowsItsErrorAndEndsTheStartUp)
 {
     QFile::remove(folder + QStringLiteral("Parametri/Menu.mdb"));

@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QUuid>
 #include <QWidget>
 
@@ -325,8 +327,27 @@ TEST_F(HostTest, ApriDittaOpensAMariaDbCompany)
 TEST_F(HostTest, WorkstationValuesDefaultToTheMachine)
 {
     Applicazione host;
-    EXPECT_FALSE(host.NomePc().isEmpty());
-    EXPECT_FALSE(host.LocalIP().isEmpty());
+    EXPECT_EQ(host.NomePc(), QHostInfo::localHostName());
+    // The address and the hardware address belong to one real interface of this machine.
+    bool sameInterface = false;
+    bool machineHasOne = false;
+    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+        if (nic.flags().testFlag(QNetworkInterface::IsLoopBack) || !nic.flags().testFlag(QNetworkInterface::IsRunning))
+            continue;
+        for (const QNetworkAddressEntry& entry : nic.addressEntries()) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            machineHasOne = true;
+            sameInterface = sameInterface
+                || (entry.ip().toString() == host.LocalIP() && nic.hardwareAddress() == host.MacAddress());
+        }
+    }
+    if (machineHasOne) {
+        EXPECT_TRUE(sameInterface) << host.LocalIP().toStdString() << " " << host.MacAddress().toStdString();
+        EXPECT_FALSE(host.MacAddress().isEmpty());
+    } else {
+        EXPECT_EQ(host.LocalIP(), QStringLiteral("127.0.0.1"));
+    }
     host.setLocalIP(QStringLiteral("192.168.0.9"));
     EXPECT_EQ(host.LocalIP(), QStringLiteral("192.168.0.9"));
 }
