@@ -24,6 +24,33 @@ void createEmptyFile(const QString& file)
                               QStringLiteral("%1: %2").arg(file, f.errorString()));
 }
 
+void renameFile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(from.toStdString(), to.toStdString(), error);
+    if (error)
+        throw platform::Error(platform::Error::PathNotFound,
+                              QStringLiteral("%1: %2").arg(to, QString::fromStdString(error.message())));
+}
+
+// Best effort after a failure: the first error is the one reported.
+void dropTablesNotIn(platform::db::Connection& connection, const QStringList& before)
+{
+    try {
+        const auto& dialect = connection.dialect();
+        QStringList made = dialect.tables(connection.database());
+        for (qsizetype i = made.size() - 1; i >= 0; --i) {
+            if (before.contains(made[i], Qt::CaseInsensitive))
+                continue;
+            try {
+                connection.executeNative(QStringLiteral("DROP TABLE ") + dialect.quoteIdentifier(made[i]));
+            } catch (const platform::Error&) {
+            }
+        }
+    } catch (const platform::Error&) {
+    }
+}
+
 std::shared_ptr<platform::db::Connection> openAccessFile(const QString& file)
 {
     platform::db::ConnectionInfo info;
@@ -90,16 +117,35 @@ QStringList InstallationBuilder::buildProgramFolder(const QString& programFolder
         connection->close();
     }
 
+    // Into place. A database already there is first set aside in the staging
+    // folder, so that a failed move puts back every file moved before it.
+    struct Move {
+        QString from;
+        QString to;
+    };
+    QList<Move> moved;
+    const QString setAside = staging.filePath(QStringLiteral(".before"));
     QStringList made;
-    for (const QString& description : descriptions) {
-        const QString destination = QDir(target).filePath(description);
-        QDir().mkpath(QFileInfo(destination).absolutePath());
-        std::error_code error;
-        std::filesystem::rename(staging.filePath(description).toStdString(), destination.toStdString(), error);
-        if (error)
-            throw platform::Error(platform::Error::PathNotFound,
-                                  QStringLiteral("%1: %2").arg(destination, QString::fromStdString(error.message())));
-        made.append(destination);
+    try {
+        for (const QString& description : descriptions) {
+            const QString destination = QDir(target).filePath(description);
+            if (QFileInfo::exists(destination)) {
+                const QString old = QDir(setAside).filePath(description);
+                QDir().mkpath(QFileInfo(old).absolutePath());
+                renameFile(destination, old);
+                moved.append({destination, old});
+            }
+            QDir().mkpath(QFileInfo(destination).absolutePath());
+            renameFile(staging.filePath(description), destination);
+            moved.append({staging.filePath(description), destination});
+            made.append(destination);
+        }
+    } catch (const platform::Error&) {
+        for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+            std::error_code ignored;
+            std::filesystem::rename(it->to.toStdString(), it->from.toStdString(), ignored);
+        }
+        throw;
     }
     return made;
 }
@@ -107,11 +153,30 @@ QStringList InstallationBuilder::buildProgramFolder(const QString& programFolder
 void InstallationBuilder::buildInto(const QString& connectionString, const QString& description)
 {
     const auto info = platform::db::ConnectionInfo::parse(connectionString);
-    if (info.engine == platform::db::Engine::Access && !QFileInfo::exists(info.file))
+    // An Access file this run creates is removed again when the run fails.
+    const bool newFile = info.engine == platform::db::Engine::Access && !QFileInfo::exists(info.file);
+    if (newFile)
         createEmptyFile(info.file);
-    auto connection = platform::db::Connection::open(info);
-    apply(*connection, description);
-    connection->close();
+    std::shared_ptr<platform::db::Connection> connection;
+    QStringList before;
+    try {
+        connection = platform::db::Connection::open(info);
+        before = connection->dialect().tables(connection->database());
+        platform::db::Transaction transaction(*connection);
+        apply(*connection, description);
+        transaction.commit();
+        connection->close();
+    } catch (const platform::Error&) {
+        if (newFile) {
+            if (connection)
+                connection->close();
+            QFile::remove(info.file);
+        } else if (connection && connection->engine() != platform::db::Engine::Access) {
+            // A server commits each CREATE TABLE at once: drop the tables this run made.
+            dropTablesNotIn(*connection, before);
+        }
+        throw;
+    }
 }
 
 } // namespace installation

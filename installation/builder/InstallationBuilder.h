@@ -24,7 +24,9 @@ public:
 
     // One description (a database or a base such as "company") into the
     // database a connection string names; an Access file is created when
-    // missing. Statements already applied stay when a later one fails.
+    // missing. A failure leaves no half database: an Access file is rolled
+    // back (or removed, when this run created it); on a server the tables
+    // this run created are dropped again.
     void buildInto(const QString& connectionString, const QString& description);
 
     // Applies a description's statements in order. Throws platform::Error

@@ -164,6 +164,66 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoStatementFile", "M.mdb/notes.txt", "nothing here\n", {QStringLiteral("M.mdb")}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST_F(MkInstall, AFailedMoveIntoPlacePutsBackTheDatabasesMovedBeforeIt)
+{
+    writeFile(QStringLiteral("d/A.mdb/10-a.sql"), "CREATE TABLE a (id counter primary key);\n");
+    writeFile(QStringLiteral("d/X/B.mdb/10-b.sql"), "CREATE TABLE b (id counter primary key);\n");
+    const QString old = writeFile(QStringLiteral("out/A.mdb"), "the database of before");
+    // "X" is a file: B.mdb cannot be moved to X/B.mdb, after A.mdb was
+    writeFile(QStringLiteral("out/X"), "a file in the way");
+
+    const ProcessResult result = runBuilder({path(QStringLiteral("d")), path(QStringLiteral("out"))});
+    EXPECT_EQ(result.exitCode, 1) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("X/B.mdb"))) << result.errors.toStdString();
+    EXPECT_EQ(listTree(path(QStringLiteral("out"))).join(QLatin1Char(' ')).toStdString(), "A.mdb X");
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the database of before"));
+}
+
+// A description that fails half-way into a database a connection names leaves
+// that database as it was: a new Access file is removed, an existing one keeps
+// its tables, a server loses the tables the run made.
+TEST_F(MkInstall, AFailedDescriptionLeavesNoHalfDatabaseBehindAConnection)
+{
+    writeFile(QStringLiteral("d/parte/10-ok.sql"),
+              "CREATE TABLE nuova (id counter primary key, nome text(50));\n"
+              "INSERT INTO nuova (nome) VALUES ('uno');\n"
+              "INSERT INTO vecchia (nome) VALUES ('scritta');\n");
+    writeFile(QStringLiteral("d/parte/20-bad.sql"), "CREATE TABLOE rotta (id counter);\n");
+    const QString accessText = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;");
+
+    const QString fresh = path(QStringLiteral("fresh.mdb"));
+    ProcessResult result = runBuilder({path(QStringLiteral("d")), QStringLiteral("--connection"), accessText.arg(fresh),
+                                       QStringLiteral("--only"), QStringLiteral("parte")});
+    EXPECT_EQ(result.exitCode, 1) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("parte/10-ok.sql:3"))) << "no table vecchia there yet";
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+
+    const QString existing = writeFile(QStringLiteral("existing.mdb"), QByteArray());
+    const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();
+    const QString name = QStringLiteral("brx_installation_half");
+    ASSERT_TRUE(server.recreateDatabase(name));
+    for (const QString& text : {accessText.arg(existing), server.connectionString(name)}) {
+        SCOPED_TRACE(text.toStdString());
+        {
+            auto db = platform::db::Connection::open(text);
+            db->execute(QStringLiteral("CREATE TABLE vecchia (id counter primary key, nome text(50))"));
+            db->execute(QStringLiteral("INSERT INTO vecchia (nome) VALUES ('prima')"));
+        }
+        result = runBuilder({path(QStringLiteral("d")), QStringLiteral("--connection"), text, QStringLiteral("--only"),
+                             QStringLiteral("parte")});
+        EXPECT_EQ(result.exitCode, 1) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("parte/20-bad.sql:1"))) << result.errors.toStdString();
+        auto db = platform::db::Connection::open(text);
+        EXPECT_EQ(catalogue(*db, false).keys(), QStringList{QStringLiteral("vecchia")});
+        if (db->engine() == platform::db::Engine::Access) {
+            EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from vecchia")).toInt(), 1);
+        }
+    }
+    server.dropDatabase(name);
+}
+
 TEST_F(MkInstall, CompanySchemaOnMariaDbHasTheTablesAndColumnsOfSqlite)
 {
     const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();

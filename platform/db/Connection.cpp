@@ -128,11 +128,35 @@ void Connection::openDatabase()
         close();
         throw Error(Error::DriverError, QStringLiteral("Connessione al database non riuscita: %1").arg(why));
     }
-    if (m_info.engine == Engine::Access) {
-        run(QStringLiteral("PRAGMA foreign_keys = OFF"), {});
-        run(QStringLiteral("PRAGMA busy_timeout = 5000"), {});
-    } else if (m_info.engine == Engine::MySql) {
-        run(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"), {});
+    try {
+        if (m_info.engine == Engine::Access) {
+            run(QStringLiteral("PRAGMA foreign_keys = OFF"), {});
+            run(QStringLiteral("PRAGMA busy_timeout = 5000"), {});
+            checkAccessFile();
+        } else if (m_info.engine == Engine::MySql) {
+            run(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"), {});
+            // Access literals know no backslash escapes: 'C:\temp\' is a path
+            run(QStringLiteral("SET SESSION sql_mode = IF(@@SESSION.sql_mode = '', 'NO_BACKSLASH_ESCAPES', "
+                               "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES'))"),
+                {});
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+// SQLite opens any file and reads it only at the first statement: read the
+// header and the schema now, so that a damaged file fails here, as the Jet
+// engine failed. (An empty file is an empty database.)
+void Connection::checkAccessFile()
+{
+    try {
+        run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    } catch (const Error& e) {
+        throw Error(Error::DriverError,
+                    QStringLiteral("Il file '%1' non è un database valido o è danneggiato: %2")
+                        .arg(m_info.file, e.description()));
     }
 }
 

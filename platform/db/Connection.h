@@ -20,8 +20,9 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // Opens the database a connection string names. Throws platform::Error: an
-    // unknown engine, a missing Access file (never created), a refused login, a
-    // closed port. The password never appears in the error text.
+    // unknown engine, a missing Access file (never created), a damaged one (not
+    // a SQLite database), a refused login, a closed port. The password never
+    // appears in the error text.
     static std::shared_ptr<Connection> open(const QString& connectionString);
     static std::shared_ptr<Connection> open(const ConnectionInfo& info);
     ~Connection();
@@ -58,6 +59,7 @@ private:
     Connection(const ConnectionInfo& info);
     friend class Recordset;
     void openDatabase();
+    void checkAccessFile();
     // Prepares, binds (through the dialect) and runs native SQL; throws on failure.
     QSqlQuery run(const QString& nativeSql, const QVariantList& values);
     // Runs a recordset's query and fills its columns and rows.

@@ -29,11 +29,37 @@ std::unique_ptr<Dialect> Dialect::forEngine(Engine engine)
 
 QVariant Dialect::bindValue(const QVariant& value) const
 {
-    if (!value.isValid() || value.isNull())
+    if (isNullValue(value))
         return QVariant();
-    if (value.typeId() == QMetaType::Bool)
+    switch (value.typeId()) {
+    case QMetaType::Bool:
         return QVariant(value.toBool() ? 1 : 0);
-    return value;
+    case QMetaType::QString:
+        // Null is an invalid QVariant only: a null QString is empty text on
+        // every engine and in every statement (Qt's drivers would bind NULL)
+        if (value.toString().isNull())
+            return QVariant(QStringLiteral(""));
+        return value;
+    default:
+        return value;
+    }
+}
+
+bool isNullValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return true;
+    // a date or time that is not set is no value: Null, as a cleared date field
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    case QMetaType::QDate:
+        return !value.toDate().isValid();
+    case QMetaType::QTime:
+        return !value.toTime().isValid();
+    default:
+        return false;
+    }
 }
 
 QList<QVariantList> catalogueRows(QSqlDatabase& db, const QString& sql, const QVariantList& values)
@@ -195,6 +221,73 @@ ColumnInfo columnInfoFor(const AccessType& type)
     case AccessType::Binary: c.type = FieldType::LongVarBinary; c.size = 0; break;
     }
     return c;
+}
+
+AccessType accessTypeOf(const ColumnInfo& c)
+{
+    AccessType t;
+    if (c.autoIncrement) {
+        t.base = AccessType::Counter;
+        return t;
+    }
+    switch (c.type) {
+    case FieldType::SmallInt: t.base = AccessType::Short; break;
+    case FieldType::Integer: t.base = AccessType::Long; break;
+    case FieldType::Single: t.base = AccessType::Single; break;
+    case FieldType::Double: t.base = AccessType::Double; break;
+    case FieldType::Currency: t.base = AccessType::Currency; break;
+    case FieldType::Date: case 133: case 134: case 135: t.base = AccessType::DateTime; break;
+    case FieldType::Boolean: t.base = AccessType::Bool; break;
+    case FieldType::TinyInt: t.base = AccessType::TinyInt; break;
+    case FieldType::UnsignedTinyInt: t.base = AccessType::Byte; break;
+    case FieldType::BigInt: t.base = AccessType::BigInt; break;
+    case FieldType::Decimal: case FieldType::Numeric:
+        t.base = c.type == FieldType::Decimal ? AccessType::Decimal : AccessType::Numeric;
+        t.size = c.size > 0 ? c.size : 18;
+        t.scale = c.scale;
+        break;
+    case 129: case 130: case 200: case FieldType::VarWChar:
+        t.base = AccessType::Text;
+        t.size = c.size > 0 ? c.size : 255;
+        break;
+    case 201: case FieldType::LongVarWChar: t.base = AccessType::Memo; break;
+    case 128: case 204: case FieldType::LongVarBinary: t.base = AccessType::Binary; break;
+    default:
+        throw Error(Error::TypeMismatch, QStringLiteral("Tipo di colonna %1 non gestito").arg(c.type));
+    }
+    return t;
+}
+
+QString DialectBase::columnType(const ColumnInfo& column) const
+{
+    ColumnDef def;
+    def.hasDefault = true; // the catalogue's type alone: no default of its own
+    return typeText(accessTypeOf(column), def);
+}
+
+QString DialectBase::quoteIdentifier(const QString& name) const
+{
+    QString n = name;
+    n.replace(m_closeQuote, QString(2, m_closeQuote));
+    return m_openQuote + n + m_closeQuote;
+}
+
+QList<IndexInfo> indexesFromRows(const QList<QVariantList>& rows)
+{
+    QList<IndexInfo> out;
+    for (const QVariantList& r : rows) {
+        const QString name = r[1].toString();
+        if (out.isEmpty() || out.last().name != name) {
+            IndexInfo ix;
+            ix.table = r[0].toString();
+            ix.name = name;
+            ix.unique = r[2].toInt() != 0;
+            ix.primaryKey = r[3].toInt() != 0;
+            out.append(ix);
+        }
+        out.last().columns.append(r[4].toString());
+    }
+    return out;
 }
 
 void parseAccessType(const QString& accessType, ColumnInfo& column)
@@ -438,6 +531,17 @@ QString DialectBase::translateDml(Tokens t) const
     for (Token& tk : t)
         if (tk.isWord(QLatin1StringView("distinctrow")))
             tk.text = QStringLiteral("DISTINCT");
+
+    // Access patterns have no escape character: a "\" in one is itself
+    if (likeEscapesBackslash()) {
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (!t[i].isWord(QLatin1StringView("like")))
+                continue;
+            const qsizetype p = skipSpace(t, i + 1);
+            if (p < t.size() && t[p].kind == Kind::String)
+                t[p].text.replace(u'\\', QStringLiteral("\\\\"));
+        }
+    }
 
     // "select [distinct] top N" -> LIMIT N at the end of that select
     if (!usesTop()) {

@@ -36,13 +36,18 @@ public:
     virtual QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const = 0;
 
     // A value as it is bound on this engine (SQLite keeps dates as ISO text:
-    // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss"; booleans as 1/0).
+    // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss"; booleans as 1/0; a
+    // null QString is empty text, an invalid date Null).
     virtual QVariant bindValue(const QVariant& value) const;
     // The engine's literal for an Access #date# (used by translate()).
     virtual QString dateLiteral(const QDateTime& value, bool withTime) const = 0;
 
     static std::unique_ptr<Dialect> forEngine(Engine engine);
 };
+
+// True for the values that are bound and stored as Null: an invalid QVariant,
+// and a date, date-time or time that is not valid.
+bool isNullValue(const QVariant& value);
 
 // Parses an Access column type ("text(50)", "counter", "yes/no", "currency", ...)
 // into a ColumnInfo's type, size and counter flag. Throws platform::Error on an

@@ -22,9 +22,19 @@ inline constexpr int kLongTextSize = 536870910;
 
 class DialectBase : public Dialect {
 public:
+    Engine engine() const final { return m_engine; }
+    // Between the engine's quotes, the closing quote doubled inside the name.
+    QString quoteIdentifier(const QString& name) const final;
     QString translate(const QString& accessSql) const override;
+    // The engine's DDL type of the catalogue column's Access type, without a default.
+    QString columnType(const ColumnInfo& column) const override;
 
 protected:
+    DialectBase(Engine engine, QChar openQuote, QChar closeQuote)
+        : m_engine(engine), m_openQuote(openQuote), m_closeQuote(closeQuote)
+    {
+    }
+
     // A column definition of CREATE TABLE / ALTER TABLE ADD.
     struct ColumnDef {
         QString name;
@@ -56,6 +66,8 @@ protected:
     // ALTER TABLE t ADD CONSTRAINT name PRIMARY KEY (columns); empty: as written.
     virtual QString addPrimaryKey(const QString& table, const QString& name, const QString& columns) const;
     virtual bool usesTop() const { return false; }
+    // LIKE takes a backslash as its escape character even where literals do not.
+    virtual bool likeEscapesBackslash() const { return false; }
 
     // Shared pieces.
     QString render(const sqltext::Tokens& tokens) const;
@@ -64,6 +76,10 @@ protected:
     QString plainColumn(const ColumnDef& def) const;
 
 private:
+    Engine m_engine;
+    QChar m_openQuote;
+    QChar m_closeQuote;
+
     QString translateDml(sqltext::Tokens tokens) const;
     QString translateCreateTable(const sqltext::Tokens& tokens, qsizetype nameIndex) const;
     QString translateAlterTable(const sqltext::Tokens& tokens, qsizetype nameIndex) const;
@@ -75,6 +91,11 @@ private:
 bool parseAccessTypeTokens(const sqltext::Tokens& tokens, qsizetype i, AccessType& type, qsizetype& next);
 // The catalogue description of an Access type.
 ColumnInfo columnInfoFor(const AccessType& type);
+// The Access type of a catalogue column (ADO type code, size, counter); throws
+// platform::Error for a type code no engine here can hold.
+AccessType accessTypeOf(const ColumnInfo& column);
+// Index rows (table, index, unique, primary key, column; in index order) -> indexes.
+QList<IndexInfo> indexesFromRows(const QList<QVariantList>& rows);
 // Access date literal text (without '#') -> date and time; false when invalid.
 bool parseAccessDate(const QString& text, QDateTime& value, bool& withTime);
 // Rows of a catalogue query with bound values; throws platform::Error on failure.

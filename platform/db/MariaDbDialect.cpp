@@ -6,15 +6,6 @@
 
 namespace platform::db {
 
-Engine MariaDbDialect::engine() const { return Engine::MySql; }
-
-QString MariaDbDialect::quoteIdentifier(const QString& name) const
-{
-    QString n = name;
-    n.replace(u'`', QStringLiteral("``"));
-    return u'`' + n + u'`';
-}
-
 QString MariaDbDialect::dateLiteral(const QDateTime& value, bool withTime) const
 {
     if (!withTime)
@@ -130,34 +121,6 @@ QString MariaDbDialect::addPrimaryKey(const QString& table, const QString&, cons
     return QStringLiteral("ALTER TABLE ") + quoteIdentifier(table) + QStringLiteral(" ADD PRIMARY KEY ") + columns;
 }
 
-QString MariaDbDialect::columnType(const ColumnInfo& c) const
-{
-    if (c.autoIncrement)
-        return QStringLiteral("INT NOT NULL AUTO_INCREMENT");
-    switch (c.type) {
-    case FieldType::SmallInt: return QStringLiteral("SMALLINT");
-    case FieldType::Integer: return QStringLiteral("INT");
-    case FieldType::Single: return QStringLiteral("FLOAT");
-    case FieldType::Double: return QStringLiteral("DOUBLE");
-    case FieldType::Currency: return QStringLiteral("DECIMAL(19,4)");
-    case FieldType::Date: case 133: case 134: case 135: return QStringLiteral("DATETIME");
-    case FieldType::Boolean: return QStringLiteral("TINYINT(1)");
-    case FieldType::Decimal:
-        return QStringLiteral("DECIMAL(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale);
-    case FieldType::TinyInt: return QStringLiteral("TINYINT");
-    case FieldType::UnsignedTinyInt: return QStringLiteral("TINYINT UNSIGNED");
-    case FieldType::BigInt: return QStringLiteral("BIGINT");
-    case FieldType::Numeric:
-        return QStringLiteral("NUMERIC(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale);
-    case 129: case 130: case 200: case FieldType::VarWChar:
-        return QStringLiteral("VARCHAR(%1)").arg(c.size > 0 ? c.size : 255);
-    case 201: case FieldType::LongVarWChar: return QStringLiteral("LONGTEXT");
-    case 128: case 204: case FieldType::LongVarBinary: return QStringLiteral("LONGBLOB");
-    default:
-        throw Error(Error::TypeMismatch, QStringLiteral("Tipo di colonna %1 non gestito").arg(c.type));
-    }
-}
-
 QStringList MariaDbDialect::tables(QSqlDatabase& db) const
 {
     QStringList out;
@@ -231,25 +194,12 @@ QList<ColumnInfo> MariaDbDialect::columns(QSqlDatabase& db, const QString& table
 
 QList<IndexInfo> MariaDbDialect::indexes(QSqlDatabase& db, const QString& table) const
 {
-    QList<IndexInfo> out;
-    const auto rows = catalogueRows(
-        db, QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME FROM information_schema.STATISTICS "
+    return indexesFromRows(catalogueRows(
+        db, QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE = 0, INDEX_NAME = 'PRIMARY', COLUMN_NAME "
+                           "FROM information_schema.STATISTICS "
                            "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(?) "
                            "ORDER BY INDEX_NAME, SEQ_IN_INDEX"),
-        {table});
-    for (const QVariantList& r : rows) {
-        const QString name = r[1].toString();
-        if (out.isEmpty() || out.last().name != name) {
-            IndexInfo ix;
-            ix.table = r[0].toString();
-            ix.name = name;
-            ix.unique = r[2].toInt() == 0;
-            ix.primaryKey = name == u"PRIMARY";
-            out.append(ix);
-        }
-        out.last().columns.append(r[3].toString());
-    }
-    return out;
+        {table}));
 }
 
 } // namespace platform::db

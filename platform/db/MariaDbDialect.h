@@ -5,9 +5,7 @@ namespace platform::db {
 
 class MariaDbDialect final : public DialectBase {
 public:
-    Engine engine() const override;
-    QString quoteIdentifier(const QString& name) const override;
-    QString columnType(const ColumnInfo& column) const override;
+    MariaDbDialect() : DialectBase(Engine::MySql, u'`', u'`') {}
     QStringList tables(QSqlDatabase& db) const override;
     QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
     QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const override;
@@ -21,6 +19,7 @@ protected:
     QString addPrimaryKey(const QString& table, const QString& name, const QString& columns) const override;
     QString createIndex(bool unique, const QString& index, const QString& table,
                         const QString& columns, bool primary) const override;
+    bool likeEscapesBackslash() const override { return true; }
 };
 
 } // namespace platform::db

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace platform::db {
 
@@ -168,15 +169,19 @@ void typeFromValues(ColumnInfo& c, const QVector<QVector<QVariant>>& rows, int c
     int id = QMetaType::UnknownType;
     qsizetype longest = 0;
     bool big = false;
+    bool dates = true; // every text is a stored date: max(DataOperazione) is a date, as on a server
     for (const auto& row : rows) {
         const QVariant& v = row[column];
         if (v.isNull())
             continue;
         if (id == QMetaType::UnknownType)
             id = v.typeId();
-        if (v.typeId() == QMetaType::QString)
-            longest = qMax(longest, v.toString().size());
-        else if (v.typeId() == QMetaType::LongLong) {
+        if (v.typeId() == QMetaType::QString) {
+            const QString text = v.toString();
+            longest = qMax(longest, text.size());
+            QDateTime d;
+            dates = dates && parseIsoDateTime(text, d);
+        } else if (v.typeId() == QMetaType::LongLong) {
             const qlonglong x = v.toLongLong();
             if (x > std::numeric_limits<int>::max() || x < std::numeric_limits<int>::min())
                 big = true;
@@ -199,6 +204,12 @@ void typeFromValues(ColumnInfo& c, const QVector<QVector<QVariant>>& rows, int c
     case QMetaType::QDateTime: case QMetaType::QDate:
         c.type = FieldType::Date; c.size = 8;
         break;
+    case QMetaType::QString:
+        if (dates) {
+            c.type = FieldType::Date; c.size = 8;
+            break;
+        }
+        [[fallthrough]];
     default:
         c.type = FieldType::VarWChar;
         c.size = int(longest);
@@ -366,6 +377,7 @@ void Connection::load(Recordset& rs)
 
     // The key: the table's primary key, else its "id" column, else every value.
     QStringList keys;
+    bool keyUnique = false;
     if (baseColumns) {
         bool complete = true;
         for (const ColumnInfo& k : *baseColumns) {
@@ -380,6 +392,7 @@ void Connection::load(Recordset& rs)
         }
         if (!complete)
             keys.clear();
+        keyUnique = !keys.isEmpty();
         if (keys.isEmpty()) {
             for (int i = 0; i < n; ++i)
                 if (baseNames[i].compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0)
@@ -391,12 +404,14 @@ void Connection::load(Recordset& rs)
     if (baseColumns && std::all_of(baseNames.cbegin(), baseNames.cend(), [](const QString& b) { return b.isEmpty(); })) {
         baseColumns = nullptr;
         keys.clear();
+        keyUnique = false;
     }
 
     rs.m_columns = std::move(columns);
     rs.m_rows = std::move(rows);
     rs.m_baseTable = baseColumns ? base : QString();
     rs.m_keyColumns = keys;
+    rs.m_keyUnique = keyUnique;
     rs.m_baseNames = baseNames;
     rs.m_deleted = QVector<bool>(rs.m_rows.size(), false);
     rs.m_visible.resize(rs.m_rows.size());
@@ -597,7 +612,7 @@ QString Recordset::text(const QString& name) const
 
 QVariant Recordset::normalised(int column, const QVariant& v) const
 {
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return QVariant();
     const ColumnInfo& c = m_columns[column];
     double d = 0;
@@ -629,8 +644,11 @@ QVariant Recordset::normalised(int column, const QVariant& v) const
         if (parseNumber(v, d))
             return decimalText(d, c.scale);
         return v;
-    case FieldType::VarWChar: case FieldType::LongVarWChar:
-        return v.typeId() == QMetaType::QString ? v : QVariant(v.toString());
+    case FieldType::VarWChar: case FieldType::LongVarWChar: {
+        // a null QString is empty text, as it is bound
+        const QString text = v.toString();
+        return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+    }
     default:
         return v;
     }
@@ -638,7 +656,7 @@ QVariant Recordset::normalised(int column, const QVariant& v) const
 
 void Recordset::checkValue(int column, const QVariant& v) const
 {
-    if (!v.isValid() || v.isNull())
+    if (isNullValue(v))
         return;
     const ColumnInfo& c = m_columns[column];
     double d = 0;
@@ -726,13 +744,14 @@ struct Matcher {
     bool boolean = false;
     bool isBool = false;
 
-    Matcher(const ColumnInfo& c, Compare o, const QVariant& v) : column(c), op(o), value(v)
+    Matcher(const ColumnInfo& c, Compare o, const QVariant& v)
+        : column(c), op(o), value(isNullValue(v) ? QVariant() : v)
     {
         if (op == Compare::Like) {
             like = likePattern(v.toString());
             return;
         }
-        if (v.isNull())
+        if (value.isNull())
             return;
         if (FieldType::isNumeric(c.type))
             numeric = parseNumber(v, number);
@@ -965,11 +984,9 @@ void Recordset::writeBack()
         const QString where = keyWhere(m_rows[row], bound);
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                 .arg(table, sets.join(QStringLiteral(", ")), where);
-        QSqlQuery q = db.run(sql, bound);
-        if (q.numRowsAffected() == 0)
-            throw Error(kRowNotFound,
-                        QStringLiteral("Impossibile trovare la riga da aggiornare: alcuni valori potrebbero essere "
-                                       "stati modificati dall'ultima lettura."));
+        writeOneRow(sql, bound,
+                    QStringLiteral("Impossibile trovare la riga da aggiornare: alcuni valori potrebbero essere "
+                                   "stati modificati dall'ultima lettura."));
         written = m_editBuffer;
     }
 
@@ -994,8 +1011,12 @@ void Recordset::writeBack()
                                      .arg(cols.join(QStringLiteral(", ")), table, where),
                                  bound);
             if (q.next()) {
+                QVector<QVariant> stored = written;
                 for (int k = 0; k < at.size(); ++k)
-                    written[at[k]] = fieldValue(q.value(k), m_columns[at[k]].type, m_columns[at[k]].scale);
+                    stored[at[k]] = fieldValue(q.value(k), m_columns[at[k]].type, m_columns[at[k]].scale);
+                // a key that is not unique may name other rows too: then keep what was written
+                if (!q.next())
+                    written = stored;
             }
         }
     }
@@ -1008,6 +1029,27 @@ void Recordset::writeBack()
     } else {
         m_rows[currentRow()] = written;
     }
+}
+
+// An UPDATE or DELETE meant for the current row. A key that is not the table's
+// primary key may find more rows than that one: then nothing stays written.
+void Recordset::writeOneRow(const QString& sql, const QVariantList& bound, const QString& notFound)
+{
+    Connection& db = *m_connection;
+    std::optional<Transaction> guard;
+    if (!m_keyUnique)
+        guard.emplace(db);
+    const int affected = db.run(sql, bound).numRowsAffected();
+    if (affected == 0)
+        throw Error(kRowNotFound, notFound);
+    if (affected > 1)
+        throw Error(Error::DriverError,
+                    QStringLiteral("Informazioni sulla colonna chiave insufficienti o non corrette: la modifica "
+                                   "interesserebbe %1 righe della tabella %2.")
+                        .arg(affected)
+                        .arg(m_baseTable));
+    if (guard)
+        guard->commit();
 }
 
 void Recordset::deleteCurrent()
@@ -1026,10 +1068,9 @@ void Recordset::deleteCurrent()
     const Dialect& d = db.dialect();
     QVariantList bound;
     const QString where = keyWhere(m_rows[row], bound);
-    QSqlQuery q = db.run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.quoteIdentifier(m_baseTable), where), bound);
-    if (q.numRowsAffected() == 0)
-        throw Error(kRowNotFound, QStringLiteral("Impossibile trovare la riga da eliminare: è stata modificata o "
-                                                 "eliminata da un altro utente."));
+    writeOneRow(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.quoteIdentifier(m_baseTable), where), bound,
+                QStringLiteral("Impossibile trovare la riga da eliminare: è stata modificata o "
+                               "eliminata da un altro utente."));
     m_deleted[row] = true;
     m_visible.removeAt(m_position - 1);
     --m_position;

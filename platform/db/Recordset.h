@@ -51,7 +51,9 @@ public:
     QVariant value(const QString& name) const;
     QVariant value(int index) const;
     QString text(const QString& name) const;     // Null -> ""
-    void setValue(const QString& name, const QVariant& value); // starts editing the row
+    // Starts editing the row. Null is an invalid QVariant (or an invalid date);
+    // a null QString is empty text.
+    void setValue(const QString& name, const QVariant& value);
 
     // Find from the current row on (forward) or back; lands on EOF/BOF when none.
     bool find(const QString& column, Compare op, const QVariant& value, bool forward = true);
@@ -61,7 +63,8 @@ public:
 
     // Editing, written back to the base table by key. Throw platform::Error when
     // the recordset is not updatable (a join, no base table), a value does not fit,
-    // or the write fails; a failed Update leaves the row in editing.
+    // the key finds no row or (without a primary key) more than one, or the write
+    // fails; a failed Update leaves the row in editing and writes nothing.
     void addNew();
     void update();
     void cancelUpdate();
@@ -83,6 +86,7 @@ private:
     QVector<int> m_visible;              // bookmarks of the visible rows (filter)
     QString m_baseTable;
     QStringList m_keyColumns;
+    bool m_keyUnique = false;            // the key is the table's primary key
     int m_position = 0;                  // index into m_visible + 1
     enum class EditMode { None, Edit, Add } m_editMode = EditMode::None;
     QVector<QVariant> m_editBuffer;
@@ -101,6 +105,7 @@ private:
     void checkValue(int column, const QVariant& value) const;
     QVariant normalised(int column, const QVariant& value) const;
     void writeBack();
+    void writeOneRow(const QString& sql, const QVariantList& bound, const QString& notFound);
     // "k1 = ? AND k2 IS NULL ..." over the key columns (or every comparable
     // column of the table when there is no key), binding the row's values.
     QString keyWhere(const QVector<QVariant>& row, QVariantList& bound) const;

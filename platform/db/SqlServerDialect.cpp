@@ -6,15 +6,6 @@
 
 namespace platform::db {
 
-Engine SqlServerDialect::engine() const { return Engine::SqlServer; }
-
-QString SqlServerDialect::quoteIdentifier(const QString& name) const
-{
-    QString n = name;
-    n.replace(u']', QStringLiteral("]]"));
-    return u'[' + n + u']';
-}
-
 // Forms SQL Server reads the same whatever the session's language.
 QString SqlServerDialect::dateLiteral(const QDateTime& value, bool withTime) const
 {
@@ -27,7 +18,9 @@ QString SqlServerDialect::typeText(const AccessType& type, const ColumnDef& def)
 {
     switch (type.base) {
     case AccessType::Counter: return QStringLiteral("INT IDENTITY(1,1)");
-    case AccessType::Text: return QStringLiteral("NVARCHAR(%1)").arg(type.size);
+    case AccessType::Text:
+        // NVARCHAR holds at most 4000 characters; past that only NVARCHAR(MAX)
+        return type.size > 4000 ? QStringLiteral("NVARCHAR(MAX)") : QStringLiteral("NVARCHAR(%1)").arg(type.size);
     case AccessType::Memo: return QStringLiteral("NTEXT");
     case AccessType::Bool: return def.hasDefault ? QStringLiteral("BIT") : QStringLiteral("BIT DEFAULT 0");
     case AccessType::DateTime: return QStringLiteral("DATETIME");
@@ -62,33 +55,6 @@ QString SqlServerDialect::createTable(const QString& table, const QList<ColumnDe
 QString SqlServerDialect::addColumn(const QString& table, const ColumnDef& column, bool) const
 {
     return DialectBase::addColumn(table, column, false);
-}
-
-QString SqlServerDialect::columnType(const ColumnInfo& c) const
-{
-    if (c.autoIncrement)
-        return QStringLiteral("INT IDENTITY(1,1)");
-    switch (c.type) {
-    case FieldType::SmallInt: return QStringLiteral("SMALLINT");
-    case FieldType::Integer: return QStringLiteral("INT");
-    case FieldType::Single: return QStringLiteral("REAL");
-    case FieldType::Double: return QStringLiteral("FLOAT");
-    case FieldType::Currency: return QStringLiteral("MONEY");
-    case FieldType::Date: case 133: case 134: case 135: return QStringLiteral("DATETIME");
-    case FieldType::Boolean: return QStringLiteral("BIT");
-    case FieldType::Decimal:
-        return QStringLiteral("DECIMAL(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale);
-    case FieldType::TinyInt: case FieldType::UnsignedTinyInt: return QStringLiteral("TINYINT");
-    case FieldType::BigInt: return QStringLiteral("BIGINT");
-    case FieldType::Numeric:
-        return QStringLiteral("NUMERIC(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale);
-    case 129: case 130: case 200: case FieldType::VarWChar:
-        return QStringLiteral("NVARCHAR(%1)").arg(c.size > 0 && c.size <= 4000 ? c.size : 255);
-    case 201: case FieldType::LongVarWChar: return QStringLiteral("NTEXT");
-    case 128: case 204: case FieldType::LongVarBinary: return QStringLiteral("IMAGE");
-    default:
-        throw Error(Error::TypeMismatch, QStringLiteral("Tipo di colonna %1 non gestito").arg(c.type));
-    }
 }
 
 QStringList SqlServerDialect::tables(QSqlDatabase& db) const
@@ -163,27 +129,13 @@ QList<ColumnInfo> SqlServerDialect::columns(QSqlDatabase& db, const QString& tab
 
 QList<IndexInfo> SqlServerDialect::indexes(QSqlDatabase& db, const QString& table) const
 {
-    QList<IndexInfo> out;
-    const auto rows = catalogueRows(
+    return indexesFromRows(catalogueRows(
         db, QStringLiteral("SELECT t.name, i.name, i.is_unique, i.is_primary_key, c.name "
                            "FROM sys.indexes i JOIN sys.tables t ON t.object_id = i.object_id "
                            "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
                            "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
                            "WHERE t.name = ? AND i.name IS NOT NULL ORDER BY i.name, ic.key_ordinal"),
-        {table});
-    for (const QVariantList& r : rows) {
-        const QString name = r[1].toString();
-        if (out.isEmpty() || out.last().name != name) {
-            IndexInfo ix;
-            ix.table = r[0].toString();
-            ix.name = name;
-            ix.unique = r[2].toInt() != 0;
-            ix.primaryKey = r[3].toInt() != 0;
-            out.append(ix);
-        }
-        out.last().columns.append(r[4].toString());
-    }
-    return out;
+        {table}));
 }
 
 } // namespace platform::db

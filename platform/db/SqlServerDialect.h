@@ -5,9 +5,7 @@ namespace platform::db {
 
 class SqlServerDialect final : public DialectBase {
 public:
-    Engine engine() const override;
-    QString quoteIdentifier(const QString& name) const override;
-    QString columnType(const ColumnInfo& column) const override;
+    SqlServerDialect() : DialectBase(Engine::SqlServer, u'[', u']') {}
     QStringList tables(QSqlDatabase& db) const override;
     QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
     QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const override;

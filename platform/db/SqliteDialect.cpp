@@ -7,15 +7,6 @@
 
 namespace platform::db {
 
-Engine SqliteDialect::engine() const { return Engine::Access; }
-
-QString SqliteDialect::quoteIdentifier(const QString& name) const
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
-
 // Dates are ISO text; midnight is the date alone, so that a stored day compares
 // equal to the literal of that day and sorts before any time of it.
 static QString isoText(const QDateTime& value, bool withTime)
@@ -33,7 +24,7 @@ QString SqliteDialect::dateLiteral(const QDateTime& value, bool withTime) const
 
 QVariant SqliteDialect::bindValue(const QVariant& value) const
 {
-    if (!value.isValid() || value.isNull())
+    if (isNullValue(value))
         return QVariant();
     switch (value.typeId()) {
     case QMetaType::QDateTime:
@@ -42,10 +33,8 @@ QVariant SqliteDialect::bindValue(const QVariant& value) const
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
     default:
-        return value;
+        return Dialect::bindValue(value);
     }
 }
 
@@ -156,34 +145,6 @@ QString SqliteDialect::dropIndex(const QString& index, const QString& table) con
 QString SqliteDialect::addPrimaryKey(const QString& table, const QString& name, const QString& columns) const
 {
     return createIndex(true, name, table, columns, false);
-}
-
-QString SqliteDialect::columnType(const ColumnInfo& c) const
-{
-    if (c.autoIncrement)
-        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    switch (c.type) {
-    case FieldType::SmallInt: return QStringLiteral("SMALLINT");
-    case FieldType::Integer: return QStringLiteral("INT");
-    case FieldType::Single: return QStringLiteral("REAL");
-    case FieldType::Double: return QStringLiteral("DOUBLE");
-    case FieldType::Currency: return QStringLiteral("CURRENCY");
-    case FieldType::Date: case 133: case 134: case 135: return QStringLiteral("DATETIME");
-    case FieldType::Boolean: return QStringLiteral("BOOLEAN");
-    case FieldType::Decimal:
-        return QStringLiteral("DECIMAL(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale);
-    case FieldType::TinyInt: return QStringLiteral("TINYINT");
-    case FieldType::UnsignedTinyInt: return QStringLiteral("BYTE");
-    case FieldType::BigInt: return QStringLiteral("BIGINT");
-    case FieldType::Numeric:
-        return QStringLiteral("NUMERIC(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale);
-    case 129: case 130: case 200: case FieldType::VarWChar:
-        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.size > 0 ? c.size : 255);
-    case 201: case FieldType::LongVarWChar: return QStringLiteral("LONGTEXT COLLATE NOCASE");
-    case 128: case 204: case FieldType::LongVarBinary: return QStringLiteral("BLOB");
-    default:
-        throw Error(Error::TypeMismatch, QStringLiteral("Tipo di colonna %1 non gestito").arg(c.type));
-    }
 }
 
 ColumnInfo SqliteDialect::declaredType(const QString& declared)

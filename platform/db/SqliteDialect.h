@@ -5,9 +5,7 @@ namespace platform::db {
 
 class SqliteDialect final : public DialectBase {
 public:
-    Engine engine() const override;
-    QString quoteIdentifier(const QString& name) const override;
-    QString columnType(const ColumnInfo& column) const override;
+    SqliteDialect() : DialectBase(Engine::Access, u'"', u'"') {}
     QStringList tables(QSqlDatabase& db) const override;
     QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
     QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const override;

@@ -96,6 +96,60 @@ TEST_F(ConnectionFileTest, AMissingAccessFileIsAnErrorAndIsNotCreated)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Parametri"))));
 }
 
+// A file that is not a whole SQLite database fails at the open, not at the
+// first query; an empty file is an empty database.
+TEST_F(ConnectionFileTest, ADamagedFileFailsAtTheOpen)
+{
+    // a real database of two pages to damage
+    const QString good = writeFile(QStringLiteral("good.mdb"), QByteArray());
+    {
+        auto db = Connection::open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(good));
+        db->execute(QStringLiteral("create table a (id counter primary key, n text(10))"));
+        db->execute(QStringLiteral("insert into a (n) values ('x')"));
+    }
+    QFile source(good);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray image = source.readAll();
+    ASSERT_GT(image.size(), 1024);
+
+    struct Damage {
+        const char* name;
+        QByteArray content;
+    };
+    QByteArray badMagic = image;
+    badMagic.replace(0, 16, QByteArray(16, 'X'));
+    QByteArray badSchema = image;
+    badSchema.replace(100, 400, QByteArray(400, '\xA5'));
+    const Damage cases[] = {
+        {"text file", QByteArray("Standard Jet DB, but really a text file\n")},
+        {"header overwritten", badMagic},
+        {"schema page overwritten", badSchema},
+        {"cut in its header", image.left(50)},
+        {"cut after its first page", image.left(image.size() / 2)},
+    };
+    const QStringList connectionsBefore = QSqlDatabase::connectionNames();
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(QStringLiteral("damaged.mdb"), c.content);
+        try {
+            Connection::open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;Uid=Admin;Pwd=segreto;").arg(file));
+            FAIL() << "a damaged file must fail at the open";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), Error::DriverError);
+            EXPECT_TRUE(e.description().contains(file)) << e.what();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("danneggiato"))) << e.what();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("segreto"))) << e.what();
+        }
+        EXPECT_EQ(QSqlDatabase::connectionNames(), connectionsBefore) << "the failed connection is not left behind";
+    }
+    EXPECT_EQ(Connection::open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(good))
+                  ->scalar(QStringLiteral("select n from a"))
+                  .toString(),
+              QStringLiteral("x"));
+    const QString empty = writeFile(QStringLiteral("empty.mdb"), QByteArray());
+    EXPECT_NO_THROW(Connection::open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(empty)));
+}
+
 TEST_F(ConnectionFileTest, EachConnectionHasItsOwnNameAndCloseRemovesIt)
 {
     const QString file = writeFile(QStringLiteral("a b#c.mdb"), QByteArray());

@@ -152,6 +152,39 @@ TEST_P(RecordsetTest, KeepsNullDistinctFromEmptyTextAndZero)
         EXPECT_TRUE(rs->value(QString::fromLatin1(n)).isNull()) << n;
 }
 
+// Null is an invalid QVariant only: a null QString is empty text and an unset
+// date is Null, the same in a command, a query's values and a recordset.
+TEST_P(RecordsetTest, ANullQStringIsEmptyTextAndAnUnsetDateIsNull)
+{
+    EXPECT_EQ(countWhere(QStringLiteral("Note = ?"), {QString()}), 1) << "Verdi's empty note";
+    EXPECT_EQ(db->openRecordset(QStringLiteral("select * from Clienti where Note = ?"), {QString()})->recordCount(), 1);
+    db->execute(QStringLiteral("insert into Clienti (Cognome, Nome, DataNascita) values (?, ?, ?)"),
+                {QStringLiteral("Neri"), QString(), QDateTime()});
+    EXPECT_EQ(countWhere(QStringLiteral("Cognome = 'Neri' and Nome = '' and DataNascita is null")), 1);
+
+    auto rs = all();
+    ASSERT_TRUE(rs->find(QStringLiteral("Cognome"), Compare::Equal, QStringLiteral("Rossi")));
+    rs->setValue(QStringLiteral("Nome"), QString());
+    rs->setValue(QStringLiteral("DataNascita"), QDate());
+    rs->update();
+    EXPECT_EQ(rs->value(QStringLiteral("Nome")), QVariant(QStringLiteral("")));
+    EXPECT_FALSE(rs->value(QStringLiteral("DataNascita")).isValid());
+    EXPECT_EQ(countWhere(QStringLiteral("Cognome = 'Rossi' and Nome = '' and DataNascita is null")), 1);
+    rs->setFilter(QStringLiteral("DataNascita"), Compare::Equal, QDateTime());
+    EXPECT_EQ(rs->recordCount(), 3) << "Rossi, Bianchi and Neri have no date";
+}
+
+// A column computed from a date column is a date on every engine.
+TEST_P(RecordsetTest, AnExpressionOfDatesIsADate)
+{
+    auto rs = db->openRecordset(QStringLiteral("select max(DataNascita) as ultima, min(Cognome) as primo from Clienti"));
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->field(QStringLiteral("ultima")).type, FieldType::Date);
+    EXPECT_EQ(rs->value(QStringLiteral("ultima")).toDateTime(), QDateTime(QDate(1999, 12, 31), QTime(23, 15, 30)));
+    EXPECT_EQ(rs->field(QStringLiteral("primo")).type, FieldType::VarWChar);
+    EXPECT_EQ(rs->text(QStringLiteral("primo")), QStringLiteral("Bianchi"));
+}
+
 TEST_P(RecordsetTest, ReadsBooleansDatesAndAmounts)
 {
     db->execute(QStringLiteral("update Clienti set Attivo = 5 where Cognome = 'Bianchi'"));
@@ -433,6 +466,15 @@ TEST_P(RecordsetTest, AQuotedNameRoundTripsThroughEveryPath)
     EXPECT_EQ(list->text(QStringLiteral("Cognome")), obrien);
     list->deleteCurrent();
     EXPECT_EQ(countWhere(QStringLiteral("Cognome = ?"), {obrien}), 0);
+
+    // a backslash in an Access literal is a plain character on every engine
+    db->execute(QStringLiteral("insert into Clienti (Cognome, Nome) values ('O''Brien\\', 'C:\\temp\\nuovo\\')"));
+    auto slash = db->openRecordset(QStringLiteral("select * from Clienti where Nome like 'C:\\t%' and Cognome = 'O''Brien\\'"));
+    ASSERT_EQ(slash->recordCount(), 1);
+    EXPECT_EQ(slash->text(QStringLiteral("Cognome")), QStringLiteral("O'Brien\\"));
+    EXPECT_EQ(slash->text(QStringLiteral("Nome")), QStringLiteral("C:\\temp\\nuovo\\"));
+    db->execute(QStringLiteral("delete * from Clienti where Cognome = 'O''Brien\\'"));
+    EXPECT_EQ(countWhere(QStringLiteral("Cognome like 'O''Brien%'")), 0);
 }
 
 TEST_P(RecordsetTest, RequeryReadsTheTableAgain)
@@ -459,6 +501,49 @@ TEST_P(RecordsetTest, TableWithoutKeyIsWrittenByItsOriginalValues)
     rs->moveFirst();
     rs->deleteCurrent();
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Senza")).toInt(), 1);
+}
+
+// Without a primary key the row is found by other values; a change that would
+// reach more than that one row fails and writes nothing, also inside a transaction.
+TEST_P(RecordsetTest, AWriteThatWouldReachSeveralRowsFailsAndWritesNothing)
+{
+    db->execute(QStringLiteral("create table Doppie (id long, Codice text(10), Valore long)"));
+    for (int i = 0; i < 2; ++i)
+        db->execute(QStringLiteral("insert into Doppie (id, Codice, Valore) values (1, 'a', 1)"));
+    db->execute(QStringLiteral("create table Uguali (Codice text(10), Valore long)"));
+    for (int i = 0; i < 2; ++i)
+        db->execute(QStringLiteral("insert into Uguali (Codice, Valore) values ('a', 1)"));
+
+    for (const char* table : {"Doppie", "Uguali"}) {
+        SCOPED_TRACE(table);
+        const QString name = QString::fromLatin1(table);
+        auto rs = db->openRecordset(QStringLiteral("select * from ") + name);
+        ASSERT_EQ(rs->recordCount(), 2);
+        rs->setValue(QStringLiteral("Valore"), 2);
+        EXPECT_THROW(rs->update(), Error);
+        EXPECT_TRUE(rs->editing());
+        rs->cancelUpdate();
+        EXPECT_THROW(rs->deleteCurrent(), Error);
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from %1 where Valore = 1").arg(name)).toInt(), 2);
+        {
+            Transaction outer(*db);
+            db->execute(QStringLiteral("insert into Righe (idcliente, descrizione) values (9, 'insieme')"));
+            rs->setValue(QStringLiteral("Valore"), 3);
+            EXPECT_THROW(rs->update(), Error);
+            rs->cancelUpdate();
+            EXPECT_THROW(outer.commit(), Error) << "the failed write takes the transaction with it";
+        }
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from %1 where Valore = 1").arg(name)).toInt(), 2);
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Righe where descrizione = 'insieme'")).toInt(), 0);
+    }
+    // a new row shows what was written, not another row of the same id
+    auto rs = db->openRecordset(QStringLiteral("select * from Doppie where id=-1"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("id"), 1);
+    rs->setValue(QStringLiteral("Codice"), QStringLiteral("b"));
+    rs->update();
+    EXPECT_EQ(rs->text(QStringLiteral("Codice")), QStringLiteral("b"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Doppie where id = 1")).toInt(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsetTest, ::testing::Values(Engine::Access, Engine::MySql), engineName);

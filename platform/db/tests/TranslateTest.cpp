@@ -68,6 +68,11 @@ const Translation kTranslations[] = {
      "insert into t (a, b) values ('O''Brien', 'select top 1 True')",
      "insert into t (a, b) values ('O''Brien', 'select top 1 True')",
      "insert into t (a, b) values ('O''Brien', 'select top 1 True')"},
+    // an Access pattern has no escape character: MariaDB's LIKE gets its backslash doubled
+    {"select * from t where p like 'C:\\Doc\\%' and q not like '%\\' and r = 'C:\\'",
+     "select * from t where p like 'C:\\Doc\\%' and q not like '%\\' and r = 'C:\\'",
+     "select * from t where p like 'C:\\\\Doc\\\\%' and q not like '%\\\\' and r = 'C:\\'",
+     "select * from t where p like 'C:\\Doc\\%' and q not like '%\\' and r = 'C:\\'"},
     {"select [Nome Campo] from [Tabella 1] where TrueValue = 1", "select \"Nome Campo\" from \"Tabella 1\" where TrueValue = 1",
      "select `Nome Campo` from `Tabella 1` where TrueValue = 1", "select [Nome Campo] from [Tabella 1] where TrueValue = 1"},
     // DDL
@@ -184,6 +189,9 @@ TEST(AccessTypes, ParseToCatalogueColumnsAndBackToEngineTypes)
         {"single", FieldType::Single, 4, false, "REAL", "FLOAT", "REAL"},
         {"double", FieldType::Double, 8, false, "DOUBLE", "DOUBLE", "FLOAT"},
         {"decimal(12,3)", FieldType::Decimal, 12, false, "DECIMAL(12,3)", "DECIMAL(12,3)", "DECIMAL(12,3)"},
+        // past NVARCHAR's 4000 characters, not cut down to fewer
+        {"text(5000)", FieldType::VarWChar, 5000, false, "VARCHAR(5000) COLLATE NOCASE", "VARCHAR(5000)",
+         "NVARCHAR(MAX)"},
     };
     for (const TypeCase& c : cases) {
         SCOPED_TRACE(c.access);
