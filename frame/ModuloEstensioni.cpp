@@ -96,6 +96,15 @@ bool contieneModale(const QString& extra)
     return extra.contains(QLatin1String("<Modale>"), Qt::CaseInsensitive);
 }
 
+// "number - description" of an error that ended the opening of a link.
+QString descrizioneErrore(const std::exception& e)
+{
+    if (const auto* errore = dynamic_cast<const platform::Error*>(&e))
+        return errore->numberAndDescription();
+    return platform::Error(platform::Error::InvalidProcedureCall, QString::fromLocal8Bit(e.what()))
+        .numberAndDescription();
+}
+
 void mostraErrore(const QString& testo, const QString& chiave, const QLabel* etiId, const QString& errore)
 {
     platform::ui::MsgBox(testo + chiave + QLatin1Char(':') + (etiId ? etiId->text() : QString())
@@ -281,12 +290,8 @@ void CaricaEstensioniLink(const QString& chiave, const QLabel* etiId, const Reco
         } else {
             apriModulo(applicazione, *link, record, extra);
         }
-    } catch (const platform::Error& e) {
-        mostraErrore(ricerca ? kTestoErroreRicerca : kTestoErrore, chiave, etiId, e.numberAndDescription());
     } catch (const std::exception& e) {
-        mostraErrore(ricerca ? kTestoErroreRicerca : kTestoErrore, chiave, etiId,
-                     platform::Error(platform::Error::InvalidProcedureCall, QString::fromLocal8Bit(e.what()))
-                         .numberAndDescription());
+        mostraErrore(ricerca ? kTestoErroreRicerca : kTestoErrore, chiave, etiId, descrizioneErrore(e));
     }
 }
 
@@ -317,12 +322,8 @@ void CaricaEstensioniLink(const QString& chiave, const QLabel* etiId)
         configura.setParametri(link->text(QStringLiteral("Parametri")));
         configura.setApplicazione(&applicazione);
         configura.Start();
-    } catch (const platform::Error& e) {
-        mostraErrore(kTestoErrore, chiave, etiId, e.numberAndDescription());
     } catch (const std::exception& e) {
-        mostraErrore(kTestoErrore, chiave, etiId,
-                     platform::Error(platform::Error::InvalidProcedureCall, QString::fromLocal8Bit(e.what()))
-                         .numberAndDescription());
+        mostraErrore(kTestoErrore, chiave, etiId, descrizioneErrore(e));
     }
 }
 

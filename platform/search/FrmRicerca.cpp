@@ -147,6 +147,11 @@ void FrmRicerca::applyView(int index)
             shown.insert(column);
             header->moveSection(header->visualIndex(column), visual++);
         }
+        // A view that names none of these rows' columns would leave an empty grid.
+        if (shown.isEmpty()) {
+            for (int column = 0; column < columns; ++column)
+                shown.insert(column);
+        }
         for (int column = 0; column < columns; ++column)
             m_grid->setColumnHidden(column, !shown.contains(column));
     }

@@ -1,5 +1,7 @@
 #include "platform/search/RecordsetTableModel.h"
 
+#include "platform/db/Field.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -7,6 +9,32 @@
 namespace platform::search {
 
 namespace {
+
+using platform::db::FieldType::Currency;
+using platform::db::FieldType::Decimal;
+using platform::db::FieldType::Numeric;
+
+bool isDecimalType(int type)
+{
+    return type == Currency || type == Decimal || type == Numeric;
+}
+
+// The recordset's decimal text ("1250.5000", the engine's scale) as the grid
+// shows an amount: a comma and two decimals, more only where they are not zeros
+// ("1250,50"); a whole currency value gets ",00".
+QString decimalText(QString text, int type)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0) {
+        if (type == Currency)
+            text += QStringLiteral(".00");
+    } else {
+        while (text.size() - point - 1 > 2 && text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        text += QString(qMax<qsizetype>(0, 2 - (text.size() - point - 1)), QLatin1Char('0'));
+    }
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 // Puts the recordset back on the row it stood on (or before the first, or past
 // the last) once the cache has been read.
@@ -54,6 +82,7 @@ RecordsetTableModel::RecordsetTableModel(const platform::db::RecordsetPtr& rows,
             continue;
         kept.append(i);
         m_columns.append(name);
+        m_types.append(rows->field(i).type);
     }
     if (rows->isEmpty())
         return;
@@ -83,16 +112,23 @@ QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
         return {};
     const QVariant& cell = m_rows.at(index.row()).at(index.column());
+    const int fieldType = m_types.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return displayText(cell);
-    case Qt::EditRole: // what sorting compares
-        return cell;
+        return displayText(cell, fieldType);
+    case Qt::EditRole: { // what sorting compares
+        bool ok = false;
+        const double amount = isDecimalType(fieldType) && cell.typeId() == QMetaType::QString
+            ? cell.toString().toDouble(&ok)
+            : 0.0;
+        return ok ? QVariant(amount) : cell;
+    }
     case Qt::TextAlignmentRole: {
         const int type = cell.typeId();
         const bool number = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
-            || type == QMetaType::ULongLong || type == QMetaType::Double;
+            || type == QMetaType::ULongLong || type == QMetaType::Double
+            || (isDecimalType(fieldType) && !cell.isNull());
         return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
     default:
@@ -130,10 +166,12 @@ bool RecordsetTableModel::isSecretColumn(const QString& name)
     return name.trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
 }
 
-QString RecordsetTableModel::displayText(const QVariant& value)
+QString RecordsetTableModel::displayText(const QVariant& value, int type)
 {
     if (!value.isValid() || value.isNull())
         return {};
+    if (isDecimalType(type) && value.typeId() == QMetaType::QString)
+        return decimalText(value.toString().trimmed(), type);
     switch (value.typeId()) {
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));

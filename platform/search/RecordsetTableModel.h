@@ -1,7 +1,8 @@
 #pragma once
 // A read-only table model over a recordset's rows. The rows are read once into a
 // cache (the recordset's own position is left where it was); columns named
-// "Password", in any letter case, are neither shown nor kept.
+// "Password", in any letter case, are neither shown nor kept. Amounts (the
+// recordset's exact decimal text) read with a decimal comma and sort as numbers.
 #include "platform/db/Recordset.h"
 
 #include <QAbstractTableModel>
@@ -29,11 +30,13 @@ public:
     QVariant value(int row, int column) const;
 
     static bool isSecretColumn(const QString& name);
-    // How a value reads in the grid (dates day first, decimals with a comma).
-    static QString displayText(const QVariant& value);
+    // How a value reads in the grid (dates day first, decimals with a comma);
+    // type: the column's field type code (amounts show two decimals at least).
+    static QString displayText(const QVariant& value, int type = 0);
 
 private:
     QStringList m_columns;
+    QVector<int> m_types; // field type codes
     QVector<QVector<QVariant>> m_rows;
 };
 

@@ -202,6 +202,15 @@ void frmLogin::cmdCancel_Click()
 {
     QDialog::done(QDialog::Rejected);
     Form_Unload();
+    terminaProgramma();
+}
+
+// A refused attempt has already opened the company and written the workstation's
+// session row: the host is released first, so that row does not stay active.
+void frmLogin::terminaProgramma()
+{
+    m_state.host = nullptr;
+    m_state.hostObject.reset();
     FineProgramma(0);
 }
 
@@ -345,7 +354,7 @@ void frmLogin::Timer1_Timer()
             if (risposta == Button::Ok) {
                 QDialog::done(QDialog::Rejected);
                 Form_Unload();
-                FineProgramma(0);
+                terminaProgramma();
                 return;
             }
         }

@@ -49,6 +49,7 @@ private:
     void Form_Load();
     void Form_Unload();
     bool backupAutomatico() const;
+    void terminaProgramma();
 
     ProgramState& m_state;
     QTabWidget* Tab1;

@@ -323,6 +323,28 @@ TEST_F(SessionTest, CancelEndsTheProgram)
     EXPECT_EQ(endings.size(), 2);
 }
 
+// A refused attempt opened the company and wrote the session row; ending the
+// program from the login releases the host, which closes that row.
+TEST_F(SessionTest, EndingAfterARefusedAttemptClosesTheSessionRow)
+{
+    startProgram();
+    const auto activeRows = [this] {
+        return licenza()->scalar(QStringLiteral("select count(*) from Connessioni where attiva<>0")).toInt();
+    };
+    const int before = activeRows();
+    frmLogin login(state);
+    fill(login, QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("sbagliata"));
+    login.cmdOK_Click();
+    ASSERT_EQ(login.mainWindow(), nullptr);
+    ASSERT_EQ(activeRows(), before + 1);
+
+    login.cmdCancel_Click();
+
+    EXPECT_EQ(endings, QList<int>{0});
+    EXPECT_EQ(state.host, nullptr);
+    EXPECT_EQ(activeRows(), before);
+}
+
 // Backup files offered as simulated companies, and all of them taken away again.
 TEST_F(SessionTest, BackupFilesBecomeSimulatedCompaniesOnce)
 {

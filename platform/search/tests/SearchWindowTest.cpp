@@ -1,9 +1,11 @@
 // The search window on fixture rows: what it lists, its views and filter, and
 // what it answers.
 #include "platform/components/ComponentRegistry.h"
+#include "platform/db/Field.h"
 #include "platform/errors/Error.h"
 #include "platform/search/FrmRicerca.h"
 #include "platform/search/RecordsetTableModel.h"
+#include "platform/search/RowFilterModel.h"
 #include "platform/search/SearchWindow.h"
 #include "platform/search/SearchWindowService.h"
 #include "platform/search/tests/SearchFixture.h"
@@ -111,6 +113,54 @@ TEST_F(SearchWindowTest, PasswordColumnIsHiddenInAnyLetterCase)
     }
 }
 
+TEST_F(SearchWindowTest, AmountsReadWithACommaAndSortAsNumbers)
+{
+    db->execute(QStringLiteral("CREATE TABLE Vincite (id counter primary key, Ticket text(20), Importo currency)"));
+    for (const auto& [ticket, importo] : {std::pair{"A", "900"}, std::pair{"B", "1250.5"}, std::pair{"C", "80.25"}})
+        db->execute(QStringLiteral("INSERT INTO Vincite (Ticket, Importo) VALUES (?, ?)"),
+                    {QString::fromLatin1(ticket), QString::fromLatin1(importo)});
+    SearchWindow window;
+    scrivi(window);
+    window.setRecordset(db->openRecordset(QStringLiteral("select * from Vincite order by Ticket")));
+    window.setModulo(QStringLiteral("Vincite del giorno")); // no saved views
+    window.setCampoRicerca(QStringLiteral("Importo"));
+    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    QStringList shown;
+    for (int row = 0; row < frm->model()->rowCount(); ++row)
+        shown.append(frm->model()->index(row, 2).data().toString());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("900,00"), QStringLiteral("1250,50"), QStringLiteral("80,25")}));
+    EXPECT_TRUE(frm->model()->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+
+    frm->grid()->sortByColumn(2, Qt::AscendingOrder);
+    QStringList sorted;
+    for (int row = 0; row < frm->visibleRowCount(); ++row)
+        sorted.append(frm->filter()->index(row, 1).data().toString());
+    EXPECT_EQ(sorted, (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
+
+    // The filter matches what the grid shows; the answer keeps the stored value.
+    frm->findChild<QLineEdit*>(QStringLiteral("txtFiltro"))->setText(QStringLiteral("1250,5"));
+    ASSERT_EQ(frm->visibleRowCount(), 1);
+    frm->setCurrentRow(0);
+    EXPECT_EQ(frm->currentValue().toDouble(), 1250.5);
+}
+
+TEST(SearchWindowText, AmountsOfEveryEngineReadAlike)
+{
+    namespace FT = platform::db::FieldType;
+    const struct {
+        const char* stored;
+        int type;
+        const char* shown;
+    } cases[] = {{"1250.5000", FT::Currency, "1250,50"}, {"1250.5000", FT::Decimal, "1250,50"},
+                 {"0.1234", FT::Currency, "0,1234"},     {"-5", FT::Currency, "-5,00"},
+                 {"12", FT::Decimal, "12"},              {"7.5", FT::Numeric, "7,50"},
+                 {"7.5", FT::VarWChar, "7.5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::search::RecordsetTableModel::displayText(QString::fromLatin1(c.stored), c.type),
+                  QString::fromLatin1(c.shown))
+            << c.stored << " type " << c.type;
+}
+
 TEST_F(SearchWindowTest, SavedViewsOfTheModuleAndOperator)
 {
     SearchWindow window;
@@ -132,6 +182,17 @@ TEST_F(SearchWindowTest, SavedViewsOfTheModuleAndOperator)
               (QStringList{QStringLiteral("CodCliente"), QStringLiteral("Cognome"), QStringLiteral("Citta")}));
     combo->setCurrentIndex(0);
     EXPECT_EQ(frm->visibleColumns().size(), 6);
+}
+
+TEST_F(SearchWindowTest, AViewNamingNoColumnOfTheRowsShowsThemAll)
+{
+    SearchWindow window;
+    scrivi(window);
+    window.setRecordset(db->openRecordset(QStringLiteral("select id, CodCliente as Codice from Clienti")));
+    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    EXPECT_EQ(frm->visibleColumns(), (QStringList{QStringLiteral("id"), QStringLiteral("Codice")}));
+    frm->findChild<QLineEdit*>(QStringLiteral("txtFiltro"))->setText(QStringLiteral("1-3"));
+    EXPECT_EQ(frm->visibleRowCount(), 1);
 }
 
 TEST_F(SearchWindowTest, FilterBarKeepsMatchingRows)
