@@ -1,5 +1,6 @@
 // The real start-up and session on the demo installation under Xvfb: the login
 // (password typed in another case), the main window on screen, the close.
+#include "tests/support/ScopedEnv.h"
 #include "shell/tests/SessionFixture.h"
 
 #include "platform/process/Process.h"
@@ -10,26 +11,6 @@
 #include <QImage>
 
 namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 TEST_F(SessionTest, DemoUnderXvfbShowsTheMainWindowAndClosesWithZero)
 {

@@ -1,3 +1,4 @@
+#include "tests/support/ScopedEnv.h"
 #include "platform/ui/ScriptedMessageService.h"
 #include "tests/support/TempDirTest.h"
 
@@ -18,28 +19,6 @@ QStringList readLines(const QString& file)
         lines.removeLast();
     return lines;
 }
-
-// Puts an environment variable back as it was.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)),
-                                                       m_old(qgetenv(name))
-    {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 } // namespace
 
