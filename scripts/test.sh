@@ -11,9 +11,10 @@ export BRX_MARIADB_USER=brx BRX_MARIADB_PASSWORD=brx
 export BRX_MARIADB_SOCKET=${BRX_MARIADB_BASE:-/tmp/brx-test/mariadb}/mysqld.sock
 export BRX_SMTP_PORT=${BRX_SMTP_PORT:-12525} BRX_HTTP_PORT=${BRX_HTTP_PORT:-18080}
 stop_servers() {
-  bash "$ROOT/scripts/http-stop.sh" || true
-  bash "$ROOT/scripts/smtp-stop.sh" || true
-  bash "$ROOT/scripts/mariadb-stop.sh" || true
+  # Quietly, so the output ends with CTest's summary.
+  bash "$ROOT/scripts/http-stop.sh" >/dev/null 2>&1 || true
+  bash "$ROOT/scripts/smtp-stop.sh" >/dev/null 2>&1 || true
+  bash "$ROOT/scripts/mariadb-stop.sh" >/dev/null 2>&1 || true
 }
 trap stop_servers EXIT
 bash scripts/mariadb-start.sh
