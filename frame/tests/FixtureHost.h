@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/host/Applicazione.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -82,6 +83,15 @@ public:
     QString strDbAccessNolo() const override { return m_dbAccessNolo; }
     QDate Data() const override;
     void SetupMenu(QWidget* sideBar) override { m_setupMenu.append(sideBar); }
+    QString leggisettaggio(const QString& section, const QString& key,
+                           const QString& defaultValue = {}) const override
+    {
+        return m_settings.value(settingName(section, key), defaultValue);
+    }
+    void salvasettaggio(const QString& section, const QString& key, const QString& value) override
+    {
+        m_settings.insert(settingName(section, key), value);
+    }
     bool UserInserimento() const override { return m_inserimento; }
     bool UserModifica() const override { return m_modifica; }
     bool UserCancellazione() const override { return m_cancellazione; }
@@ -90,12 +100,17 @@ public:
     bool UserIncassi() const override { return m_incassi; }
 
 private:
+    static QString settingName(const QString& section, const QString& key)
+    {
+        return (section + QLatin1Char('/') + key).toLower();
+    }
     platform::db::RecordsetPtr open(Db which, const char* member, const QString& sql, const QVariantList& values);
     int execute(Db which, const char* member, const QString& sql, const QVariantList& values);
 
     QList<platform::db::ConnectionPtr> m_connections; // by Db
     QList<Call> m_calls;
     QList<QWidget*> m_setupMenu;
+    QHash<QString, QString> m_settings; // per-user settings, kept in memory
     QString m_percorso;
     QString m_user;
     QString m_localIp = QStringLiteral("127.0.0.1");

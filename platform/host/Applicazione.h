@@ -64,6 +64,12 @@ public:
     virtual QDate Data() const = 0;
     virtual void SetupMenu(QWidget* sideBar) = 0;
 
+    // The modules' own per-user settings (the e-mail module keeps its recipients
+    // here): the stored text, or defaultValue when none is stored.
+    virtual QString leggisettaggio(const QString& section, const QString& key,
+                                   const QString& defaultValue = {}) const = 0;
+    virtual void salvasettaggio(const QString& section, const QString& key, const QString& value) = 0;
+
     virtual bool UserInserimento() const = 0;
     virtual bool UserModifica() const = 0;
     virtual bool UserCancellazione() const = 0;

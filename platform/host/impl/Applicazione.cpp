@@ -5,10 +5,13 @@
 #include "platform/host/impl/Workstation.h"
 #include "platform/paths/Paths.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/MessageService.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcHost, "brixola.host", QtWarningMsg)
@@ -31,6 +34,8 @@ const QString kVarelloSection = QStringLiteral("Varello");
 const QString kSystemPasswordKey = QStringLiteral("SystemPassword");
 const QString kHostSection = QStringLiteral("BrixoApplicazione");
 const QString kDbAccessNoloKey = QStringLiteral("DbAccessNolo");
+// The per-user settings the host keeps for the modules.
+const QString kSettingsApplication = QStringLiteral("BrixoApplicazione");
 
 Connection& require(const ConnectionPtr& connection, const char* which)
 {
@@ -73,18 +78,43 @@ bool flag(const platform::db::Recordset& row, const QString& column)
     return row.hasField(column) && isTrue(row.value(column));
 }
 
+// One chat row as its box shows it: the sender in the title, the sending time on
+// the first line, then the message.
+platform::ui::Message chatMessage(const platform::db::Recordset& row)
+{
+    platform::ui::Message box;
+    box.icon = platform::ui::Icon::Information;
+    box.buttons = platform::ui::Button::Ok;
+    const QString mittente = row.text(QStringLiteral("Mittente")).trimmed();
+    box.title = mittente.isEmpty() ? QStringLiteral("Messaggio") : QStringLiteral("Messaggio da ") + mittente;
+    const QDateTime sent = row.value(QStringLiteral("Data")).toDateTime();
+    if (sent.isValid())
+        box.text = QStringLiteral("Inviato il %1 alle %2\r\r")
+                       .arg(sent.toString(QStringLiteral("dd/MM/yyyy")), sent.toString(QStringLiteral("HH:mm")));
+    box.text += row.text(QStringLiteral("messaggio"));
+    return box;
+}
+
 } // namespace
 
 Applicazione::Applicazione(QObject* parent)
     : QObject(parent),
       m_localIp(workstation::localIp()),
       m_nomePc(workstation::hostName()),
-      m_macAddress(workstation::macAddress())
+      m_macAddress(workstation::macAddress()),
+      m_chatTimer(new QTimer(this))
 {
+    // The company's chat table is read every 10 seconds: soon enough for the
+    // console's "chiusura sessione" notices, rarely enough to cost nothing on a
+    // company file that every workstation shares.
+    m_chatTimer->setObjectName(QStringLiteral("chatTimer"));
+    m_chatTimer->setInterval(kChatIntervalMs);
+    connect(m_chatTimer, &QTimer::timeout, this, &Applicazione::deliverMessages);
 }
 
 Applicazione::~Applicazione()
 {
+    m_chatTimer->stop();
     closeSessionRow();
 }
 
@@ -154,12 +184,16 @@ bool Applicazione::ApriDitta(const QString& companyCode)
         closeSessionRow();
         m_sessionId = insertSessionRow(code);
 
+        m_chatTimer->stop();
         m_ditta = std::move(ditta);
         m_codiceDitta = code;
         m_nomeDitta = azienda->text(QStringLiteral("NomeEsteso"));
         m_rights = rights;
         m_userBackup = rights.backup;
         m_chiudiFinestre = false;
+        m_chatErrorLogged = false;
+        m_shownMessages.clear();
+        m_chatTimer->start();
         qCInfo(lcHost) << "company" << code << "open for" << m_user;
         return true;
     } catch (const Error& e) {
@@ -283,6 +317,62 @@ int Applicazione::executelic(const QString& sql, const QVariantList& values)
 QDate Applicazione::Data() const
 {
     return QDate::currentDate();
+}
+
+QString Applicazione::leggisettaggio(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    return platform::settings::GetSetting(kSettingsApplication, section, key, defaultValue);
+}
+
+void Applicazione::salvasettaggio(const QString& section, const QString& key, const QString& value)
+{
+    platform::settings::SaveSetting(kSettingsApplication, section, key, value);
+}
+
+void Applicazione::deliverMessages()
+{
+    // A message box runs its own event loop: the timer may fire again inside it.
+    if (m_delivering || !m_ditta)
+        return;
+    const ConnectionPtr company = m_ditta;
+    RecordsetPtr messages;
+    try {
+        messages = company->openRecordset(
+            QStringLiteral("select * from chat where Destinatario=? and (letto=? or letto is null) order by Data, id"),
+            {m_user, false});
+        m_chatErrorLogged = false;
+    } catch (const Error& e) {
+        if (!m_chatErrorLogged)
+            qCWarning(lcHost).noquote() << "cannot read the messages of company" << m_codiceDitta << ":"
+                                        << e.numberAndDescription();
+        m_chatErrorLogged = true;
+        return;
+    }
+
+    m_delivering = true;
+    const QPointer<Applicazione> self(this);
+    for (; !messages->eof(); messages->moveNext()) {
+        const QVariant id = messages->value(QStringLiteral("id"));
+        // Shown once even when it could not be marked read.
+        if (m_shownMessages.contains(id.toLongLong()))
+            continue;
+        m_shownMessages.insert(id.toLongLong());
+        const platform::ui::Message box = chatMessage(*messages);
+        platform::ui::MsgBox(box.text, box.buttons, box.icon, box.title);
+        bool marked = true;
+        try {
+            company->execute(QStringLiteral("update chat set letto=? where id=?"), {true, id});
+        } catch (const Error& e) {
+            qCWarning(lcHost).noquote() << "cannot mark message" << id.toLongLong() << "as read:"
+                                        << e.numberAndDescription();
+            marked = false;
+        }
+        // The host may have been released, or another company opened, while the box was open.
+        if (!self || m_ditta != company || !marked)
+            break;
+    }
+    if (self)
+        m_delivering = false;
 }
 
 void Applicazione::SetupMenu(QWidget* sideBar)

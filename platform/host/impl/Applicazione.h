@@ -2,12 +2,17 @@
 // The host application object of the suite (ProgID BrixoApplicazione.Applicazione):
 // opens the suite, menu, preferences, customisation and system databases, opens
 // a company on request and keeps the session: operator, company, rights, the
-// workstation's name and addresses, and the session's row of Connessioni.
+// workstation's name and addresses, and the session's row of Connessioni. While
+// a company is open it shows the operator the messages of the company's chat
+// table; it also keeps the modules' per-user settings.
 #include "platform/db/Connection.h"
 #include "platform/host/Applicazione.h"
 
 #include <QObject>
+#include <QSet>
 #include <QVariant>
+
+class QTimer;
 
 namespace brixoapplicazione {
 
@@ -17,8 +22,11 @@ class Applicazione : public QObject, public platform::host::Applicazione {
 
 public:
     explicit Applicazione(QObject* parent = nullptr);
-    // Closes the session's Connessioni row.
+    // Stops the message delivery and closes the session's Connessioni row.
     ~Applicazione() override;
+
+    // How often the current company's chat table is read for new messages.
+    static constexpr int kChatIntervalMs = 10000;
 
     QString percorso() const override { return m_percorso; }
     void setPercorso(const QString& folder) override;
@@ -58,12 +66,21 @@ public:
     QDate Data() const override;
     void SetupMenu(QWidget* sideBar) override;
 
+    QString leggisettaggio(const QString& section, const QString& key,
+                           const QString& defaultValue = {}) const override;
+    void salvasettaggio(const QString& section, const QString& key, const QString& value) override;
+
     bool UserInserimento() const override { return m_rights.inserimento; }
     bool UserModifica() const override { return m_rights.modifica; }
     bool UserCancellazione() const override { return m_rights.cancellazione; }
     bool UserStampa() const override { return m_rights.stampa; }
     bool UserRicerca() const override { return m_rights.ricerca; }
     bool UserIncassi() const override { return m_rights.incassi; }
+
+    // One tick of the message timer (object name "chatTimer"): shows the session
+    // operator's unread chat messages of the current company, oldest first, each
+    // marked read once its box has been shown.
+    void deliverMessages();
 
 private:
     struct Rights {
@@ -100,6 +117,11 @@ private:
     platform::db::ConnectionPtr m_licenza;
     platform::db::ConnectionPtr m_ditta;
     QVariant m_sessionId; // id of this session's Connessioni row, Null when none
+
+    QTimer* m_chatTimer;
+    bool m_delivering = false;        // a message box is open: no second delivery meanwhile
+    bool m_chatErrorLogged = false;   // the chat table could not be read: logged once
+    QSet<qlonglong> m_shownMessages;  // ids shown for the current company
 };
 
 } // namespace brixoapplicazione

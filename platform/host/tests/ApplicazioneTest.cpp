@@ -94,6 +94,26 @@ TEST_F(HostTest, StrDbAccessNoloIsAnInstallationSetting)
     EXPECT_EQ(connectedHost()->strDbAccessNolo(), QStringLiteral("Noleggio.mdb"));
 }
 
+TEST_F(HostTest, SettingsAreKeptPerUserForTheNextHost)
+{
+    {
+        Applicazione host;
+        EXPECT_EQ(host.leggisettaggio(QStringLiteral("Email"), QStringLiteral("A"), QString()), QString());
+        EXPECT_EQ(host.leggisettaggio(QStringLiteral("Email"), QStringLiteral("A"), QStringLiteral("nessuno")),
+                  QStringLiteral("nessuno"));
+        host.salvasettaggio(QStringLiteral("Email"), QStringLiteral("A"), QStringLiteral("antiriciclaggio@sala.it"));
+        host.salvasettaggio(QStringLiteral("Email"), QStringLiteral("cc"), QString());
+    }
+    Applicazione next;
+    EXPECT_EQ(next.leggisettaggio(QStringLiteral("Email"), QStringLiteral("A"), QStringLiteral("nessuno")),
+              QStringLiteral("antiriciclaggio@sala.it"));
+    // Stored empty is not the same as never stored.
+    EXPECT_EQ(next.leggisettaggio(QStringLiteral("Email"), QStringLiteral("cc"), QStringLiteral("nessuno")), QString());
+    EXPECT_EQ(platform::settings::GetSetting(QStringLiteral("BrixoApplicazione"), QStringLiteral("Email"),
+                                             QStringLiteral("A")),
+              QStringLiteral("antiriciclaggio@sala.it"));
+}
+
 TEST_F(HostTest, ConnettiFindsTheFilesWithoutRegardToCase)
 {
     ASSERT_TRUE(QDir(folder).rename(QStringLiteral("Parametri"), QStringLiteral("PARAMETRI")));

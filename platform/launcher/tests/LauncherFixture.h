@@ -9,6 +9,7 @@
 #include "platform/ui/ScriptedMessageService.h"
 #include "tests/support/TempDirTest.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -24,6 +25,7 @@ public:
     QString folder, operatore, dbAccessNolo;
     bool personalizzazione = false;
     bool chiudi = false;
+    QHash<QString, QString> settings; // per-user settings, kept in memory
 
     QString percorso() const override { return folder; }
     void setPercorso(const QString& value) override { folder = value; }
@@ -64,6 +66,14 @@ public:
     QString strDbAccessNolo() const override { return dbAccessNolo; }
     QDate Data() const override { return QDate::currentDate(); }
     void SetupMenu(QWidget*) override {}
+    QString leggisettaggio(const QString& section, const QString& key, const QString& defaultValue) const override
+    {
+        return settings.value(section.toLower() + QLatin1Char('/') + key.toLower(), defaultValue);
+    }
+    void salvasettaggio(const QString& section, const QString& key, const QString& value) override
+    {
+        settings.insert(section.toLower() + QLatin1Char('/') + key.toLower(), value);
+    }
     bool UserInserimento() const override { return true; }
     bool UserModifica() const override { return true; }
     bool UserCancellazione() const override { return true; }
