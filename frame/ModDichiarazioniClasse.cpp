@@ -254,29 +254,6 @@ QVariant NullToZero(const QVariant& value)
     return isNull(value) ? QVariant(0) : value;
 }
 
-double Val(const QString& text)
-{
-    QString numero;
-    bool punto = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            continue;
-        if (numero.isEmpty() && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
-            numero += c;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            numero += c;
-        } else if (c == QLatin1Char('.') && !punto) {
-            punto = true;
-            numero += c;
-        } else {
-            break;
-        }
-    }
-    bool ok = false;
-    const double valore = numero.toDouble(&ok);
-    return ok ? valore : 0.0;
-}
-
 void PulisciCampi(QWidget* form) { pulisci(form, false); }
 int VerificaCampiObbligatori(QWidget* form) { return verifica(form, false); }
 void AbilitaControlli(QToolBar* toolbar, QWidget* form) { abilita(toolbar, form, true); }

@@ -4,6 +4,8 @@
 // box, "cmb"/"cmi" combo box, "chk" check box, "Eti" label showing a column. A
 // control's dynamic property "Tag" marks it mandatory: "Obbligatorio" (must be
 // filled, red) or "required" (should be filled, yellow).
+#include "platform/text/Val.h"
+
 #include <QColor>
 #include <QString>
 #include <QVariant>
@@ -30,9 +32,7 @@ bool isNull(const QVariant& value);
 // Null -> "" / 0; any other value unchanged.
 QVariant NullToStr(const QVariant& value);
 QVariant NullToZero(const QVariant& value);
-// The leading number of a text: blanks ignored, digits (and one decimal point)
-// read from the left up to the first other character; 0 when there is none.
-double Val(const QString& text);
+using platform::text::Val;
 
 // Clears the form's fields: "txt" empty text and window colour, "cmb"/"cmi" no
 // selection and window colour, "chk" unchecked, "Eti" caption "0".

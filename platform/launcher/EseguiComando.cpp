@@ -7,6 +7,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/plugin/ConfiguraInterface.h"
 #include "platform/process/Process.h"
+#include "platform/text/Val.h"
 #include "platform/ui/MessageService.h"
 
 #include <QCoreApplication>
@@ -39,27 +40,10 @@ enum class Esecuzione : int {
     ProgrammaConOperatore = 20,
 };
 
-// The suite's Val(): the number at the start of a text (blanks ignored), 0 when none.
+// The leading whole number of a text, as the suite's Val() reads it.
 long long val(const QString& text)
 {
-    long long number = 0;
-    bool negative = false;
-    bool started = false;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char(' ') || ch == QLatin1Char('\t'))
-            continue;
-        if (!started && (ch == QLatin1Char('-') || ch == QLatin1Char('+'))) {
-            negative = ch == QLatin1Char('-');
-            started = true;
-            continue;
-        }
-        if (!ch.isDigit() || ch.unicode() > 127)
-            break;
-        started = true;
-        if (number < 100000000000LL)
-            number = number * 10 + (ch.unicode() - '0');
-    }
-    return negative ? -number : number;
+    return static_cast<long long>(platform::text::Val(text));
 }
 
 struct MenuRow {

@@ -4,6 +4,7 @@
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugin/ConfiguraInterface.h"
+#include "platform/text/Val.h"
 #include "platform/ui/MessageService.h"
 #include "shell/src/MainVarello.h"
 #include "shell/src/ProgramState.h"
@@ -14,7 +15,6 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include <cmath>
 #include <optional>
 
 namespace varello {
@@ -59,40 +59,7 @@ public:
 
 double versionValue(const QString& text)
 {
-    QString digits;
-    for (const QChar c : text) {
-        if (c != QLatin1Char('.') && c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
-            digits += c;
-    }
-    qsizetype i = 0;
-    double sign = 1;
-    if (i < digits.size() && (digits[i] == QLatin1Char('+') || digits[i] == QLatin1Char('-'))) {
-        sign = digits[i] == QLatin1Char('-') ? -1 : 1;
-        ++i;
-    }
-    double value = 0;
-    while (i < digits.size() && digits[i].isDigit() && digits[i].unicode() < 128) {
-        value = value * 10 + (digits[i].unicode() - '0');
-        ++i;
-    }
-    if (i + 1 < digits.size() && QStringLiteral("EeDd").contains(digits[i])) {
-        qsizetype j = i + 1;
-        int exponentSign = 1;
-        if (digits[j] == QLatin1Char('+') || digits[j] == QLatin1Char('-')) {
-            exponentSign = digits[j] == QLatin1Char('-') ? -1 : 1;
-            ++j;
-        }
-        int exponent = 0;
-        bool any = false;
-        while (j < digits.size() && digits[j].isDigit() && digits[j].unicode() < 128) {
-            exponent = exponent * 10 + (digits[j].unicode() - '0');
-            any = true;
-            ++j;
-        }
-        if (any)
-            value *= std::pow(10.0, exponentSign * exponent);
-    }
-    return sign * value;
+    return platform::text::Val(QString(text).remove(QLatin1Char('.')));
 }
 
 FrmRegistra::FrmRegistra(ProgramState& state, frmSplash* splash, QWidget* parent)
