@@ -7,18 +7,18 @@
 #include "shell/src/Finestre.h"
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/frmLogin.h"
+#include "tests/support/StubRuns.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QDeadlineTimer>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
+
 #include <QThread>
 #include <QWidget>
 
@@ -135,26 +135,7 @@ void SessionTest::installStub(const QString& name)
 
 QList<QStringList> SessionTest::waitForRuns(int count, int timeoutMs) const
 {
-    QList<QStringList> runs;
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        runs.clear();
-        QFile in(argsFile);
-        if (in.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : in.readAll().split('\n')) {
-                if (line.isEmpty())
-                    continue;
-                QStringList arguments;
-                for (const QJsonValue& value : QJsonDocument::fromJson(line).array())
-                    arguments << value.toString();
-                runs << arguments;
-            }
-        }
-        if (runs.size() >= count)
-            break;
-        QThread::msleep(20);
-    }
-    return runs;
+    return waitForStubRuns(argsFile, count, timeoutMs);
 }
 
 void SessionTest::processEventsFor(int milliseconds)

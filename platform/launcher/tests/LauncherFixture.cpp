@@ -2,13 +2,11 @@
 
 #include "platform/components/ComponentRegistry.h"
 #include "platform/errors/Error.h"
+#include "tests/support/StubRuns.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QThread>
+
 
 namespace launchertest {
 
@@ -94,27 +92,7 @@ void LauncherTest::registerPlugin()
 
 QList<QStringList> LauncherTest::waitForRuns(int count, int timeoutMs)
 {
-    QList<QStringList> runs;
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        runs.clear();
-        QFile in(argsFile);
-        if (in.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> lines = in.readAll().split('\n');
-            for (const QByteArray& line : lines) {
-                if (!line.isEmpty()) {
-                    QStringList arguments;
-                    for (const QJsonValue& value : QJsonDocument::fromJson(line).array())
-                        arguments << value.toString();
-                    runs << arguments;
-                }
-            }
-        }
-        if (runs.size() >= count)
-            break;
-        QThread::msleep(20);
-    }
-    return runs;
+    return waitForStubRuns(argsFile, count, timeoutMs);
 }
 
 QStringList LauncherTest::pluginLog() const
