@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # The test command: installs what the tests need, builds, starts the test servers,
 # runs every test with CTest, stops the servers. Exits non-zero on any failure.
+# Usage: bash scripts/test.sh [ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 bash scripts/install-deps.sh
 bash scripts/build.sh
-export BRX_MARIADB_HOST=127.0.0.1 BRX_MARIADB_PORT=${BRX_MARIADB_PORT:-13306}
+# Each run takes free loopback ports and a private folder for its servers, so two
+# clones can run their tests side by side; ports or folders given outside are kept.
+RUN_BASE=$(mktemp -d /tmp/brx-test.XXXXXX)
+chmod 755 "$RUN_BASE"  # the server runs as mysql when started by root
+free_port() { /usr/bin/python3 "$ROOT/scripts/free-port.py"; }
+export BRX_MARIADB_BASE=${BRX_MARIADB_BASE:-$RUN_BASE/mariadb}
+export BRX_SMTP_BASE=${BRX_SMTP_BASE:-$RUN_BASE/smtp} BRX_HTTP_BASE=${BRX_HTTP_BASE:-$RUN_BASE/http}
+export BRX_MARIADB_HOST=127.0.0.1 BRX_MARIADB_PORT=${BRX_MARIADB_PORT:-$(free_port)}
 export BRX_MARIADB_USER=brx BRX_MARIADB_PASSWORD=brx
-export BRX_MARIADB_SOCKET=${BRX_MARIADB_BASE:-/tmp/brx-test/mariadb}/mysqld.sock
-export BRX_SMTP_PORT=${BRX_SMTP_PORT:-12525} BRX_HTTP_PORT=${BRX_HTTP_PORT:-18080}
+export BRX_MARIADB_SOCKET=$BRX_MARIADB_BASE/mysqld.sock
+export BRX_SMTP_PORT=${BRX_SMTP_PORT:-$(free_port)} BRX_HTTP_PORT=${BRX_HTTP_PORT:-$(free_port)}
 stop_servers() {
   # Quietly, so the output ends with CTest's summary.
   bash "$ROOT/scripts/http-stop.sh" >/dev/null 2>&1 || true
   bash "$ROOT/scripts/smtp-stop.sh" >/dev/null 2>&1 || true
   bash "$ROOT/scripts/mariadb-stop.sh" >/dev/null 2>&1 || true
+  rm -rf "$RUN_BASE"
 }
 trap stop_servers EXIT
 bash scripts/mariadb-start.sh
 bash scripts/smtp-start.sh
 bash scripts/http-start.sh
 cd "${BRX_BUILD_DIR:-build}"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Extra arguments go to CTest (e.g. -R Recordset to run a subset).
+ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"
