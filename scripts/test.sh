@@ -31,4 +31,4 @@ bash scripts/smtp-start.sh
 bash scripts/http-start.sh
 cd "${BRX_BUILD_DIR:-build}"
 # Extra arguments go to CTest (e.g. -R Recordset to run a subset).
-ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure -j"${BRX_JOBS:-$(nproc)}" --timeout 600 "$@"
