@@ -11,7 +11,7 @@ namespace {
 int usage()
 {
     QTextStream(stderr) << "usage:\n"
-                           "  updatesign keygen <folder>            private.pem (0600) and public.key\n"
+                           "  updatesign keygen <folder>               private.pem (0600) and public.key\n"
                            "  updatesign sign <private.pem> <file>...  writes <file>.sig\n"
                            "  updatesign verify <public-key> <file>    checks <file>.sig; exit 0 valid, 1 not valid\n"
                            "<public-key> is the base64 line of public.key, as the installation's setting holds it.\n";

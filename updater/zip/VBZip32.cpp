@@ -53,13 +53,13 @@ public:
     {
     }
 
-    std::vector<Item> collect(const QString& spec)
+    std::vector<Item> collect(const QString& fileSpec)
     {
-        const QFileInfo top(spec);
+        const QFileInfo top(fileSpec);
         if (top.isFile()) {
-            addFile(top, m_junk ? top.fileName() : pathName(spec));
+            addFile(top, m_junk ? top.fileName() : pathName(fileSpec));
         } else if (top.isDir()) {
-            const QString name = pathName(spec);
+            const QString name = pathName(fileSpec);
             addFolder(name);
             if (m_recurse)
                 walk(top.filePath(), name);
@@ -160,12 +160,12 @@ int closeResult(zip_t* archive)
 
 } // namespace
 
-int VBZip32(const ZPOPT& options, const QString& archive, const QString& spec, const QString& comment,
+int VBZip32(const ZPOPT& options, const QString& archive, const QString& fileSpec, const QString& comment,
             ZipReport& report)
 {
-    const std::vector<Item> items = ItemList(options, archive).collect(spec);
+    const std::vector<Item> items = ItemList(options, archive).collect(fileSpec);
     if (items.empty()) {
-        report.info = QStringLiteral("%1: niente da aggiungere (file non trovato)").arg(spec);
+        report.info = QStringLiteral("%1: niente da aggiungere (file non trovato)").arg(fileSpec);
         return ZE_NONE;
     }
     const QString repeated = firstRepeatedName(items);

@@ -61,9 +61,9 @@ struct UnzipReport {
     QString info;                   // extraction: what was extracted, or what went wrong
 };
 
-// Adds `spec` (a file, or a folder with fRecurse) to `archive`. Nothing changes
+// Adds `fileSpec` (a file, or a folder with fRecurse) to `archive`. Nothing changes
 // in the archive unless the whole add succeeds.
-int VBZip32(const ZPOPT& options, const QString& archive, const QString& spec,
+int VBZip32(const ZPOPT& options, const QString& archive, const QString& fileSpec,
             const QString& comment, ZipReport& report);
 
 // Lists, or extracts `include` (every entry when empty) into the destination.

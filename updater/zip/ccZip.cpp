@@ -37,7 +37,7 @@ void ccZip::Init(const QString& archive)
     m_level = 6;
 }
 
-int ccZip::AddFile(const QString& spec, bool recurse, bool junk)
+int ccZip::AddFile(const QString& fileSpec, bool recurse, bool junk)
 {
     const SetZip current;
     if (!current.accepted()) {
@@ -53,7 +53,7 @@ int ccZip::AddFile(const QString& spec, bool recurse, bool junk)
     options.fLevel = QString::number(m_level).at(0).toLatin1();
 
     ZipReport report;
-    const int result = VBZip32(options, m_name, spec, m_comm, report);
+    const int result = VBZip32(options, m_name, fileSpec, m_comm, report);
     addNamesByKey(report.added);
     m_info += report.added.join(QString()) + report.info;
     return result;

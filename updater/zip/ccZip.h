@@ -26,7 +26,7 @@ public:
     // links left out), to the archive, creating it when missing; entries of the same
     // name are replaced, junk names entries by file name alone. Returns 0, or the
     // failure's code (ZipDll::ZipResult); the archive is then unchanged.
-    int AddFile(const QString& spec, bool recurse, bool junk);
+    int AddFile(const QString& fileSpec, bool recurse, bool junk);
 
     // The name of entry 1 to Count, else "".
     QString GetFile(int index) const;

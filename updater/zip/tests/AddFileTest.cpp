@@ -28,12 +28,12 @@ protected:
         writeFile(QStringLiteral("tree/sub/deeper/.hidden"), "h");
     }
 
-    int add(const QString& spec, bool recurse, bool junk, int level = 6)
+    int add(const QString& fileSpec, bool recurse, bool junk, int level = 6)
     {
         ccZip zip;
         zip.Init(archive);
         zip.setLevel(level);
-        return zip.AddFile(spec, recurse, junk);
+        return zip.AddFile(fileSpec, recurse, junk);
     }
 
     QString archive = path(QStringLiteral("backup.zip"));

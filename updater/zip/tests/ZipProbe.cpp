@@ -1,7 +1,7 @@
 // One ccZip operation, run by the tests in a child process under limits the test
 // process itself must not take (a maximum file size). Exit code = the result.
 //   zip_probe decompress <archive> <folder> <entry>
-//   zip_probe add <archive> <spec>          (recursive, paths left out)
+//   zip_probe add <archive> <file or folder>  (recursive, paths left out)
 #include "updater/zip/ccZip.h"
 
 #include <QCoreApplication>
