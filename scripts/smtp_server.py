@@ -1,10 +1,22 @@
-"""Loopback SMTP server for the tests: every message is written to a file."""
+"""Loopback SMTP server for the tests: every message is written to a file.
+
+Usage: smtp_server.py HOST PORT FOLDER [--user U --password P] [--tls-cert C --tls-key K]
+
+Each message becomes FOLDER/<time>-<n>.eml, headed by X-Envelope-From and
+X-Envelope-To; it appears under its final name only once complete. With a user
+the server offers AUTH and takes mail only after that login; with a certificate
+it offers STARTTLS and takes mail only after it. "ready" is printed once the
+server listens.
+"""
+import argparse
 import asyncio
+import os
 import pathlib
-import sys
+import ssl
 import time
 
 from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
 class SaveToFolder:
@@ -14,16 +26,47 @@ class SaveToFolder:
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
-        name = self.folder / f"{time.time_ns()}-{self.count}.eml"
+        name = self.folder / f"{time.time_ns()}-{os.getpid()}-{self.count}.eml"
         header = f"X-Envelope-From: {envelope.mail_from}\r\nX-Envelope-To: {','.join(envelope.rcpt_tos)}\r\n"
-        name.write_bytes(header.encode() + envelope.original_content)
+        partial = name.with_suffix(".part")
+        partial.write_bytes(header.encode() + envelope.original_content)
+        partial.rename(name)
         return "250 Message accepted"
 
 
+class OneLogin:
+    def __init__(self, user, password):
+        self.user = user.encode()
+        self.password = password.encode()
+
+    def __call__(self, server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword)
+              and auth_data.login == self.user and auth_data.password == self.password)
+        return AuthResult(success=ok, handled=False)
+
+
 def main():
-    host, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    controller = Controller(SaveToFolder(folder), hostname=host, port=port, auth_require_tls=False)
+    parser = argparse.ArgumentParser()
+    parser.add_argument("host")
+    parser.add_argument("port", type=int)
+    parser.add_argument("folder")
+    parser.add_argument("--user")
+    parser.add_argument("--password", default="")
+    parser.add_argument("--tls-cert")
+    parser.add_argument("--tls-key")
+    args = parser.parse_args()
+
+    options = {"auth_require_tls": False}
+    if args.user:
+        options.update(authenticator=OneLogin(args.user, args.password), auth_required=True)
+    if args.tls_cert:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args.tls_cert, args.tls_key)
+        options.update(tls_context=context, require_starttls=True)
+
+    controller = Controller(SaveToFolder(args.folder), hostname=args.host, port=args.port, **options)
     controller.start()
+    print("ready", flush=True)
     try:
         asyncio.get_event_loop().run_forever()
     finally:

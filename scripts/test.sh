@@ -18,6 +18,8 @@ export BRX_MARIADB_HOST=127.0.0.1 BRX_MARIADB_PORT=${BRX_MARIADB_PORT:-$(free_po
 export BRX_MARIADB_USER=brx BRX_MARIADB_PASSWORD=brx
 export BRX_MARIADB_SOCKET=$BRX_MARIADB_BASE/mysqld.sock
 export BRX_SMTP_PORT=${BRX_SMTP_PORT:-$(free_port)} BRX_HTTP_PORT=${BRX_HTTP_PORT:-$(free_port)}
+# Where the SMTP server stores each message (.eml); tests find theirs by subject.
+export BRX_SMTP_MAILDIR=${BRX_SMTP_MAILDIR:-$BRX_SMTP_BASE/mail}
 stop_servers() {
   # Quietly, so the output ends with CTest's summary.
   bash "$ROOT/scripts/http-stop.sh" >/dev/null 2>&1 || true

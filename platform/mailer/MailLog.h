@@ -1,0 +1,21 @@
+#pragma once
+// The summary a run leaves in the -log file: one timed line each for the server,
+// the recipients, every attachment, the outcome and the server's last reply.
+// Never the password, never the SMTP dialogue.
+#include <QFile>
+#include <QString>
+
+namespace platform::mailer {
+
+class MailLog {
+public:
+    // An empty path, or a file that cannot be opened, logs nothing.
+    explicit MailLog(const QString& path);
+
+    void write(const QString& line);
+
+private:
+    QFile m_file;
+};
+
+} // namespace platform::mailer

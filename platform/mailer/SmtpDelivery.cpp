@@ -1,0 +1,172 @@
+#include "platform/mailer/SmtpDelivery.h"
+
+#include "platform/mailer/CommandLine.h"
+
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace platform::mailer {
+
+namespace {
+
+// The command a reply answers, to tell a refused login from a refused message.
+enum class Stage { Greeting, Hello, StartTls, Login, Sender, Recipient, Data };
+
+struct Transfer {
+    const QByteArray& message;
+    qsizetype sent = 0;
+    Stage stage = Stage::Greeting;
+    QByteArray lastReply;
+    // After QUIT: the goodbye says nothing about the message, so stage and reply stay.
+    bool closing = false;
+};
+
+size_t readMessage(char* buffer, size_t size, size_t count, void* userData)
+{
+    auto* transfer = static_cast<Transfer*>(userData);
+    const size_t length = std::min(size * count, static_cast<size_t>(transfer->message.size() - transfer->sent));
+    std::memcpy(buffer, transfer->message.constData() + transfer->sent, length);
+    transfer->sent += static_cast<qsizetype>(length);
+    return length;
+}
+
+// Only the verb of what the client sends is looked at: the lines after AUTH
+// carry the credentials and are never kept.
+void noteCommand(Transfer& transfer, const QByteArray& line)
+{
+    static const QList<std::pair<QByteArray, Stage>> verbs{
+        {"EHLO", Stage::Hello},   {"HELO", Stage::Hello},      {"STARTTLS", Stage::StartTls},
+        {"AUTH", Stage::Login},   {"MAIL", Stage::Sender},     {"RCPT", Stage::Recipient},
+        {"DATA", Stage::Data},
+    };
+    const QByteArray command = line.trimmed();
+    const qsizetype blank = command.indexOf(' ');
+    const QByteArray verb = (blank < 0 ? command : command.left(blank)).toUpper();
+    if (verb == "QUIT")
+        transfer.closing = true;
+    for (const auto& [name, stage] : verbs) {
+        if (verb == name)
+            transfer.stage = stage;
+    }
+}
+
+void noteReply(Transfer& transfer, const QByteArray& data)
+{
+    for (const QByteArray& line : data.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            transfer.lastReply = line.trimmed();
+    }
+}
+
+// libcurl shows the dialogue only to this callback; nothing of it is printed.
+int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* userData)
+{
+    auto* transfer = static_cast<Transfer*>(userData);
+    if (transfer->closing)
+        return 0;
+    const QByteArray text(data, static_cast<qsizetype>(size));
+    if (type == CURLINFO_HEADER_OUT)
+        noteCommand(*transfer, text);
+    else if (type == CURLINFO_HEADER_IN)
+        noteReply(*transfer, text);
+    return 0;
+}
+
+// The name this machine greets the server with.
+QByteArray helloName()
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9.-]+$"));
+    const QString name = QSysInfo::machineHostName();
+    return plainName.match(name).hasMatch() ? name.toLatin1() : QByteArrayLiteral("localhost");
+}
+
+QByteArray urlOf(const ServerAddress& server)
+{
+    const QByteArray host = server.host.contains(QLatin1Char(':')) ? '[' + server.host.toLatin1() + ']'
+                                                                    : server.host.toLatin1();
+    return "smtp://" + host + ':' + QByteArray::number(server.port) + '/' + helloName();
+}
+
+ExitCode classify(CURLcode result, Stage stage, int replyCode)
+{
+    if (result == CURLE_OK)
+        return ExitCode::Sent;
+    if (result == CURLE_OPERATION_TIMEDOUT)
+        return ExitCode::TimedOut;
+    if (result == CURLE_LOGIN_DENIED || result == CURLE_AUTH_ERROR || (stage == Stage::Login && replyCode >= 400))
+        return ExitCode::LoginRefused;
+    const bool aboutTheMessage = stage == Stage::Sender || stage == Stage::Recipient || stage == Stage::Data;
+    if (aboutTheMessage && replyCode >= 400)
+        return ExitCode::MailRefused;
+    return ExitCode::ConnectionFailed;
+}
+
+struct CurlFree {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+DeliveryResult deliver(const Delivery& delivery, const QByteArray& message)
+{
+    const std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+    if (!curl)
+        return {ExitCode::ConnectionFailed, QStringLiteral("libcurl non disponibile"), {}};
+    CURL* handle = curl.get();
+
+    curl_slist* recipientList = nullptr;
+    for (const QString& recipient : delivery.recipients)
+        recipientList = curl_slist_append(recipientList, ('<' + recipient.toUtf8() + '>').constData());
+    const std::unique_ptr<curl_slist, CurlFree> recipients(recipientList);
+
+    Transfer transfer{message};
+    char errorText[CURL_ERROR_SIZE] = {};
+    const QByteArray url = urlOf(delivery.server);
+    const QByteArray sender = '<' + delivery.senderAddress.toUtf8() + '>';
+    const QByteArray user = delivery.user.toUtf8();
+    const QByteArray password = delivery.password.toUtf8();
+    const QByteArray caCertificate = delivery.caCertificate.toLocal8Bit();
+
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caCertificate.isEmpty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, caCertificate.constData());
+    if (!user.isEmpty()) {
+        curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender.constData());
+    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, readMessage);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(std::min(ConnectTimeoutSeconds, delivery.timeoutSeconds)));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(delivery.timeoutSeconds));
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, watchDialogue);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &transfer);
+
+    const CURLcode result = curl_easy_perform(handle);
+
+    DeliveryResult outcome;
+    outcome.code = classify(result, transfer.stage, transfer.lastReply.left(3).toInt());
+    if (result != CURLE_OK)
+        outcome.detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
+    outcome.lastReply = QString::fromUtf8(transfer.lastReply);
+    return outcome;
+}
+
+} // namespace platform::mailer

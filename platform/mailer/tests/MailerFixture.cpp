@@ -1,0 +1,158 @@
+#include "MailerFixture.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QUuid>
+
+namespace mailertest {
+
+namespace {
+
+const QString Python = QStringLiteral("/usr/bin/python3");
+
+QString script(const QString& relative)
+{
+    return testSourceDir() + QLatin1Char('/') + relative;
+}
+
+// Runs a helper to its end; its standard output, empty on failure (reported).
+QByteArray runHelper(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(QLatin1Char(' ')).toStdString() << " failed: "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+int freePort()
+{
+    return runHelper(Python, {script(QStringLiteral("scripts/free-port.py"))}).trimmed().toInt();
+}
+
+QByteArray decodedBytes(const QJsonValue& base64Text)
+{
+    return QByteArray::fromBase64(base64Text.toString().toLatin1());
+}
+
+SmtpTestServer::SmtpTestServer(const QString& folder, const Options& options) : m_folder(folder)
+{
+    QDir().mkpath(folder);
+    m_port = freePort();
+    QStringList arguments{script(QStringLiteral("scripts/smtp_server.py")), QStringLiteral("127.0.0.1"),
+                          QString::number(m_port), folder};
+    if (!options.user.isEmpty())
+        arguments << QStringLiteral("--user") << options.user << QStringLiteral("--password") << options.password;
+    if (!options.certificate.isEmpty())
+        arguments << QStringLiteral("--tls-cert") << options.certificate << QStringLiteral("--tls-key") << options.key;
+    m_process.start(Python, arguments);
+    // The script prints "ready" once it listens.
+    const QDeadlineTimer deadline(20000);
+    QByteArray output;
+    while (!output.contains("ready") && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(200);
+        output += m_process.readAllStandardOutput();
+    }
+    m_started = output.contains("ready");
+    if (!m_started)
+        m_failure = QString::fromLocal8Bit(m_process.readAllStandardError());
+}
+
+SmtpTestServer::~SmtpTestServer()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString SmtpTestServer::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+void MailerTest::SetUp()
+{
+    TempDirTest::SetUp();
+    ASSERT_TRUE(QFile::exists(testBinDir() + QStringLiteral("/TorPosta"))) << "TorPosta not built";
+}
+
+MailerRun MailerTest::runMailer(const QStringList& arguments, const QByteArray& standardInput)
+{
+    QProcess process;
+    process.start(testBinDir() + QStringLiteral("/TorPosta"), arguments);
+    MailerRun run;
+    if (!process.waitForStarted(10000)) {
+        ADD_FAILURE() << "TorPosta does not start: " << process.errorString().toStdString();
+        return run;
+    }
+    process.write(standardInput);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "TorPosta did not end";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.standardError = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString MailerTest::sharedServer() const
+{
+    const QByteArray port = qgetenv("BRX_SMTP_PORT");
+    EXPECT_FALSE(port.isEmpty()) << "BRX_SMTP_PORT not set: run the tests through scripts/test.sh";
+    return QStringLiteral("127.0.0.1:") + QString::fromLatin1(port);
+}
+
+QString MailerTest::sharedMailFolder() const
+{
+    const QString folder = qEnvironmentVariable("BRX_SMTP_MAILDIR");
+    EXPECT_TRUE(!folder.isEmpty() && QDir(folder).exists())
+        << "BRX_SMTP_MAILDIR not set or missing: run the tests through scripts/test.sh";
+    return folder;
+}
+
+QString MailerTest::uniqueSubject(const QString& text) const
+{
+    return text + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QJsonArray MailerTest::messagesWith(const QString& folder, const QString& token) const
+{
+    const QByteArray output =
+        runHelper(Python, {script(QStringLiteral("platform/mailer/tests/read_messages.py")), folder, token});
+    return QJsonDocument::fromJson(output).array();
+}
+
+QString MailerTest::logText() const
+{
+    QFile log(logFile());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+QStringList MailerTest::throwAwayCertificate() const
+{
+    const QString certificate = path(QStringLiteral("server-cert.pem"));
+    const QString key = path(QStringLiteral("server-key.pem"));
+    runHelper(QStringLiteral("openssl"),
+              {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+               QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+               QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate, QStringLiteral("-days"),
+               QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+               QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    return {certificate, key};
+}
+
+} // namespace mailertest

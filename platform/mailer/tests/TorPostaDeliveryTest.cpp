@@ -1,0 +1,139 @@
+// What reaches the server: envelope, headers, text and attachments, read back by
+// an independent parser from the test command's shared SMTP server.
+#include "MailerFixture.h"
+
+#include <QDir>
+#include <QJsonDocument>
+
+using namespace mailertest;
+
+namespace {
+
+QByteArray everyByteValue(int repeat)
+{
+    QByteArray data;
+    for (int r = 0; r < repeat; ++r) {
+        for (int b = 0; b < 256; ++b)
+            data += static_cast<char>(b);
+    }
+    return data;
+}
+
+TEST_F(MailerTest, DeliversOneMessageToEveryRecipientWithItsAttachments)
+{
+    const QString subject = uniqueSubject(QStringLiteral("Vincita di Niccolò, 1500 € à Forlì"));
+    const QString body = QStringLiteral("Invio documentazione vincita\rVincida del 12/03/2024 Tiket:T1\rVincita di 1500");
+    const QByteArray binary = everyByteValue(12) + "\r\n.\r\n.riga\n";
+    const QByteArray document = "%PDF-1.4\n" + everyByteValue(1);
+    writeFile(QStringLiteral("Email/C0001T1CartaIdentità.pdf"), document);
+    writeFile(QStringLiteral("Email/T1Ricevuta"), binary); // no extension: "*.*" takes it too
+    writeFile(QStringLiteral("Email/.nascosto"), "hidden");
+    QDir().mkpath(path(QStringLiteral("Email/sottocartella")));
+
+    const MailerRun run = runMailer({QStringLiteral("-body"), body, QStringLiteral("-server"), sharedServer(),
+                                     QStringLiteral("-f"), QStringLiteral("Sala Città <sala@example.it>"),
+                                     QStringLiteral("-to"),
+                                     QStringLiteral("uno@example.it;due@example.it , tre@example.it;"),
+                                     QStringLiteral("-attach"), path(QStringLiteral("Email/*.*")),
+                                     QStringLiteral("-base64"), QStringLiteral("-s"), subject, QStringLiteral("-log"),
+                                     logFile()});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+
+    const QJsonArray messages = messagesWith(sharedMailFolder(), subject);
+    ASSERT_EQ(messages.size(), 1);
+    const QJsonObject mail = messages[0].toObject();
+    const QStringList recipients{QStringLiteral("uno@example.it"), QStringLiteral("due@example.it"),
+                                 QStringLiteral("tre@example.it")};
+    EXPECT_EQ(mail[QStringLiteral("envelope_from")].toString(), QStringLiteral("sala@example.it"));
+    EXPECT_EQ(mail[QStringLiteral("envelope_to")].toVariant().toStringList(), recipients);
+    EXPECT_EQ(mail[QStringLiteral("to")].toVariant().toStringList(), recipients);
+    EXPECT_EQ(mail[QStringLiteral("subject")].toString(), subject);
+    EXPECT_EQ(mail[QStringLiteral("from_name")].toString(), QStringLiteral("Sala Città"));
+    EXPECT_EQ(mail[QStringLiteral("from_address")].toString(), QStringLiteral("sala@example.it"));
+    EXPECT_TRUE(mail[QStringLiteral("date_valid")].toBool());
+    EXPECT_TRUE(mail[QStringLiteral("message_id")].toString().endsWith(QStringLiteral("@example.it>")));
+    EXPECT_EQ(mail[QStringLiteral("content_type")].toString(), QStringLiteral("multipart/mixed"));
+    EXPECT_TRUE(mail[QStringLiteral("crlf_only")].toBool());
+    EXPECT_TRUE(mail[QStringLiteral("whole_characters")].toBool());
+    EXPECT_TRUE(mail[QStringLiteral("defects")].toArray().isEmpty()) << QJsonDocument(mail).toJson().toStdString();
+
+    EXPECT_EQ(mail[QStringLiteral("body_type")].toString(), QStringLiteral("text/plain"));
+    EXPECT_EQ(mail[QStringLiteral("body_charset")].toString(), QStringLiteral("utf-8"));
+    EXPECT_EQ(decodedBytes(mail[QStringLiteral("body")]),
+              QStringLiteral("Invio documentazione vincita\r\nVincida del 12/03/2024 Tiket:T1\r\nVincita di 1500").toUtf8());
+
+    const QJsonArray attachments = mail[QStringLiteral("attachments")].toArray();
+    ASSERT_EQ(attachments.size(), 2);
+    EXPECT_EQ(attachments[0][QStringLiteral("name")].toString(), QStringLiteral("C0001T1CartaIdentità.pdf"));
+    EXPECT_EQ(attachments[0][QStringLiteral("type_name")].toString(), QStringLiteral("C0001T1CartaIdentità.pdf"));
+    EXPECT_EQ(decodedBytes(attachments[0][QStringLiteral("data")]), document);
+    EXPECT_EQ(attachments[1][QStringLiteral("name")].toString(), QStringLiteral("T1Ricevuta"));
+    EXPECT_EQ(decodedBytes(attachments[1][QStringLiteral("data")]), binary);
+
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Server: ") + sharedServer())) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Destinatari: uno@example.it, due@example.it, tre@example.it")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Allegato: C0001T1CartaIdentità.pdf (%1 byte)").arg(document.size())));
+    EXPECT_TRUE(log.contains(QStringLiteral("Allegato: T1Ricevuta (%1 byte)").arg(binary.size())));
+    EXPECT_TRUE(log.contains(QStringLiteral("Esito: 0 messaggio inviato")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Ultima risposta del server: 250 ")));
+}
+
+// Header texts that must come back exactly as given, whatever their form.
+struct HeaderCase {
+    const char* name;
+    const char* subject;
+    const char* displayName;
+    const char* attachmentName;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeaderTexts : public MailerTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderTexts, ComeBackAsGiven)
+{
+    const HeaderCase& c = GetParam();
+    const QString subject = uniqueSubject(QString::fromUtf8(c.subject));
+    const QString attachmentName = QString::fromUtf8(c.attachmentName);
+    writeFile(QStringLiteral("Email/") + attachmentName, "contenuto");
+    const QString sender = QString::fromUtf8(c.displayName) + QStringLiteral(" <sala@example.it>");
+
+    const MailerRun run = runMailer({QStringLiteral("-server"), sharedServer(), QStringLiteral("-f"), sender,
+                                     QStringLiteral("-to"), QStringLiteral("a@example.it"), QStringLiteral("-attach"),
+                                     path(QStringLiteral("Email/*.*")), QStringLiteral("-subject"), subject});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+
+    const QJsonArray messages = messagesWith(sharedMailFolder(), subject);
+    ASSERT_EQ(messages.size(), 1);
+    const QJsonObject mail = messages[0].toObject();
+    EXPECT_EQ(mail[QStringLiteral("subject")].toString(), subject);
+    QString expectedName = QString::fromUtf8(c.displayName);
+    if (expectedName.startsWith(QLatin1Char('"')))
+        expectedName = expectedName.mid(1, expectedName.size() - 2);
+    EXPECT_EQ(mail[QStringLiteral("from_name")].toString(), expectedName);
+    EXPECT_EQ(mail[QStringLiteral("attachments")][0][QStringLiteral("name")].toString(), attachmentName);
+    EXPECT_EQ(mail[QStringLiteral("attachments")][0][QStringLiteral("type_name")].toString(), attachmentName);
+    EXPECT_TRUE(mail[QStringLiteral("crlf_only")].toBool());
+    EXPECT_TRUE(mail[QStringLiteral("whole_characters")].toBool());
+    EXPECT_TRUE(mail[QStringLiteral("defects")].toArray().isEmpty()) << QJsonDocument(mail).toJson().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mailer, HeaderTexts,
+    ::testing::Values(
+        HeaderCase{"Ascii", "Vincida del 12/03/2024 Tiket:T1 Beneficiario:ROSSI MARIO", "\"Sala Giochi Demo\"",
+                   "C0001.pdf"},
+        HeaderCase{"LongAccentedText",
+                   "Vincida del 12/03/2024 Tiket:ÀÈÌÒÙàèìòù€€€ Beneficiario:D'ANNUNZIO NICCOLÒ GIOSUÈ CARDUCCI àèìòù "
+                   "ÀÈÌÒÙàèìòù€€€ 😀😀😀 fine",
+                   "Società Giochi Città di Forlì e Cesena ÀÈÌÒÙ €€€ 😀", "Identità Niccolò €€€ 😀 documento lungo.jpg"},
+        HeaderCase{"LooksEncodedAlready", "=?UTF-8?B?bm90?= testo", "=?UTF-8?B?bm90?=", "=?UTF-8?B?bm90?=.txt"},
+        HeaderCase{"QuotesAndSpecials", "Oggetto con \"virgolette\", \\ e ; : <>", "Sala, \"Giochi\" \\ <Demo>",
+                   "nome con \"virgolette\" e spazi.pdf"}),
+    [](const ::testing::TestParamInfo<HeaderCase>& param) { return std::string(param.param.name); });
+
+} // namespace

@@ -1,0 +1,127 @@
+// The mailer against servers that ask for more or answer less: a login, STARTTLS
+// with a private authority, a closed port, a server that never greets.
+#include "MailerFixture.h"
+
+#include <QTcpServer>
+
+using namespace mailertest;
+
+namespace {
+
+const QString User = QStringLiteral("sala");
+const QString Password = QStringLiteral("Pàss word;\"segreta\"");
+
+class ServerTest : public MailerTest {
+protected:
+    QStringList mailTo(const QString& server, const QString& subject) const
+    {
+        return {QStringLiteral("-server"), server,  QStringLiteral("-f"),   QStringLiteral("Sala <sala@example.it>"),
+                QStringLiteral("-to"),     QStringLiteral("a@example.it"), QStringLiteral("-s"), subject,
+                QStringLiteral("-log"),    logFile()};
+    }
+    QStringList withLogin() const { return {QStringLiteral("-u"), User, QStringLiteral("-pw"), QStringLiteral("-")}; }
+};
+
+TEST_F(ServerTest, LogsInWithThePasswordFromStandardInput)
+{
+    SmtpTestServer server(path(QStringLiteral("mail")), {User, Password, {}, {}});
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    const QString subject = uniqueSubject();
+
+    const MailerRun run = runMailer(mailTo(server.address(), subject) + withLogin(), Password.toUtf8() + "\n");
+
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QJsonArray messages = messagesWith(server.folder(), subject);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0][QStringLiteral("envelope_to")].toVariant().toStringList(),
+              QStringList{QStringLiteral("a@example.it")});
+}
+
+TEST_F(ServerTest, WrongPasswordIsALoginRefusalAndStaysOutOfTheLog)
+{
+    SmtpTestServer server(path(QStringLiteral("mail")), {User, Password, {}, {}});
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    const QString wrong = QStringLiteral("Sbagliata-7341");
+
+    const MailerRun run = runMailer(mailTo(server.address(), uniqueSubject()) + withLogin(), wrong.toUtf8());
+
+    EXPECT_EQ(run.exitCode, 5) << run.standardError.toStdString();
+    EXPECT_TRUE(messagesWith(server.folder(), QString()).isEmpty());
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Esito: 5 accesso rifiutato dal server"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Ultima risposta del server: 535"))) << log.toStdString();
+    for (const QString& secret : {wrong, QString::fromLatin1(wrong.toUtf8().toBase64())}) {
+        EXPECT_FALSE(log.contains(secret)) << log.toStdString();
+        EXPECT_FALSE(run.standardError.contains(secret)) << run.standardError.toStdString();
+    }
+}
+
+TEST_F(ServerTest, ASenderRefusedByTheServerIsAMailRefusal)
+{
+    // This server takes mail only after a login, and none is given.
+    SmtpTestServer server(path(QStringLiteral("mail")), {User, Password, {}, {}});
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+
+    const MailerRun run = runMailer(mailTo(server.address(), uniqueSubject()));
+
+    EXPECT_EQ(run.exitCode, 6) << run.standardError.toStdString();
+    EXPECT_TRUE(messagesWith(server.folder(), QString()).isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("Ultima risposta del server: 530"))) << logText().toStdString();
+}
+
+TEST_F(ServerTest, StartTlsIsVerifiedAgainstTheGivenAuthority)
+{
+    const QStringList certificate = throwAwayCertificate();
+    SmtpTestServer server(path(QStringLiteral("mail")), {User, Password, certificate[0], certificate[1]});
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+
+    const QString trusted = uniqueSubject(QStringLiteral("Fidato"));
+    const MailerRun delivered = runMailer(mailTo(server.address(), trusted) + withLogin()
+                                              + QStringList{QStringLiteral("-cacert"), certificate[0]},
+                                          Password.toUtf8());
+    EXPECT_EQ(delivered.exitCode, 0) << delivered.standardError.toStdString();
+    EXPECT_EQ(messagesWith(server.folder(), trusted).size(), 1);
+
+    const QString unknown = uniqueSubject(QStringLiteral("Sconosciuto"));
+    const MailerRun refused = runMailer(mailTo(server.address(), unknown) + withLogin(), Password.toUtf8());
+    EXPECT_EQ(refused.exitCode, 4) << refused.standardError.toStdString();
+    EXPECT_TRUE(messagesWith(server.folder(), unknown).isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("Esito: 4 connessione o TLS non riuscita"))) << logText().toStdString();
+}
+
+TEST_F(ServerTest, ClosedPortIsAConnectionFailure)
+{
+    const MailerRun run = runMailer(mailTo(QStringLiteral("127.0.0.1:%1").arg(freePort()), uniqueSubject()));
+
+    EXPECT_EQ(run.exitCode, 4) << run.standardError.toStdString();
+    EXPECT_TRUE(logText().contains(QStringLiteral("Esito: 4 connessione o TLS non riuscita"))) << logText().toStdString();
+}
+
+TEST_F(ServerTest, ServerThatNeverGreetsRunsIntoTheTimeOut)
+{
+    // The kernel completes the connection; nobody ever answers on it.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+
+    const MailerRun run = runMailer(mailTo(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()), uniqueSubject())
+                                    + QStringList{QStringLiteral("-timeout"), QStringLiteral("2")});
+
+    EXPECT_EQ(run.exitCode, 7) << run.standardError.toStdString();
+    EXPECT_TRUE(logText().contains(QStringLiteral("Esito: 7 tempo scaduto"))) << logText().toStdString();
+}
+
+TEST_F(ServerTest, HelpListsEveryExitCode)
+{
+    QProcess process;
+    process.start(testBinDir() + QStringLiteral("/TorPosta"), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* line : {"0  messaggio inviato", "1  riga di comando non valida", "2  dati del messaggio non validi",
+                             "3  allegato non leggibile", "4  connessione o TLS non riuscita",
+                             "5  accesso rifiutato dal server",
+                             "6  mittente, destinatario o messaggio rifiutato dal server", "7  tempo scaduto"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(line))) << help.toStdString();
+}
+
+} // namespace
