@@ -1,0 +1,83 @@
+#include "tools/updatesign/Commands.h"
+
+#include "updater/signing/ReleaseSigner.h"
+#include "updater/signing/SignatureCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace updatesign {
+
+namespace {
+
+int failed(const QString& message)
+{
+    QTextStream(stderr) << "updatesign: " << message << Qt::endl;
+    return Failed;
+}
+
+bool writeWhole(QFileDevice& file, const QByteArray& content)
+{
+    return file.write(content) == content.size();
+}
+
+} // namespace
+
+int keygen(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return failed(QStringLiteral("cannot create %1").arg(folder));
+    const updater::signing::KeyPair pair = updater::signing::generateKeyPair();
+
+    // Created with its final permissions, and never over a key already made.
+    QFile privateKey(QDir(folder).filePath(QStringLiteral("private.pem")));
+    if (!privateKey.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return failed(QStringLiteral("cannot create %1 (%2)").arg(privateKey.fileName(), privateKey.errorString()));
+    if (!writeWhole(privateKey, pair.privatePem) || !privateKey.flush())
+        return failed(QStringLiteral("cannot write %1 (%2)").arg(privateKey.fileName(), privateKey.errorString()));
+
+    QSaveFile publicKey(QDir(folder).filePath(QStringLiteral("public.key")));
+    if (!publicKey.open(QIODevice::WriteOnly) || !writeWhole(publicKey, pair.publicKey.toLatin1() + '\n')
+        || !publicKey.commit())
+        return failed(QStringLiteral("cannot write %1 (%2)").arg(publicKey.fileName(), publicKey.errorString()));
+
+    QTextStream(stdout) << pair.publicKey << Qt::endl;
+    return Done;
+}
+
+int sign(const QString& privateKeyFile, const QStringList& files)
+{
+    QFile keyFile(privateKeyFile);
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("cannot read %1 (%2)").arg(privateKeyFile, keyFile.errorString()));
+    const QByteArray pem = keyFile.readAll();
+    for (const QString& file : files) {
+        const QByteArray signature = updater::signing::signFile(file, pem);
+        QSaveFile out(file + QStringLiteral(".sig"));
+        if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, signature) || !out.commit())
+            return failed(QStringLiteral("cannot write %1 (%2)").arg(out.fileName(), out.errorString()));
+    }
+    return Done;
+}
+
+int verify(const QString& publicKey, const QString& file)
+{
+    using updater::signing::Verification;
+    const Verification result = updater::signing::verifyFile(file, publicKey);
+    switch (result.status) {
+    case Verification::Verified:
+        QTextStream(stdout) << file << ": OK" << Qt::endl;
+        return Done;
+    case Verification::Invalid:
+        QTextStream(stderr) << "updatesign: " << result.reason << Qt::endl;
+        return NotValid;
+    case Verification::BadKey:
+    case Verification::Unreadable:
+        break;
+    }
+    return failed(result.reason);
+}
+
+} // namespace updatesign

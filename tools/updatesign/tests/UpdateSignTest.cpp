@@ -1,0 +1,125 @@
+#include "updater/signing/tests/SigningTest.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class UpdateSign : public SigningTest {
+public:
+    ToolRun updatesign(const QStringList& arguments) { return runTool(QStringLiteral(BRX_UPDATESIGN), arguments); }
+
+    void SetUp() override
+    {
+        SigningTest::SetUp();
+        file = writeFile(QStringLiteral("Tidewell.zip"), QByteArray(100000, 'z') + "fine");
+    }
+
+    QString file;
+};
+
+TEST_F(UpdateSign, KeygenWritesAPrivateKeyOnlyItsOwnerReadsAndThePublicKeyLine)
+{
+    const QString folder = path(QStringLiteral("keys"));
+    const ToolRun run = updatesign({QStringLiteral("keygen"), folder});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QString privatePem = folder + QStringLiteral("/private.pem");
+    EXPECT_EQ(QFileInfo(privatePem).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    const QString line = publicKeyLine(privatePem);
+    EXPECT_EQ(QString::fromLatin1(run.out).trimmed(), line);
+    QFile publicKey(folder + QStringLiteral("/public.key"));
+    ASSERT_TRUE(publicKey.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(publicKey.readAll()), line + QLatin1Char('\n'));
+}
+
+TEST_F(UpdateSign, KeygenNeverReplacesAKey)
+{
+    const QString folder = path(QStringLiteral("keys"));
+    ASSERT_EQ(updatesign({QStringLiteral("keygen"), folder}).exitCode, 0);
+    QFile privatePem(folder + QStringLiteral("/private.pem"));
+    ASSERT_TRUE(privatePem.open(QIODevice::ReadOnly));
+    const QByteArray first = privatePem.readAll();
+    privatePem.close();
+
+    EXPECT_EQ(updatesign({QStringLiteral("keygen"), folder}).exitCode, 2);
+    ASSERT_TRUE(privatePem.open(QIODevice::ReadOnly));
+    EXPECT_EQ(privatePem.readAll(), first);
+}
+
+TEST_F(UpdateSign, AFileSignedByOpensslPassesVerify)
+{
+    const QString key = makeKey(QStringLiteral("release"));
+    opensslSign(key, file);
+    const ToolRun run = updatesign({QStringLiteral("verify"), publicKeyLine(key), file});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+TEST_F(UpdateSign, AFileSignedByTheToolPassesOpensslVerify)
+{
+    const QString key = makeKey(QStringLiteral("release"));
+    const QString second = writeFile(QStringLiteral("Aggiornamenti.txt"), "lista");
+    const ToolRun run = updatesign({QStringLiteral("sign"), key, file, second});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    EXPECT_EQ(QFileInfo(file + QStringLiteral(".sig")).size(), 64);
+    EXPECT_TRUE(opensslVerifies(key, file, file + QStringLiteral(".sig")));
+    EXPECT_TRUE(opensslVerifies(key, second, second + QStringLiteral(".sig")));
+    EXPECT_FALSE(opensslVerifies(key, second, file + QStringLiteral(".sig")));
+}
+
+struct VerifyCase {
+    const char* name;
+    const char* change; // "file", "sig", "sig63", "nosig", "key", "none"
+    int exitCode;
+};
+
+void PrintTo(const VerifyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class VerifyExitCodes : public UpdateSign, public ::testing::WithParamInterface<VerifyCase> {};
+
+TEST_P(VerifyExitCodes, TellValidNotValidAndFailure)
+{
+    const VerifyCase& c = GetParam();
+    const QString key = makeKey(QStringLiteral("release"));
+    ASSERT_EQ(updatesign({QStringLiteral("sign"), key, file}).exitCode, 0);
+    QString publicKey = publicKeyLine(key);
+    const QString signature = file + QStringLiteral(".sig");
+    const QByteArray change(c.change);
+    if (change == "file")
+        flipByte(file, 5000);
+    else if (change == "sig")
+        flipByte(signature, 0);
+    else if (change == "sig63")
+        ASSERT_TRUE(QFile::resize(signature, 63));
+    else if (change == "nosig")
+        ASSERT_TRUE(QFile::remove(signature));
+    else if (change == "key")
+        publicKey = QStringLiteral("MCowBQYDK2VwAyEA");
+
+    EXPECT_EQ(updatesign({QStringLiteral("verify"), publicKey, file}).exitCode, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signing, VerifyExitCodes,
+    ::testing::Values(VerifyCase{"Valid", "none", 0}, VerifyCase{"OneByteOfTheFile", "file", 1},
+                      VerifyCase{"OneByteOfTheSignature", "sig", 1}, VerifyCase{"Signature63Bytes", "sig63", 1},
+                      VerifyCase{"MissingSignature", "nosig", 2}, VerifyCase{"CorruptKey", "key", 2}),
+    [](const ::testing::TestParamInfo<VerifyCase>& param) { return std::string(param.param.name); });
+
+TEST_F(UpdateSign, WrongUsageAndUnreadableFilesExit2)
+{
+    const QString key = makeKey(QStringLiteral("release"));
+    EXPECT_EQ(updatesign({}).exitCode, 2);
+    EXPECT_EQ(updatesign({QStringLiteral("verify"), publicKeyLine(key)}).exitCode, 2);
+    EXPECT_EQ(updatesign({QStringLiteral("sign"), key}).exitCode, 2);
+    EXPECT_EQ(updatesign({QStringLiteral("sign"), key, path(QStringLiteral("missing.zip"))}).exitCode, 2);
+    EXPECT_EQ(updatesign({QStringLiteral("sign"), file, file}).exitCode, 2); // not a key
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".sig")));
+}
+
+} // namespace
