@@ -102,6 +102,8 @@ TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndPassedOver)
     addCompany(QStringLiteral("Fuori"), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="),
                QStringLiteral("../Parametri/Brixola.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"), true);
     addMariaDbCompany(QStringLiteral("Opzione"), QStringLiteral("--all-databases"));
+    addCompany(QStringLiteral("Server strano"), QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=--help;Database="),
+               database, QStringLiteral("; User=brx;Password=brx;Option=3;"));
     addCompany(QStringLiteral("Server SQL"), QStringLiteral("Provider=SqlOleDb;Data Source=127.0.0.1,1;Initial Catalog="),
                QStringLiteral("DittaSql"), QStringLiteral(";User id=sa;Password=x;Persist Security Info=true;"));
     addMariaDbCompany(QStringLiteral("Buona"), database);
@@ -119,7 +121,9 @@ TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndPassedOver)
                            refused, QStringLiteral(" Fine backup \"Comando\""),
                            QStringLiteral(" Inizio backup \"Fuori\""), refused, QStringLiteral(" Fine backup \"Fuori\""),
                            QStringLiteral(" Inizio backup \"Opzione\""), refused,
-                           QStringLiteral(" Fine backup \"Opzione\""), QStringLiteral(" Inizio backup \"Server SQL\""),
+                           QStringLiteral(" Fine backup \"Opzione\""), QStringLiteral(" Inizio backup \"Server strano\""),
+                           refused, QStringLiteral(" Fine backup \"Server strano\""),
+                           QStringLiteral(" Inizio backup \"Server SQL\""),
                            QStringLiteral(" Fine backup \"Server SQL\""), QStringLiteral(" Inizio backup \"Buona\""),
                            QStringLiteral(" Fine backup \"Buona\""), QStringLiteral(" Fine Backup")}));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/pwn")));
@@ -241,6 +245,29 @@ TEST_F(BackupDayTest, TheOldestArchiveGoesBeyondNumBackup)
     EXPECT_EQ(left, (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12.zip"),
                                  QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14.zip"),
                                  QStringLiteral("2024-03-15.zip")}));
+}
+
+TEST_F(BackupDayTest, AFileSQLiteCannotCopyIsZippedAsItIsAndLogged)
+{
+    removeCompanies();
+    // Outside the database folder (AddPath Null counts as no), and not a database.
+    const QString broken = writeFile(QStringLiteral("altrove/Rotta.mdb"), "not a database, but still the data");
+    hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), path(QStringLiteral("altrove/Buona.mdb")));
+    const QString access = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=");
+    addCompany(QStringLiteral("Rotta"), access, broken, QStringLiteral(";Uid=Admin;Pwd=;"), QVariant());
+    addCompany(QStringLiteral("Buona"), access, path(QStringLiteral("altrove/Buona.mdb")),
+               QStringLiteral(";Uid=Admin;Pwd=;"), QVariant());
+    start();
+
+    const QStringList log = logTexts();
+    ASSERT_EQ(log.size(), 7);
+    EXPECT_TRUE(log.at(2).startsWith(QStringLiteral(" Il file '"))) << log.at(2).toStdString();
+    EXPECT_EQ(log.at(3), QStringLiteral(" Fine backup \"Rotta\""));
+    const QString zip = archive("2024-03-15");
+    EXPECT_EQ(entries(zip), (QStringList{QStringLiteral("Buona.mdb.zip"), QStringLiteral("Rotta.mdb.zip")}));
+    ASSERT_TRUE(extract(zip, QStringLiteral("Rotta.mdb.zip"), path(QStringLiteral("Rotta.mdb.zip"))));
+    ASSERT_TRUE(extract(path(QStringLiteral("Rotta.mdb.zip")), QStringLiteral("Rotta.mdb"), path(QStringLiteral("copia"))));
+    EXPECT_EQ(bytes(path(QStringLiteral("copia"))), QByteArray("not a database, but still the data"));
 }
 
 TEST_F(BackupDayTest, AnEmptyCompanyListKeepsThePlaceholder)
