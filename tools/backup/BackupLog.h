@@ -1,0 +1,32 @@
+#pragma once
+// The daily log, pathKestra/Backup/log/backup_<yyyymmdd>.log: one line per
+// message, the date and time ("dd/MM/yyyy HH:mm:ss") followed directly by the
+// text (which begins with a blank). A line that cannot be written is lost.
+#include "tools/backup/BackupSettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace torbackup {
+
+using Clock = std::function<QDateTime()>;
+
+class BackupLog {
+public:
+    BackupLog(const BackupSettings& settings, Clock clock);
+
+    // Appends the line when the log is on ("1").
+    void ScriviLog(const QString& text) const;
+    // " " and the description: the line of a failure.
+    void error(const QString& description) const;
+
+    QString fileName() const;
+
+private:
+    QString m_folder;
+    bool m_enabled;
+    Clock m_clock;
+};
+
+} // namespace torbackup

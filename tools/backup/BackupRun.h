@@ -1,0 +1,39 @@
+#pragma once
+// One start of the backup program: whether a dated backup is due (today's, or
+// yesterday's when started before oraInizio), then the run itself: every
+// company of aziende into one dated archive, retention and the daily log.
+#include "tools/backup/BackupLog.h"
+#include "tools/backup/BackupSettings.h"
+#include "tools/backup/DumpSettings.h"
+
+#include <QDate>
+#include <optional>
+
+namespace torbackup {
+
+class BackupRun {
+public:
+    BackupRun(BackupSettings settings, DumpSettings dump, Clock clock);
+
+    // Runs what is due. Another run of the same backup folder going on: ends at once.
+    void start();
+    // The date a start would back up, if any.
+    std::optional<QDate> dueDate() const;
+
+    void EseguiBackupConLog(const QDate& date);
+    void EseguiBackup(const QDate& date);
+
+    QString archiveOf(const QDate& date) const;
+
+private:
+    QString backupFolder() const;
+    void backUpCompanies(const QString& workingFolder);
+    void removeWorkingFolder(const QString& workingFolder) const;
+
+    BackupSettings m_settings;
+    DumpSettings m_dump;
+    Clock m_clock;
+    BackupLog m_log;
+};
+
+} // namespace torbackup

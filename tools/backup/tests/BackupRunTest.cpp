@@ -1,0 +1,313 @@
+// A backup run on a copy of the demo installation, with the real zip wrapper,
+// SQLite, the MariaDB test server and mariadb-dump: the archive's entries, the
+// log, the day rules, retention, and the companies that cannot be backed up.
+#include "tools/backup/tests/BackupFixture.h"
+
+#include "tools/backup/BackupRun.h"
+#include "tools/backup/CompanyBackup.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/host/tests/InstallationCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+using torbackup::BackupRun;
+
+// A company database on the test server with rows in two tables.
+class MariaDbBackupTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        database = QStringLiteral("brx_backup_")
+            + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(30).toLower();
+        ASSERT_TRUE(server.recreateDatabase(database));
+        ASSERT_TRUE(server.dropDatabase(database + QStringLiteral("_r")));
+        auto c = platform::db::Connection::open(server.connectionString(database));
+        c->execute(QStringLiteral("create table Clienti (id counter primary key, Nome text(50), Note memo)"));
+        c->execute(QStringLiteral("create table Vincite (id counter primary key, Importo currency)"));
+        for (int i = 0; i < 25; ++i)
+            c->execute(QStringLiteral("insert into Clienti (Nome, Note) values (?, ?)"),
+                       {QStringLiteral("Cliente %1").arg(i), QStringLiteral("riga; con 'apici' e \\ \"virgolette\"")});
+        c->execute(QStringLiteral("insert into Vincite (Importo) values (?)"), {QStringLiteral("1250.50")});
+    }
+    void TearDown() override
+    {
+        server.dropDatabase(database);
+        server.dropDatabase(database + QStringLiteral("_r"));
+    }
+
+    // Loads a dump into a new database with the mariadb client; the row counts.
+    QList<int> reloadedCounts(const QString& dumpFile)
+    {
+        EXPECT_TRUE(server.recreateDatabase(database + QStringLiteral("_r")));
+        QProcess client;
+        client.setStandardInputFile(dumpFile);
+        client.start(QStringLiteral("mariadb"),
+                     {QStringLiteral("--defaults-extra-file=") + dump.optionsFile, QStringLiteral("--protocol=TCP"),
+                      QStringLiteral("--host=") + server.host, QStringLiteral("--port=%1").arg(server.port),
+                      QStringLiteral("--user=") + server.user, database + QStringLiteral("_r")});
+        EXPECT_TRUE(client.waitForFinished(60000));
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        auto c = platform::db::Connection::open(server.connectionString(database + QStringLiteral("_r")));
+        return {c->scalar(QStringLiteral("select count(*) from Clienti")).toInt(),
+                c->scalar(QStringLiteral("select count(*) from Vincite")).toInt()};
+    }
+
+    QString database;
+};
+
+TEST_F(MariaDbBackupTest, EveryCompanyIntoTheDayArchive)
+{
+    addMariaDbCompany(QStringLiteral("Sala MariaDB"), database);
+    addCompany(QStringLiteral("Sconosciuta"), QStringLiteral("Driver={Oracle in OraClient};Dbq="), QStringLiteral("x"),
+               QString());
+    start();
+
+    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"),
+                                       QStringLiteral(" Inizio backup \"Sala Giochi Demo\""),
+                                       QStringLiteral(" Fine backup \"Sala Giochi Demo\""),
+                                       QStringLiteral(" Inizio backup \"Sala MariaDB\""),
+                                       QStringLiteral(" Fine backup \"Sala MariaDB\""),
+                                       QStringLiteral(" Inizio backup \"Sconosciuta\""),
+                                       QStringLiteral(" Fine backup \"Sconosciuta\""), QStringLiteral(" Fine Backup")}));
+    const QString zip = archive("2024-03-15");
+    ASSERT_TRUE(QFileInfo(zip).isFile());
+    EXPECT_EQ(entries(zip), (QStringList{QStringLiteral("Demo.mdb.zip"), database + QStringLiteral(".SQL")}));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/2024-03-15"))); // the working folder
+
+    // The company file, zipped alone under its own name, is a sound database.
+    ASSERT_TRUE(extract(zip, QStringLiteral("Demo.mdb.zip"), path(QStringLiteral("Demo.mdb.zip"))));
+    EXPECT_EQ(entries(path(QStringLiteral("Demo.mdb.zip"))), QStringList{QStringLiteral("Demo.mdb")});
+    ASSERT_TRUE(extract(path(QStringLiteral("Demo.mdb.zip")), QStringLiteral("Demo.mdb"), path(QStringLiteral("Demo.mdb"))));
+    auto restored = hosttest::openAccess(path(QStringLiteral("Demo.mdb")));
+    EXPECT_EQ(restored->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(restored->scalar(QStringLiteral("select count(*) from operatori")).toInt(), 1);
+
+    // The dump reloads with every row.
+    ASSERT_TRUE(extract(zip, database + QStringLiteral(".SQL"), path(QStringLiteral("dump.sql"))));
+    EXPECT_EQ(reloadedCounts(path(QStringLiteral("dump.sql"))), (QList<int>{25, 1}));
+}
+
+TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndPassedOver)
+{
+    removeCompanies();
+    addMariaDbCompany(QStringLiteral("Porta chiusa"), database, 1);
+    addMariaDbCompany(QStringLiteral("Comando"), QStringLiteral("x;touch /tmp/pwn"));
+    addCompany(QStringLiteral("Fuori"), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="),
+               QStringLiteral("../Parametri/Brixola.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"), true);
+    addMariaDbCompany(QStringLiteral("Opzione"), QStringLiteral("--all-databases"));
+    addCompany(QStringLiteral("Server strano"), QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=--help;Database="),
+               database, QStringLiteral("; User=brx;Password=brx;Option=3;"));
+    addCompany(QStringLiteral("Server SQL"), QStringLiteral("Provider=SqlOleDb;Data Source=127.0.0.1,1;Initial Catalog="),
+               QStringLiteral("DittaSql"), QStringLiteral(";User id=sa;Password=x;Persist Security Info=true;"));
+    addMariaDbCompany(QStringLiteral("Buona"), database);
+    QFile::remove(QStringLiteral("/tmp/pwn"));
+    start();
+
+    const QString refused =
+        QStringLiteral(" Nome del database o del server non valido: il backup dell'azienda non è eseguito");
+    EXPECT_EQ(logTexts(),
+              (QStringList{QStringLiteral(" Avvio Backup"), QStringLiteral(" Inizio backup \"Porta chiusa\""),
+                           QStringLiteral(" Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con "
+                                          "il codice 2")
+                               .arg(database),
+                           QStringLiteral(" Fine backup \"Porta chiusa\""), QStringLiteral(" Inizio backup \"Comando\""),
+                           refused, QStringLiteral(" Fine backup \"Comando\""),
+                           QStringLiteral(" Inizio backup \"Fuori\""), refused, QStringLiteral(" Fine backup \"Fuori\""),
+                           QStringLiteral(" Inizio backup \"Opzione\""), refused,
+                           QStringLiteral(" Fine backup \"Opzione\""), QStringLiteral(" Inizio backup \"Server strano\""),
+                           refused, QStringLiteral(" Fine backup \"Server strano\""),
+                           QStringLiteral(" Inizio backup \"Server SQL\""),
+                           QStringLiteral(" Fine backup \"Server SQL\""), QStringLiteral(" Inizio backup \"Buona\""),
+                           QStringLiteral(" Fine backup \"Buona\""), QStringLiteral(" Fine Backup")}));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/pwn")));
+    // The failed dump left no entry; the good one is there.
+    EXPECT_EQ(entries(archive("2024-03-15")), QStringList{database + QStringLiteral(".SQL")});
+}
+
+TEST_F(MariaDbBackupTest, AnOptionFileOthersCanReadIsNotUsed)
+{
+    removeCompanies();
+    addMariaDbCompany(QStringLiteral("Buona"), database);
+    QFile::setPermissions(dump.optionsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    start();
+    EXPECT_TRUE(logTexts().value(2).startsWith(QStringLiteral(" Il file delle opzioni di MariaDB"))) << logTexts().value(2).toStdString();
+}
+
+TEST(DumpArguments, OptionFileFirstThenServerUserAndResult)
+{
+    const torbackup::BackupSettings settings;
+    const torbackup::DumpSettings dump{QStringLiteral("root"), QStringLiteral("/etc/brixola/dump.cnf")};
+    const torbackup::BackupLog log(settings, [] { return QDateTime(); });
+    const torbackup::CompanyBackup backup(settings, dump, log, QStringLiteral("/srv/Backup/2024-03-15"));
+    EXPECT_EQ(backup.dumpArguments(QStringLiteral("db.lan"), 3307, QStringLiteral("ditta")),
+              (QStringList{QStringLiteral("--defaults-extra-file=/etc/brixola/dump.cnf"), QStringLiteral("--protocol=TCP"),
+                           QStringLiteral("--host=db.lan"), QStringLiteral("--port=3307"), QStringLiteral("--user=root"),
+                           QStringLiteral("--single-transaction"),
+                           QStringLiteral("--result-file=/srv/Backup/2024-03-15/ditta.SQL"), QStringLiteral("ditta")}));
+    const torbackup::DumpSettings noFile{QStringLiteral("root"), {}};
+    const torbackup::CompanyBackup bare(settings, noFile, log, QStringLiteral("/w"));
+    EXPECT_EQ(bare.dumpArguments({}, 0, QStringLiteral("d")),
+              (QStringList{QStringLiteral("--protocol=TCP"), QStringLiteral("--user=root"),
+                           QStringLiteral("--single-transaction"), QStringLiteral("--result-file=/w/d.SQL"),
+                           QStringLiteral("d")}));
+}
+
+struct StatementCase {
+    const char* database;
+    const char* pathSQL;
+    const char* statement;
+};
+
+void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.database; }
+
+class SqlServerStatementTest : public ::testing::TestWithParam<StatementCase> {};
+
+TEST_P(SqlServerStatementTest, BackupText)
+{
+    EXPECT_EQ(torbackup::sqlServerBackupStatement(QString::fromUtf8(GetParam().database),
+                                                  QString::fromUtf8(GetParam().pathSQL)),
+              QString::fromUtf8(GetParam().statement));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SqlServerStatementTest,
+    ::testing::Values(
+        StatementCase{"Ditta_1", "D:\\SqlBackup\\", "BACKUP DATABASE Ditta_1 TO DISK = 'D:\\SqlBackup\\Ditta_1.bak' WITH NOSKIP,INIT "},
+        StatementCase{"Sala", "/srv/o'neil/", "BACKUP DATABASE Sala TO DISK = '/srv/o''neil/Sala.bak' WITH NOSKIP,INIT "},
+        StatementCase{"x;drop", "/srv/", ""}, StatementCase{"a b", "/srv/", ""}, StatementCase{"[x]", "/srv/", ""},
+        StatementCase{"", "/srv/", ""}));
+
+// ------------------------------------------------------------- the day rules
+
+class BackupDayTest : public BackupTest {
+protected:
+    QByteArray bytes(const QString& file) const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(BackupDayTest, ASecondStartThatDayChangesNothing)
+{
+    start();
+    const QString zip = archive("2024-03-15");
+    const QByteArray first = bytes(zip);
+    ASSERT_FALSE(first.isEmpty());
+    const QDateTime written = QFileInfo(zip).lastModified();
+    const QString logFile = torbackup::BackupLog(settings, clock()).fileName();
+    const QByteArray log = bytes(logFile);
+
+    now = now.addSecs(600);
+    start();
+    EXPECT_EQ(bytes(zip), first);
+    EXPECT_EQ(QFileInfo(zip).lastModified(), written);
+    EXPECT_EQ(bytes(logFile), log);
+}
+
+TEST_F(BackupDayTest, BeforeTheHourYesterdaysArchiveIsMadeUp)
+{
+    settings.oraInizio = QStringLiteral("25");
+    start();
+    EXPECT_TRUE(QFileInfo(archive("2024-03-14")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
+    EXPECT_EQ(entries(archive("2024-03-14")), QStringList{QStringLiteral("Demo.mdb.zip")});
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/2024-03-15")));
+
+    // Yesterday's is there: nothing more to do before the hour.
+    const QStringList log = logTexts();
+    start();
+    EXPECT_EQ(logTexts(), log);
+}
+
+TEST_F(BackupDayTest, TheHourIsAWholeNumberHalvesToEven)
+{
+    settings.oraInizio = QStringLiteral("21.5"); // 22: at 21:00 it is still early
+    EXPECT_EQ(BackupRun(settings, dump, clock()).dueDate(), QDate(2024, 3, 14));
+    settings.oraInizio = QStringLiteral("20.5"); // 20
+    EXPECT_EQ(BackupRun(settings, dump, clock()).dueDate(), QDate(2024, 3, 15));
+}
+
+TEST_F(BackupDayTest, TheOldestArchiveGoesBeyondNumBackup)
+{
+    for (const char* date : {"2024-03-12", "2024-03-10", "2024-03-14", "2024-03-11", "2024-03-13"})
+        hosttest::copyFile(folder + QStringLiteral("Parametri/Brixola.mdb"), archive(date));
+    start();
+    QStringList left = QDir(folder + QStringLiteral("Backup")).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12.zip"),
+                                 QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14.zip"),
+                                 QStringLiteral("2024-03-15.zip")}));
+}
+
+TEST_F(BackupDayTest, AFileSQLiteCannotCopyIsZippedAsItIsAndLogged)
+{
+    removeCompanies();
+    // Outside the database folder (AddPath Null counts as no), and not a database.
+    const QString broken = writeFile(QStringLiteral("altrove/Rotta.mdb"), "not a database, but still the data");
+    hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), path(QStringLiteral("altrove/Buona.mdb")));
+    const QString access = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=");
+    addCompany(QStringLiteral("Rotta"), access, broken, QStringLiteral(";Uid=Admin;Pwd=;"), QVariant());
+    addCompany(QStringLiteral("Buona"), access, path(QStringLiteral("altrove/Buona.mdb")),
+               QStringLiteral(";Uid=Admin;Pwd=;"), QVariant());
+    start();
+
+    const QStringList log = logTexts();
+    ASSERT_EQ(log.size(), 7);
+    EXPECT_TRUE(log.at(2).startsWith(QStringLiteral(" Il file '"))) << log.at(2).toStdString();
+    EXPECT_EQ(log.at(3), QStringLiteral(" Fine backup \"Rotta\""));
+    const QString zip = archive("2024-03-15");
+    EXPECT_EQ(entries(zip), (QStringList{QStringLiteral("Buona.mdb.zip"), QStringLiteral("Rotta.mdb.zip")}));
+    ASSERT_TRUE(extract(zip, QStringLiteral("Rotta.mdb.zip"), path(QStringLiteral("Rotta.mdb.zip"))));
+    ASSERT_TRUE(extract(path(QStringLiteral("Rotta.mdb.zip")), QStringLiteral("Rotta.mdb"), path(QStringLiteral("copia"))));
+    EXPECT_EQ(bytes(path(QStringLiteral("copia"))), QByteArray("not a database, but still the data"));
+}
+
+TEST_F(BackupDayTest, AnEmptyCompanyListKeepsThePlaceholder)
+{
+    removeCompanies();
+    start();
+    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"), QStringLiteral(" Fine Backup")}));
+    EXPECT_TRUE(QFileInfo(archive("2024-03-15")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/2024-03-15")));
+    const QStringList log = logTexts();
+    start(); // later starts that day do nothing
+    EXPECT_EQ(logTexts(), log);
+}
+
+TEST_F(BackupDayTest, AnUnreadableCompanyListIsLoggedAndTriedAgainLater)
+{
+    QFile::remove(folder + QStringLiteral("Parametri/Brixola.mdb"));
+    start();
+    const QStringList log = logTexts();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log.at(1).startsWith(QStringLiteral(" Impossibile trovare il file"))) << log.at(1).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/2024-03-15")));
+}
+
+TEST_F(BackupDayTest, ABackupFolderThatCannotBeMadeEndsTheRun)
+{
+    settings.pathBackup = folder + QStringLiteral("nessuna/cartella/");
+    start();
+    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"),
+                                       QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP"),
+                                       QStringLiteral(" Fine Backup")}));
+}
+
+TEST_F(BackupDayTest, NoLogWhenItIsOff)
+{
+    settings.log = QStringLiteral("0");
+    start();
+    EXPECT_TRUE(QFileInfo(archive("2024-03-15")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/log")));
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// bin/TorBackup as a process in a test installation: the settings file of a
+// first start, starts that must end at once, and two starts at once.
+#include "tools/backup/RunLock.h"
+#include "tools/backup/tests/BackupFixture.h"
+
+#include "platform/host/tests/InstallationCopy.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+class TorBackupProgramTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        hosttest::copyFile(testBinDir() + QStringLiteral("/TorBackup"), folder + QStringLiteral("bin/TorBackup"));
+    }
+    QString ini() const { return folder + QStringLiteral("bin/backup.ini"); }
+    void writeIni(const char* oraInizio) const
+    {
+        writeFile(QStringLiteral("sala/bin/backup.ini"),
+                  QStringLiteral("[Config]\r\npathKestra=%1\r\noraInizio=%2\r\nnumBackup=5\r\nlog=1\r\n")
+                      .arg(folder, QLatin1String(oraInizio))
+                      .toUtf8());
+    }
+    std::unique_ptr<QProcess> launch() const
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(folder + QStringLiteral("bin/TorBackup"), QStringList{});
+        return process;
+    }
+    int run() const
+    {
+        auto process = launch();
+        EXPECT_TRUE(process->waitForFinished(120000));
+        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    }
+    QString todayArchive() const
+    {
+        return folder + QStringLiteral("Backup/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+            + QStringLiteral(".zip");
+    }
+    QStringList logLines() const
+    {
+        QStringList lines;
+        for (const QFileInfo& file : QDir(folder + QStringLiteral("Backup/log")).entryInfoList(QDir::Files)) {
+            QFile f(file.absoluteFilePath());
+            if (f.open(QIODevice::ReadOnly))
+                lines << QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        }
+        return lines;
+    }
+};
+
+TEST_F(TorBackupProgramTest, AFirstStartWritesTheSettingsFile)
+{
+    EXPECT_EQ(run(), 0);
+    QFile f(ini());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QStringLiteral("[Config]\r\npathKestra=%1\r\nserviceUser=\r\noraInizio=20\r\nnumBackup=5\r\n"
+                                          "log=1\r\npathBackup=%1Backup/\r\npathSQL=\r\n")
+                               .arg(folder)
+                               .toUtf8());
+}
+
+TEST_F(TorBackupProgramTest, ASettingsFileThatCannotBeMadeIsLoggedAndFails)
+{
+    QDir().mkpath(ini()); // a folder in its place
+    EXPECT_NE(run(), 0);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.at(0).mid(19).startsWith(QStringLiteral(" Impossibile creare il file delle impostazioni")))
+        << lines.at(0).toStdString();
+}
+
+TEST_F(TorBackupProgramTest, AStartWhileAnotherRunsEndsAtOnce)
+{
+    writeIni("0");
+    const torbackup::RunLock held(folder + QStringLiteral("Backup"));
+    ASSERT_EQ(held.state(), torbackup::RunLock::Held);
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(QFileInfo::exists(todayArchive()));
+    EXPECT_TRUE(logLines().isEmpty());
+}
+
+TEST_F(TorBackupProgramTest, TwoStartsAtOnceLeaveOneSoundArchive)
+{
+    writeIni("0");
+    auto first = launch();
+    auto second = launch();
+    ASSERT_TRUE(first->waitForFinished(120000));
+    ASSERT_TRUE(second->waitForFinished(120000));
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_EQ(second->exitCode(), 0);
+
+    QProcess test;
+    test.start(QStringLiteral("unzip"), {QStringLiteral("-t"), todayArchive()});
+    ASSERT_TRUE(test.waitForFinished(60000));
+    EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().toStdString();
+    EXPECT_EQ(entries(todayArchive()), QStringList{QStringLiteral("Demo.mdb.zip")});
+    EXPECT_EQ(logLines().filter(QStringLiteral(" Avvio Backup")).size(), 1);
+    EXPECT_EQ(QDir(folder + QStringLiteral("Backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("log")});
+}
+
+} // namespace

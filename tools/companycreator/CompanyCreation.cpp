@@ -1,0 +1,123 @@
+#include "tools/companycreator/CompanyCreation.h"
+
+#include "tools/companycreator/CreatorTables.h"
+#include "tools/companycreator/Registration.h"
+
+#include "platform/errors/Error.h"
+#include "platform/paths/Paths.h"
+#include "platform/process/Process.h"
+#include "platform/security/PasswordHash.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+namespace fondaria {
+
+CompanyCreation::CompanyCreation(CreatorTarget target, DriverChoice choice, QString operatorCode,
+                                 QString operatorPassword, const ConnectionOpener& opener)
+    : m_target(std::move(target))
+    , m_choice(choice)
+    , m_operatorCode(std::move(operatorCode))
+    , m_operatorPassword(std::move(operatorPassword))
+    , m_opener(opener)
+    , m_connections(connectionsFor(m_target))
+{
+}
+
+void CompanyCreation::run()
+{
+    if (m_target.kind == DatabaseKind::Access)
+        copyReferenceStructure();
+    else
+        createServerDatabase();
+    registerCompany();
+    runSchemora();
+    addCompanyOperator();
+}
+
+void CompanyCreation::copyReferenceStructure()
+{
+    const QString source = platform::paths::resolve(m_target.folder, QStringLiteral("Parametri/StrutturaBase.mdb"));
+    if (platform::paths::ensureFolder(m_target.folder, QStringLiteral("database")).isEmpty())
+        throw platform::Error(platform::Error::PathNotFound,
+                              QStringLiteral("Impossibile creare la cartella database."));
+    // The file the existence check found, in whatever letter case it has.
+    const QString target = m_connections.company.file;
+
+    // The upgrader keeps its scratch tables in the reference file: it is copied
+    // only between two runs.
+    QLockFile lock(platform::paths::resolve(m_target.folder, QStringLiteral("Parametri/Schemora.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        throw platform::Error(platform::Error::PathNotFound,
+                              QStringLiteral("Impossibile bloccare il database di riferimento."));
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw platform::Error(platform::Error::FileNotFound,
+                              QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(source, in.errorString()));
+    // Replaces an existing file only when the whole copy is written.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw platform::Error(platform::Error::PathNotFound,
+                              QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(target, out.errorString()));
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty() || out.write(block) != block.size())
+            break;
+    }
+    if (!in.atEnd() || in.error() != QFileDevice::NoError || !out.commit())
+        throw platform::Error(platform::Error::PathNotFound,
+                              QStringLiteral("Copia del database di riferimento in \"%1\" non riuscita: %2")
+                                  .arg(target, out.errorString()));
+    lock.unlock();
+
+    if (!QFileInfo(target).isFile())
+        throw platform::Error(platform::Error::FileNotFound,
+                              QStringLiteral("Il file \"%1\" non è stato creato.").arg(target));
+}
+
+void CompanyCreation::createServerDatabase()
+{
+    try {
+        auto server = m_opener.open(m_connections.server, m_choice);
+        server->executeNative(QStringLiteral("create database ") + server->dialect().quoteIdentifier(m_target.name));
+        server->close();
+    } catch (const platform::Error&) {
+    }
+}
+
+void CompanyCreation::registerCompany()
+{
+    platform::db::ConnectionInfo suiteInfo;
+    suiteInfo.engine = platform::db::Engine::Access;
+    suiteInfo.file = platform::paths::resolve(m_target.folder, QStringLiteral("Parametri/Brixola.mdb"));
+    auto suite = platform::db::Connection::open(suiteInfo);
+    platform::db::Transaction transaction(*suite);
+    tables::rewriteOldJetRows(*suite);
+    tables::insertCompany(*suite, m_target.name, registrationFor(m_target, m_choice));
+    tables::addSuiteOperator(*suite, m_operatorCode);
+    transaction.commit();
+    suite->close();
+}
+
+void CompanyCreation::runSchemora()
+{
+    const QString program = platform::paths::binFile(platform::paths::join(m_target.folder, QStringLiteral("bin")),
+                                                     QStringLiteral("Schemora.exe"));
+    QCoreApplication::processEvents();
+    platform::process::runAndWait(program, {m_target.folder + u',' + m_target.name});
+    QCoreApplication::processEvents();
+}
+
+void CompanyCreation::addCompanyOperator()
+{
+    auto company = m_opener.open(m_connections.company, m_choice);
+    tables::addCompanyOperator(*company, m_operatorCode, platform::security::hashPassword(m_operatorPassword));
+    company->close();
+}
+
+} // namespace fondaria
