@@ -2,37 +2,20 @@
 // input dialog, and the suite's icon on its windows.
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramStart.h"
+#include "platform/ui/tests/WhenModal.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
 
 namespace {
-
-// Runs action on the first modal widget of type T once it is shown.
-template <typename T>
-void whenModal(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(widget);
-        }
-    });
-    timer->start();
-}
 
 class ProgramStart : public ::testing::Test {
 protected:
