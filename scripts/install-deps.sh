@@ -4,7 +4,8 @@
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 PKGS=(build-essential cmake ninja-build pkg-config file
-  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev libglx-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev libglx-dev
+  qt6-translations-l10n libqt6svg6
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libgtest-dev libgmock-dev
   libzip-dev zipcmp zipmerge ziptool zip unzip libxlsxwriter-dev libcurl4-openssl-dev libssl-dev openssl
   mariadb-server mariadb-client tdsodbc unixodbc unixodbc-dev sqlite3 libsqlite3-dev

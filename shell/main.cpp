@@ -1,5 +1,6 @@
 // Varello, the main program of the suite.
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ProgramStart.h"
 #include "shell/src/MainVarello.h"
 #include "shell/src/ProgramState.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varello"));
+    platform::ui::startProgram(app);
     platform::ui::setDefaultTitle(QStringLiteral("Varello"));
     platform::ui::installFromEnvironment();
 

@@ -1,7 +1,7 @@
-// The installation the build laid out, and the databases the builder makes in a
-// fresh folder: files, databases and seed rows. The build's installation may have
-// been used (a login re-hashes the demo password, adds log and session rows), so
-// these checks hold for a used installation too.
+// The pristine installation the build laid out, and the databases the builder
+// makes in a fresh folder: files, databases and seed rows, as a new installation
+// has them. The demo installation beside the programs may have been used, so only
+// its layout is checked.
 #include "installation/tests/InstallationChecks.h"
 #include "platform/db/Recordset.h"
 #include "platform/security/PasswordHash.h"
@@ -155,9 +155,7 @@ TEST_P(Installation, CustomisationAndPreferencesHaveTheMenuTablesColumns)
     for (const QString& table : {QStringLiteral("estensioni"), QStringLiteral("stampe")}) {
         ASSERT_TRUE(menu.contains(table));
         EXPECT_EQ(customTables.value(table), menu.value(table)) << table.toStdString();
-        if (GetParam() == Folder::Fresh) {
-            EXPECT_EQ(custom->scalar(QStringLiteral("select count(*) from ") + table).toInt(), 0);
-        }
+        EXPECT_EQ(custom->scalar(QStringLiteral("select count(*) from ") + table).toInt(), 0);
     }
     EXPECT_EQ(preferences.value(QStringLiteral("estensionipreferite")), menu.value(QStringLiteral("estensioni")));
     EXPECT_TRUE(preferences.contains(QStringLiteral("viste")));
@@ -197,9 +195,7 @@ TEST_P(Installation, DemoOperatorIsInBothOperatorTablesWithEveryRight)
     ASSERT_EQ(row->recordCount(), 1);
     const QString stored = row->text(QStringLiteral("Password"));
     EXPECT_TRUE(platform::security::verifyPassword(QStringLiteral("admin"), stored).accepted);
-    if (GetParam() == Folder::Fresh) {
-        EXPECT_EQ(stored, QStringLiteral("admin")); // plain in the seed, hashed at the first login
-    }
+    EXPECT_EQ(stored, QStringLiteral("admin")); // plain in the seed, hashed at the first login
     for (const char* right : Rights)
         EXPECT_TRUE(row->value(QString::fromLatin1(right)).toBool()) << right;
 }
@@ -216,6 +212,12 @@ TEST_P(Installation, DemoCompanyHasItsParametersAndTheirConcessionaire)
     ASSERT_FALSE(concessionaire.isEmpty()); // the main window's refresh stops at a Null
     EXPECT_EQ(company->scalar(QStringLiteral("select count(*) from anagraficaconcessionari where codiceConcessionario=?"),
                               {concessionaire}).toInt(), 1);
+}
+
+TEST_P(Installation, NoSessionHasRunOnIt)
+{
+    EXPECT_EQ(open(QStringLiteral("Licenza.mdb"))->scalar(QStringLiteral("select count(*) from Connessioni")).toInt(), 0);
+    EXPECT_EQ(open(QStringLiteral("database/Demo.mdb"))->scalar(QStringLiteral("select count(*) from LogAccesso")).toInt(), 0);
 }
 
 TEST_P(Installation, ReferenceStructureHasTheCompanySchemaWithoutTheDemoRows)
@@ -245,6 +247,17 @@ TEST(InstalledLayout, HasEveryDatabaseFolderAndFile)
     // No staging folder of the builder is left behind.
     EXPECT_TRUE(QDir(testInstallationDir()).entryList({QStringLiteral(".brx_mkinstall-*")},
                                                       QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST(InstalledLayout, DemoHasEveryDatabaseBesideThePrograms)
+{
+    const QDir demo(QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/installation"));
+    EXPECT_EQ(QDir(testBinDir()), QDir(demo.filePath(QStringLiteral("bin"))));
+    for (const char* database : Databases)
+        EXPECT_TRUE(QFileInfo(demo.filePath(QString::fromLatin1(database))).isFile()) << database;
+    EXPECT_TRUE(QFileInfo(demo.filePath(QStringLiteral("Parametri/Installazione.ini"))).isFile());
+    // The programs are the demo's alone: nothing runs on the pristine copy.
+    EXPECT_FALSE(QFileInfo::exists(installed(QStringLiteral("bin/Varello"))));
 }
 
 TEST(InstalledLayout, SettingsFileHoldsTheSystemDatabasePassword)

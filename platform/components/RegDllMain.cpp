@@ -3,6 +3,7 @@
 #include "platform/components/ComponentExport.h"
 #include "platform/components/ComponentRegistry.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ProgramStart.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     else
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("RegSvr32"));
+    platform::ui::startProgram(*app);
     platform::ui::installFromEnvironment();
 
     using platform::ui::Icon;

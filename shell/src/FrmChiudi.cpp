@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
@@ -55,14 +56,25 @@ FrmChiudi::FrmChiudi(ProgramState& state, QWidget* parent) : FinestraSequenza(pa
 {
     setObjectName(QStringLiteral("FrmChiudi"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // No title: no title bar where the window manager allows it, a panel of its
+    // own instead; the other windows wait for the end of the program.
     setWindowTitle(QString());
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowModality(Qt::ApplicationModal);
     setMinimumWidth(360);
-    Label1 = new QLabel(QStringLiteral("Chiusura archivi in corso"), this);
+    auto* pannello = new QFrame(this);
+    pannello->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pannello->setLineWidth(2);
+    Label1 = new QLabel(QStringLiteral("Chiusura archivi in corso"), pannello);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Bar1 = barra(this);
+    Bar1 = barra(pannello);
+    auto* contenuto = new QVBoxLayout(pannello);
+    contenuto->setContentsMargins(16, 12, 16, 14);
+    contenuto->addWidget(Label1);
+    contenuto->addWidget(Bar1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Bar1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pannello);
     // Only enumerates the scratch folder; never on screen.
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));

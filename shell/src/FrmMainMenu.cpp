@@ -6,6 +6,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/SuiteIcons.h"
 #include "shell/src/Finestre.h"
 #include "shell/src/FrmChiudi.h"
 #include "shell/src/ModuloFunzioni.h"
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -42,6 +44,10 @@ using platform::ui::Icon;
 using platform::ui::MsgBox;
 
 constexpr int kAltezzaBanda = 1095 / 15; // twips of the design, 15 a pixel
+// Below this the window's area scrolls instead of squeezing the controls.
+constexpr QSize kAreaMinima(640, 400);
+constexpr int kIconaGriglia = 96;
+constexpr int kSpazioIcona = 10; // between a grid button's picture and its caption
 
 // Resizes of the central area lay the window out again.
 class ResizeWatcher : public QObject {
@@ -58,7 +64,8 @@ private:
     std::function<void()> m_onResize;
 };
 
-// A grid button: its picture and caption centred together, as one block.
+// A grid button: its picture and caption centred together, as one block; a
+// caption wider than the button goes on to a second line.
 class PulsanteMenu : public QToolButton {
 public:
     using QToolButton::QToolButton;
@@ -75,31 +82,34 @@ protected:
         option.icon = QIcon();
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
 
-        constexpr int gap = 10;
+        constexpr int margin = 4;
+        constexpr int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
         const QSize pictureSize = iconSize();
-        const int captionHeight = fontMetrics().height();
-        const int blockHeight = (picture.isNull() ? 0 : pictureSize.height() + gap) + captionHeight;
-        const int top = (height() - blockHeight) / 2;
+        const int captionWidth = qMax(0, width() - 2 * margin);
+        const int captionHeight =
+            caption.isEmpty() ? 0 : fontMetrics().boundingRect(QRect(0, 0, captionWidth, height()), flags, caption).height();
+        const int blockHeight = (picture.isNull() ? 0 : pictureSize.height() + kSpazioIcona) + captionHeight;
+        const int top = qMax(0, (height() - blockHeight) / 2);
         if (!picture.isNull())
             picture.paint(&painter, QRect((width() - pictureSize.width()) / 2, top, pictureSize.width(),
                                           pictureSize.height()),
                           Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        style()->drawItemText(&painter, QRect(0, top + blockHeight - captionHeight, width(), captionHeight),
-                              Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), caption,
-                              QPalette::ButtonText);
+        style()->drawItemText(&painter, QRect(margin, top + blockHeight - captionHeight, captionWidth, captionHeight),
+                              flags, palette(), isEnabled(), caption, QPalette::ButtonText);
     }
 };
 
 } // namespace
 
-QToolButton* FrmMainMenu::pulsante(QWidget* parent, const char* name, const QString& caption, int icon)
+QToolButton* FrmMainMenu::pulsante(QWidget* parent, const char* name, const QString& caption,
+                                   std::optional<platform::ui::SuiteIcon> icon)
 {
     auto* button = new PulsanteMenu(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
-    if (icon >= 0)
-        button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-    button->setIconSize(QSize(96, 96));
+    if (icon)
+        button->setIcon(platform::ui::suiteIcon(*icon));
+    button->setIconSize(QSize(kIconaGriglia, kIconaGriglia));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(false);
     QFont font = button->font();
@@ -117,9 +127,17 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1024, 700);
 
-    auto* central = new QWidget(this);
+    // The window's area; on a screen too small for it, it scrolls.
+    auto* scorrimento = new QScrollArea(this);
+    scorrimento->setObjectName(QStringLiteral("Scorrimento"));
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    scorrimento->setWidgetResizable(true);
+    setCentralWidget(scorrimento);
+    auto* central = new QWidget;
     central->setObjectName(QStringLiteral("Centro"));
-    setCentralWidget(central);
+    central->setMinimumSize(kAreaMinima);
+    scorrimento->setWidget(central);
+    m_centro = central;
 
     // Top band: who, for which concessionaire, the last winning; clock and toolbar.
     picSearch = new QWidget(central);
@@ -131,7 +149,7 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
 
     Image1 = new QLabel(picSearch);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    Image1->setPixmap(platform::ui::suiteIcon(platform::ui::SuiteIcon::Program).pixmap(48, 48));
     Image1->setGeometry(12, (kAltezzaBanda - 48) / 2, 48, 48);
 
     const QStringList didascalie{QStringLiteral("Operatore:"), QStringLiteral("Concessionario:"),
@@ -179,11 +197,11 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     Toolbar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Toolbar2->setIconSize(QSize(32, 32));
-    QAction* assistenza = Toolbar2->addAction(style()->standardIcon(QStyle::SP_MessageBoxQuestion),
+    QAction* assistenza = Toolbar2->addAction(platform::ui::suiteIcon(platform::ui::SuiteIcon::Assistance),
                                               QStringLiteral("Assistenza remota"));
     assistenza->setObjectName(QStringLiteral("Assistenza"));
     assistenza->setData(QStringLiteral("Assistenza"));
-    QAction* chiudi = Toolbar2->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Chiudi"));
+    QAction* chiudi = Toolbar2->addAction(platform::ui::suiteIcon(platform::ui::SuiteIcon::Close), QStringLiteral("Chiudi"));
     chiudi->setObjectName(QStringLiteral("Chiudi"));
     chiudi->setData(QStringLiteral("Chiudi"));
     connect(Toolbar2, &QToolBar::actionTriggered, this,
@@ -191,12 +209,13 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     Toolbar2->adjustSize();
 
     // Button grid.
-    m_griglia = {pulsante(central, "CmdAnag", QStringLiteral("&Anagrafica clienti"), QStyle::SP_FileDialogContentsView),
-                 pulsante(central, "CmdStampa", QStringLiteral("&Stampe"), QStyle::SP_FileDialogDetailedView),
-                 pulsante(central, "CmdImposta", QStringLiteral("&Parametri e impostazioni"), QStyle::SP_FileDialogListView),
-                 pulsante(central, "CmdVincita", QStringLiteral("&Inserimento vincita"), QStyle::SP_DialogApplyButton),
-                 pulsante(central, "CmdEmail", QStringLiteral("Invio &email"), QStyle::SP_ArrowForward),
-                 pulsante(central, "CmdChiudi", QStringLiteral("C&hiudi"), QStyle::SP_DialogCloseButton)};
+    using platform::ui::SuiteIcon;
+    m_griglia = {pulsante(central, "CmdAnag", QStringLiteral("&Anagrafica clienti"), SuiteIcon::Customers),
+                 pulsante(central, "CmdStampa", QStringLiteral("&Stampe"), SuiteIcon::Prints),
+                 pulsante(central, "CmdImposta", QStringLiteral("&Parametri e impostazioni"), SuiteIcon::Settings),
+                 pulsante(central, "CmdVincita", QStringLiteral("&Inserimento vincita"), SuiteIcon::Winning),
+                 pulsante(central, "CmdEmail", QStringLiteral("Invio &email"), SuiteIcon::Email),
+                 pulsante(central, "CmdChiudi", QStringLiteral("C&hiudi"), SuiteIcon::Close)};
     connect(m_griglia[0], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Anagrafica")); });
     connect(m_griglia[1], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Stampe")); });
     connect(m_griglia[2], &QToolButton::clicked, this, [this] {
@@ -211,13 +230,13 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     // Sub-panel over the grid.
     PanParametri = new QWidget(central);
     PanParametri->setObjectName(QStringLiteral("PanParametri"));
-    m_pannello = {pulsante(PanParametri, "CmdOperatori", QStringLiteral("&Anagrafica operatori"), QStyle::SP_DirHomeIcon),
+    m_pannello = {pulsante(PanParametri, "CmdOperatori", QStringLiteral("&Anagrafica operatori"), SuiteIcon::Operators),
                   pulsante(PanParametri, "CmdConcessionari", QStringLiteral("&Anagrafica concessionari"),
-                           QStyle::SP_DriveNetIcon),
-                  pulsante(PanParametri, "cmdIndietro", QStringLiteral("&Menu precedente"), QStyle::SP_ArrowBack),
-                  pulsante(PanParametri, "CmdParametri", QStringLiteral("&Parametri"), QStyle::SP_FileDialogListView),
-                  pulsante(PanParametri, "CmdAggiorna", QStringLiteral("&Aggiorna programma"), QStyle::SP_BrowserReload),
-                  pulsante(PanParametri, "CmdChiudi1", QString(), -1)};
+                           SuiteIcon::Concessionaires),
+                  pulsante(PanParametri, "cmdIndietro", QStringLiteral("&Menu precedente"), SuiteIcon::Back),
+                  pulsante(PanParametri, "CmdParametri", QStringLiteral("&Parametri"), SuiteIcon::Parameters),
+                  pulsante(PanParametri, "CmdAggiorna", QStringLiteral("&Aggiorna programma"), SuiteIcon::Update),
+                  pulsante(PanParametri, "CmdChiudi1", QString(), std::nullopt)};
     connect(m_pannello[0], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Operatori")); });
     connect(m_pannello[1], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Concessionari")); });
     connect(m_pannello[2], &QToolButton::clicked, this, [this] { PanParametri->hide(); });
@@ -226,20 +245,18 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
 
     // Menu bar.
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* stampante = file->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Imposta stampante"));
+    QAction* stampante = file->addAction(platform::ui::suiteIcon(SuiteIcon::Prints), QStringLiteral("Imposta stampante"));
     stampante->setObjectName(QStringLiteral("MenuStampante"));
     QAction* separatore = file->addSeparator();
     separatore->setObjectName(QStringLiteral("menuSep2"));
-    QAction* menuChiudi = file->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                          QStringLiteral("Chiudi programma"));
+    QAction* menuChiudi = file->addAction(platform::ui::suiteIcon(SuiteIcon::Close), QStringLiteral("Chiudi programma"));
     menuChiudi->setObjectName(QStringLiteral("MenuChiudi"));
     connect(menuChiudi, &QAction::triggered, this, &FrmMainMenu::MenuChiudi_Click);
     QMenu* aiuto = menuBar()->addMenu(QStringLiteral("&?"));
-    QAction* sysInfo = aiuto->addAction(style()->standardIcon(QStyle::SP_ComputerIcon), QStringLiteral("System Info"));
+    QAction* sysInfo = aiuto->addAction(platform::ui::suiteIcon(SuiteIcon::SystemInfo), QStringLiteral("System Info"));
     sysInfo->setObjectName(QStringLiteral("MenuSystemInfo"));
     connect(sysInfo, &QAction::triggered, this, [this] { StartSysInfo(this); });
-    QAction* informazioni = aiuto->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation),
-                                             QStringLiteral("Informazioni su"));
+    QAction* informazioni = aiuto->addAction(platform::ui::suiteIcon(SuiteIcon::About), QStringLiteral("Informazioni su"));
     informazioni->setObjectName(QStringLiteral("menuInformazioni"));
     connect(informazioni, &QAction::triggered, this, [this] { showAbout(m_state.percorso, this); });
 
@@ -271,25 +288,44 @@ void FrmMainMenu::mostra()
 void FrmMainMenu::disponi()
 {
     // A size that cannot be used leaves the controls where they were.
-    const QWidget* central = centralWidget();
-    if (!central)
-        return;
-    const int larghezza = central->width();
+    const int larghezza = m_centro->width();
     const int W = larghezza / 3;
-    const int H = (central->height() - kAltezzaBanda) / 2;
+    const int H = (m_centro->height() - kAltezzaBanda) / 2;
     if (larghezza > 0)
         picSearch->setGeometry(0, 0, larghezza, kAltezzaBanda);
     if (W > 0 && H > 0) {
+        // One picture size for every button: the largest that leaves room for
+        // two lines of caption.
+        const int didascalia = 2 * m_griglia[0]->fontMetrics().height() + kSpazioIcona + 16;
+        const int lato = qBound(16, qMin(H - didascalia, W - 16), kIconaGriglia);
+        for (QToolButton* button : m_griglia + m_pannello)
+            button->setIconSize(QSize(lato, lato));
         for (int i = 0; i < m_griglia.size(); ++i)
             m_griglia[i]->setGeometry((i % 3) * W, kAltezzaBanda + (i / 3) * H, W, H);
         PanParametri->setGeometry(m_griglia[0]->x(), m_griglia[0]->y(), 3 * W, 2 * H);
         for (int i = 0; i < m_pannello.size(); ++i)
             m_pannello[i]->setGeometry((i % 3) * W, (i / 3) * H, W, H);
     }
+    disponiBanda(larghezza);
+}
+
+void FrmMainMenu::disponiBanda(int larghezza)
+{
+    constexpr int spazio = 8;
+    // Room the values need ("Nessuna vincita registrata", an amount and a date).
+    const int valori = LabOperatore->x();
+    const int larghezzaValori = LabVincita->fontMetrics().horizontalAdvance(QStringLiteral("Nessuna vincita registrata"))
+                                + 2 * spazio;
+    // The toolbar keeps its captions where the clock and the values fit beside them.
+    Toolbar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    if (larghezza - Toolbar2->sizeHint().width() - Orologio->width() - spazio < valori + larghezzaValori)
+        Toolbar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const QSize barra = Toolbar2->sizeHint();
     Toolbar2->setGeometry(qMax(0, larghezza - barra.width()), qMax(0, (kAltezzaBanda - barra.height()) / 2),
                           barra.width(), barra.height());
     Orologio->move(qMax(0, Toolbar2->x() - Orologio->width()), (kAltezzaBanda - Orologio->height()) / 2);
+    for (QLabel* label : {LabOperatore, LabConcessionario, LabVincita})
+        label->resize(qMax(0, Orologio->x() - spazio - valori), label->height());
 }
 
 void FrmMainMenu::AggiornaDati()

@@ -4,8 +4,11 @@
 // concessionaire and the last winning, a clock, the menu bar and the close request.
 #include "shell/src/FrmChiudi.h"
 
+#include "platform/ui/SuiteIcons.h"
+
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -46,12 +49,15 @@ protected:
 private:
     void Form_Load();
     void disponi();
+    void disponiBanda(int larghezza);
     void lancia(const QString& menuCode);
     void apriFinestraChiusura();
     void avviaBackup();
-    QToolButton* pulsante(QWidget* parent, const char* name, const QString& caption, int icon);
+    QToolButton* pulsante(QWidget* parent, const char* name, const QString& caption,
+                          std::optional<platform::ui::SuiteIcon> icon);
 
     ProgramState& m_state;
+    QWidget* m_centro;
     QWidget* picSearch;
     QTimer* Timer1;
     QLCDNumber* Orologio;

@@ -5,6 +5,7 @@
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PasswordBox.h"
 #include "shell/src/Finestre.h"
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/LoginEntry.h"
@@ -67,7 +68,7 @@ frmLogin::frmLogin(ProgramState& state, QWidget* parent) : QDialog(parent), m_st
     txtUserName = named(new QComboBox(page), "txtUserName");
     CmbAzienda = named(new QComboBox(page), "CmbAzienda");
     txtPassword = named(new QLineEdit(page), "txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
+    platform::ui::makePasswordBox(txtPassword);
     txtUserName->setMinimumWidth(220);
 
     auto* lblAzienda = named(new QLabel(QStringLiteral("&Azienda:"), page), "lblLabels_0");
@@ -167,9 +168,21 @@ void frmLogin::Form_Load()
                                                            QStringLiteral("DittaBase"));
     txtUserName->setCurrentIndex(txtUserName->findText(user, Qt::MatchFixedString));
     CmbAzienda->setCurrentIndex(CmbAzienda->findText(azienda, Qt::MatchFixedString));
+    focusFirstEmpty();
 
     ControllaConnessioni();
     TimerAccesso->start();
+}
+
+void frmLogin::focusFirstEmpty()
+{
+    // The operator types at once: a remembered operator and company leave only the password.
+    if (txtUserName->currentIndex() < 0)
+        txtUserName->setFocus();
+    else if (CmbAzienda->currentIndex() < 0)
+        CmbAzienda->setFocus();
+    else
+        txtPassword->setFocus();
 }
 
 void frmLogin::Form_Unload()

@@ -47,6 +47,7 @@ protected:
 
 private:
     void Form_Load();
+    void focusFirstEmpty();
     void Form_Unload();
     bool backupAutomatico() const;
     void terminaProgramma();

@@ -57,6 +57,9 @@ TEST_F(CloseTest, TwentyStepsInOrder)
     // As the login's backup search leaves them.
     brixola()->execute(QStringLiteral("insert into aziende (CodiceAzienda, Simulazione, Demo, Master) values ('SIM', True, True, True)"));
     EXPECT_EQ(closing->windowTitle(), QString());
+    // No title bar, and the other windows wait for the end.
+    EXPECT_TRUE(closing->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(closing->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(closing->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Chiusura archivi in corso"));
     EXPECT_EQ(closing->findChild<QProgressBar*>(QStringLiteral("Bar1"))->maximum(), 20);
     EXPECT_EQ(closing->findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 300);

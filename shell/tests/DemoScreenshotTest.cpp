@@ -14,7 +14,9 @@ namespace {
 
 TEST_F(SessionTest, DemoUnderXvfbShowsTheMainWindowAndClosesWithZero)
 {
-    // The whole installation: its bin/ with the host library and the registry.
+    // The whole installation: the programs and libraries the build made, then
+    // the pristine registry and pictures over them.
+    ASSERT_NO_FATAL_FAILURE(copyTree(testBinDir(), bin));
     ASSERT_NO_FATAL_FAILURE(copyTree(testInstallationDir() + QStringLiteral("/bin"), bin));
     ASSERT_TRUE(QFileInfo::exists(bin + QStringLiteral("/BrixoApplicazione.so")));
 

@@ -10,6 +10,8 @@
 #include "shell/src/ProgramState.h"
 #include "shell/src/frmLogin.h"
 
+#include "platform/ui/ProgramStart.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varello"));
+    platform::ui::startProgram(app);
     const QStringList args = QApplication::arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: varello_session_demo <program folder> <screenshot.png> <password>\n");

@@ -31,8 +31,10 @@ void SessionTest::copyTree(const QString& from, const QString& to)
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
         if (it.fileInfo().isDir())
             QDir().mkpath(target);
-        else
+        else {
+            QFile::remove(target);
             ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
+        }
     }
 }
 

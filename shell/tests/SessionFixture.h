@@ -1,5 +1,5 @@
 #pragma once
-// The session's tests: a copy of the build's demo installation (databases only;
+// The session's tests: a copy of the build's pristine installation (databases only;
 // bin/ holds what the test puts there), the real host object, per-user settings
 // in the test's folder, every box scripted and the end of the program recorded.
 #include "platform/db/Connection.h"
@@ -53,7 +53,8 @@ protected:
         return condition();
     }
     static void processEventsFor(int milliseconds);
-    // Copies a folder with its subfolders (fails the test on a file that cannot be copied).
+    // Copies a folder with its subfolders, replacing files already there (fails the
+    // test on a file that cannot be copied).
     static void copyTree(const QString& from, const QString& to);
 
     QString folder;   // the program folder, ending in "/"

@@ -5,6 +5,7 @@
 #include "platform/components/ComponentRegistry.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ProgramStart.h"
 #include "shell/src/ProgramState.h"
 #include "shell/src/frmAbout.h"
 #include "shell/src/frmSplash.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varello"));
+    platform::ui::startProgram(app);
     platform::ui::setDefaultTitle(QStringLiteral("Varello"));
     platform::ui::installFromEnvironment();
     if (argc < 3) {

@@ -1,7 +1,8 @@
 # The session's tests: login, main window, launcher rows, close, with the real
 # host object on a copy of the build's demo installation.
 brx_test(varello_session_tests
-  SOURCES SessionFixture.cpp SessionFixture.h LoginTest.cpp MainMenuTest.cpp CloseTest.cpp MariaDbLoginTest.cpp
+  SOURCES SessionFixture.cpp SessionFixture.h LoginTest.cpp LoginFocusTest.cpp MainMenuTest.cpp CloseTest.cpp
+          MariaDbLoginTest.cpp MainWindowLayoutTest.cpp
           DemoScreenshotTest.cpp
   DEPENDS varello_shell brx_host_impl brx_launcher brx_security brx_components brx_process)
 add_dependencies(varello_session_tests brx_installation brx_stub_program LauncherTestPlugin brx_mkinstall

@@ -31,5 +31,5 @@ static QString envDir(const char* name)
 }
 
 QString testBinDir() { return envDir("BRX_BIN_DIR"); }
-QString testInstallationDir() { return envDir("BRX_BUILD_DIR") + QStringLiteral("/installation"); }
+QString testInstallationDir() { return envDir("BRX_BUILD_DIR") + QStringLiteral("/pristine-installation"); }
 QString testSourceDir() { return envDir("BRX_SOURCE_DIR"); }

@@ -15,9 +15,11 @@ protected:
     QTemporaryDir tempDir;
 };
 
-// Where the build put the programs and plug-ins (the installation's bin/).
+// Where the build put the programs and plug-ins (the demo installation's bin/).
 QString testBinDir();
-// The ready installation the build laid out.
+// The installation the build laid out for the tests: databases, files and the
+// component registry, without programs. No program runs on it, so it is as a
+// new installation has it even after the demo has been used.
 QString testInstallationDir();
 // The source tree, for fixtures kept beside the tests.
 QString testSourceDir();

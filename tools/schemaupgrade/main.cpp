@@ -5,6 +5,7 @@
 
 #include "platform/process/Process.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ProgramStart.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Schemora"));
+    platform::ui::startProgram(app);
     platform::ui::installFromEnvironment();
     platform::ui::setDefaultTitle(QStringLiteral("Schemora"));
 

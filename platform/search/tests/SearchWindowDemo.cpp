@@ -4,6 +4,7 @@
 // every column but the password shows.
 #include "platform/search/SearchWindow.h"
 #include "platform/search/tests/SearchFixture.h"
+#include "platform/ui/ProgramStart.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    platform::ui::startProgram(app);
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return 2;

@@ -1,6 +1,7 @@
 // The real dialogs, driven from a timer while their modal loop runs, and a small
 // form that asks through the message service, driven with the test double.
 #include "platform/ui/ScriptedMessageService.h"
+#include "platform/ui/tests/WhenModal.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,26 +19,6 @@
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
-
-namespace {
-
-// Runs action on the first modal widget of type T once it is shown.
-template <typename T>
-void whenModal(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(widget);
-        }
-    });
-    timer->start();
-}
-
-} // namespace
 
 TEST(RealMessageService, ShowsTheBoxAsAsked)
 {

@@ -44,5 +44,4 @@ QString schemaSqlite(platform::db::Connection& c);
 QString contenutoSqlite(platform::db::Connection& c);
 
 // Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << "[\n  " << l.join(QStringLiteral("\n  ")).toStdString() << "\n]"; }
