@@ -4,11 +4,10 @@
 #include "tools/companycreator/FrmFondaria.h"
 
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ProgramStart.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -16,10 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Fondaria"));
     platform::ui::setDefaultTitle(QStringLiteral("Fondaria"));
     platform::ui::installFromEnvironment();
-    QTranslator qtItalian;
-    if (qtItalian.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtItalian);
+    platform::ui::startProgram(app);
 
     const auto folder = fondaria::folderFromCommandLine(QApplication::arguments().mid(1));
     if (!folder)
