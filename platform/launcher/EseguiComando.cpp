@@ -6,6 +6,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugin/ConfiguraInterface.h"
+#include "platform/plugin/StartConfigura.h"
 #include "platform/process/Process.h"
 #include "platform/text/Val.h"
 #include "platform/ui/MessageService.h"
@@ -115,7 +116,7 @@ private:
 platform::host::Applicazione& Launch::host() const
 {
     if (!m_context.host)
-        throw platform::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+        throw platform::objectNotSet();
     return *m_context.host;
 }
 
@@ -286,24 +287,19 @@ void Launch::startPlugin(const MenuRow& row, bool askFirst)
         if (answer != Button::Yes)
             return;
     }
-    std::unique_ptr<QObject> object;
-    platform::plugin::ConfiguraInterface* configura = nullptr;
-    // A plug-in that cannot be created gets one box and the action stops there.
-    if (!step([&] {
-            const platform::components::ComponentRegistry registry(
-                platform::paths::resolve(programFolder(), QStringLiteral("bin")));
-            object = registry.create<platform::plugin::ConfiguraInterface>(row.programma, configura);
-        }))
-        return;
-    configura->setCodiceStampa(row.codicestampe);
-    configura->setCodiceEsportazione(row.codiceesportazioni);
-    configura->setCodice(m_codicePlugin);
-    configura->setParametri(row.parametri);
-    configura->setApplicazione(m_context.host);
-    step([&] { configura->Start(); });
+    platform::plugin::ConfiguraValues values;
+    values.progId = row.programma;
+    values.CodiceStampa = row.codicestampe;
+    values.CodiceEsportazione = row.codiceesportazioni;
+    values.Codice = m_codicePlugin;
+    values.Parametri = row.parametri;
+    platform::plugin::ConfiguraObject started;
+    // A plug-in that cannot be created, or whose Start fails, gets one box.
+    step([&] { started = platform::plugin::startConfigura(host(), values); });
     // The plug-in's forms keep their values library-wide; the object itself goes
     // once control is back in the event loop.
-    object.release()->deleteLater();
+    if (started.object)
+        started.object.release()->deleteLater();
 }
 
 void Launch::startObject(const MenuRow& row)

@@ -104,7 +104,7 @@ void FrmChiudi::Timer1_Timer()
     case 10:
         try {
             if (m_state.host)
-                m_state.host->executeBrixola(kEliminaDitteSimulate);
+                deleteSimulatedCompanies(*m_state.host);
         } catch (const platform::Error& e) {
             qCWarning(lcChiusura) << "simulated companies:" << e.numberAndDescription();
         }

@@ -10,6 +10,7 @@
 #include "shell/src/FrmChiudi.h"
 #include "shell/src/ModuloFunzioni.h"
 #include "shell/src/ProgramState.h"
+#include "shell/src/SessionTables.h"
 #include "shell/src/TestiRegionali.h"
 #include "shell/src/frmAbout.h"
 
@@ -252,6 +253,11 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
 
 FrmMainMenu::~FrmMainMenu() = default;
 
+FrmChiudi* FrmMainMenu::finestraChiusura() const
+{
+    return m_chiudi;
+}
+
 void FrmMainMenu::Form_Load()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -298,8 +304,8 @@ void FrmMainMenu::AggiornaDati()
         LabOperatore->setText(m_state.operatore);
         platform::host::Applicazione* host = m_state.host;
         if (!host)
-            throw platform::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
-        const auto parametri = host->openrecordset(QStringLiteral("select * from parametri"));
+            throw platform::objectNotSet();
+        const auto parametri = openParameters(*host);
         if (parametri->isEmpty()) {
             MsgBox(QStringLiteral("Parametri non impostati, è necessario procedere alla configurazione per poter "
                                   "utilizzare correttamente il programma."),
@@ -315,7 +321,7 @@ void FrmMainMenu::AggiornaDati()
                            + NullToStr(parametri->value(QStringLiteral("NomeSala"))).toString()
                            + QStringLiteral("         ") + Versione());
         }
-        const auto vincita = host->openrecordset(QStringLiteral("select top 1 * from clientiteste order by id desc"));
+        const auto vincita = openLastWinning(*host);
         if (vincita->isEmpty()) {
             LabVincita->setText(QStringLiteral("Nessuna vincita registrata"));
         } else {

@@ -2,8 +2,6 @@
 // The main window: the button grid of the register modules, the sub-panel of the
 // registries and the updater, the top band with who is working, the
 // concessionaire and the last winning, a clock, the menu bar and the close request.
-#include "shell/src/FrmChiudi.h"
-
 #include <QMainWindow>
 #include <QPointer>
 
@@ -16,8 +14,8 @@ class QToolButton;
 
 namespace varello {
 
+class FrmChiudi;
 struct ProgramState;
-
 
 class FrmMainMenu : public QMainWindow {
     Q_OBJECT
@@ -38,7 +36,7 @@ public:
     // The toolbar's buttons, by key.
     void Toolbar2_ButtonClick(const QString& key);
 
-    FrmChiudi* finestraChiusura() const { return m_chiudi; }
+    FrmChiudi* finestraChiusura() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -24,6 +24,26 @@ platform::db::RecordsetPtr ApriOperatoreDitta(platform::host::Applicazione& host
     return host.openrecordset(QStringLiteral("select * from operatori where CodiceUtente=?"), {codiceUtente});
 }
 
+platform::db::RecordsetPtr openSuiteOperators(platform::host::Applicazione& host)
+{
+    return host.OpenRecordSetBrixola(QStringLiteral("select * from operatori"));
+}
+
+platform::db::RecordsetPtr openCompaniesByCode(platform::host::Applicazione& host)
+{
+    return host.OpenRecordSetBrixola(QStringLiteral("select * from aziende order by codiceazienda"));
+}
+
+platform::db::RecordsetPtr openCompanies(platform::host::Applicazione& host)
+{
+    return host.OpenRecordSetBrixola(QStringLiteral("select * from aziende"));
+}
+
+void deleteSimulatedCompanies(platform::host::Applicazione& host)
+{
+    host.executeBrixola(QStringLiteral("delete * from aziende where simulazione<>0 and demo<>0 and master<>0"));
+}
+
 QString NomeDittaSimulata(const QString& fullPath)
 {
     QString name = fullPath;
@@ -81,6 +101,32 @@ int ChiudiSessioniScadute(ProgramState& state, const QDate& oggi)
         }
     }
     return closed;
+}
+
+platform::db::RecordsetPtr openUpdateLock(platform::host::Applicazione& host)
+{
+    return host.OpenRecordSetLicenza(QStringLiteral("select * from Tidewell"));
+}
+
+void createUpdateLockTable(platform::host::Applicazione& host)
+{
+    host.executelic(QStringLiteral(
+        "create table Tidewell (id counter primary key, idData Datetime, Orario text(20) ,descrizione text(100))"));
+}
+
+platform::db::RecordsetPtr openComponentVersions(platform::host::Applicazione& host)
+{
+    return host.OpenRecordsetMenu(QStringLiteral("select * from versionidll"));
+}
+
+platform::db::RecordsetPtr openParameters(platform::host::Applicazione& host)
+{
+    return host.openrecordset(QStringLiteral("select * from parametri"));
+}
+
+platform::db::RecordsetPtr openLastWinning(platform::host::Applicazione& host)
+{
+    return host.openrecordset(QStringLiteral("select top 1 * from clientiteste order by id desc"));
 }
 
 } // namespace varello

@@ -1,7 +1,9 @@
 #pragma once
-// The session's tables as the login and the close use them: the access log of
-// the company, the simulated companies made from backup files, the stale-session
-// rule of Connessioni and the update lock Tidewell.
+// The main program's SQL, as named queries its windows call: the suite's
+// operators and companies, the simulated companies made from backup files, the
+// access log of the company, the stale-session rule of Connessioni, the update
+// lock Tidewell, the component versions, the company's parameters and its last
+// winning.
 #include "platform/db/Recordset.h"
 
 #include <QDate>
@@ -28,9 +30,14 @@ void ScriviLogAccesso(platform::host::Applicazione& host, const QString& utente,
 // The operator's row of the current company's operatori (code bound).
 platform::db::RecordsetPtr ApriOperatoreDitta(platform::host::Applicazione& host, const QString& codiceUtente);
 
-// The statement that deletes every simulated company.
-inline const QString kEliminaDitteSimulate =
-    QStringLiteral("delete * from aziende where simulazione<>0 and demo<>0 and master<>0");
+// The operators of the suite database, for the login's list.
+platform::db::RecordsetPtr openSuiteOperators(platform::host::Applicazione& host);
+// The companies of the suite database, by code (the login's list), and all of
+// them to add rows to.
+platform::db::RecordsetPtr openCompaniesByCode(platform::host::Applicazione& host);
+platform::db::RecordsetPtr openCompanies(platform::host::Applicazione& host);
+// Deletes every simulated company.
+void deleteSimulatedCompanies(platform::host::Applicazione& host);
 
 // A backup file's company code: its full path with every separator and ":" made
 // "_", cut to its last 16 characters, then every ".mdb" taken out (any case).
@@ -47,8 +54,16 @@ QString SelezioneSessioniScadute(const QDate& oggi);
 // closed, -1 when the selection could not be opened (its box was shown).
 int ChiudiSessioniScadute(ProgramState& state, const QDate& oggi = QDate::currentDate());
 
-// The update lock's table, as the login creates it when missing.
-inline const QString kCreaTabellaTidewell = QStringLiteral(
-    "create table Tidewell (id counter primary key, idData Datetime, Orario text(20) ,descrizione text(100))");
+// The update lock's rows (system database), and its table as the login creates
+// it when missing.
+platform::db::RecordsetPtr openUpdateLock(platform::host::Applicazione& host);
+void createUpdateLockTable(platform::host::Applicazione& host);
+
+// The libraries the component check verifies (table versionidll of the menu database).
+platform::db::RecordsetPtr openComponentVersions(platform::host::Applicazione& host);
+
+// The company's parameters, and its last winning (at most one row).
+platform::db::RecordsetPtr openParameters(platform::host::Applicazione& host);
+platform::db::RecordsetPtr openLastWinning(platform::host::Applicazione& host);
 
 } // namespace varello

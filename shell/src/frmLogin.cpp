@@ -4,6 +4,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
+#include "platform/text/DbValues.h"
 #include "platform/ui/MessageService.h"
 #include "shell/src/Finestre.h"
 #include "shell/src/FrmMainMenu.h"
@@ -144,12 +145,12 @@ void frmLogin::Form_Load()
     }
     if (host) {
         try {
-            host->executeBrixola(kEliminaDitteSimulate);
+            deleteSimulatedCompanies(*host);
         } catch (const platform::Error& e) {
             qCWarning(lcLogin) << "simulated companies:" << e.numberAndDescription();
         }
         try {
-            const auto aziende = host->OpenRecordSetBrixola(QStringLiteral("select * from aziende order by codiceazienda"));
+            const auto aziende = openCompaniesByCode(*host);
             if (!aziende->isEmpty()) {
                 aziende->moveFirst();
                 while (!aziende->eof()) {
@@ -238,7 +239,7 @@ void frmLogin::cmdOK_Click()
     }
     platform::host::Applicazione* host = m_state.host;
     if (!host) {
-        errore(platform::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata")));
+        errore(platform::objectNotSet());
         return;
     }
 
@@ -323,14 +324,8 @@ void frmLogin::ControllaConnessioni()
 
 bool frmLogin::backupAutomatico() const
 {
-    const QString automatico = platform::settings::GetSetting(QStringLiteral("Backup"), QStringLiteral("Parametri"),
-                                                              QStringLiteral("Automatico"), QStringLiteral("False"))
-                                   .trimmed();
-    for (const char* vero : {"true", "vero", "1", "-1"}) {
-        if (automatico.compare(QLatin1String(vero), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return platform::text::readYesNo(platform::settings::GetSetting(
+        QStringLiteral("Backup"), QStringLiteral("Parametri"), QStringLiteral("Automatico"), QStringLiteral("False")));
 }
 
 void frmLogin::Timer1_Timer()
@@ -339,7 +334,7 @@ void frmLogin::Timer1_Timer()
     if (!host)
         return;
     try {
-        const auto blocco = host->OpenRecordSetLicenza(QStringLiteral("select * from Tidewell"));
+        const auto blocco = openUpdateLock(*host);
         if (!blocco->isEmpty()) {
             blocco->moveFirst();
             const Button risposta = MsgBox(
@@ -374,7 +369,7 @@ void frmLogin::CreaTabellaAggiornamento()
     try {
         if (!m_state.host)
             return;
-        m_state.host->executelic(kCreaTabellaTidewell);
+        createUpdateLockTable(*m_state.host);
     } catch (const platform::Error& e) {
         MsgBox(e.description(), Button::Ok, Icon::None, {}, {}, this);
     }
@@ -396,7 +391,7 @@ void frmLogin::CaricaDitteBackup()
             return;
         if (List1->count() == 0) {
             if (!m_ditteBackupDaAggiungere) {
-                host->executeBrixola(kEliminaDitteSimulate);
+                deleteSimulatedCompanies(*host);
                 // Every entry added from the backup folder goes, not only the last.
                 for (const QString& codice : std::as_const(m_ditteSimulate)) {
                     for (int i = CmbAzienda->count() - 1; i >= 0; --i) {
@@ -413,7 +408,7 @@ void frmLogin::CaricaDitteBackup()
         if (!m_ditteBackupDaAggiungere)
             return;
         m_ditteBackupDaAggiungere = false;
-        const auto aziende = host->OpenRecordSetBrixola(QStringLiteral("select * from aziende"));
+        const auto aziende = openCompanies(*host);
         for (int i = 0; i < List1->count(); ++i) {
             const QString file = List1->item(i)->text();
             const QString codice = CodiceDittaSimulata(file);

@@ -119,6 +119,21 @@ TEST_F(ComponentCheckTest, AMissingLibraryIsReportedAndTheCheckGoesOn)
     EXPECT_TRUE(registered(kControl));
 }
 
+TEST_F(ComponentCheckTest, ADamagedLibrarysBoxSaysWhyItCouldNotBeLoaded)
+{
+    installComponent(QStringLiteral("txtTinyControl.so"));
+    writeFile(QStringLiteral("inst/bin/Rovinato.so"), "non una libreria\n");
+    setComponentRows({{QStringLiteral("Rovinato.ocx"), {}, {}}, {QStringLiteral("txtTinyControl.ocx"), {}, {}}});
+    runCheck();
+    ASSERT_EQ(boxes->shown().size(), 1);
+    const QString text = boxes->shown().at(0).message.text;
+    const QString start = problem(QStringLiteral("Rovinato.so"), QStringLiteral("File inesistente o danneggiato\r"));
+    EXPECT_TRUE(text.startsWith(start)) << text.toStdString();
+    // The loader's own words follow.
+    EXPECT_TRUE(text.mid(start.size()).contains(QStringLiteral("Rovinato.so"))) << text.toStdString();
+    EXPECT_TRUE(registered(kControl));
+}
+
 TEST_F(ComponentCheckTest, RuntimeWritesTheVersionFoundIntoEveryClassRow)
 {
     state.commandLine = QStringLiteral("runtime");

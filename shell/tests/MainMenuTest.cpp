@@ -3,6 +3,7 @@
 
 #include "platform/components/ComponentRegistry.h"
 #include "platform/host/Applicazione.h"
+#include "shell/src/FrmChiudi.h"
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/ModuloFunzioni.h"
 #include "shell/src/TestiRegionali.h"
