@@ -29,16 +29,16 @@ using platform::ui::Icon;
 
 const QString CR = QStringLiteral("\r");
 
-enum class Esecuzione : int {
+enum class RowAction : int {
     Plugin = 1,
-    NonDisponibile = 2,
-    PluginConConferma = 3,
-    Oggetto = 4,
-    ProgrammaConParametri = 5,
-    ProgrammaEChiudi = 6,
-    ProgrammaSenzaArgomenti = 7,
-    ProgrammaConDitta = 9,
-    ProgrammaConOperatore = 20,
+    NotAvailable = 2,
+    PluginAfterWarning = 3,
+    Object = 4,
+    ProgramWithParameters = 5,
+    ProgramThenClose = 6,
+    ProgramWithoutArguments = 7,
+    ProgramWithCompany = 9,
+    ProgramWithOperator = 20,
 };
 
 // The leading whole number of a text, as the suite's Val() reads it.
@@ -201,34 +201,34 @@ void Launch::run()
     if (!readRow(row))
         return;
 
-    switch (static_cast<Esecuzione>(row.esecuzione)) {
-    case Esecuzione::Plugin:
+    switch (static_cast<RowAction>(row.esecuzione)) {
+    case RowAction::Plugin:
         startPlugin(row, false);
         break;
-    case Esecuzione::PluginConConferma:
+    case RowAction::PluginAfterWarning:
         startPlugin(row, true);
         break;
-    case Esecuzione::NonDisponibile:
+    case RowAction::NotAvailable:
         platform::ui::MsgBox(QStringLiteral("Funzione non disponibile.") + CR
                                  + QStringLiteral("Contattare Marbeck per informazioni.") + CR + CR
                                  + QStringLiteral("Assistenza ") + QLatin1String(kTelefonoAssistenza),
                              Button::Ok, Icon::Information, {}, {}, m_context.parent);
         break;
-    case Esecuzione::Oggetto:
+    case RowAction::Object:
         startObject(row);
         break;
-    case Esecuzione::ProgrammaConParametri:
+    case RowAction::ProgramWithParameters:
         step([&] { startProgram(row.programma, {programFolder() + QLatin1Char(',') + row.parametri}); });
         break;
-    case Esecuzione::ProgrammaEChiudi:
+    case RowAction::ProgramThenClose:
         step([&] { startProgram(row.programma, {programFolder() + QLatin1Char(',') + row.parametri}); });
-        if (!m_stopped && m_context.variant == Variant::MainProgram && m_context.chiudiProgramma)
-            m_context.chiudiProgramma();
+        if (!m_stopped && m_context.variant == Variant::MainProgram && m_context.closeProgram)
+            m_context.closeProgram();
         break;
-    case Esecuzione::ProgrammaSenzaArgomenti:
+    case RowAction::ProgramWithoutArguments:
         step([&] { startProgram(row.programma, {}); });
         break;
-    case Esecuzione::ProgrammaConDitta:
+    case RowAction::ProgramWithCompany:
         if (m_context.variant == Variant::MainProgram) {
             step([&] {
                 startProgram(row.programma, {programFolder() + QLatin1Char(',') + m_context.codiceDitta
@@ -236,7 +236,7 @@ void Launch::run()
             });
         }
         break;
-    case Esecuzione::ProgrammaConOperatore:
+    case RowAction::ProgramWithOperator:
         step([&] { startProgram(row.programma, {host().user(), host().strDbAccessNolo()}); });
         break;
     }

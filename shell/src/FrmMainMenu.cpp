@@ -6,12 +6,12 @@
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/ui/MessageService.h"
-#include "shell/src/Finestre.h"
+#include "shell/src/ProgramWindows.h"
 #include "shell/src/FrmChiudi.h"
 #include "shell/src/ModuloFunzioni.h"
 #include "shell/src/ProgramState.h"
 #include "shell/src/SessionTables.h"
-#include "shell/src/TestiRegionali.h"
+#include "shell/src/RegionalText.h"
 #include "shell/src/frmAbout.h"
 
 #include <QAction>
@@ -42,7 +42,7 @@ using platform::ui::Button;
 using platform::ui::Icon;
 using platform::ui::MsgBox;
 
-constexpr int kAltezzaBanda = 1095 / 15; // twips of the design, 15 a pixel
+constexpr int kBandHeight = 1095 / 15; // twips of the design, 15 a pixel
 
 // Resizes of the central area lay the window out again.
 class ResizeWatcher : public QObject {
@@ -60,7 +60,7 @@ private:
 };
 
 // A grid button: its picture and caption centred together, as one block.
-class PulsanteMenu : public QToolButton {
+class MenuButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
 
@@ -93,9 +93,9 @@ protected:
 
 } // namespace
 
-QToolButton* FrmMainMenu::pulsante(QWidget* parent, const char* name, const QString& caption, int icon)
+QToolButton* FrmMainMenu::makeButton(QWidget* parent, const char* name, const QString& caption, int icon)
 {
-    auto* button = new PulsanteMenu(parent);
+    auto* button = new MenuButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     if (icon >= 0)
@@ -133,7 +133,7 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     Image1 = new QLabel(picSearch);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
-    Image1->setGeometry(12, (kAltezzaBanda - 48) / 2, 48, 48);
+    Image1->setGeometry(12, (kBandHeight - 48) / 2, 48, 48);
 
     const QStringList didascalie{QStringLiteral("Operatore:"), QStringLiteral("Concessionario:"),
                                  QStringLiteral("Ultima vincita:")};
@@ -168,7 +168,7 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     Orologio->setObjectName(QStringLiteral("Orologio"));
     Orologio->setSegmentStyle(QLCDNumber::Flat);
     Orologio->setFrameShape(QFrame::NoFrame);
-    Orologio->resize(150, kAltezzaBanda - 16);
+    Orologio->resize(150, kBandHeight - 16);
     Orologio->display(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     m_orologioTimer = new QTimer(this);
     m_orologioTimer->setInterval(1000);
@@ -192,38 +192,38 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     Toolbar2->adjustSize();
 
     // Button grid.
-    m_griglia = {pulsante(central, "CmdAnag", QStringLiteral("&Anagrafica clienti"), QStyle::SP_FileDialogContentsView),
-                 pulsante(central, "CmdStampa", QStringLiteral("&Stampe"), QStyle::SP_FileDialogDetailedView),
-                 pulsante(central, "CmdImposta", QStringLiteral("&Parametri e impostazioni"), QStyle::SP_FileDialogListView),
-                 pulsante(central, "CmdVincita", QStringLiteral("&Inserimento vincita"), QStyle::SP_DialogApplyButton),
-                 pulsante(central, "CmdEmail", QStringLiteral("Invio &email"), QStyle::SP_ArrowForward),
-                 pulsante(central, "CmdChiudi", QStringLiteral("C&hiudi"), QStyle::SP_DialogCloseButton)};
-    connect(m_griglia[0], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Anagrafica")); });
-    connect(m_griglia[1], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Stampe")); });
+    m_griglia = {makeButton(central, "CmdAnag", QStringLiteral("&Anagrafica clienti"), QStyle::SP_FileDialogContentsView),
+                 makeButton(central, "CmdStampa", QStringLiteral("&Stampe"), QStyle::SP_FileDialogDetailedView),
+                 makeButton(central, "CmdImposta", QStringLiteral("&Parametri e impostazioni"), QStyle::SP_FileDialogListView),
+                 makeButton(central, "CmdVincita", QStringLiteral("&Inserimento vincita"), QStyle::SP_DialogApplyButton),
+                 makeButton(central, "CmdEmail", QStringLiteral("Invio &email"), QStyle::SP_ArrowForward),
+                 makeButton(central, "CmdChiudi", QStringLiteral("C&hiudi"), QStyle::SP_DialogCloseButton)};
+    connect(m_griglia[0], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Anagrafica")); });
+    connect(m_griglia[1], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Stampe")); });
     connect(m_griglia[2], &QToolButton::clicked, this, [this] {
         PanParametri->show();
         PanParametri->raise();
         AggiornaDati();
     });
-    connect(m_griglia[3], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Vincite")); });
-    connect(m_griglia[4], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("email")); });
+    connect(m_griglia[3], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Vincite")); });
+    connect(m_griglia[4], &QToolButton::clicked, this, [this] { launch(QStringLiteral("email")); });
     connect(m_griglia[5], &QToolButton::clicked, this, &FrmMainMenu::MenuChiudi_Click);
 
     // Sub-panel over the grid.
     PanParametri = new QWidget(central);
     PanParametri->setObjectName(QStringLiteral("PanParametri"));
-    m_pannello = {pulsante(PanParametri, "CmdOperatori", QStringLiteral("&Anagrafica operatori"), QStyle::SP_DirHomeIcon),
-                  pulsante(PanParametri, "CmdConcessionari", QStringLiteral("&Anagrafica concessionari"),
+    m_pannello = {makeButton(PanParametri, "CmdOperatori", QStringLiteral("&Anagrafica operatori"), QStyle::SP_DirHomeIcon),
+                  makeButton(PanParametri, "CmdConcessionari", QStringLiteral("&Anagrafica concessionari"),
                            QStyle::SP_DriveNetIcon),
-                  pulsante(PanParametri, "cmdIndietro", QStringLiteral("&Menu precedente"), QStyle::SP_ArrowBack),
-                  pulsante(PanParametri, "CmdParametri", QStringLiteral("&Parametri"), QStyle::SP_FileDialogListView),
-                  pulsante(PanParametri, "CmdAggiorna", QStringLiteral("&Aggiorna programma"), QStyle::SP_BrowserReload),
-                  pulsante(PanParametri, "CmdChiudi1", QString(), -1)};
-    connect(m_pannello[0], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Operatori")); });
-    connect(m_pannello[1], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Concessionari")); });
+                  makeButton(PanParametri, "cmdIndietro", QStringLiteral("&Menu precedente"), QStyle::SP_ArrowBack),
+                  makeButton(PanParametri, "CmdParametri", QStringLiteral("&Parametri"), QStyle::SP_FileDialogListView),
+                  makeButton(PanParametri, "CmdAggiorna", QStringLiteral("&Aggiorna programma"), QStyle::SP_BrowserReload),
+                  makeButton(PanParametri, "CmdChiudi1", QString(), -1)};
+    connect(m_pannello[0], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Operatori")); });
+    connect(m_pannello[1], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Concessionari")); });
     connect(m_pannello[2], &QToolButton::clicked, this, [this] { PanParametri->hide(); });
-    connect(m_pannello[3], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Parametri")); });
-    connect(m_pannello[4], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Tidewell")); });
+    connect(m_pannello[3], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Parametri")); });
+    connect(m_pannello[4], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Tidewell")); });
 
     // Menu bar.
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -247,13 +247,13 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(false);
 
-    central->installEventFilter(new ResizeWatcher(this, [this] { disponi(); }));
+    central->installEventFilter(new ResizeWatcher(this, [this] { layOut(); }));
     Form_Load();
 }
 
 FrmMainMenu::~FrmMainMenu() = default;
 
-FrmChiudi* FrmMainMenu::finestraChiusura() const
+FrmChiudi* FrmMainMenu::closingWindow() const
 {
     return m_chiudi;
 }
@@ -266,7 +266,7 @@ void FrmMainMenu::Form_Load()
     Timer1->start();
 }
 
-void FrmMainMenu::mostra()
+void FrmMainMenu::showOnScreen()
 {
     // The screen's size also where no window manager maximises it.
     if (const QScreen* screen = this->screen())
@@ -274,7 +274,7 @@ void FrmMainMenu::mostra()
     showMaximized();
 }
 
-void FrmMainMenu::disponi()
+void FrmMainMenu::layOut()
 {
     // A size that cannot be used leaves the controls where they were.
     const QWidget* central = centralWidget();
@@ -282,20 +282,20 @@ void FrmMainMenu::disponi()
         return;
     const int larghezza = central->width();
     const int W = larghezza / 3;
-    const int H = (central->height() - kAltezzaBanda) / 2;
+    const int H = (central->height() - kBandHeight) / 2;
     if (larghezza > 0)
-        picSearch->setGeometry(0, 0, larghezza, kAltezzaBanda);
+        picSearch->setGeometry(0, 0, larghezza, kBandHeight);
     if (W > 0 && H > 0) {
         for (int i = 0; i < m_griglia.size(); ++i)
-            m_griglia[i]->setGeometry((i % 3) * W, kAltezzaBanda + (i / 3) * H, W, H);
+            m_griglia[i]->setGeometry((i % 3) * W, kBandHeight + (i / 3) * H, W, H);
         PanParametri->setGeometry(m_griglia[0]->x(), m_griglia[0]->y(), 3 * W, 2 * H);
         for (int i = 0; i < m_pannello.size(); ++i)
             m_pannello[i]->setGeometry((i % 3) * W, (i / 3) * H, W, H);
     }
     const QSize barra = Toolbar2->sizeHint();
-    Toolbar2->setGeometry(qMax(0, larghezza - barra.width()), qMax(0, (kAltezzaBanda - barra.height()) / 2),
+    Toolbar2->setGeometry(qMax(0, larghezza - barra.width()), qMax(0, (kBandHeight - barra.height()) / 2),
                           barra.width(), barra.height());
-    Orologio->move(qMax(0, Toolbar2->x() - Orologio->width()), (kAltezzaBanda - Orologio->height()) / 2);
+    Orologio->move(qMax(0, Toolbar2->x() - Orologio->width()), (kBandHeight - Orologio->height()) / 2);
 }
 
 void FrmMainMenu::AggiornaDati()
@@ -326,8 +326,8 @@ void FrmMainMenu::AggiornaDati()
             LabVincita->setText(QStringLiteral("Nessuna vincita registrata"));
         } else {
             vincita->moveFirst();
-            LabVincita->setText(QStringLiteral("€ ") + TestoNumero(NullToZero(vincita->value(QStringLiteral("Vincita"))))
-                                + QStringLiteral(" il ") + TestoData(vincita->value(QStringLiteral("DataOperazione"))));
+            LabVincita->setText(QStringLiteral("€ ") + regionalNumberText(NullToZero(vincita->value(QStringLiteral("Vincita"))))
+                                + QStringLiteral(" il ") + regionalDateText(vincita->value(QStringLiteral("DataOperazione"))));
         }
     } catch (const platform::Error& e) {
         MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.description(), Button::Ok, Icon::Critical,
@@ -342,12 +342,12 @@ void FrmMainMenu::EseguiComando(const QString& menuCode)
     context.variant = platform::launcher::Variant::MainProgram;
     context.percorso = m_state.percorso;
     context.codiceDitta = m_state.ditta;
-    context.chiudiProgramma = [this] { apriFinestraChiusura(); };
+    context.closeProgram = [this] { openClosingWindow(); };
     context.parent = this;
     platform::launcher::EseguiComando(context, menuCode, QStringLiteral("0"));
 }
 
-void FrmMainMenu::lancia(const QString& menuCode)
+void FrmMainMenu::launch(const QString& menuCode)
 {
     EseguiComando(menuCode);
     AggiornaDati();
@@ -364,7 +364,7 @@ void FrmMainMenu::Toolbar2_ButtonClick(const QString& key)
 void FrmMainMenu::closeEvent(QCloseEvent* event)
 {
     // Closed by the program (the close sequence): nothing to ask.
-    if (scaricataDalProgramma(this)) {
+    if (unloadedByProgram(this)) {
         event->accept();
         return;
     }
@@ -387,11 +387,11 @@ void FrmMainMenu::MenuChiudi_Click()
         if (risposta != Button::Yes)
             return;
     }
-    apriFinestraChiusura();
-    avviaBackup();
+    openClosingWindow();
+    startBackup();
 }
 
-void FrmMainMenu::apriFinestraChiusura()
+void FrmMainMenu::openClosingWindow()
 {
     // A close already under way is neither restarted nor doubled.
     if (m_chiudi) {
@@ -402,7 +402,7 @@ void FrmMainMenu::apriFinestraChiusura()
     m_chiudi->show();
 }
 
-void FrmMainMenu::avviaBackup()
+void FrmMainMenu::startBackup()
 {
     platform::host::Applicazione* host = m_state.host;
     if (!host)

@@ -25,7 +25,7 @@ public:
     ~FrmMainMenu() override;
 
     // Shows the window maximised (the login's last step).
-    void mostra();
+    void showOnScreen();
 
     // Reads the labels and the title again from the company database.
     void AggiornaDati();
@@ -36,18 +36,18 @@ public:
     // The toolbar's buttons, by key.
     void Toolbar2_ButtonClick(const QString& key);
 
-    FrmChiudi* finestraChiusura() const;
+    FrmChiudi* closingWindow() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Load();
-    void disponi();
-    void lancia(const QString& menuCode);
-    void apriFinestraChiusura();
-    void avviaBackup();
-    QToolButton* pulsante(QWidget* parent, const char* name, const QString& caption, int icon);
+    void layOut();
+    void launch(const QString& menuCode);
+    void openClosingWindow();
+    void startBackup();
+    QToolButton* makeButton(QWidget* parent, const char* name, const QString& caption, int icon);
 
     ProgramState& m_state;
     QWidget* picSearch;

@@ -19,16 +19,16 @@ struct ProgramState;
 
 // Access-log actions.
 inline const QString kLoginOk = QStringLiteral("Login Ok");
-inline const QString kPasswordErrata = QStringLiteral("PWD errata");
-inline const QString kNonAbilitato = QStringLiteral("Non abilitato");
-inline const QString kChiusura = QStringLiteral("Chiusura");
+inline const QString kWrongPassword = QStringLiteral("PWD errata");
+inline const QString kNotEnabled = QStringLiteral("Non abilitato");
+inline const QString kClosing = QStringLiteral("Chiusura");
 
 // Adds one LogAccesso row to the current company: operator, action, now, the
 // workstation's name. The typed password is never written.
-void ScriviLogAccesso(platform::host::Applicazione& host, const QString& utente, const QString& azione);
+void writeAccessLog(platform::host::Applicazione& host, const QString& utente, const QString& azione);
 
 // The operator's row of the current company's operatori (code bound).
-platform::db::RecordsetPtr ApriOperatoreDitta(platform::host::Applicazione& host, const QString& codiceUtente);
+platform::db::RecordsetPtr openCompanyOperator(platform::host::Applicazione& host, const QString& codiceUtente);
 
 // The operators of the suite database, for the login's list.
 platform::db::RecordsetPtr openSuiteOperators(platform::host::Applicazione& host);
@@ -41,18 +41,18 @@ void deleteSimulatedCompanies(platform::host::Applicazione& host);
 
 // A backup file's company code: its full path with every separator and ":" made
 // "_", cut to its last 16 characters, then every ".mdb" taken out (any case).
-QString CodiceDittaSimulata(const QString& fullPath);
+QString simulatedCompanyCode(const QString& fullPath);
 // Its long name: the full path with every separator and ":" made "_".
-QString NomeDittaSimulata(const QString& fullPath);
+QString simulatedCompanyName(const QString& fullPath);
 // Adds the aziende row of a backup file to an open recordset of aziende.
-void AggiungiDittaSimulata(platform::db::Recordset& aziende, const QString& fullPath);
+void addSimulatedCompany(platform::db::Recordset& aziende, const QString& fullPath);
 
 // The stale-session selection of Connessioni for a day: active rows from
 // 'LocalHost', started before that day or without an operator.
-QString SelezioneSessioniScadute(const QDate& oggi);
+QString staleSessionsQuery(const QDate& oggi);
 // Closes the stale sessions on the program's own system connection; the number
 // closed, -1 when the selection could not be opened (its box was shown).
-int ChiudiSessioniScadute(ProgramState& state, const QDate& oggi = QDate::currentDate());
+int closeStaleSessions(ProgramState& state, const QDate& oggi = QDate::currentDate());
 
 // The update lock's rows (system database), and its table as the login creates
 // it when missing.

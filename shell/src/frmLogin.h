@@ -48,8 +48,8 @@ protected:
 private:
     void Form_Load();
     void Form_Unload();
-    bool backupAutomatico() const;
-    void terminaProgramma();
+    bool automaticBackup() const;
+    void quitProgram();
 
     ProgramState& m_state;
     QTabWidget* Tab1;

@@ -147,7 +147,7 @@ TEST_F(LauncherTest, PluginThatCannotBeCreatedGivesOneBoxAndStops)
 {
     registerPlugin();
     addRow({QStringLiteral("Assente"), 1, QStringLiteral("NonRegistrato.Configura"), {}, {}, {}});
-    addRow({QStringLiteral("Estraneo"), 1, QStringLiteral("LauncherTestPlugin.Nulla"), {}, {}, {}});
+    addRow({QStringLiteral("Estraneo"), 1, QStringLiteral("LauncherTestPlugin.NoInterface"), {}, {}, {}});
 
     for (const QString& code : {QStringLiteral("Assente"), QStringLiteral("Estraneo")}) {
         messages->clear();

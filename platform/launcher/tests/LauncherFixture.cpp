@@ -76,7 +76,7 @@ void LauncherTest::registerPlugin()
 {
     platform::components::ComponentRegistry(bin).add(
         {QStringLiteral("LauncherTestPlugin.Configura"), QStringLiteral("LauncherTestPlugin.Ricerca"),
-         QStringLiteral("LauncherTestPlugin.Nulla")},
+         QStringLiteral("LauncherTestPlugin.NoInterface")},
         QStringLiteral(BRX_TEST_PLUGIN));
 }
 
@@ -99,7 +99,7 @@ platform::launcher::LauncherContext LauncherTest::context()
     c.host = host.get();
     c.percorso = percorso;
     c.codiceDitta = QStringLiteral("DITTA1");
-    c.chiudiProgramma = [this] { ++closeRequests; };
+    c.closeProgram = [this] { ++closeRequests; };
     return c;
 }
 

@@ -21,7 +21,7 @@ public:
     }
 };
 
-class Nulla : public QObject {
+class NoInterface : public QObject {
     Q_OBJECT
 };
 
@@ -29,6 +29,6 @@ class Nulla : public QObject {
 
 BRX_COMPONENT_LIBRARY({"LauncherTestPlugin.Configura", []() -> QObject* { return new fixture::TestConfigura; }},
                       {"LauncherTestPlugin.Ricerca", []() -> QObject* { return new launchertest::Ricerca; }},
-                      {"LauncherTestPlugin.Nulla", []() -> QObject* { return new launchertest::Nulla; }})
+                      {"LauncherTestPlugin.NoInterface", []() -> QObject* { return new launchertest::NoInterface; }})
 
 #include "TestPlugin.moc"
