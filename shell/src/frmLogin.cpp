@@ -218,7 +218,7 @@ void frmLogin::quitProgram()
 void frmLogin::cmdOK_Click()
 {
     const auto showError = [this](const platform::Error& e) {
-        MsgBox(QStringLiteral("Si è verificato un showError nella procedura cmdOk_click()") + CR + CR
+        MsgBox(QStringLiteral("Si è verificato un errore nella procedura cmdOk_click()") + CR + CR
                    + e.numberAndDescription(),
                Button::Ok, Icon::Critical, QStringLiteral("Errore"), {}, this);
     };
