@@ -15,9 +15,9 @@ namespace frame {
 namespace {
 
 // A text item: it reports a click like the links do.
-class EtichettaVoce : public QLabel {
+class TextItemLabel : public QLabel {
 public:
-    EtichettaVoce(std::function<void()> clic, QWidget* parent) : QLabel(parent), m_clic(std::move(clic)) {}
+    TextItemLabel(std::function<void()> clic, QWidget* parent) : QLabel(parent), m_clic(std::move(clic)) {}
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -39,15 +39,15 @@ BarraLink::BarraLink(QWidget* parent) : QScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setMinimumWidth(180);
-    m_contenuto = new QWidget(this);
-    m_contenuto->setObjectName(QStringLiteral("contenutoBarra"));
-    m_contenuto->setBackgroundRole(QPalette::Window);
-    m_layout = new QVBoxLayout(m_contenuto);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("contenutoBarra"));
+    m_content->setBackgroundRole(QPalette::Window);
+    m_layout = new QVBoxLayout(m_content);
     m_layout->setContentsMargins(6, 6, 6, 6);
     m_layout->setSpacing(10);
     m_layout->addStretch(1);
-    setWidget(m_contenuto);
-    aggiungiImmagine(QStringLiteral("link"), style()->standardIcon(QStyle::SP_FileLinkIcon));
+    setWidget(m_content);
+    addImage(QStringLiteral("link"), style()->standardIcon(QStyle::SP_FileLinkIcon));
 }
 
 void BarraLink::setAllowDrawing(bool allow)
@@ -55,65 +55,65 @@ void BarraLink::setAllowDrawing(bool allow)
     m_allowDrawing = allow;
     setUpdatesEnabled(allow);
     if (allow)
-        ricostruisci();
+        rebuild();
 }
 
-void BarraLink::aggiungiImmagine(const QString& chiave, const QIcon& icona)
+void BarraLink::addImage(const QString& key, const QIcon& icon)
 {
-    m_immagini.insert(chiave, icona);
+    m_images.insert(key, icon);
     if (m_allowDrawing)
-        ricostruisci();
+        rebuild();
 }
 
-void BarraLink::aggiungiGruppo(const Gruppo& gruppo)
+void BarraLink::addGroup(const Group& group)
 {
-    m_gruppi.append(gruppo);
+    m_groups.append(group);
     if (m_allowDrawing)
-        ricostruisci();
+        rebuild();
 }
 
-bool BarraLink::aggiungiVoce(const QString& gruppo, const Voce& voce)
+bool BarraLink::addItem(const QString& groupKey, const Item& item)
 {
-    for (Gruppo& g : m_gruppi) {
-        if (g.chiave == gruppo) {
-            g.voci.append(voce);
+    for (Group& g : m_groups) {
+        if (g.key == groupKey) {
+            g.items.append(item);
             if (m_allowDrawing)
-                ricostruisci();
+                rebuild();
             return true;
         }
     }
     return false;
 }
 
-void BarraLink::svuota()
+void BarraLink::clear()
 {
-    m_gruppi.clear();
+    m_groups.clear();
     if (m_allowDrawing)
-        ricostruisci();
+        rebuild();
 }
 
-const BarraLink::Gruppo* BarraLink::gruppo(const QString& chiave) const
+const BarraLink::Group* BarraLink::group(const QString& key) const
 {
-    for (const Gruppo& g : m_gruppi) {
-        if (g.chiave == chiave)
+    for (const Group& g : m_groups) {
+        if (g.key == key)
             return &g;
     }
     return nullptr;
 }
 
-QWidget* BarraLink::widgetVoce(const QString& chiave) const
+QWidget* BarraLink::itemWidget(const QString& key) const
 {
-    return m_contenuto->findChild<QWidget*>(chiave);
+    return m_content->findChild<QWidget*>(key);
 }
 
 void BarraLink::changeEvent(QEvent* event)
 {
     QScrollArea::changeEvent(event);
     if (event->type() == QEvent::StyleChange && m_allowDrawing)
-        ricostruisci();
+        rebuild();
 }
 
-void BarraLink::ricostruisci()
+void BarraLink::rebuild()
 {
     while (m_layout->count() > 1) {
         QLayoutItem* item = m_layout->takeAt(0);
@@ -126,94 +126,94 @@ void BarraLink::ricostruisci()
         delete item;
     }
     int posizione = 0;
-    for (const Gruppo& gruppo : m_gruppi)
-        m_layout->insertWidget(posizione++, creaGruppo(gruppo));
+    for (const Group& group : m_groups)
+        m_layout->insertWidget(posizione++, createGroupWidget(group));
 }
 
-QWidget* BarraLink::creaGruppo(const Gruppo& gruppo)
+QWidget* BarraLink::createGroupWidget(const Group& group)
 {
-    auto* riquadro = new QFrame(m_contenuto);
-    riquadro->setObjectName(gruppo.chiave);
+    auto* riquadro = new QFrame(m_content);
+    riquadro->setObjectName(group.key);
     riquadro->setFrameShape(QFrame::StyledPanel);
-    riquadro->setToolTip(gruppo.descrizione);
-    riquadro->setWhatsThis(gruppo.titoloDescrittivo);
+    riquadro->setToolTip(group.description);
+    riquadro->setWhatsThis(group.descriptiveTitle);
     auto* layout = new QVBoxLayout(riquadro);
     layout->setContentsMargins(0, 0, 0, 4);
     layout->setSpacing(2);
 
     auto* intestazione = new QLabel(riquadro);
-    intestazione->setObjectName(gruppo.chiave + QStringLiteral("_titolo"));
-    const QIcon icona = m_immagini.value(gruppo.immagine);
+    intestazione->setObjectName(group.key + QStringLiteral("_titolo"));
+    const QIcon icon = m_images.value(group.image);
     const int lato = style()->pixelMetric(QStyle::PM_SmallIconSize);
-    intestazione->setText(gruppo.titolo);
-    if (!icona.isNull()) {
+    intestazione->setText(group.caption);
+    if (!icon.isNull()) {
         auto* riga = new QWidget(riquadro);
         auto* rigaLayout = new QHBoxLayout(riga);
         rigaLayout->setContentsMargins(6, 4, 6, 4);
         auto* figura = new QLabel(riga);
-        figura->setPixmap(icona.pixmap(lato, lato));
+        figura->setPixmap(icon.pixmap(lato, lato));
         rigaLayout->addWidget(figura);
         intestazione->setParent(riga);
         rigaLayout->addWidget(intestazione, 1);
         riga->setAutoFillBackground(true);
-        riga->setBackgroundRole(gruppo.speciale ? QPalette::Highlight : QPalette::Button);
-        riga->setForegroundRole(gruppo.speciale ? QPalette::HighlightedText : QPalette::ButtonText);
+        riga->setBackgroundRole(group.special ? QPalette::Highlight : QPalette::Button);
+        riga->setForegroundRole(group.special ? QPalette::HighlightedText : QPalette::ButtonText);
         intestazione->setForegroundRole(riga->foregroundRole());
         layout->addWidget(riga);
     } else {
         intestazione->setContentsMargins(6, 4, 6, 4);
         intestazione->setAutoFillBackground(true);
-        intestazione->setBackgroundRole(gruppo.speciale ? QPalette::Highlight : QPalette::Button);
-        intestazione->setForegroundRole(gruppo.speciale ? QPalette::HighlightedText : QPalette::ButtonText);
+        intestazione->setBackgroundRole(group.special ? QPalette::Highlight : QPalette::Button);
+        intestazione->setForegroundRole(group.special ? QPalette::HighlightedText : QPalette::ButtonText);
         layout->addWidget(intestazione);
     }
     QFont grassetto = intestazione->font();
     grassetto.setBold(true);
     intestazione->setFont(grassetto);
 
-    for (const Voce& voce : gruppo.voci)
-        layout->addWidget(creaVoce(voce, riquadro), 0, voce.tipo == Testo ? Qt::Alignment() : Qt::AlignLeft);
+    for (const Item& item : group.items)
+        layout->addWidget(createItemWidget(item, riquadro), 0, item.kind == Text ? Qt::Alignment() : Qt::AlignLeft);
     return riquadro;
 }
 
-QWidget* BarraLink::creaVoce(const Voce& voce, QWidget* parent)
+QWidget* BarraLink::createItemWidget(const Item& item, QWidget* parent)
 {
-    if (voce.tipo == Testo) {
-        const QString chiave = voce.chiave;
-        auto* etichetta = new EtichettaVoce([this, chiave] { emit ItemClick(chiave); }, parent);
-        etichetta->setObjectName(voce.chiave);
-        etichetta->setText(QString(voce.testo).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-        etichetta->setWordWrap(voce.aCapo);
-        etichetta->setToolTip(voce.tooltip);
+    if (item.kind == Text) {
+        const QString key = item.key;
+        auto* etichetta = new TextItemLabel([this, key] { emit ItemClick(key); }, parent);
+        etichetta->setObjectName(item.key);
+        etichetta->setText(QString(item.text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        etichetta->setWordWrap(item.wraps);
+        etichetta->setToolTip(item.tooltip);
         etichetta->setContentsMargins(8, 2, 6, 2);
-        if (!voce.immagine.isEmpty())
-            etichetta->setProperty("immagine", voce.immagine);
+        if (!item.image.isEmpty())
+            etichetta->setProperty("immagine", item.image);
         return etichetta;
     }
     auto* pulsante = new QToolButton(parent);
-    pulsante->setObjectName(voce.chiave);
-    pulsante->setText(voce.testo);
-    pulsante->setToolTip(voce.tooltip);
-    QIcon icona = m_immagini.value(voce.immagine);
-    if (icona.isNull()) {
+    pulsante->setObjectName(item.key);
+    pulsante->setText(item.text);
+    pulsante->setToolTip(item.tooltip);
+    QIcon icon = m_images.value(item.image);
+    if (icon.isNull()) {
         // An empty picture keeps the texts of the links in one column.
         const int lato = style()->pixelMetric(QStyle::PM_SmallIconSize);
         QPixmap vuota(lato, lato);
         vuota.fill(Qt::transparent);
-        icona = QIcon(vuota);
+        icon = QIcon(vuota);
     }
-    pulsante->setIcon(icona);
-    pulsante->setProperty("immagine", voce.immagine);
+    pulsante->setIcon(icon);
+    pulsante->setProperty("immagine", item.image);
     pulsante->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     pulsante->setAutoRaise(true);
     pulsante->setCursor(Qt::PointingHandCursor);
-    if (voce.evidenziata) {
+    if (item.highlighted) {
         QFont font = pulsante->font();
         font.setUnderline(true);
         pulsante->setFont(font);
     }
-    const QString chiave = voce.chiave;
-    connect(pulsante, &QToolButton::clicked, this, [this, chiave] { emit ItemClick(chiave); });
+    const QString key = item.key;
+    connect(pulsante, &QToolButton::clicked, this, [this, key] { emit ItemClick(key); });
     return pulsante;
 }
 

@@ -17,26 +17,26 @@ class BarraLink : public QScrollArea {
     Q_OBJECT
 
 public:
-    enum TipoVoce { Link = 0, Testo = 2 }; // item kinds the frame uses
+    enum ItemKind { Link = 0, Text = 2 }; // item kinds the frame uses
 
-    struct Voce {
-        QString chiave;
-        QString testo;
-        int tipo = Link;
-        QString immagine;      // picture key in the image list
+    struct Item {
+        QString key;
+        QString text;
+        int kind = Link;
+        QString image;            // picture key in the image list
         QString tooltip;
-        bool evidenziata = false; // display option of a link item
-        bool aCapo = false;       // display option of a text item: wraps its lines
+        bool highlighted = false; // display option of a link item
+        bool wraps = false;       // display option of a text item: wraps its lines
     };
 
-    struct Gruppo {
-        QString chiave;
-        QString titolo;
-        QString immagine;
-        bool speciale = false;     // display option: the group's header stands out
-        QString titoloDescrittivo; // the two descriptive texts of a group
-        QString descrizione;
-        QList<Voce> voci;
+    struct Group {
+        QString key;
+        QString caption;
+        QString image;
+        bool special = false;     // display option: the group's header stands out
+        QString descriptiveTitle; // the two descriptive texts of a group
+        QString description;
+        QList<Item> items;
     };
 
     explicit BarraLink(QWidget* parent = nullptr);
@@ -45,35 +45,35 @@ public:
     void setAllowDrawing(bool allow);
     bool allowDrawing() const { return m_allowDrawing; }
 
-    void aggiungiImmagine(const QString& chiave, const QIcon& icona);
-    QIcon immagine(const QString& chiave) const { return m_immagini.value(chiave); }
+    void addImage(const QString& key, const QIcon& icon);
+    QIcon image(const QString& key) const { return m_images.value(key); }
 
-    // Adds a group (its items are added with aggiungiVoce).
-    void aggiungiGruppo(const Gruppo& gruppo);
+    // Adds a group (its items are added with addItem).
+    void addGroup(const Group& group);
     // Adds an item to the group of that key; false when there is no such group.
-    bool aggiungiVoce(const QString& gruppo, const Voce& voce);
-    void svuota();
+    bool addItem(const QString& groupKey, const Item& item);
+    void clear();
 
-    const QList<Gruppo>& gruppi() const { return m_gruppi; }
-    const Gruppo* gruppo(const QString& chiave) const;
+    const QList<Group>& groups() const { return m_groups; }
+    const Group* group(const QString& key) const;
 
     // The widget that shows an item (its objectName is the item's key), or null.
-    QWidget* widgetVoce(const QString& chiave) const;
+    QWidget* itemWidget(const QString& key) const;
 
 signals:
-    void ItemClick(const QString& chiave);
+    void ItemClick(const QString& key);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void ricostruisci();
-    QWidget* creaGruppo(const Gruppo& gruppo);
-    QWidget* creaVoce(const Voce& voce, QWidget* parent);
+    void rebuild();
+    QWidget* createGroupWidget(const Group& group);
+    QWidget* createItemWidget(const Item& item, QWidget* parent);
 
-    QList<Gruppo> m_gruppi;
-    QHash<QString, QIcon> m_immagini;
-    QWidget* m_contenuto = nullptr;
+    QList<Group> m_groups;
+    QHash<QString, QIcon> m_images;
+    QWidget* m_content = nullptr;
     QVBoxLayout* m_layout = nullptr;
     bool m_allowDrawing = true;
 };

@@ -1,6 +1,7 @@
 #include "frame/Configura.h"
 
-#include "frame/ValoriLibreria.h"
+#include "frame/FrameQueries.h"
+#include "frame/LibraryValues.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 
@@ -15,9 +16,9 @@ namespace frame {
 namespace {
 
 // Ends a modal start's loop once its form is hidden (closed, unloaded).
-class FineModale : public QObject {
+class ModalLoopEnd : public QObject {
 public:
-    FineModale(QWidget* form, QEventLoop& loop) : m_form(form), m_loop(loop) {}
+    ModalLoopEnd(QWidget* form, QEventLoop& loop) : m_form(form), m_loop(loop) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -31,24 +32,24 @@ private:
     QEventLoop& m_loop;
 };
 
-void mostraModale(QWidget* form)
+void showModal(QWidget* form)
 {
     QPointer<QWidget> guard(form);
     QEventLoop loop;
-    FineModale fine(form, loop);
-    form->installEventFilter(&fine);
+    ModalLoopEnd end(form, loop);
+    form->installEventFilter(&end);
     QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
     form->setWindowModality(Qt::ApplicationModal);
     form->show();
     if (guard && guard->isVisible())
         loop.exec(QEventLoop::DialogExec);
     if (guard)
-        guard->removeEventFilter(&fine);
+        guard->removeEventFilter(&end);
 }
 
 } // namespace
 
-QString formattaVer(const platform::components::ComponentVersion& versione)
+QString formatVer(const platform::components::ComponentVersion& versione)
 {
     const auto tre = [](int n) { return (QStringLiteral("000") + QString::number(n)).right(3); };
     return QString::number(versione.major) + QLatin1Char('.') + tre(versione.minor) + QLatin1Char('.')
@@ -70,7 +71,7 @@ void Configura::setCodice(const QString& value) { valori().Codice = value; }
 QString Configura::Parametri() const { return valori().Parametri; }
 void Configura::setParametri(const QString& value) { valori().Parametri = value; }
 void Configura::setApplicazione(platform::host::Applicazione* host) { valori().Applicazione = host; }
-QString Configura::Ver() const { return formattaVer(m_modulo.versione); }
+QString Configura::Ver() const { return formatVer(m_modulo.versione); }
 QString Configura::CampoRicerca() const { return valori().CampoRicerca; }
 void Configura::setCampoRicerca(const QString& value) { valori().CampoRicerca = value; }
 QString Configura::Risposta() const { return valori().Risposta; }
@@ -80,24 +81,23 @@ void Configura::setModale(const QString& value) { valori().Modale = value; }
 
 void Configura::Start()
 {
-    ValoriLibreria& v = valori();
+    LibraryValues& v = valori();
     if (m_modulo.caricaOperatore) {
         if (!v.Applicazione)
-            throw platform::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
-        v.operatore = v.Applicazione->openrecordset(QStringLiteral("select * from operatori where codiceUtente=?"),
-                                                    {v.Applicazione->user()});
+            throw platform::objectNotSet();
+        v.operatore = openOperatorRow(*v.Applicazione, v.Applicazione->user());
     }
     if (v.CodiceStampa.compare(m_modulo.chiave, Qt::CaseInsensitive) != 0)
         return;
 
     const bool modale = v.Modale.compare(QLatin1String("1"), Qt::CaseInsensitive) == 0;
     QWidget* aperta = QApplication::activeModalWidget();
-    if (!modale && aperta && aperta != v.formPrincipale)
+    if (!modale && aperta && aperta != v.mainForm)
         throw platform::Error(platform::Error::ModalConflict,
                               QStringLiteral("Impossibile visualizzare un form non modale quando è visualizzato "
                                              "un form modale"));
 
-    if (QWidget* vecchia = v.formPrincipale) {
+    if (QWidget* vecchia = v.mainForm) {
         // A form that refuses to close (edits it asks about) stays as it is.
         if (!vecchia->close()) {
             vecchia->raise();
@@ -105,14 +105,14 @@ void Configura::Start()
             return;
         }
         vecchia->hide();
-        v.formPrincipale = nullptr;
+        v.mainForm = nullptr;
     }
 
     QWidget* form = m_modulo.creaForm();
     form->setAttribute(Qt::WA_DeleteOnClose);
-    v.formPrincipale = form;
+    v.mainForm = form;
     if (modale)
-        mostraModale(form);
+        showModal(form);
     else
         form->show();
 }

@@ -11,7 +11,7 @@
 //   }
 //   BRX_COMPONENT_LIBRARY({"TorClienti.Configura", &torclienti::creaConfigura})
 //
-// Every member reads and writes the library-wide values (ValoriLibreria.h).
+// Every member reads and writes the library-wide values (LibraryValues.h).
 #include "platform/components/ComponentRegistry.h"
 #include "platform/plugin/ConfiguraInterface.h"
 
@@ -37,7 +37,7 @@ struct Modulo {
 };
 
 // "major.mmm.rrr": minor and revision as the last three digits of "000" & n.
-QString formattaVer(const platform::components::ComponentVersion& versione);
+QString formatVer(const platform::components::ComponentVersion& versione);
 
 class Configura : public QObject, public platform::plugin::ConfiguraInterface {
     Q_OBJECT

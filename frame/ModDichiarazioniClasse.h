@@ -4,6 +4,7 @@
 // box, "cmb"/"cmi" combo box, "chk" check box, "Eti" label showing a column. A
 // control's dynamic property "Tag" marks it mandatory: "Obbligatorio" (must be
 // filled, red) or "required" (should be filled, yellow).
+#include "platform/text/DbValues.h"
 #include "platform/text/Val.h"
 
 #include <QColor>
@@ -18,20 +19,19 @@ class QWidget;
 namespace frame {
 
 // Colours of the mandatory-field check (0x0000FF, 0x00FFFF, 0xFFFFFF as BGR).
-inline const QColor coloreObbligatorio{255, 0, 0};
-inline const QColor coloreRichiesto{255, 255, 0};
-inline const QColor coloreBianco{255, 255, 255};
+inline const QColor kMandatoryColour{255, 0, 0};
+inline const QColor kRequiredColour{255, 255, 0};
+inline const QColor kWhite{255, 255, 255};
 // The system's window colour: the normal background of a filled field.
-QColor coloreFinestra(const QWidget* control);
+QColor windowColour(const QWidget* control);
 // Background of an input control, and setting it.
-QColor coloreSfondo(const QWidget* control);
+QColor backgroundColour(const QWidget* control);
 void impostaColoreSfondo(QWidget* control, const QColor& colour);
 
-// True for a database Null (an invalid or null QVariant).
-bool isNull(const QVariant& value);
-// Null -> "" / 0; any other value unchanged.
-QVariant NullToStr(const QVariant& value);
-QVariant NullToZero(const QVariant& value);
+// Null (an invalid or null QVariant) -> "" / 0; any other value unchanged.
+using platform::text::isNull;
+using platform::text::NullToStr;
+using platform::text::NullToZero;
 using platform::text::Val;
 
 // Clears the form's fields: "txt" empty text and window colour, "cmb"/"cmi" no

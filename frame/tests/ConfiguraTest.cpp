@@ -1,7 +1,7 @@
 // The start contract, end to end: the test plug-ins are created by ProgID
 // through the component registry and started as every caller starts them.
 #include "frame/Configura.h"
-#include "frame/ValoriLibreria.h"
+#include "frame/LibraryValues.h"
 #include "frame/tests/FrameTest.h"
 #include "platform/errors/Error.h"
 
@@ -23,7 +23,7 @@ class VerTest : public ::testing::TestWithParam<VerCase> {};
 
 TEST_P(VerTest, PadsMinorAndRevisionToThreeDigits)
 {
-    EXPECT_EQ(frame::formattaVer(GetParam().version).toStdString(), GetParam().expected);
+    EXPECT_EQ(frame::formatVer(GetParam().version).toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VerTest,
@@ -35,8 +35,8 @@ class ConfiguraTest : public FrameTest {};
 
 TEST_F(ConfiguraTest, VerOfAPluginIsItsLibraryVersion)
 {
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
-    EXPECT_EQ(a.configura->Ver(), frame::formattaVer({BRX_VERSION_MAJOR, BRX_VERSION_MINOR, BRX_VERSION_PATCH}));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
+    EXPECT_EQ(a.configura->Ver(), frame::formatVer({BRX_VERSION_MAJOR, BRX_VERSION_MINOR, BRX_VERSION_PATCH}));
 }
 
 struct KeyCase {
@@ -48,16 +48,16 @@ class StartKeyTest : public ConfiguraTest, public ::testing::WithParamInterface<
 
 TEST_P(StartKeyTest, ShowsTheFormOnlyForItsOwnKey)
 {
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
     a.configura->setCodiceStampa(QString::fromUtf8(GetParam().codiceStampa));
-    a.configura->setCodiceEsportazione(QStringLiteral("ProvaA"));
+    a.configura->setCodiceEsportazione(QStringLiteral("TestA"));
     a.configura->setCodice(QStringLiteral("0"));
     a.configura->setParametri(QString());
     a.configura->setApplicazione(host.get());
     a.configura->Start();
 
-    EXPECT_EQ(formVisibili(QStringLiteral("FrameProvaA")).size(), GetParam().shown ? 1 : 0);
-    EXPECT_TRUE(formVisibili(QStringLiteral("FrameProvaB")).isEmpty());
+    EXPECT_EQ(visibleForms(QStringLiteral("FrameTestA")).size(), GetParam().shown ? 1 : 0);
+    EXPECT_TRUE(visibleForms(QStringLiteral("FrameTestB")).isEmpty());
     // The operator's row is loaded whatever CodiceStampa holds, its code bound.
     ASSERT_EQ(host->calls().size(), 1);
     EXPECT_EQ(host->calls().at(0).member, QStringLiteral("openrecordset"));
@@ -66,14 +66,14 @@ TEST_P(StartKeyTest, ShowsTheFormOnlyForItsOwnKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StartKeyTest,
-                         ::testing::Values(KeyCase{"ProvaA", true}, KeyCase{"provaa", true}, KeyCase{"PROVAA", true},
-                                           KeyCase{"ProvaA ", false}, KeyCase{" ProvaA", false},
-                                           KeyCase{"ProvaB", false}, KeyCase{"", false}));
+                         ::testing::Values(KeyCase{"TestA", true}, KeyCase{"testa", true}, KeyCase{"TESTA", true},
+                                           KeyCase{"TestA ", false}, KeyCase{" TestA", false},
+                                           KeyCase{"TestB", false}, KeyCase{"", false}));
 
 TEST_F(ConfiguraTest, FormReadsTheValuesSetBeforeStart)
 {
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
-    a.configura->setCodiceStampa(QStringLiteral("ProvaA"));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
+    a.configura->setCodiceStampa(QStringLiteral("TestA"));
     a.configura->setCodiceEsportazione(QStringLiteral("Esp"));
     a.configura->setCodice(QStringLiteral("12"));
     a.configura->setParametri(QStringLiteral("Cognome"));
@@ -82,21 +82,21 @@ TEST_F(ConfiguraTest, FormReadsTheValuesSetBeforeStart)
     a.configura->setRisposta(QStringLiteral("1-15"));
     a.configura->Start();
 
-    const QList<QWidget*> forms = formVisibili(QStringLiteral("FrameProvaA"));
+    const QList<QWidget*> forms = visibleForms(QStringLiteral("FrameTestA"));
     ASSERT_EQ(forms.size(), 1);
-    EXPECT_EQ(testoEtichetta(forms.at(0), "EtiCodiceEsportazione"), QStringLiteral("Esp"));
-    EXPECT_EQ(testoEtichetta(forms.at(0), "EtiCodice"), QStringLiteral("12"));
-    EXPECT_EQ(testoEtichetta(forms.at(0), "EtiParametri"), QStringLiteral("Cognome"));
-    EXPECT_EQ(testoEtichetta(forms.at(0), "EtiCampoRicerca"), QStringLiteral("CodCliente"));
-    EXPECT_EQ(testoEtichetta(forms.at(0), "EtiRisposta"), QStringLiteral("1-15"));
-    EXPECT_EQ(testoEtichetta(forms.at(0), "EtiUtente"), QStringLiteral("Vezor"));
+    EXPECT_EQ(labelText(forms.at(0), "EtiCodiceEsportazione"), QStringLiteral("Esp"));
+    EXPECT_EQ(labelText(forms.at(0), "EtiCodice"), QStringLiteral("12"));
+    EXPECT_EQ(labelText(forms.at(0), "EtiParametri"), QStringLiteral("Cognome"));
+    EXPECT_EQ(labelText(forms.at(0), "EtiCampoRicerca"), QStringLiteral("CodCliente"));
+    EXPECT_EQ(labelText(forms.at(0), "EtiRisposta"), QStringLiteral("1-15"));
+    EXPECT_EQ(labelText(forms.at(0), "EtiUtente"), QStringLiteral("Vezor"));
 }
 
 TEST_F(ConfiguraTest, ModalStartReturnsWhenTheFormClosesWithRisposta)
 {
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
-    a.configura->setCodiceStampa(QStringLiteral("ProvaA"));
-    a.configura->setCodiceEsportazione(QStringLiteral("ProvaA"));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
+    a.configura->setCodiceStampa(QStringLiteral("TestA"));
+    a.configura->setCodiceEsportazione(QStringLiteral("TestA"));
     a.configura->setApplicazione(host.get());
     a.configura->setCampoRicerca(QStringLiteral("CodCliente"));
     a.configura->setRisposta(QString());
@@ -106,7 +106,7 @@ TEST_F(ConfiguraTest, ModalStartReturnsWhenTheFormClosesWithRisposta)
     bool sawModalForm = false;
     bool closed = false;
     QTimer::singleShot(0, [&] {
-        const QList<QWidget*> forms = formVisibili(QStringLiteral("FrameProvaA"));
+        const QList<QWidget*> forms = visibleForms(QStringLiteral("FrameTestA"));
         ASSERT_EQ(forms.size(), 1);
         sawModalForm = !startReturned && QApplication::activeModalWidget() == forms.at(0);
         forms.at(0)->findChild<QLineEdit*>(QStringLiteral("txtRisposta"))->setText(QStringLiteral("1-42"));
@@ -119,20 +119,20 @@ TEST_F(ConfiguraTest, ModalStartReturnsWhenTheFormClosesWithRisposta)
     EXPECT_TRUE(sawModalForm);
     EXPECT_TRUE(closed);
     EXPECT_EQ(a.configura->Risposta(), QStringLiteral("1-42"));
-    EXPECT_TRUE(formVisibili(QStringLiteral("FrameProvaA")).isEmpty());
+    EXPECT_TRUE(visibleForms(QStringLiteral("FrameTestA")).isEmpty());
 }
 
 class ModelessTest : public ConfiguraTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ModelessTest, AnyOtherModaleReturnsAtOnceWithTheFormOpen)
 {
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
-    a.configura->setCodiceStampa(QStringLiteral("ProvaA"));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
+    a.configura->setCodiceStampa(QStringLiteral("TestA"));
     a.configura->setApplicazione(host.get());
     a.configura->setModale(QString::fromUtf8(GetParam()));
     a.configura->Start();
 
-    const QList<QWidget*> forms = formVisibili(QStringLiteral("FrameProvaA"));
+    const QList<QWidget*> forms = visibleForms(QStringLiteral("FrameTestA"));
     ASSERT_EQ(forms.size(), 1);
     EXPECT_EQ(forms.at(0)->windowModality(), Qt::NonModal);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -142,33 +142,33 @@ INSTANTIATE_TEST_SUITE_P(Values, ModelessTest, ::testing::Values("0", "", "true"
 
 TEST_F(ConfiguraTest, SecondStartReplacesTheFormWithAFreshOne)
 {
-    const Creato first = crea(QStringLiteral("FrameProvaA.Configura"));
-    first.configura->setCodiceStampa(QStringLiteral("ProvaA"));
+    const Created first = create(QStringLiteral("FrameTestA.Configura"));
+    first.configura->setCodiceStampa(QStringLiteral("TestA"));
     first.configura->setCodice(QStringLiteral("1"));
     first.configura->setApplicazione(host.get());
     first.configura->Start();
-    ASSERT_EQ(formVisibili(QStringLiteral("FrameProvaA")).size(), 1);
-    QPointer<QWidget> old = formVisibili(QStringLiteral("FrameProvaA")).at(0);
+    ASSERT_EQ(visibleForms(QStringLiteral("FrameTestA")).size(), 1);
+    QPointer<QWidget> old = visibleForms(QStringLiteral("FrameTestA")).at(0);
 
     // Another object of the same library: the values are the library's.
-    const Creato second = crea(QStringLiteral("FrameProvaA.Configura"));
-    EXPECT_EQ(second.configura->CodiceStampa(), QStringLiteral("ProvaA"));
+    const Created second = create(QStringLiteral("FrameTestA.Configura"));
+    EXPECT_EQ(second.configura->CodiceStampa(), QStringLiteral("TestA"));
     second.configura->setCodice(QStringLiteral("2"));
     second.configura->Start();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    const QList<QWidget*> forms = formVisibili(QStringLiteral("FrameProvaA"));
+    const QList<QWidget*> forms = visibleForms(QStringLiteral("FrameTestA"));
     ASSERT_EQ(forms.size(), 1);
     EXPECT_NE(forms.at(0), old.data());
     EXPECT_TRUE(old.isNull());
-    EXPECT_EQ(testoEtichetta(forms.at(0), "EtiCodice"), QStringLiteral("2"));
+    EXPECT_EQ(labelText(forms.at(0), "EtiCodice"), QStringLiteral("2"));
 }
 
 TEST_F(ConfiguraTest, TwoPluginLibrariesDoNotShareTheirValues)
 {
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
-    const Creato b = crea(QStringLiteral("FrameProvaB.Configura"));
-    a.configura->setCodiceStampa(QStringLiteral("ProvaA"));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
+    const Created b = create(QStringLiteral("FrameTestB.Configura"));
+    a.configura->setCodiceStampa(QStringLiteral("TestA"));
     a.configura->setCodice(QStringLiteral("7"));
     a.configura->setRisposta(QStringLiteral("x"));
     a.configura->setModale(QStringLiteral("1"));
@@ -190,36 +190,36 @@ TEST_F(ConfiguraTest, OperatorCodeWithAQuoteIsBound)
                {QStringLiteral("O'Brien"), true});
     host->clearCalls();
     host->setUser(QStringLiteral("O'Brien"));
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
-    a.configura->setCodiceStampa(QStringLiteral("ProvaA"));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
+    a.configura->setCodiceStampa(QStringLiteral("TestA"));
     a.configura->setApplicazione(host.get());
     EXPECT_NO_THROW(a.configura->Start());
     ASSERT_EQ(host->calls().size(), 1);
     EXPECT_EQ(host->calls().at(0).values, QVariantList{QStringLiteral("O'Brien")});
-    EXPECT_EQ(formVisibili(QStringLiteral("FrameProvaA")).size(), 1);
+    EXPECT_EQ(visibleForms(QStringLiteral("FrameTestA")).size(), 1);
 }
 
 TEST_F(ConfiguraTest, StartWithoutTheHostFailsAndShowsNothing)
 {
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
-    a.configura->setCodiceStampa(QStringLiteral("ProvaA"));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
+    a.configura->setCodiceStampa(QStringLiteral("TestA"));
     try {
         a.configura->Start();
         ADD_FAILURE() << "Start without Applicazione succeeded";
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.number(), 91);
     }
-    EXPECT_TRUE(formVisibili(QStringLiteral("FrameProvaA")).isEmpty());
+    EXPECT_TRUE(visibleForms(QStringLiteral("FrameTestA")).isEmpty());
 }
 
 TEST_F(ConfiguraTest, FailingOperatorQueryReachesTheCallerAndShowsNothing)
 {
     host->exec(Db::Ditta, QStringLiteral("DROP TABLE operatori"));
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
-    a.configura->setCodiceStampa(QStringLiteral("ProvaA"));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
+    a.configura->setCodiceStampa(QStringLiteral("TestA"));
     a.configura->setApplicazione(host.get());
     EXPECT_THROW(a.configura->Start(), platform::Error);
-    EXPECT_TRUE(formVisibili(QStringLiteral("FrameProvaA")).isEmpty());
+    EXPECT_TRUE(visibleForms(QStringLiteral("FrameTestA")).isEmpty());
 }
 
 TEST_F(ConfiguraTest, AModuleWithoutOperatorRowNeedsNoHostToStart)
@@ -243,11 +243,11 @@ TEST_F(ConfiguraTest, AModuleWithoutOperatorRowNeedsNoHostToStart)
 
 TEST_F(ConfiguraTest, ModelessStartWhileAModalFormIsOpenIsError401)
 {
-    const Creato a = crea(QStringLiteral("FrameProvaA.Configura"));
-    const Creato b = crea(QStringLiteral("FrameProvaB.Configura"));
-    b.configura->setCodiceStampa(QStringLiteral("ProvaB"));
+    const Created a = create(QStringLiteral("FrameTestA.Configura"));
+    const Created b = create(QStringLiteral("FrameTestB.Configura"));
+    b.configura->setCodiceStampa(QStringLiteral("TestB"));
     b.configura->setApplicazione(host.get());
-    a.configura->setCodiceStampa(QStringLiteral("ProvaA"));
+    a.configura->setCodiceStampa(QStringLiteral("TestA"));
     a.configura->setApplicazione(host.get());
     a.configura->setModale(QStringLiteral("1"));
 
@@ -258,12 +258,12 @@ TEST_F(ConfiguraTest, ModelessStartWhileAModalFormIsOpenIsError401)
         } catch (const platform::Error& e) {
             errorNumber = e.number();
         }
-        for (QWidget* form : formVisibili(QStringLiteral("FrameProvaA")))
+        for (QWidget* form : visibleForms(QStringLiteral("FrameTestA")))
             form->close();
     });
     a.configura->Start();
     EXPECT_EQ(errorNumber, 401);
-    EXPECT_TRUE(formVisibili(QStringLiteral("FrameProvaB")).isEmpty());
+    EXPECT_TRUE(visibleForms(QStringLiteral("FrameTestB")).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "frame/tests/FrameTest.h"
 
-#include "frame/ValoriLibreria.h"
+#include "frame/LibraryValues.h"
 #include "platform/components/ComponentRegistry.h"
 
 #include <QApplication>
@@ -12,14 +12,14 @@
 void FrameTest::SetUp()
 {
     TempDirTest::SetUp();
-    host = std::make_unique<fixture::FixtureHost>(path(QStringLiteral("installazione")));
+    host = std::make_unique<fixture::FixtureHost>(path(QStringLiteral("installazione")), companyEngine());
     host->setUser(QStringLiteral("Vezor"));
     bin = host->percorso() + QStringLiteral("bin");
     ASSERT_TRUE(QDir().mkpath(bin));
     // A fresh copy of each test plug-in per test: its library-wide values start empty.
     platform::components::ComponentRegistry registry(bin);
-    for (const auto& [progId, file] : {std::pair{"FrameProvaA.Configura", FRAME_PROVA_A},
-                                       std::pair{"FrameProvaB.Configura", FRAME_PROVA_B}}) {
+    for (const auto& [progId, file] : {std::pair{"FrameTestA.Configura", FRAME_TEST_A},
+                                       std::pair{"FrameTestB.Configura", FRAME_TEST_B}}) {
         const QString copy = QDir(bin).filePath(QFileInfo(QString::fromUtf8(file)).fileName());
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(file), copy)) << file;
         registry.add({QString::fromLatin1(progId)}, copy);
@@ -47,51 +47,51 @@ void FrameTest::SetUp()
                                "CodiceUtente text(20), Definizione memo)")});
     host->clearCalls();
 
-    frame::valori() = frame::ValoriLibreria{};
+    frame::valori() = frame::LibraryValues{};
     frame::valori().Applicazione = host.get();
-    messaggi.emplace();
-    ricerche.emplace();
+    messages.emplace();
+    searches.emplace();
 }
 
 void FrameTest::TearDown()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("FrmProva"))
+        if (widget->objectName() == QLatin1String("TestForm"))
             delete widget;
     }
     QCoreApplication::processEvents();
-    ricerche.reset();
-    messaggi.reset();
-    frame::valori() = frame::ValoriLibreria{};
+    searches.reset();
+    messages.reset();
+    frame::valori() = frame::LibraryValues{};
     host.reset();
 }
 
-FrameTest::Creato FrameTest::crea(const QString& progId) const
+FrameTest::Created FrameTest::create(const QString& progId) const
 {
-    Creato creato;
-    creato.oggetto = platform::components::ComponentRegistry(bin).create<platform::plugin::ConfiguraInterface>(
-        progId, creato.configura);
-    return creato;
+    Created created;
+    created.object = platform::components::ComponentRegistry(bin).create<platform::plugin::ConfiguraInterface>(
+        progId, created.configura);
+    return created;
 }
 
-QList<QWidget*> FrameTest::formVisibili(const QString& libreria)
+QList<QWidget*> FrameTest::visibleForms(const QString& library)
 {
     QList<QWidget*> forms;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("FrmProva") && widget->isVisible()
-            && widget->property("libreria").toString() == libreria)
+        if (widget->objectName() == QLatin1String("TestForm") && widget->isVisible()
+            && widget->property("library").toString() == library)
             forms.append(widget);
     }
     return forms;
 }
 
-QString FrameTest::testoEtichetta(QWidget* form, const char* nome)
+QString FrameTest::labelText(QWidget* form, const char* nome)
 {
     auto* label = form->findChild<QLabel*>(QLatin1String(nome));
     return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(nome));
 }
 
-void FrameTest::aggiungiLink(int id, const QString& modulo, int ordine, const QVariant& tipo,
+void FrameTest::addLink(int id, const QString& modulo, int ordine, const QVariant& tipo,
                              const QString& descrizione, const QVariantMap& altri) const
 {
     QStringList columns{QStringLiteral("id"), QStringLiteral("modulo"), QStringLiteral("ordine"),

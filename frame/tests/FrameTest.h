@@ -3,7 +3,7 @@
 // the test plug-ins registered in a component registry of the test's own,
 // scripted message boxes and search windows, and the frame's values of this
 // program reset.
-#include "frame/tests/FixtureHost.h"
+#include "tests/support/FixtureHost.h"
 #include "platform/plugin/ConfiguraInterface.h"
 #include "platform/search/ScriptedSearchWindow.h"
 #include "platform/ui/ScriptedMessageService.h"
@@ -17,24 +17,26 @@ class FrameTest : public TempDirTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Where the fixture host's company database lies (SQLite unless a test says).
+    virtual platform::db::Engine companyEngine() const { return platform::db::Engine::Access; }
 
     // Creates a test plug-in's Configura by ProgID through the registry.
-    struct Creato {
-        std::unique_ptr<QObject> oggetto;
+    struct Created {
+        std::unique_ptr<QObject> object;
         platform::plugin::ConfiguraInterface* configura = nullptr;
     };
-    Creato crea(const QString& progId) const;
+    Created create(const QString& progId) const;
 
-    // Visible main forms of a test plug-in library ("FrameProvaA").
-    static QList<QWidget*> formVisibili(const QString& libreria);
-    static QString testoEtichetta(QWidget* form, const char* nome);
+    // Visible main forms of a test plug-in library ("FrameTestA").
+    static QList<QWidget*> visibleForms(const QString& library);
+    static QString labelText(QWidget* form, const char* nome);
 
     // A linkrapidi row (menu database); Null where a value is invalid.
-    void aggiungiLink(int id, const QString& modulo, int ordine, const QVariant& tipo, const QString& descrizione,
+    void addLink(int id, const QString& modulo, int ordine, const QVariant& tipo, const QString& descrizione,
                       const QVariantMap& altri = {}) const;
 
     QString bin;
     std::unique_ptr<fixture::FixtureHost> host;
-    std::optional<platform::ui::ScopedScriptedMessages> messaggi;
-    std::optional<platform::search::ScopedScriptedSearch> ricerche;
+    std::optional<platform::ui::ScopedScriptedMessages> messages;
+    std::optional<platform::search::ScopedScriptedSearch> searches;
 };

@@ -1,6 +1,6 @@
 // The record-form helpers on real test forms, offscreen.
 #include "frame/ModDichiarazioniClasse.h"
-#include "frame/ValoriLibreria.h"
+#include "frame/LibraryValues.h"
 #include "frame/tests/FrameTest.h"
 #include "platform/errors/Error.h"
 
@@ -18,13 +18,13 @@ namespace {
 
 // A control of a test form: its kind by the name's prefix, its tag, and
 // whether it is filled (text typed, an entry selected).
-struct Campo {
+struct Field {
     const char* nome;
     const char* tag;
     bool pieno;
 };
 
-QWidget* creaCampo(const Campo& campo, QWidget* form)
+QWidget* createField(const Field& campo, QWidget* form)
 {
     const QString nome = QString::fromLatin1(campo.nome);
     QWidget* widget = nullptr;
@@ -45,32 +45,32 @@ QWidget* creaCampo(const Campo& campo, QWidget* form)
     return widget;
 }
 
-enum class Colore { Invariato, Finestra, Rosso, Giallo, Bianco };
+enum class Colour { Unchanged, Window, Red, Yellow, White };
 
-struct VerificaCase {
+struct MandatoryCase {
     const char* nome;
-    std::vector<Campo> campi;
+    std::vector<Field> campi;
     int atteso;
     int attesoConcessionari;
-    std::vector<Colore> colori; // per field, in order
+    std::vector<Colour> colori; // per field, in order
 };
 
-void PrintTo(const VerificaCase& c, std::ostream* os) { *os << c.nome; }
+void PrintTo(const MandatoryCase& c, std::ostream* os) { *os << c.nome; }
 
-class VerificaCampiObbligatoriTest : public ::testing::TestWithParam<VerificaCase> {};
+class VerificaCampiObbligatoriTest : public ::testing::TestWithParam<MandatoryCase> {};
 
-QColor colore(Colore c, const QWidget* widget, const QColor& prima)
+QColor expectedColour(Colour c, const QWidget* widget, const QColor& prima)
 {
     switch (c) {
-    case Colore::Finestra:
-        return frame::coloreFinestra(widget);
-    case Colore::Rosso:
-        return frame::coloreObbligatorio;
-    case Colore::Giallo:
-        return frame::coloreRichiesto;
-    case Colore::Bianco:
-        return frame::coloreBianco;
-    case Colore::Invariato:
+    case Colour::Window:
+        return frame::windowColour(widget);
+    case Colour::Red:
+        return frame::kMandatoryColour;
+    case Colour::Yellow:
+        return frame::kRequiredColour;
+    case Colour::White:
+        return frame::kWhite;
+    case Colour::Unchanged:
         break;
     }
     return prima;
@@ -83,8 +83,8 @@ TEST_P(VerificaCampiObbligatoriTest, CountsAndColoursTheFlaggedFields)
         new QVBoxLayout(&form);
         const QColor segno(1, 2, 3); // a colour no rule gives
         QList<QWidget*> widgets;
-        for (const Campo& campo : GetParam().campi) {
-            QWidget* widget = creaCampo(campo, &form);
+        for (const Field& campo : GetParam().campi) {
+            QWidget* widget = createField(campo, &form);
             frame::impostaColoreSfondo(widget, segno);
             widgets.append(widget);
         }
@@ -93,45 +93,45 @@ TEST_P(VerificaCampiObbligatoriTest, CountsAndColoursTheFlaggedFields)
         EXPECT_EQ(risultato, concessionari ? GetParam().attesoConcessionari : GetParam().atteso)
             << (concessionari ? "concessionaires variant" : "standard");
         for (qsizetype i = 0; i < widgets.size(); ++i)
-            EXPECT_EQ(frame::coloreSfondo(widgets.at(i)), colore(GetParam().colori.at(i), widgets.at(i), segno))
+            EXPECT_EQ(frame::backgroundColour(widgets.at(i)), expectedColour(GetParam().colori.at(i), widgets.at(i), segno))
                 << widgets.at(i)->objectName().toStdString();
     }
 }
 
-using C = Colore;
+using C = Colour;
 INSTANTIATE_TEST_SUITE_P(
     Forms, VerificaCampiObbligatoriTest,
     ::testing::Values(
-        VerificaCase{"AllFilled",
+        MandatoryCase{"AllFilled",
                      {{"txtCognome", "Obbligatorio", true}, {"txtNome", "required", true}, {"cmbTipo", "required", true}},
-                     0, 0, {C::Finestra, C::Finestra, C::Finestra}},
-        VerificaCase{"TwoMandatoryThenRequired",
+                     0, 0, {C::Window, C::Window, C::Window}},
+        MandatoryCase{"TwoMandatoryThenRequired",
                      {{"txtCognome", "Obbligatorio", false}, {"txtNome", "Obbligatorio", false},
                       {"txtNote", "required", false}},
-                     -998, -998, {C::Rosso, C::Rosso, C::Giallo}},
-        VerificaCase{"RequiredThenTwoMandatory",
+                     -998, -998, {C::Red, C::Red, C::Yellow}},
+        MandatoryCase{"RequiredThenTwoMandatory",
                      {{"txtNote", "required", false}, {"txtCognome", "Obbligatorio", false},
                       {"txtNome", "Obbligatorio", false}},
-                     -999, -999, {C::Giallo, C::Rosso, C::Rosso}},
-        VerificaCase{"RequiredOnlyCountsFields",
+                     -999, -999, {C::Yellow, C::Red, C::Red}},
+        MandatoryCase{"RequiredOnlyCountsFields",
                      {{"txtNote", "required", false}, {"cmbTipo", "REQUIRED", false}, {"txtNome", "required", true}},
-                     2, 2, {C::Giallo, C::Giallo, C::Finestra}},
-        VerificaCase{"MandatoryComboBlocksOnlyInTheConcessionairesVariant",
-                     {{"cmbTipo", "Obbligatorio", false}}, 1, -999, {C::Rosso}},
-        VerificaCase{"TagIgnoresCase", {{"txtCognome", "obbligatorio", false}}, -999, -999, {C::Rosso}},
-        VerificaCase{"AnyOtherTagCountsAndIsWhite", {{"txtCognome", "altro", false}}, 1, 1, {C::Bianco}},
-        VerificaCase{"NoTagIsLeftAlone",
+                     2, 2, {C::Yellow, C::Yellow, C::Window}},
+        MandatoryCase{"MandatoryComboBlocksOnlyInTheConcessionairesVariant",
+                     {{"cmbTipo", "Obbligatorio", false}}, 1, -999, {C::Red}},
+        MandatoryCase{"TagIgnoresCase", {{"txtCognome", "obbligatorio", false}}, -999, -999, {C::Red}},
+        MandatoryCase{"AnyOtherTagCountsAndIsWhite", {{"txtCognome", "altro", false}}, 1, 1, {C::White}},
+        MandatoryCase{"NoTagIsLeftAlone",
                      {{"txtCognome", nullptr, false}, {"cmbTipo", nullptr, false}}, 0, 0,
-                     {C::Invariato, C::Invariato}},
-        VerificaCase{"PrefixIgnoresCase", {{"TXTCognome", "Obbligatorio", false}}, -999, -999, {C::Rosso}},
-        VerificaCase{"ImageComboIsNotChecked", {{"cmiTipo", "Obbligatorio", false}}, 0, 0, {C::Invariato}}),
-    [](const ::testing::TestParamInfo<VerificaCase>& p) { return std::string(p.param.nome); });
+                     {C::Unchanged, C::Unchanged}},
+        MandatoryCase{"PrefixIgnoresCase", {{"TXTCognome", "Obbligatorio", false}}, -999, -999, {C::Red}},
+        MandatoryCase{"ImageComboIsNotChecked", {{"cmiTipo", "Obbligatorio", false}}, 0, 0, {C::Unchanged}}),
+    [](const ::testing::TestParamInfo<MandatoryCase>& p) { return std::string(p.param.nome); });
 
 TEST(VerificaCampiObbligatori, BlanksAreText)
 {
     QWidget form;
     new QVBoxLayout(&form);
-    auto* box = qobject_cast<QLineEdit*>(creaCampo({"txtCognome", "Obbligatorio", false}, &form));
+    auto* box = qobject_cast<QLineEdit*>(createField({"txtCognome", "Obbligatorio", false}, &form));
     box->setText(QStringLiteral("  "));
     EXPECT_EQ(frame::VerificaCampiObbligatori(&form), 0);
 }
@@ -153,19 +153,19 @@ protected:
                 barra->addAction(QString::number(indice));
         }
         for (const char* nome : {"txtNome", "txCodice", "cmbTipo", "cmiIcona", "CmdSfoglia", "Check1", "chkAttivo"})
-            aggiungi(new QLineEdit(&form), nome);
-        aggiungi(new QLabel(&form), "EtiId");
-        aggiungi(new QRadioButton(&form), "OptScelta");
-        aggiungi(new QPushButton(&form), "btnAltro");
+            addControl(new QLineEdit(&form), nome);
+        addControl(new QLabel(&form), "EtiId");
+        addControl(new QRadioButton(&form), "OptScelta");
+        addControl(new QPushButton(&form), "btnAltro");
     }
 
-    void aggiungi(QWidget* widget, const char* nome)
+    void addControl(QWidget* widget, const char* nome)
     {
         widget->setObjectName(QLatin1String(nome));
         form.layout()->addWidget(widget);
     }
 
-    QList<int> abilitati() const
+    QList<int> enabledButtons() const
     {
         QList<int> indici;
         const QList<QAction*> pulsanti = barra->actions();
@@ -176,7 +176,7 @@ protected:
         return indici;
     }
 
-    bool abilitato(const char* nome) const
+    bool isEnabled(const char* nome) const
     {
         return form.findChild<QWidget*>(QLatin1String(nome))->isEnabled();
     }
@@ -185,52 +185,52 @@ protected:
     QToolBar* barra = nullptr;
 };
 
-struct AbilitaCase {
+struct EnableCase {
     const char* nome;
     int modifica;
     bool inserimento, modificaDiritto, cancellazione, ricerca;
-    QList<int> abilitati;
+    QList<int> enabledButtons;
 };
 
-class AbilitaControlliCasesTest : public AbilitaControlliTest, public ::testing::WithParamInterface<AbilitaCase> {};
+class AbilitaControlliCasesTest : public AbilitaControlliTest, public ::testing::WithParamInterface<EnableCase> {};
 
 TEST_P(AbilitaControlliCasesTest, EnablesButtonsByEditStateAndRights)
 {
-    const AbilitaCase& c = GetParam();
+    const EnableCase& c = GetParam();
     host->setRights(c.inserimento, c.modificaDiritto, c.cancellazione, true, c.ricerca, false);
     frame::valori().modifica = c.modifica;
     frame::AbilitaControlli(barra, &form);
-    EXPECT_EQ(abilitati(), c.abilitati);
+    EXPECT_EQ(enabledButtons(), c.enabledButtons);
 
     const bool editing = c.modifica != 0;
     for (const char* nome : {"txtNome", "txCodice", "cmbTipo", "cmiIcona", "CmdSfoglia", "Check1", "chkAttivo"})
-        EXPECT_EQ(abilitato(nome), editing) << nome;
+        EXPECT_EQ(isEnabled(nome), editing) << nome;
     for (const char* nome : {"EtiId", "OptScelta", "btnAltro"})
-        EXPECT_TRUE(abilitato(nome)) << nome;
+        EXPECT_TRUE(isEnabled(nome)) << nome;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, AbilitaControlliCasesTest,
     ::testing::Values(
-        AbilitaCase{"IdleAllRights", 0, true, true, true, true, {1, 2, 3, 6, 8, 11, 12, 13, 14, 15, 17, 19, 20}},
-        AbilitaCase{"IdleNoRights", 0, false, false, false, false, {3, 6, 11, 12, 13, 14, 15, 19, 20}},
-        AbilitaCase{"IdleModifyOnly", 0, false, true, false, false, {2, 3, 6, 11, 12, 13, 14, 15, 19, 20}},
-        AbilitaCase{"IdleSearchAndDelete", 0, false, false, true, true, {3, 6, 8, 11, 12, 13, 14, 15, 17, 19, 20}},
-        AbilitaCase{"EditingAllRights", 1, true, true, true, true, {4, 5}},
-        AbilitaCase{"EditingAnyNonZeroFlag", -1, false, false, false, false, {4, 5}}),
-    [](const ::testing::TestParamInfo<AbilitaCase>& p) { return std::string(p.param.nome); });
+        EnableCase{"IdleAllRights", 0, true, true, true, true, {1, 2, 3, 6, 8, 11, 12, 13, 14, 15, 17, 19, 20}},
+        EnableCase{"IdleNoRights", 0, false, false, false, false, {3, 6, 11, 12, 13, 14, 15, 19, 20}},
+        EnableCase{"IdleModifyOnly", 0, false, true, false, false, {2, 3, 6, 11, 12, 13, 14, 15, 19, 20}},
+        EnableCase{"IdleSearchAndDelete", 0, false, false, true, true, {3, 6, 8, 11, 12, 13, 14, 15, 17, 19, 20}},
+        EnableCase{"EditingAllRights", 1, true, true, true, true, {4, 5}},
+        EnableCase{"EditingAnyNonZeroFlag", -1, false, false, false, false, {4, 5}}),
+    [](const ::testing::TestParamInfo<EnableCase>& p) { return std::string(p.param.nome); });
 
 TEST_F(AbilitaControlliTest, ConcessionairesVariantLeavesTxCAlone)
 {
     frame::valori().modifica = 1;
     frame::concessionari::AbilitaControlli(barra, &form);
-    EXPECT_EQ(abilitati(), (QList<int>{4, 5}));
-    EXPECT_TRUE(abilitato("txtNome"));
-    EXPECT_TRUE(abilitato("txCodice")); // untouched: still enabled from construction
+    EXPECT_EQ(enabledButtons(), (QList<int>{4, 5}));
+    EXPECT_TRUE(isEnabled("txtNome"));
+    EXPECT_TRUE(isEnabled("txCodice")); // untouched: still enabled from construction
     frame::valori().modifica = 0;
     frame::concessionari::AbilitaControlli(barra, &form);
-    EXPECT_FALSE(abilitato("txtNome"));
-    EXPECT_TRUE(abilitato("txCodice"));
+    EXPECT_FALSE(isEnabled("txtNome"));
+    EXPECT_TRUE(isEnabled("txCodice"));
 }
 
 TEST_F(AbilitaControlliTest, AShortToolbarIsAnErrorForTheForm)
@@ -250,14 +250,14 @@ TEST(PulisciCampi, ClearsFieldsByPrefix)
         QWidget form;
         auto* testo = new QLineEdit(QStringLiteral("Rossi"), &form);
         testo->setObjectName(QStringLiteral("txtCognome"));
-        frame::impostaColoreSfondo(testo, frame::coloreObbligatorio);
+        frame::impostaColoreSfondo(testo, frame::kMandatoryColour);
         auto* vecchio = new QLineEdit(QStringLiteral("ABC"), &form);
         vecchio->setObjectName(QStringLiteral("txlCodice"));
         auto* combo = new QComboBox(&form);
         combo->setObjectName(QStringLiteral("cmbTipo"));
         combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
         combo->setCurrentIndex(1);
-        frame::impostaColoreSfondo(combo, frame::coloreRichiesto);
+        frame::impostaColoreSfondo(combo, frame::kRequiredColour);
         auto* immagini = new QComboBox(&form);
         immagini->setObjectName(QStringLiteral("cmiIcona"));
         immagini->addItem(QStringLiteral("x"));
@@ -276,10 +276,10 @@ TEST(PulisciCampi, ClearsFieldsByPrefix)
             frame::PulisciCampi(&form);
 
         EXPECT_EQ(testo->text(), QString());
-        EXPECT_EQ(frame::coloreSfondo(testo), frame::coloreFinestra(testo));
+        EXPECT_EQ(frame::backgroundColour(testo), frame::windowColour(testo));
         EXPECT_EQ(vecchio->text(), concessionari ? QString() : QStringLiteral("ABC"));
         EXPECT_EQ(combo->currentIndex(), -1);
-        EXPECT_EQ(frame::coloreSfondo(combo), frame::coloreFinestra(combo));
+        EXPECT_EQ(frame::backgroundColour(combo), frame::windowColour(combo));
         EXPECT_EQ(immagini->currentIndex(), -1);
         EXPECT_FALSE(check->isChecked());
         EXPECT_EQ(etichetta->text(), QStringLiteral("0"));
@@ -297,21 +297,21 @@ TEST(NullHelpers, KeepNullApartFromEmptyAndZero)
     EXPECT_EQ(frame::NullToZero(QVariant(QStringLiteral("x"))), QVariant(QStringLiteral("x")));
 }
 
-struct DataCase {
+struct DateCase {
     const char* digitato;
     QString atteso;           // box text afterwards
     std::optional<bool> esito;
     bool messaggio;
 };
 
-void PrintTo(const DataCase& c, std::ostream* os) { *os << '"' << c.digitato << '"'; }
+void PrintTo(const DateCase& c, std::ostream* os) { *os << '"' << c.digitato << '"'; }
 
-class FormattaDataTest : public ::testing::TestWithParam<DataCase> {
+class FormattaDataTest : public ::testing::TestWithParam<DateCase> {
 protected:
-    platform::ui::ScopedScriptedMessages messaggi;
+    platform::ui::ScopedScriptedMessages messages;
 };
 
-QString oggi()
+QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -324,31 +324,31 @@ TEST_P(FormattaDataTest, NormalisesTheTypedDate)
     EXPECT_EQ(box.text(), GetParam().atteso);
     EXPECT_EQ(esito, GetParam().esito);
     if (GetParam().messaggio) {
-        ASSERT_EQ(messaggi->shown().size(), 1);
-        EXPECT_EQ(messaggi->shown().at(0).message.text, QStringLiteral("Tipo non corrispondente"));
-        EXPECT_EQ(messaggi->shown().at(0).message.icon, platform::ui::Icon::None);
-        EXPECT_EQ(messaggi->shown().at(0).message.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
+        ASSERT_EQ(messages->shown().size(), 1);
+        EXPECT_EQ(messages->shown().at(0).message.text, QStringLiteral("Tipo non corrispondente"));
+        EXPECT_EQ(messages->shown().at(0).message.icon, platform::ui::Icon::None);
+        EXPECT_EQ(messages->shown().at(0).message.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
     } else {
-        EXPECT_TRUE(messaggi->shown().isEmpty());
+        EXPECT_TRUE(messages->shown().isEmpty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, FormattaDataTest,
-    ::testing::Values(DataCase{"e", oggi(), std::nullopt, false}, DataCase{"E", oggi(), std::nullopt, false},
-                      DataCase{"  e ", oggi(), std::nullopt, false},
-                      DataCase{"12:05:2023", QStringLiteral("12/05/2023"), true, false},
-                      DataCase{"251299", QStringLiteral("25/12/1999"), true, false},
-                      DataCase{"010130", QStringLiteral("01/01/1930"), true, false},
-                      DataCase{"010129", QStringLiteral("01/01/2029"), true, false},
-                      DataCase{"01012025", QStringLiteral("01/01/2025"), true, false},
-                      DataCase{"25122023", QStringLiteral("25/12/2023"), true, false},
-                      DataCase{"25/12/2023", QStringLiteral("25/12/2023"), true, false},
-                      DataCase{"5/3/2024", QStringLiteral("05/03/2024"), true, false},
-                      DataCase{"5-3-24", QStringLiteral("05/03/2024"), true, false},
-                      DataCase{"1000000", QString(), std::nullopt, true},
-                      DataCase{"31/02/2023", QString(), std::nullopt, true},
-                      DataCase{"domani", QString(), std::nullopt, true},
-                      DataCase{"", QString(), false, false}));
+    ::testing::Values(DateCase{"e", today(), std::nullopt, false}, DateCase{"E", today(), std::nullopt, false},
+                      DateCase{"  e ", today(), std::nullopt, false},
+                      DateCase{"12:05:2023", QStringLiteral("12/05/2023"), true, false},
+                      DateCase{"251299", QStringLiteral("25/12/1999"), true, false},
+                      DateCase{"010130", QStringLiteral("01/01/1930"), true, false},
+                      DateCase{"010129", QStringLiteral("01/01/2029"), true, false},
+                      DateCase{"01012025", QStringLiteral("01/01/2025"), true, false},
+                      DateCase{"25122023", QStringLiteral("25/12/2023"), true, false},
+                      DateCase{"25/12/2023", QStringLiteral("25/12/2023"), true, false},
+                      DateCase{"5/3/2024", QStringLiteral("05/03/2024"), true, false},
+                      DateCase{"5-3-24", QStringLiteral("05/03/2024"), true, false},
+                      DateCase{"1000000", QString(), std::nullopt, true},
+                      DateCase{"31/02/2023", QString(), std::nullopt, true},
+                      DateCase{"domani", QString(), std::nullopt, true},
+                      DateCase{"", QString(), false, false}));
 
 } // namespace

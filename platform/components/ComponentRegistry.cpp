@@ -119,16 +119,18 @@ QLibrary* loadLibrary(const QString& file, QString* why)
     return library;
 }
 
-QString& defaultBin()
+QString missingEntry(const char* entry)
 {
-    static QString folder;
-    return folder;
+    return QStringLiteral("la libreria non esporta %1").arg(QLatin1String(entry));
 }
 
-std::mutex& defaultBinMutex()
+// A library a registration or a version check cannot use: the reason goes to
+// the log and to the caller.
+void reportUnusable(const QString& file, const QString& why, QString* reason)
 {
-    static std::mutex mutex;
-    return mutex;
+    qCWarning(lcComponents).noquote() << "library" << file << "cannot be used:" << why;
+    if (reason)
+        *reason = why;
 }
 
 } // namespace
@@ -235,16 +237,21 @@ void ComponentRegistry::throwNoInterface(const QString& progId)
                 describe(progId, QStringLiteral("l'oggetto non offre l'interfaccia richiesta.")));
 }
 
-RegistrationResult registerLibrary(const QString& libraryFile, bool unregister, int timeoutMs)
+RegistrationResult registerLibrary(const QString& libraryFile, bool unregister, int timeoutMs, QString* reason)
 {
-    QLibrary* library = loadLibrary(libraryFile, nullptr);
-    if (!library)
+    QString why;
+    QLibrary* library = loadLibrary(libraryFile, &why);
+    if (!library) {
+        reportUnusable(libraryFile, why, reason);
         return RegistrationResult::CannotLoad;
+    }
     using EntryFunction = int (*)();
-    const auto entry = reinterpret_cast<EntryFunction>(
-        library->resolve(unregister ? BRX_ENTRY_UNREGISTER : BRX_ENTRY_REGISTER));
-    if (!entry)
+    const char* entryName = unregister ? BRX_ENTRY_UNREGISTER : BRX_ENTRY_REGISTER;
+    const auto entry = reinterpret_cast<EntryFunction>(library->resolve(entryName));
+    if (!entry) {
+        reportUnusable(libraryFile, missingEntry(entryName), reason);
         return RegistrationResult::NoEntryPoint;
+    }
 
     struct Outcome {
         std::mutex mutex;
@@ -289,38 +296,22 @@ RegistrationResult registerLibrary(const QString& libraryFile, bool unregister, 
     return result == 0 ? RegistrationResult::Done : RegistrationResult::Failed;
 }
 
-bool libraryVersion(const QString& libraryFile, ComponentVersion& version)
+bool libraryVersion(const QString& libraryFile, ComponentVersion& version, QString* reason)
 {
-    QLibrary* library = loadLibrary(libraryFile, nullptr);
-    if (!library)
+    QString why;
+    QLibrary* library = loadLibrary(libraryFile, &why);
+    if (!library) {
+        reportUnusable(libraryFile, why, reason);
         return false;
+    }
     using VersionFunction = void (*)(int*, int*, int*);
     const auto function = reinterpret_cast<VersionFunction>(library->resolve(BRX_ENTRY_VERSION));
-    if (!function)
+    if (!function) {
+        reportUnusable(libraryFile, missingEntry(BRX_ENTRY_VERSION), reason);
         return false;
+    }
     function(&version.major, &version.minor, &version.revision);
     return true;
-}
-
-void setDefaultBinFolder(const QString& binFolder)
-{
-    std::lock_guard lock(defaultBinMutex());
-    defaultBin() = binFolder;
-}
-
-QString defaultBinFolder()
-{
-    std::lock_guard lock(defaultBinMutex());
-    return defaultBin();
-}
-
-std::unique_ptr<QObject> createObject(const QString& progId)
-{
-    const QString folder = defaultBinFolder();
-    if (folder.isEmpty())
-        throw Error(Error::CannotCreateObject,
-                    describe(progId, QStringLiteral("la cartella dei componenti non è impostata.")));
-    return ComponentRegistry(folder).create(progId);
 }
 
 } // namespace platform::components

@@ -59,16 +59,14 @@ private:
 
 // Loads a library and calls its self-registration (unregister = false) or
 // unregistration entry on a separate thread, waiting at most timeoutMs.
+// reason, when given, receives why a library could not be loaded or lacks the
+// entry (the loader's own words); the same is logged.
 enum class RegistrationResult { Done, CannotLoad, NoEntryPoint, TimedOut, Failed };
-RegistrationResult registerLibrary(const QString& libraryFile, bool unregister, int timeoutMs = 10000);
+RegistrationResult registerLibrary(const QString& libraryFile, bool unregister, int timeoutMs = 10000,
+                                   QString* reason = nullptr);
 
-// The version a component library carries; false when it carries none.
-bool libraryVersion(const QString& libraryFile, ComponentVersion& version);
-
-// Creates by ProgID through the registry of a process-wide bin folder, for code
-// that only has a ProgID (the launcher, the side bar, the search field).
-void setDefaultBinFolder(const QString& binFolder);
-QString defaultBinFolder();
-std::unique_ptr<QObject> createObject(const QString& progId);
+// The version a component library carries; false when it carries none (reason
+// as for registerLibrary).
+bool libraryVersion(const QString& libraryFile, ComponentVersion& version, QString* reason = nullptr);
 
 } // namespace platform::components

@@ -12,4 +12,9 @@ QString Error::numberAndDescription() const
     return QString::number(m_number) + QStringLiteral(" - ") + m_description;
 }
 
+Error objectNotSet()
+{
+    return Error(Error::ObjectNotSet, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+}
+
 } // namespace platform

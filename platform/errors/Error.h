@@ -18,6 +18,7 @@ public:
         InvalidProcedureCall = 5,
         TypeMismatch = 13,
         ItemNotFound = 3265,      // field or item not in the collection
+        ObjectNotSet = 91,        // a member used on an object that was never created
         DriverError = -2147467259 // generic provider/driver failure (0x80004005)
     };
 
@@ -32,5 +33,9 @@ private:
     int m_number;
     QString m_description;
 };
+
+// Error 91 in the runtime's words, for a member used on an object (the host, a
+// form, a control) that is not there.
+Error objectNotSet();
 
 } // namespace platform

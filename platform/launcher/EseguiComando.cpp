@@ -6,6 +6,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugin/ConfiguraInterface.h"
+#include "platform/plugin/StartConfigura.h"
 #include "platform/process/Process.h"
 #include "platform/text/Val.h"
 #include "platform/ui/MessageService.h"
@@ -28,16 +29,16 @@ using platform::ui::Icon;
 
 const QString CR = QStringLiteral("\r");
 
-enum class Esecuzione : int {
+enum class RowAction : int {
     Plugin = 1,
-    NonDisponibile = 2,
-    PluginConConferma = 3,
-    Oggetto = 4,
-    ProgrammaConParametri = 5,
-    ProgrammaEChiudi = 6,
-    ProgrammaSenzaArgomenti = 7,
-    ProgrammaConDitta = 9,
-    ProgrammaConOperatore = 20,
+    NotAvailable = 2,
+    PluginAfterWarning = 3,
+    Object = 4,
+    ProgramWithParameters = 5,
+    ProgramThenClose = 6,
+    ProgramWithoutArguments = 7,
+    ProgramWithCompany = 9,
+    ProgramWithOperator = 20,
 };
 
 // The leading whole number of a text, as the suite's Val() reads it.
@@ -115,7 +116,7 @@ private:
 platform::host::Applicazione& Launch::host() const
 {
     if (!m_context.host)
-        throw platform::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+        throw platform::objectNotSet();
     return *m_context.host;
 }
 
@@ -200,34 +201,34 @@ void Launch::run()
     if (!readRow(row))
         return;
 
-    switch (static_cast<Esecuzione>(row.esecuzione)) {
-    case Esecuzione::Plugin:
+    switch (static_cast<RowAction>(row.esecuzione)) {
+    case RowAction::Plugin:
         startPlugin(row, false);
         break;
-    case Esecuzione::PluginConConferma:
+    case RowAction::PluginAfterWarning:
         startPlugin(row, true);
         break;
-    case Esecuzione::NonDisponibile:
+    case RowAction::NotAvailable:
         platform::ui::MsgBox(QStringLiteral("Funzione non disponibile.") + CR
                                  + QStringLiteral("Contattare Marbeck per informazioni.") + CR + CR
                                  + QStringLiteral("Assistenza ") + QLatin1String(kTelefonoAssistenza),
                              Button::Ok, Icon::Information, {}, {}, m_context.parent);
         break;
-    case Esecuzione::Oggetto:
+    case RowAction::Object:
         startObject(row);
         break;
-    case Esecuzione::ProgrammaConParametri:
+    case RowAction::ProgramWithParameters:
         step([&] { startProgram(row.programma, {programFolder() + QLatin1Char(',') + row.parametri}); });
         break;
-    case Esecuzione::ProgrammaEChiudi:
+    case RowAction::ProgramThenClose:
         step([&] { startProgram(row.programma, {programFolder() + QLatin1Char(',') + row.parametri}); });
-        if (!m_stopped && m_context.variant == Variant::MainProgram && m_context.chiudiProgramma)
-            m_context.chiudiProgramma();
+        if (!m_stopped && m_context.variant == Variant::MainProgram && m_context.closeProgram)
+            m_context.closeProgram();
         break;
-    case Esecuzione::ProgrammaSenzaArgomenti:
+    case RowAction::ProgramWithoutArguments:
         step([&] { startProgram(row.programma, {}); });
         break;
-    case Esecuzione::ProgrammaConDitta:
+    case RowAction::ProgramWithCompany:
         if (m_context.variant == Variant::MainProgram) {
             step([&] {
                 startProgram(row.programma, {programFolder() + QLatin1Char(',') + m_context.codiceDitta
@@ -235,7 +236,7 @@ void Launch::run()
             });
         }
         break;
-    case Esecuzione::ProgrammaConOperatore:
+    case RowAction::ProgramWithOperator:
         step([&] { startProgram(row.programma, {host().user(), host().strDbAccessNolo()}); });
         break;
     }
@@ -286,24 +287,19 @@ void Launch::startPlugin(const MenuRow& row, bool askFirst)
         if (answer != Button::Yes)
             return;
     }
-    std::unique_ptr<QObject> object;
-    platform::plugin::ConfiguraInterface* configura = nullptr;
-    // A plug-in that cannot be created gets one box and the action stops there.
-    if (!step([&] {
-            const platform::components::ComponentRegistry registry(
-                platform::paths::resolve(programFolder(), QStringLiteral("bin")));
-            object = registry.create<platform::plugin::ConfiguraInterface>(row.programma, configura);
-        }))
-        return;
-    configura->setCodiceStampa(row.codicestampe);
-    configura->setCodiceEsportazione(row.codiceesportazioni);
-    configura->setCodice(m_codicePlugin);
-    configura->setParametri(row.parametri);
-    configura->setApplicazione(m_context.host);
-    step([&] { configura->Start(); });
+    platform::plugin::ConfiguraValues values;
+    values.progId = row.programma;
+    values.CodiceStampa = row.codicestampe;
+    values.CodiceEsportazione = row.codiceesportazioni;
+    values.Codice = m_codicePlugin;
+    values.Parametri = row.parametri;
+    platform::plugin::ConfiguraObject started;
+    // A plug-in that cannot be created, or whose Start fails, gets one box.
+    step([&] { started = platform::plugin::startConfigura(host(), values); });
     // The plug-in's forms keep their values library-wide; the object itself goes
     // once control is back in the event loop.
-    object.release()->deleteLater();
+    if (started.object)
+        started.object.release()->deleteLater();
 }
 
 void Launch::startObject(const MenuRow& row)

@@ -26,7 +26,7 @@ struct LauncherContext {
     // The main program's session company code (type 9).
     QString codiceDitta;
     // Type 6 of the main program: opens the close window.
-    std::function<void()> chiudiProgramma;
+    std::function<void()> closeProgram;
     // Parent of the boxes shown.
     QWidget* parent = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/search/RecordsetTableModel.h"
 
 #include "platform/db/Field.h"
+#include "platform/text/ItalianDate.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -174,12 +175,8 @@ QString RecordsetTableModel::displayText(const QVariant& value, int type)
         return decimalText(value.toString().trimmed(), type);
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime: {
-        const QDateTime when = value.toDateTime();
-        return when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("dd/MM/yyyy"))
-                                          : when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
+    case QMetaType::QDateTime:
+        return platform::text::italianDateText(value);
     case QMetaType::Double:
     case QMetaType::Float:
         return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), QLatin1Char(','));

@@ -1,6 +1,6 @@
 #include "platform/search/SearchWindow.h"
 
-#include "platform/search/FrmRicerca.h"
+#include "platform/search/SearchDialog.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -11,9 +11,9 @@ SearchWindow::SearchWindow(QObject* parent) : QObject(parent) {}
 
 SearchWindow::~SearchWindow() = default;
 
-FrmRicerca* SearchWindow::createWindow(QWidget* parent) const
+SearchDialog* SearchWindow::createWindow(QWidget* parent) const
 {
-    FrmRicerca::Options options;
+    SearchDialog::Options options;
     options.caption = m_caption;
     options.modulo = m_modulo;
     options.user = m_user;
@@ -22,7 +22,7 @@ FrmRicerca* SearchWindow::createWindow(QWidget* parent) const
     options.toolbar = m_toolbar != 0;
     options.filterBar = m_filterBar != 0;
     options.maximized = m_windowsState == 2;
-    return new FrmRicerca(m_rows, m_views, options, parent);
+    return new SearchDialog(m_rows, m_views, options, parent);
 }
 
 void SearchWindow::Ricerca()
@@ -30,7 +30,7 @@ void SearchWindow::Ricerca()
     m_risposta.clear();
     // Parent: the window that is active, so the dialog stays above it.
     // Guarded: the parent may close (and delete it) while it is open.
-    QPointer<FrmRicerca> window = createWindow(QApplication::activeWindow());
+    QPointer<SearchDialog> window = createWindow(QApplication::activeWindow());
     m_window = window;
     const int result = window->exec();
     m_window = nullptr;

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace platform::search {
 
-class FrmRicerca;
+class SearchDialog;
 
 class SearchWindow : public QObject, public RicercaInterface {
     Q_OBJECT
@@ -39,10 +39,10 @@ public:
     QString Risposta() const override { return m_risposta; }
 
     // The window while Ricerca runs (null otherwise), for whoever drives it.
-    FrmRicerca* window() const { return m_window; }
+    SearchDialog* window() const { return m_window; }
 
     // The dialog Ricerca shows, built from the members (not yet shown).
-    FrmRicerca* createWindow(QWidget* parent = nullptr) const;
+    SearchDialog* createWindow(QWidget* parent = nullptr) const;
 
 private:
     QString m_user;
@@ -59,7 +59,7 @@ private:
     int m_toolbar = 1;
     int m_windowsState = 1;
     QString m_risposta;
-    FrmRicerca* m_window = nullptr;
+    SearchDialog* m_window = nullptr;
 };
 
 } // namespace platform::search

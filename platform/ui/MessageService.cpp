@@ -28,11 +28,6 @@ QString lineBreaks(const QString& text)
     return result;
 }
 
-QString effectiveTitle(const QString& title)
-{
-    return title.isEmpty() ? defaultTitle() : title;
-}
-
 QMessageBox::StandardButton toStandard(Button button)
 {
     switch (button) {
@@ -64,7 +59,7 @@ public:
     Button show(const Message& message, QWidget* parent) override
     {
         QMessageBox box(parent);
-        box.setWindowTitle(effectiveTitle(message.title));
+        box.setWindowTitle(titleOrDefault(message.title));
         box.setTextFormat(Qt::PlainText);
         box.setText(lineBreaks(message.text));
         box.setIcon(toQtIcon(message.icon));
@@ -94,7 +89,7 @@ public:
                                     const QString& defaultText, QWidget* parent) override
     {
         QInputDialog dialog(parent);
-        dialog.setWindowTitle(effectiveTitle(title));
+        dialog.setWindowTitle(titleOrDefault(title));
         dialog.setLabelText(lineBreaks(prompt));
         dialog.setTextValue(defaultText);
         if (dialog.exec() != QDialog::Accepted)
@@ -104,7 +99,7 @@ public:
 
     QString fileDialog(const FileDialogRequest& request, QWidget* parent) override
     {
-        const QString title = effectiveTitle(request.title);
+        const QString title = titleOrDefault(request.title);
         return request.save ? QFileDialog::getSaveFileName(parent, title, request.folder, request.filter)
                             : QFileDialog::getOpenFileName(parent, title, request.folder, request.filter);
     }
@@ -201,6 +196,11 @@ QString defaultTitle()
 {
     std::lock_guard lock(serviceMutex());
     return titleOverride().isEmpty() ? QCoreApplication::applicationName() : titleOverride();
+}
+
+QString titleOrDefault(const QString& title)
+{
+    return title.isEmpty() ? defaultTitle() : title;
 }
 
 Button MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,

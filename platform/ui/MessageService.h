@@ -63,6 +63,8 @@ void installFromEnvironment();
 // The title a box without one shows (the application's name unless set).
 void setDefaultTitle(const QString& title);
 QString defaultTitle();
+// A box's own title, or the default title when it has none.
+QString titleOrDefault(const QString& title);
 
 // Convenience, in the suite's MsgBox shape.
 Button MsgBox(const QString& text, Buttons buttons = Button::Ok, Icon icon = Icon::None,

@@ -31,11 +31,6 @@ QString escaped(const QString& text)
     return result;
 }
 
-QString titleOrDefault(const QString& title)
-{
-    return title.isEmpty() ? defaultTitle() : title;
-}
-
 } // namespace
 
 bool ScriptedMessageService::loadScript(const QString& fileName)

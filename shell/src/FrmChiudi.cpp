@@ -2,7 +2,7 @@
 
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
-#include "shell/src/Finestre.h"
+#include "shell/src/ProgramWindows.h"
 #include "shell/src/ProgramState.h"
 #include "shell/src/SessionTables.h"
 #include "shell/src/frmLogin.h"
@@ -24,19 +24,19 @@
 
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcChiusura, "brixola.varello.close")
+Q_LOGGING_CATEGORY(lcClose, "brixola.varello.close")
 
 namespace varello {
 
 namespace {
 
-constexpr int kPassi = 20;
+constexpr int kSteps = 20;
 
-QProgressBar* barra(QWidget* parent)
+QProgressBar* progressBar(QWidget* parent)
 {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(QStringLiteral("Bar1"));
-    bar->setRange(0, kPassi);
+    bar->setRange(0, kSteps);
     bar->setValue(0);
     bar->setTextVisible(false);
     return bar;
@@ -44,15 +44,15 @@ QProgressBar* barra(QWidget* parent)
 
 } // namespace
 
-void FinestraSequenza::closeEvent(QCloseEvent* event)
+void SequenceWindow::closeEvent(QCloseEvent* event)
 {
-    if (scaricataDalProgramma(this))
+    if (unloadedByProgram(this))
         event->accept();
     else
         event->ignore();
 }
 
-FrmChiudi::FrmChiudi(ProgramState& state, QWidget* parent) : FinestraSequenza(parent), m_state(state)
+FrmChiudi::FrmChiudi(ProgramState& state, QWidget* parent) : SequenceWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("FrmChiudi"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -67,7 +67,7 @@ FrmChiudi::FrmChiudi(ProgramState& state, QWidget* parent) : FinestraSequenza(pa
     pannello->setLineWidth(2);
     Label1 = new QLabel(QStringLiteral("Chiusura archivi in corso"), pannello);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Bar1 = barra(pannello);
+    Bar1 = progressBar(pannello);
     auto* contenuto = new QVBoxLayout(pannello);
     contenuto->setContentsMargins(16, 12, 16, 14);
     contenuto->addWidget(Label1);
@@ -92,14 +92,14 @@ FrmChiudi::~FrmChiudi() = default;
 
 void FrmChiudi::Form_Load()
 {
-    m_passo = 0;
+    m_step = 0;
     try {
         if (m_state.host)
             m_state.host->setChiudiFinestre(true);
     } catch (const platform::Error& e) {
-        qCWarning(lcChiusura) << "ChiudiFinestre:" << e.numberAndDescription();
+        qCWarning(lcClose) << "ChiudiFinestre:" << e.numberAndDescription();
     }
-    CentraFinestra(this);
+    centreWindow(this);
     // The scratch folder's plain files (hidden ones are not listed and stay).
     if (!m_state.scratchFolder.isEmpty()) {
         const QDir folder(m_state.scratchFolder);
@@ -110,55 +110,55 @@ void FrmChiudi::Form_Load()
 
 void FrmChiudi::Timer1_Timer()
 {
-    ++m_passo;
-    Bar1->setValue(qMin(m_passo, kPassi));
-    switch (m_passo) {
+    ++m_step;
+    Bar1->setValue(qMin(m_step, kSteps));
+    switch (m_step) {
     case 10:
         try {
             if (m_state.host)
-                m_state.host->executeBrixola(kEliminaDitteSimulate);
+                deleteSimulatedCompanies(*m_state.host);
         } catch (const platform::Error& e) {
-            qCWarning(lcChiusura) << "simulated companies:" << e.numberAndDescription();
+            qCWarning(lcClose) << "simulated companies:" << e.numberAndDescription();
         }
-        ScaricaFinestra(QStringLiteral("frmLogin"));
-        ScaricaFinestra(QStringLiteral("frmSplash"));
-        ScaricaFinestra(QStringLiteral("FrmRegistra"));
+        unloadWindow(QStringLiteral("frmLogin"));
+        unloadWindow(QStringLiteral("frmSplash"));
+        unloadWindow(QStringLiteral("FrmRegistra"));
         break;
     case 15:
-        svuotaCartellaTemporanea();
+        emptyScratchFolder();
         break;
     case 16:
-        ScaricaFinestra(QStringLiteral("FrmMainMenu"));
+        unloadWindow(QStringLiteral("FrmMainMenu"));
         break;
     case 18:
-        scriviChiusura();
-        ScaricaFinestra(QStringLiteral("FmbAttenzione"));
-        rilasciaHost();
+        writeClosingRow();
+        unloadWindow(QStringLiteral("FmbAttenzione"));
+        releaseHost();
         break;
     default:
         break;
     }
-    if (m_passo < kPassi)
+    if (m_step < kSteps)
         return;
 
     Timer1->stop();
     for (const char* name : {"FmbAttenzione", "FrmChiusura", "frmLogin", "FrmMainMenu", "FrmRegistra", "frmSplash"})
-        ScaricaFinestra(QLatin1String(name));
+        unloadWindow(QLatin1String(name));
     QList<QPointer<QWidget>> aperte;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible())
             aperte << window;
     }
     for (const QPointer<QWidget>& window : aperte)
-        ScaricaFinestra(window.data());
-    rilasciaHost();
+        unloadWindow(window.data());
+    releaseHost();
     // The last module window is gone: so is the host (its session row is closed).
-    m_hostRilasciato.reset();
-    ScaricaFinestra(this);
-    FineProgramma(0);
+    m_releasedHost.reset();
+    unloadWindow(this);
+    endProgram(0);
 }
 
-void FrmChiudi::svuotaCartellaTemporanea()
+void FrmChiudi::emptyScratchFolder()
 {
     if (m_state.scratchFolder.isEmpty())
         return;
@@ -170,35 +170,35 @@ void FrmChiudi::svuotaCartellaTemporanea()
         if (!info.isFile() || info.isSymLink() || info.ownerId() != me)
             continue;
         if (!QFile::remove(file))
-            qCInfo(lcChiusura) << "scratch file stays:" << file;
+            qCInfo(lcClose) << "scratch file stays:" << file;
     }
 }
 
-void FrmChiudi::scriviChiusura()
+void FrmChiudi::writeClosingRow()
 {
     if (m_state.operatore.isEmpty() || !m_state.host)
         return;
     try {
-        ScriviLogAccesso(*m_state.host, m_state.host->user(), kChiusura);
+        writeAccessLog(*m_state.host, m_state.host->user(), kClosing);
     } catch (const platform::Error& e) {
-        qCWarning(lcChiusura) << "closing row:" << e.numberAndDescription();
+        qCWarning(lcClose) << "closing row:" << e.numberAndDescription();
     }
 }
 
-void FrmChiudi::rilasciaHost()
+void FrmChiudi::releaseHost()
 {
     m_state.host = nullptr;
     if (m_state.hostObject)
-        m_hostRilasciato = std::move(m_state.hostObject);
+        m_releasedHost = std::move(m_state.hostObject);
 }
 
-FrmChiusura::FrmChiusura(ProgramState& state, QWidget* parent) : FinestraSequenza(parent), m_state(state)
+FrmChiusura::FrmChiusura(ProgramState& state, QWidget* parent) : SequenceWindow(parent), m_state(state)
 {
     setObjectName(QStringLiteral("FrmChiusura"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Disconnessione In corso"));
     setMinimumWidth(360);
-    Bar1 = barra(this);
+    Bar1 = progressBar(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Bar1);
     Timer1 = new QTimer(this);
@@ -206,26 +206,26 @@ FrmChiusura::FrmChiusura(ProgramState& state, QWidget* parent) : FinestraSequenz
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, &FrmChiusura::Timer1_Timer);
 
-    m_passo = 0;
+    m_step = 0;
     if (m_state.host)
         m_state.host->setChiudiFinestre(true);
-    CentraFinestra(this);
+    centreWindow(this);
     Timer1->start();
 }
 
 void FrmChiusura::Timer1_Timer()
 {
-    ++m_passo;
-    Bar1->setValue(qMin(m_passo, kPassi));
-    if (m_passo == 16)
-        ScaricaFinestra(QStringLiteral("FrmMainMenu"));
-    if (m_passo < kPassi)
+    ++m_step;
+    Bar1->setValue(qMin(m_step, kSteps));
+    if (m_step == 16)
+        unloadWindow(QStringLiteral("FrmMainMenu"));
+    if (m_step < kSteps)
         return;
     Timer1->stop();
     // The login comes up first: the logout window is never the last one
     // standing, and nothing of it is used once it is closed.
     openLoginWindowModeless(m_state);
-    ScaricaFinestra(this);
+    unloadWindow(this);
 }
 
 FmbAttenzione::FmbAttenzione(QWidget* parent) : QDialog(parent)

@@ -17,7 +17,7 @@ struct ProgramState;
 
 // A window of a timed sequence: once started it runs to its last step. Esc and
 // the window's own close button do nothing; only the program closes it.
-class FinestraSequenza : public QDialog {
+class SequenceWindow : public QDialog {
     Q_OBJECT
 
 public:
@@ -30,7 +30,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-class FrmChiudi : public FinestraSequenza {
+class FrmChiudi : public SequenceWindow {
     Q_OBJECT
 
 public:
@@ -39,28 +39,28 @@ public:
 
     // One step of the sequence (tests call it directly).
     void Timer1_Timer();
-    int passo() const { return m_passo; }
+    int step() const { return m_step; }
 
 private:
     void Form_Load();
-    void svuotaCartellaTemporanea();
-    void scriviChiusura();
-    void rilasciaHost();
+    void emptyScratchFolder();
+    void writeClosingRow();
+    void releaseHost();
 
     ProgramState& m_state;
     QLabel* Label1;
     QProgressBar* Bar1;
     QTimer* Timer1;
     QListWidget* File1;
-    int m_passo = 0;
+    int m_step = 0;
     // The host object once the program has let go of it; it goes with the last
     // module window (the plug-ins' references kept it alive in the suite).
-    std::unique_ptr<QObject> m_hostRilasciato;
+    std::unique_ptr<QObject> m_releasedHost;
 };
 
 // The logout window: closes the main window, then shows the login again.
 // Nothing in the program opens it.
-class FrmChiusura : public FinestraSequenza {
+class FrmChiusura : public SequenceWindow {
     Q_OBJECT
 
 public:
@@ -71,7 +71,7 @@ private:
     ProgramState& m_state;
     QProgressBar* Bar1;
     QTimer* Timer1;
-    int m_passo = 0;
+    int m_step = 0;
 };
 
 // The notice that the administration closed the session. Nothing shows it.

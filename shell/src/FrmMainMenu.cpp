@@ -7,11 +7,12 @@
 #include "platform/process/Process.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SuiteIcons.h"
-#include "shell/src/Finestre.h"
+#include "shell/src/ProgramWindows.h"
 #include "shell/src/FrmChiudi.h"
 #include "shell/src/ModuloFunzioni.h"
 #include "shell/src/ProgramState.h"
-#include "shell/src/TestiRegionali.h"
+#include "shell/src/SessionTables.h"
+#include "shell/src/RegionalText.h"
 #include "shell/src/frmAbout.h"
 
 #include <QAction>
@@ -43,11 +44,11 @@ using platform::ui::Button;
 using platform::ui::Icon;
 using platform::ui::MsgBox;
 
-constexpr int kAltezzaBanda = 1095 / 15; // twips of the design, 15 a pixel
+constexpr int kBandHeight = 1095 / 15; // twips of the design, 15 a pixel
 // Below this the window's area scrolls instead of squeezing the controls.
-constexpr QSize kAreaMinima(640, 400);
-constexpr int kIconaGriglia = 96;
-constexpr int kSpazioIcona = 10; // between a grid button's picture and its caption
+constexpr QSize kMinimumArea(640, 400);
+constexpr int kGridIcon = 96;
+constexpr int kIconSpacing = 10; // between a grid button's picture and its caption
 
 // Resizes of the central area lay the window out again.
 class ResizeWatcher : public QObject {
@@ -66,7 +67,7 @@ private:
 
 // A grid button: its picture and caption centred together, as one block; a
 // caption wider than the button goes on to a second line.
-class PulsanteMenu : public QToolButton {
+class MenuButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
 
@@ -88,7 +89,7 @@ protected:
         const int captionWidth = qMax(0, width() - 2 * margin);
         const int captionHeight =
             caption.isEmpty() ? 0 : fontMetrics().boundingRect(QRect(0, 0, captionWidth, height()), flags, caption).height();
-        const int blockHeight = (picture.isNull() ? 0 : pictureSize.height() + kSpazioIcona) + captionHeight;
+        const int blockHeight = (picture.isNull() ? 0 : pictureSize.height() + kIconSpacing) + captionHeight;
         const int top = qMax(0, (height() - blockHeight) / 2);
         if (!picture.isNull())
             picture.paint(&painter, QRect((width() - pictureSize.width()) / 2, top, pictureSize.width(),
@@ -101,15 +102,15 @@ protected:
 
 } // namespace
 
-QToolButton* FrmMainMenu::pulsante(QWidget* parent, const char* name, const QString& caption,
+QToolButton* FrmMainMenu::makeButton(QWidget* parent, const char* name, const QString& caption,
                                    std::optional<platform::ui::SuiteIcon> icon)
 {
-    auto* button = new PulsanteMenu(parent);
+    auto* button = new MenuButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     if (icon)
         button->setIcon(platform::ui::suiteIcon(*icon));
-    button->setIconSize(QSize(kIconaGriglia, kIconaGriglia));
+    button->setIconSize(QSize(kGridIcon, kGridIcon));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(false);
     QFont font = button->font();
@@ -135,9 +136,9 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     setCentralWidget(scorrimento);
     auto* central = new QWidget;
     central->setObjectName(QStringLiteral("Centro"));
-    central->setMinimumSize(kAreaMinima);
+    central->setMinimumSize(kMinimumArea);
     scorrimento->setWidget(central);
-    m_centro = central;
+    m_centre = central;
 
     // Top band: who, for which concessionaire, the last winning; clock and toolbar.
     picSearch = new QWidget(central);
@@ -150,7 +151,7 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     Image1 = new QLabel(picSearch);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(platform::ui::suiteIcon(platform::ui::SuiteIcon::Program).pixmap(48, 48));
-    Image1->setGeometry(12, (kAltezzaBanda - 48) / 2, 48, 48);
+    Image1->setGeometry(12, (kBandHeight - 48) / 2, 48, 48);
 
     const QStringList didascalie{QStringLiteral("Operatore:"), QStringLiteral("Concessionario:"),
                                  QStringLiteral("Ultima vincita:")};
@@ -185,7 +186,7 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     Orologio->setObjectName(QStringLiteral("Orologio"));
     Orologio->setSegmentStyle(QLCDNumber::Flat);
     Orologio->setFrameShape(QFrame::NoFrame);
-    Orologio->resize(150, kAltezzaBanda - 16);
+    Orologio->resize(150, kBandHeight - 16);
     Orologio->display(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     m_orologioTimer = new QTimer(this);
     m_orologioTimer->setInterval(1000);
@@ -210,38 +211,38 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
 
     // Button grid.
     using platform::ui::SuiteIcon;
-    m_griglia = {pulsante(central, "CmdAnag", QStringLiteral("&Anagrafica clienti"), SuiteIcon::Customers),
-                 pulsante(central, "CmdStampa", QStringLiteral("&Stampe"), SuiteIcon::Prints),
-                 pulsante(central, "CmdImposta", QStringLiteral("&Parametri e impostazioni"), SuiteIcon::Settings),
-                 pulsante(central, "CmdVincita", QStringLiteral("&Inserimento vincita"), SuiteIcon::Winning),
-                 pulsante(central, "CmdEmail", QStringLiteral("Invio &email"), SuiteIcon::Email),
-                 pulsante(central, "CmdChiudi", QStringLiteral("C&hiudi"), SuiteIcon::Close)};
-    connect(m_griglia[0], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Anagrafica")); });
-    connect(m_griglia[1], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Stampe")); });
+    m_griglia = {makeButton(central, "CmdAnag", QStringLiteral("&Anagrafica clienti"), SuiteIcon::Customers),
+                 makeButton(central, "CmdStampa", QStringLiteral("&Stampe"), SuiteIcon::Prints),
+                 makeButton(central, "CmdImposta", QStringLiteral("&Parametri e impostazioni"), SuiteIcon::Settings),
+                 makeButton(central, "CmdVincita", QStringLiteral("&Inserimento vincita"), SuiteIcon::Winning),
+                 makeButton(central, "CmdEmail", QStringLiteral("Invio &email"), SuiteIcon::Email),
+                 makeButton(central, "CmdChiudi", QStringLiteral("C&hiudi"), SuiteIcon::Close)};
+    connect(m_griglia[0], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Anagrafica")); });
+    connect(m_griglia[1], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Stampe")); });
     connect(m_griglia[2], &QToolButton::clicked, this, [this] {
         PanParametri->show();
         PanParametri->raise();
         AggiornaDati();
     });
-    connect(m_griglia[3], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Vincite")); });
-    connect(m_griglia[4], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("email")); });
+    connect(m_griglia[3], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Vincite")); });
+    connect(m_griglia[4], &QToolButton::clicked, this, [this] { launch(QStringLiteral("email")); });
     connect(m_griglia[5], &QToolButton::clicked, this, &FrmMainMenu::MenuChiudi_Click);
 
     // Sub-panel over the grid.
     PanParametri = new QWidget(central);
     PanParametri->setObjectName(QStringLiteral("PanParametri"));
-    m_pannello = {pulsante(PanParametri, "CmdOperatori", QStringLiteral("&Anagrafica operatori"), SuiteIcon::Operators),
-                  pulsante(PanParametri, "CmdConcessionari", QStringLiteral("&Anagrafica concessionari"),
+    m_pannello = {makeButton(PanParametri, "CmdOperatori", QStringLiteral("&Anagrafica operatori"), SuiteIcon::Operators),
+                  makeButton(PanParametri, "CmdConcessionari", QStringLiteral("&Anagrafica concessionari"),
                            SuiteIcon::Concessionaires),
-                  pulsante(PanParametri, "cmdIndietro", QStringLiteral("&Menu precedente"), SuiteIcon::Back),
-                  pulsante(PanParametri, "CmdParametri", QStringLiteral("&Parametri"), SuiteIcon::Parameters),
-                  pulsante(PanParametri, "CmdAggiorna", QStringLiteral("&Aggiorna programma"), SuiteIcon::Update),
-                  pulsante(PanParametri, "CmdChiudi1", QString(), std::nullopt)};
-    connect(m_pannello[0], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Operatori")); });
-    connect(m_pannello[1], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Concessionari")); });
+                  makeButton(PanParametri, "cmdIndietro", QStringLiteral("&Menu precedente"), SuiteIcon::Back),
+                  makeButton(PanParametri, "CmdParametri", QStringLiteral("&Parametri"), SuiteIcon::Parameters),
+                  makeButton(PanParametri, "CmdAggiorna", QStringLiteral("&Aggiorna programma"), SuiteIcon::Update),
+                  makeButton(PanParametri, "CmdChiudi1", QString(), std::nullopt)};
+    connect(m_pannello[0], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Operatori")); });
+    connect(m_pannello[1], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Concessionari")); });
     connect(m_pannello[2], &QToolButton::clicked, this, [this] { PanParametri->hide(); });
-    connect(m_pannello[3], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Parametri")); });
-    connect(m_pannello[4], &QToolButton::clicked, this, [this] { lancia(QStringLiteral("Tidewell")); });
+    connect(m_pannello[3], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Parametri")); });
+    connect(m_pannello[4], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Tidewell")); });
 
     // Menu bar.
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -263,11 +264,16 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(false);
 
-    central->installEventFilter(new ResizeWatcher(this, [this] { disponi(); }));
+    central->installEventFilter(new ResizeWatcher(this, [this] { layOut(); }));
     Form_Load();
 }
 
 FrmMainMenu::~FrmMainMenu() = default;
+
+FrmChiudi* FrmMainMenu::closingWindow() const
+{
+    return m_chiudi;
+}
 
 void FrmMainMenu::Form_Load()
 {
@@ -277,7 +283,7 @@ void FrmMainMenu::Form_Load()
     Timer1->start();
 }
 
-void FrmMainMenu::mostra()
+void FrmMainMenu::showOnScreen()
 {
     // The screen's size also where no window manager maximises it.
     if (const QScreen* screen = this->screen())
@@ -285,31 +291,31 @@ void FrmMainMenu::mostra()
     showMaximized();
 }
 
-void FrmMainMenu::disponi()
+void FrmMainMenu::layOut()
 {
     // A size that cannot be used leaves the controls where they were.
-    const int larghezza = m_centro->width();
+    const int larghezza = m_centre->width();
     const int W = larghezza / 3;
-    const int H = (m_centro->height() - kAltezzaBanda) / 2;
+    const int H = (m_centre->height() - kBandHeight) / 2;
     if (larghezza > 0)
-        picSearch->setGeometry(0, 0, larghezza, kAltezzaBanda);
+        picSearch->setGeometry(0, 0, larghezza, kBandHeight);
     if (W > 0 && H > 0) {
         // One picture size for every button: the largest that leaves room for
         // two lines of caption.
-        const int didascalia = 2 * m_griglia[0]->fontMetrics().height() + kSpazioIcona + 16;
-        const int lato = qBound(16, qMin(H - didascalia, W - 16), kIconaGriglia);
+        const int didascalia = 2 * m_griglia[0]->fontMetrics().height() + kIconSpacing + 16;
+        const int lato = qBound(16, qMin(H - didascalia, W - 16), kGridIcon);
         for (QToolButton* button : m_griglia + m_pannello)
             button->setIconSize(QSize(lato, lato));
         for (int i = 0; i < m_griglia.size(); ++i)
-            m_griglia[i]->setGeometry((i % 3) * W, kAltezzaBanda + (i / 3) * H, W, H);
+            m_griglia[i]->setGeometry((i % 3) * W, kBandHeight + (i / 3) * H, W, H);
         PanParametri->setGeometry(m_griglia[0]->x(), m_griglia[0]->y(), 3 * W, 2 * H);
         for (int i = 0; i < m_pannello.size(); ++i)
             m_pannello[i]->setGeometry((i % 3) * W, (i / 3) * H, W, H);
     }
-    disponiBanda(larghezza);
+    layOutBand(larghezza);
 }
 
-void FrmMainMenu::disponiBanda(int larghezza)
+void FrmMainMenu::layOutBand(int larghezza)
 {
     constexpr int spazio = 8;
     // Room the values need ("Nessuna vincita registrata", an amount and a date).
@@ -321,9 +327,9 @@ void FrmMainMenu::disponiBanda(int larghezza)
     if (larghezza - Toolbar2->sizeHint().width() - Orologio->width() - spazio < valori + larghezzaValori)
         Toolbar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const QSize barra = Toolbar2->sizeHint();
-    Toolbar2->setGeometry(qMax(0, larghezza - barra.width()), qMax(0, (kAltezzaBanda - barra.height()) / 2),
+    Toolbar2->setGeometry(qMax(0, larghezza - barra.width()), qMax(0, (kBandHeight - barra.height()) / 2),
                           barra.width(), barra.height());
-    Orologio->move(qMax(0, Toolbar2->x() - Orologio->width()), (kAltezzaBanda - Orologio->height()) / 2);
+    Orologio->move(qMax(0, Toolbar2->x() - Orologio->width()), (kBandHeight - Orologio->height()) / 2);
     for (QLabel* label : {LabOperatore, LabConcessionario, LabVincita})
         label->resize(qMax(0, Orologio->x() - spazio - valori), label->height());
 }
@@ -334,8 +340,8 @@ void FrmMainMenu::AggiornaDati()
         LabOperatore->setText(m_state.operatore);
         platform::host::Applicazione* host = m_state.host;
         if (!host)
-            throw platform::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
-        const auto parametri = host->openrecordset(QStringLiteral("select * from parametri"));
+            throw platform::objectNotSet();
+        const auto parametri = openParameters(*host);
         if (parametri->isEmpty()) {
             MsgBox(QStringLiteral("Parametri non impostati, è necessario procedere alla configurazione per poter "
                                   "utilizzare correttamente il programma."),
@@ -351,13 +357,13 @@ void FrmMainMenu::AggiornaDati()
                            + NullToStr(parametri->value(QStringLiteral("NomeSala"))).toString()
                            + QStringLiteral("         ") + Versione());
         }
-        const auto vincita = host->openrecordset(QStringLiteral("select top 1 * from clientiteste order by id desc"));
+        const auto vincita = openLastWinning(*host);
         if (vincita->isEmpty()) {
             LabVincita->setText(QStringLiteral("Nessuna vincita registrata"));
         } else {
             vincita->moveFirst();
-            LabVincita->setText(QStringLiteral("€ ") + TestoNumero(NullToZero(vincita->value(QStringLiteral("Vincita"))))
-                                + QStringLiteral(" il ") + TestoData(vincita->value(QStringLiteral("DataOperazione"))));
+            LabVincita->setText(QStringLiteral("€ ") + regionalNumberText(NullToZero(vincita->value(QStringLiteral("Vincita"))))
+                                + QStringLiteral(" il ") + regionalDateText(vincita->value(QStringLiteral("DataOperazione"))));
         }
     } catch (const platform::Error& e) {
         MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.description(), Button::Ok, Icon::Critical,
@@ -372,12 +378,12 @@ void FrmMainMenu::EseguiComando(const QString& menuCode)
     context.variant = platform::launcher::Variant::MainProgram;
     context.percorso = m_state.percorso;
     context.codiceDitta = m_state.ditta;
-    context.chiudiProgramma = [this] { apriFinestraChiusura(); };
+    context.closeProgram = [this] { openClosingWindow(); };
     context.parent = this;
     platform::launcher::EseguiComando(context, menuCode, QStringLiteral("0"));
 }
 
-void FrmMainMenu::lancia(const QString& menuCode)
+void FrmMainMenu::launch(const QString& menuCode)
 {
     EseguiComando(menuCode);
     AggiornaDati();
@@ -394,7 +400,7 @@ void FrmMainMenu::Toolbar2_ButtonClick(const QString& key)
 void FrmMainMenu::closeEvent(QCloseEvent* event)
 {
     // Closed by the program (the close sequence): nothing to ask.
-    if (scaricataDalProgramma(this)) {
+    if (unloadedByProgram(this)) {
         event->accept();
         return;
     }
@@ -417,11 +423,11 @@ void FrmMainMenu::MenuChiudi_Click()
         if (risposta != Button::Yes)
             return;
     }
-    apriFinestraChiusura();
-    avviaBackup();
+    openClosingWindow();
+    startBackup();
 }
 
-void FrmMainMenu::apriFinestraChiusura()
+void FrmMainMenu::openClosingWindow()
 {
     // A close already under way is neither restarted nor doubled.
     if (m_chiudi) {
@@ -432,7 +438,7 @@ void FrmMainMenu::apriFinestraChiusura()
     m_chiudi->show();
 }
 
-void FrmMainMenu::avviaBackup()
+void FrmMainMenu::startBackup()
 {
     platform::host::Applicazione* host = m_state.host;
     if (!host)

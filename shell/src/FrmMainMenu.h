@@ -2,7 +2,6 @@
 // The main window: the button grid of the register modules, the sub-panel of the
 // registries and the updater, the top band with who is working, the
 // concessionaire and the last winning, a clock, the menu bar and the close request.
-#include "shell/src/FrmChiudi.h"
 
 #include "platform/ui/SuiteIcons.h"
 
@@ -19,8 +18,8 @@ class QToolButton;
 
 namespace varello {
 
+class FrmChiudi;
 struct ProgramState;
-
 
 class FrmMainMenu : public QMainWindow {
     Q_OBJECT
@@ -30,7 +29,7 @@ public:
     ~FrmMainMenu() override;
 
     // Shows the window maximised (the login's last step).
-    void mostra();
+    void showOnScreen();
 
     // Reads the labels and the title again from the company database.
     void AggiornaDati();
@@ -41,23 +40,23 @@ public:
     // The toolbar's buttons, by key.
     void Toolbar2_ButtonClick(const QString& key);
 
-    FrmChiudi* finestraChiusura() const { return m_chiudi; }
+    FrmChiudi* closingWindow() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Load();
-    void disponi();
-    void disponiBanda(int larghezza);
-    void lancia(const QString& menuCode);
-    void apriFinestraChiusura();
-    void avviaBackup();
-    QToolButton* pulsante(QWidget* parent, const char* name, const QString& caption,
+    void layOut();
+    void layOutBand(int larghezza);
+    void launch(const QString& menuCode);
+    void openClosingWindow();
+    void startBackup();
+    QToolButton* makeButton(QWidget* parent, const char* name, const QString& caption,
                           std::optional<platform::ui::SuiteIcon> icon);
 
     ProgramState& m_state;
-    QWidget* m_centro;
+    QWidget* m_centre;
     QWidget* picSearch;
     QTimer* Timer1;
     QLCDNumber* Orologio;

@@ -6,8 +6,9 @@
 #include "platform/plugin/ConfiguraInterface.h"
 #include "platform/text/Val.h"
 #include "platform/ui/MessageService.h"
-#include "shell/src/MainVarello.h"
 #include "shell/src/ProgramState.h"
+#include "shell/src/SessionTables.h"
+#include "shell/src/Startup.h"
 #include "shell/src/frmSplash.h"
 
 #include <QApplication>
@@ -99,8 +100,8 @@ void FrmRegistra::Timer1_Timer()
     Timer1->stop();
     try {
         if (!m_state.host)
-            throw Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
-        m_componenti = m_state.host->OpenRecordsetMenu(QStringLiteral("select * from versionidll"));
+            throw platform::objectNotSet();
+        m_componenti = openComponentVersions(*m_state.host);
     } catch (const Error& e) {
         platform::ui::MsgBox(e.numberAndDescription(), Button::Ok, Icon::Critical, {}, {}, this);
         done(QDialog::Rejected);
@@ -249,16 +250,18 @@ bool FrmRegistra::RegistraLibreria(const QString& nomedll, const QString& mode)
     }
 
     components::RegistrationResult result;
+    QString reason;
     {
         WaitCursor hourglass;
-        result = components::registerLibrary(file, unregister, m_registrationTimeoutMs);
+        result = components::registerLibrary(file, unregister, m_registrationTimeoutMs, &reason);
     }
     qCInfo(lcStartup) << (unregister ? "unregistration of" : "registration of") << file << int(result);
     switch (result) {
     case components::RegistrationResult::Done:
         return true;
     case components::RegistrationResult::CannotLoad:
-        return problem(file, QStringLiteral("File inesistente o danneggiato"));
+        // The loader's reason tells a damaged file from a missing library it needs.
+        return problem(file, QStringLiteral("File inesistente o danneggiato\r") + reason);
     case components::RegistrationResult::NoEntryPoint:
         platform::ui::MsgBox(QStringLiteral("Process failed in obtaining entry point or creating thread."), Button::Ok,
                              Icon::None, {}, {}, this);

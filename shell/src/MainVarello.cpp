@@ -1,21 +1,20 @@
 #include "shell/src/MainVarello.h"
 
 #include "platform/components/ComponentRegistry.h"
-#include "platform/db/Connection.h"
+#include "platform/db/AccessFile.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
 #include "shell/src/ProgramState.h"
+#include "shell/src/Startup.h"
 #include "shell/src/frmSplash.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <functional>
-
-Q_LOGGING_CATEGORY(lcStartup, "brixola.varello.startup", QtWarningMsg)
 
 namespace varello {
 
@@ -27,8 +26,6 @@ namespace {
 const QString kHostProgId = QStringLiteral("BrixoApplicazione.Applicazione");
 const QString kHostLibrary = QStringLiteral("BrixoApplicazione.dll");
 
-// What the runtime says when a member is used on an object that was never created.
-constexpr int kObjectNotSet = 91;
 // An error that is not one of the suite's own (a C++ exception).
 constexpr int kInternalError = 51;
 
@@ -39,27 +36,19 @@ QString binFolderOf(const QString& programFolder)
 
 void createHost(ProgramState& state)
 {
-    const QString bin = binFolderOf(state.percorso);
-    platform::components::setDefaultBinFolder(bin);
     platform::host::Applicazione* host = nullptr;
-    auto object = platform::components::ComponentRegistry(bin).create(kHostProgId, host);
+    auto object = platform::components::ComponentRegistry(binFolderOf(state.percorso)).create(kHostProgId, host);
     state.hostObject = std::move(object);
     state.host = host;
 }
 
 void openSystemConnection(ProgramState& state)
 {
-    platform::db::ConnectionInfo info;
-    info.engine = platform::db::Engine::Access;
-    info.file = paths::resolve(state.percorso, QStringLiteral("Licenza.mdb"));
-    info.user = QStringLiteral("Admin");
-    info.password = platform::settings::InstallationSettings(state.percorso)
-                        .value(QStringLiteral("Varello"), QStringLiteral("SystemPassword"));
     try {
-        auto sistema = platform::db::Connection::open(info);
-        // SQLite reads a file only at its first statement: a damaged one fails here.
-        sistema->executeNative(QStringLiteral("PRAGMA schema_version"));
-        state.sistema = std::move(sistema);
+        state.sistema = platform::db::openAccessFile(
+            paths::resolve(state.percorso, QStringLiteral("Licenza.mdb")), QStringLiteral("Admin"),
+            platform::settings::InstallationSettings(state.percorso)
+                .value(QStringLiteral("Varello"), QStringLiteral("SystemPassword")));
     } catch (const Error& e) {
         // Opening a database fails with a driver error, whatever the cause.
         throw Error(e.number() < 0 ? e.number() : int(Error::DriverError), e.description());
@@ -78,11 +67,6 @@ bool selectsFixedFolder(const QString& commandLine)
 {
     return commandLine.compare(QLatin1String("Runtime"), Qt::CaseInsensitive) == 0
         || commandLine.compare(QLatin1String("Debug"), Qt::CaseInsensitive) == 0;
-}
-
-bool isRuntime(const QString& commandLine)
-{
-    return commandLine.compare(QLatin1String("Runtime"), Qt::CaseInsensitive) == 0;
 }
 
 QString fixedProgramFolder()
@@ -163,7 +147,7 @@ bool Main(ProgramState& state, const QStringList& arguments, const QString& exec
         [&] { createHost(state); },
         [&] {
             if (!state.host)
-                throw Error(kObjectNotSet, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+                throw platform::objectNotSet();
             state.host->setPercorso(state.percorso);
         },
         [&] { openSystemConnection(state); },

@@ -1,13 +1,8 @@
 #pragma once
 // The start of the main program: scratch folder, program folder, the updater's
 // pending installer, the host object, the system connection, then the splash.
-#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
-
-// The start-up's log (warnings by default; QT_LOGGING_RULES
-// "brixola.varello.startup.info=true" shows each step).
-Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
 namespace platform {
 class Error;
@@ -22,8 +17,6 @@ struct ProgramState;
 QString programFolderOf(const QString& executableFolder);
 // The whole command line is "Runtime" or "Debug" (any letter case).
 bool selectsFixedFolder(const QString& commandLine);
-// The whole command line is "Runtime" (any letter case).
-bool isRuntime(const QString& commandLine);
 // The fixed program folder those two command lines select: the per-user setting
 // Varello / Avvio / CartellaFissa, default "/opt/Varello/"; ends in "/".
 QString fixedProgramFolder();

@@ -15,16 +15,6 @@ QString StripNulls(QString& text)
     return text;
 }
 
-QVariant NullToStr(const QVariant& value)
-{
-    return value.isNull() ? QVariant(QString()) : value;
-}
-
-QVariant NullToZero(const QVariant& value)
-{
-    return value.isNull() ? QVariant(0) : value;
-}
-
 QString versionNumbers()
 {
     return QStringLiteral("%1.%2.%3").arg(BRX_VERSION_MAJOR).arg(BRX_VERSION_MINOR).arg(BRX_VERSION_PATCH);

@@ -2,6 +2,7 @@
 // Small helpers of the main program, and the opener of recordsets on its own
 // connection to the system database.
 #include "platform/db/Recordset.h"
+#include "platform/text/DbValues.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,10 +13,8 @@ struct ProgramState;
 
 // Cuts the text (the argument itself too) before its first NUL; returns it.
 QString StripNulls(QString& text);
-// "" for a Null value, else the value unchanged.
-QVariant NullToStr(const QVariant& value);
-// 0 for a Null value, else the value unchanged.
-QVariant NullToZero(const QVariant& value);
+using platform::text::NullToStr;
+using platform::text::NullToZero;
 // "Ver " and the program's major, minor and revision: "Ver 2.1.7".
 QString Versione();
 // The program's major, minor and revision as "2.1.7".

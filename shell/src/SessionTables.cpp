@@ -8,7 +8,7 @@
 
 namespace varello {
 
-void ScriviLogAccesso(platform::host::Applicazione& host, const QString& utente, const QString& azione)
+void writeAccessLog(platform::host::Applicazione& host, const QString& utente, const QString& azione)
 {
     const platform::db::RecordsetPtr log = host.openrecordset(QStringLiteral("select * from logaccesso where id=-1"));
     log->addNew();
@@ -19,12 +19,32 @@ void ScriviLogAccesso(platform::host::Applicazione& host, const QString& utente,
     log->update();
 }
 
-platform::db::RecordsetPtr ApriOperatoreDitta(platform::host::Applicazione& host, const QString& codiceUtente)
+platform::db::RecordsetPtr openCompanyOperator(platform::host::Applicazione& host, const QString& codiceUtente)
 {
     return host.openrecordset(QStringLiteral("select * from operatori where CodiceUtente=?"), {codiceUtente});
 }
 
-QString NomeDittaSimulata(const QString& fullPath)
+platform::db::RecordsetPtr openSuiteOperators(platform::host::Applicazione& host)
+{
+    return host.OpenRecordSetBrixola(QStringLiteral("select * from operatori"));
+}
+
+platform::db::RecordsetPtr openCompaniesByCode(platform::host::Applicazione& host)
+{
+    return host.OpenRecordSetBrixola(QStringLiteral("select * from aziende order by codiceazienda"));
+}
+
+platform::db::RecordsetPtr openCompanies(platform::host::Applicazione& host)
+{
+    return host.OpenRecordSetBrixola(QStringLiteral("select * from aziende"));
+}
+
+void deleteSimulatedCompanies(platform::host::Applicazione& host)
+{
+    host.executeBrixola(QStringLiteral("delete * from aziende where simulazione<>0 and demo<>0 and master<>0"));
+}
+
+QString simulatedCompanyName(const QString& fullPath)
 {
     QString name = fullPath;
     name.replace(QLatin1Char('\\'), QLatin1Char('_'));
@@ -33,19 +53,19 @@ QString NomeDittaSimulata(const QString& fullPath)
     return name;
 }
 
-QString CodiceDittaSimulata(const QString& fullPath)
+QString simulatedCompanyCode(const QString& fullPath)
 {
-    QString code = NomeDittaSimulata(fullPath).right(16);
+    QString code = simulatedCompanyName(fullPath).right(16);
     code.remove(QStringLiteral(".mdb"), Qt::CaseInsensitive);
     return code;
 }
 
-void AggiungiDittaSimulata(platform::db::Recordset& aziende, const QString& fullPath)
+void addSimulatedCompany(platform::db::Recordset& aziende, const QString& fullPath)
 {
     aziende.addNew();
-    aziende.setValue(QStringLiteral("CodiceAzienda"), CodiceDittaSimulata(fullPath));
+    aziende.setValue(QStringLiteral("CodiceAzienda"), simulatedCompanyCode(fullPath));
     aziende.setValue(QStringLiteral("Database"), fullPath);
-    aziende.setValue(QStringLiteral("NomeEsteso"), NomeDittaSimulata(fullPath));
+    aziende.setValue(QStringLiteral("NomeEsteso"), simulatedCompanyName(fullPath));
     aziende.setValue(QStringLiteral("connessione"), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="));
     aziende.setValue(QStringLiteral("connessione2"), QStringLiteral(";Uid=Admin;Pwd=;"));
     aziende.setValue(QStringLiteral("Simulazione"), true);
@@ -54,7 +74,7 @@ void AggiungiDittaSimulata(platform::db::Recordset& aziende, const QString& full
     aziende.update();
 }
 
-QString SelezioneSessioniScadute(const QDate& oggi)
+QString staleSessionsQuery(const QDate& oggi)
 {
     // The day is the program's own value, not outside input: it stays in the
     // statement as a date literal.
@@ -64,9 +84,9 @@ QString SelezioneSessioniScadute(const QDate& oggi)
         + QStringLiteral("# or Connessioni.NomeUtente ='')  and Connessioni.attiva <> 0 ;");
 }
 
-int ChiudiSessioniScadute(ProgramState& state, const QDate& oggi)
+int closeStaleSessions(ProgramState& state, const QDate& oggi)
 {
-    const platform::db::RecordsetPtr sessions = TorOpenRecordset(state, SelezioneSessioniScadute(oggi));
+    const platform::db::RecordsetPtr sessions = TorOpenRecordset(state, staleSessionsQuery(oggi));
     if (!sessions)
         return -1;
     int closed = 0;
@@ -81,6 +101,32 @@ int ChiudiSessioniScadute(ProgramState& state, const QDate& oggi)
         }
     }
     return closed;
+}
+
+platform::db::RecordsetPtr openUpdateLock(platform::host::Applicazione& host)
+{
+    return host.OpenRecordSetLicenza(QStringLiteral("select * from Tidewell"));
+}
+
+void createUpdateLockTable(platform::host::Applicazione& host)
+{
+    host.executelic(QStringLiteral(
+        "create table Tidewell (id counter primary key, idData Datetime, Orario text(20) ,descrizione text(100))"));
+}
+
+platform::db::RecordsetPtr openComponentVersions(platform::host::Applicazione& host)
+{
+    return host.OpenRecordsetMenu(QStringLiteral("select * from versionidll"));
+}
+
+platform::db::RecordsetPtr openParameters(platform::host::Applicazione& host)
+{
+    return host.openrecordset(QStringLiteral("select * from parametri"));
+}
+
+platform::db::RecordsetPtr openLastWinning(platform::host::Applicazione& host)
+{
+    return host.openrecordset(QStringLiteral("select top 1 * from clientiteste order by id desc"));
 }
 
 } // namespace varello

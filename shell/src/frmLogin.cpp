@@ -4,14 +4,15 @@
 #include "platform/host/Applicazione.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
+#include "platform/text/DbValues.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
-#include "shell/src/Finestre.h"
+#include "shell/src/ProgramWindows.h"
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/LoginEntry.h"
 #include "shell/src/ProgramState.h"
 #include "shell/src/SessionTables.h"
-#include "shell/src/TestiRegionali.h"
+#include "shell/src/RegionalText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -128,7 +129,7 @@ void frmLogin::Form_Load()
 {
     m_ditteBackupDaAggiungere = true;
     Tab1->setCurrentIndex(0);
-    CentraFinestra(this);
+    centreWindow(this);
 
     // From here a failing step is passed over and the load goes on.
     platform::host::Applicazione* host = m_state.host;
@@ -145,12 +146,12 @@ void frmLogin::Form_Load()
     }
     if (host) {
         try {
-            host->executeBrixola(kEliminaDitteSimulate);
+            deleteSimulatedCompanies(*host);
         } catch (const platform::Error& e) {
             qCWarning(lcLogin) << "simulated companies:" << e.numberAndDescription();
         }
         try {
-            const auto aziende = host->OpenRecordSetBrixola(QStringLiteral("select * from aziende order by codiceazienda"));
+            const auto aziende = openCompaniesByCode(*host);
             if (!aziende->isEmpty()) {
                 aziende->moveFirst();
                 while (!aziende->eof()) {
@@ -215,30 +216,30 @@ void frmLogin::cmdCancel_Click()
 {
     QDialog::done(QDialog::Rejected);
     Form_Unload();
-    terminaProgramma();
+    quitProgram();
 }
 
 // A refused attempt has already opened the company and written the workstation's
 // session row: the host is released first, so that row does not stay active.
-void frmLogin::terminaProgramma()
+void frmLogin::quitProgram()
 {
     m_state.host = nullptr;
     m_state.hostObject.reset();
-    FineProgramma(0);
+    endProgram(0);
 }
 
 void frmLogin::cmdOK_Click()
 {
-    const auto errore = [this](const platform::Error& e) {
+    const auto showError = [this](const platform::Error& e) {
         MsgBox(QStringLiteral("Si è verificato un errore nella procedura cmdOk_click()") + CR + CR
                    + e.numberAndDescription(),
                Button::Ok, Icon::Critical, QStringLiteral("Errore"), {}, this);
     };
-    const auto scriviLog = [&](platform::host::Applicazione& host, const QString& azione) {
+    const auto logAccess = [&](platform::host::Applicazione& host, const QString& azione) {
         try {
-            ScriviLogAccesso(host, txtUserName->currentText(), azione);
+            writeAccessLog(host, txtUserName->currentText(), azione);
         } catch (const platform::Error& e) {
-            errore(e);
+            showError(e);
         }
     };
 
@@ -251,7 +252,7 @@ void frmLogin::cmdOK_Click()
     }
     platform::host::Applicazione* host = m_state.host;
     if (!host) {
-        errore(platform::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata")));
+        showError(platform::objectNotSet());
         return;
     }
 
@@ -260,7 +261,7 @@ void frmLogin::cmdOK_Click()
         host->setUser(m_state.operatore);
         aperta = host->ApriDitta(CmbAzienda->currentText());
     } catch (const platform::Error& e) {
-        errore(e);
+        showError(e);
     }
     if (!aperta) {
         MsgBox(QStringLiteral("Attenzione!! impossibile aprire l'azienda selezionata"), Button::Ok, Icon::Critical,
@@ -270,9 +271,9 @@ void frmLogin::cmdOK_Click()
 
     platform::db::RecordsetPtr operatore;
     try {
-        operatore = ApriOperatoreDitta(*host, host->user());
+        operatore = openCompanyOperator(*host, host->user());
     } catch (const platform::Error& e) {
-        errore(e);
+        showError(e);
         return;
     }
 
@@ -280,7 +281,7 @@ void frmLogin::cmdOK_Click()
         MsgBox(QStringLiteral("Utente Non Abilitato!!. Richiedere l'autorizzazione all'amministratore del sistema"),
                Button::Ok, Icon::Exclamation, {}, {}, this);
         txtUserName->setFocus();
-        scriviLog(*host, kNonAbilitato);
+        logAccess(*host, kNotEnabled);
         host->setChiudiFinestre(true);
         return;
     }
@@ -294,7 +295,7 @@ void frmLogin::cmdOK_Click()
                {}, this);
         txtPassword->setFocus();
         txtPassword->selectAll();
-        scriviLog(*host, kPasswordErrata);
+        logAccess(*host, kWrongPassword);
         host->setChiudiFinestre(true);
         return;
     }
@@ -304,19 +305,19 @@ void frmLogin::cmdOK_Click()
             operatore->setValue(QStringLiteral("Password"), platform::security::hashPassword(digitata));
             operatore->update();
         } catch (const platform::Error& e) {
-            errore(e);
+            showError(e);
         }
     }
 
     platform::settings::SaveSetting(kApp, kSectionLogin, QStringLiteral("User"), txtUserName->currentText());
     platform::settings::SaveSetting(kApp, kSectionLogin, QStringLiteral("Azienda"), CmbAzienda->currentText());
     m_state.ditta = CmbAzienda->currentText();
-    scriviLog(*host, kLoginOk);
+    logAccess(*host, kLoginOk);
 
     m_mainWindow = new FrmMainMenu(m_state);
     QDialog::done(QDialog::Accepted);
     Form_Unload();
-    m_mainWindow->mostra();
+    m_mainWindow->showOnScreen();
 }
 
 void frmLogin::TimerAccesso_Timer()
@@ -327,23 +328,17 @@ void frmLogin::TimerAccesso_Timer()
 void frmLogin::ControllaConnessioni()
 {
     try {
-        ChiudiSessioniScadute(m_state);
+        closeStaleSessions(m_state);
     } catch (const platform::Error& e) {
         qCWarning(lcLogin) << "session check:" << e.numberAndDescription();
     }
     QCoreApplication::processEvents();
 }
 
-bool frmLogin::backupAutomatico() const
+bool frmLogin::automaticBackup() const
 {
-    const QString automatico = platform::settings::GetSetting(QStringLiteral("Backup"), QStringLiteral("Parametri"),
-                                                              QStringLiteral("Automatico"), QStringLiteral("False"))
-                                   .trimmed();
-    for (const char* vero : {"true", "vero", "1", "-1"}) {
-        if (automatico.compare(QLatin1String(vero), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return platform::text::readYesNo(platform::settings::GetSetting(
+        QStringLiteral("Backup"), QStringLiteral("Parametri"), QStringLiteral("Automatico"), QStringLiteral("False")));
 }
 
 void frmLogin::Timer1_Timer()
@@ -352,12 +347,12 @@ void frmLogin::Timer1_Timer()
     if (!host)
         return;
     try {
-        const auto blocco = host->OpenRecordSetLicenza(QStringLiteral("select * from Tidewell"));
+        const auto blocco = openUpdateLock(*host);
         if (!blocco->isEmpty()) {
             blocco->moveFirst();
             const Button risposta = MsgBox(
                 QStringLiteral("Attenzione!! E' stato lanciato l'aggiornamento del programma in data ")
-                    + TestoData(blocco->value(QStringLiteral("idData"))) + CR
+                    + regionalDateText(blocco->value(QStringLiteral("idData"))) + CR
                     + QStringLiteral("L'aggiornamento ha avuto inizio alle ore ") + blocco->text(QStringLiteral("Orario"))
                     + CR + blocco->text(QStringLiteral("descrizione")) + CR + CR
                     + QStringLiteral("Attendere la fine dell'aggiornamento prima di rientrare nel programma.") + CR + CR
@@ -367,11 +362,11 @@ void frmLogin::Timer1_Timer()
             if (risposta == Button::Ok) {
                 QDialog::done(QDialog::Rejected);
                 Form_Unload();
-                terminaProgramma();
+                quitProgram();
                 return;
             }
         }
-        if (backupAutomatico()) {
+        if (automaticBackup()) {
             txtPercorso->setText(platform::settings::GetSetting(QStringLiteral("Backup"), QStringLiteral("Parametri"),
                                                                 QStringLiteral("Percorso"), QString()));
             CaricaDitteBackup();
@@ -387,7 +382,7 @@ void frmLogin::CreaTabellaAggiornamento()
     try {
         if (!m_state.host)
             return;
-        m_state.host->executelic(kCreaTabellaTidewell);
+        createUpdateLockTable(*m_state.host);
     } catch (const platform::Error& e) {
         MsgBox(e.description(), Button::Ok, Icon::None, {}, {}, this);
     }
@@ -409,7 +404,7 @@ void frmLogin::CaricaDitteBackup()
             return;
         if (List1->count() == 0) {
             if (!m_ditteBackupDaAggiungere) {
-                host->executeBrixola(kEliminaDitteSimulate);
+                deleteSimulatedCompanies(*host);
                 // Every entry added from the backup folder goes, not only the last.
                 for (const QString& codice : std::as_const(m_ditteSimulate)) {
                     for (int i = CmbAzienda->count() - 1; i >= 0; --i) {
@@ -426,13 +421,13 @@ void frmLogin::CaricaDitteBackup()
         if (!m_ditteBackupDaAggiungere)
             return;
         m_ditteBackupDaAggiungere = false;
-        const auto aziende = host->OpenRecordSetBrixola(QStringLiteral("select * from aziende"));
+        const auto aziende = openCompanies(*host);
         for (int i = 0; i < List1->count(); ++i) {
             const QString file = List1->item(i)->text();
-            const QString codice = CodiceDittaSimulata(file);
+            const QString codice = simulatedCompanyCode(file);
             CmbAzienda->addItem(codice);
             m_ditteSimulate << codice;
-            AggiungiDittaSimulata(*aziende, file);
+            addSimulatedCompany(*aziende, file);
         }
     } catch (const platform::Error& e) {
         MsgBox(e.description(), Button::Ok, Icon::None, {}, {}, this);

@@ -49,8 +49,8 @@ private:
     void Form_Load();
     void focusFirstEmpty();
     void Form_Unload();
-    bool backupAutomatico() const;
-    void terminaProgramma();
+    bool automaticBackup() const;
+    void quitProgram();
 
     ProgramState& m_state;
     QTabWidget* Tab1;

@@ -1,14 +1,14 @@
 #include "shell/src/frmSplash.h"
 
 #include "platform/errors/Error.h"
-#include "platform/host/impl/Workstation.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/MessageService.h"
 #include "shell/src/FrmRegistra.h"
 #include "shell/src/LoginEntry.h"
-#include "shell/src/MainVarello.h"
 #include "shell/src/ModuloFunzioni.h"
 #include "shell/src/ProgramState.h"
+#include "shell/src/SessionTables.h"
+#include "shell/src/Startup.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -42,17 +42,6 @@ QLabel* makeLabel(QWidget* parent, const char* name)
 }
 
 } // namespace
-
-QString localHostName()
-{
-    return brixoapplicazione::workstation::hostName();
-}
-
-QString localHostAddress()
-{
-    // The same interface the host takes the hardware address from.
-    return brixoapplicazione::workstation::localIp();
-}
 
 frmSplash::frmSplash(ProgramState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state)
@@ -178,21 +167,20 @@ void frmSplash::runStep(int step)
 {
     auto* host = m_state.host;
     if (!host && step <= 3)
-        throw platform::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+        throw platform::objectNotSet();
     switch (step) {
     case 1:
         lblWarning->setText(QStringLiteral("Inizializzazione motore DB"));
         host->setPercorso(m_state.percorso);
         host->setUser(m_state.operatore);
         host->Connetti();
-        host->setLocalIP(localHostAddress());
-        host->setNomePc(localHostName());
+        // The host knows the workstation's name and address from its creation.
         LabInfo->setText(QStringLiteral("Pc : ") + host->NomePc() + QStringLiteral("     IP : ") + host->LocalIP()
                          + QStringLiteral("      MAC : ") + host->MacAddress());
         break;
     case 2:
         lblWarning->setText(QStringLiteral("Lettura parametri"));
-        m_state.operatori = host->OpenRecordSetBrixola(QStringLiteral("select * from operatori"));
+        m_state.operatori = openSuiteOperators(*host);
         break;
     case 3: {
         lblWarning->setText(QStringLiteral("Verifica Componenti in corso...."));

@@ -45,8 +45,4 @@ private:
     QTimer* Partenza;
 };
 
-// The workstation's host name and address as the local network stack reports them.
-QString localHostName();
-QString localHostAddress();
-
 } // namespace varello

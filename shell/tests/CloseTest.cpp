@@ -32,7 +32,7 @@ protected:
             return nullptr;
         boxes->answerBox(Button::Yes);
         main->MenuChiudi_Click();
-        FrmChiudi* closing = main->finestraChiusura();
+        FrmChiudi* closing = main->closingWindow();
         if (closing)
             closing->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
         boxes->clear();
@@ -67,7 +67,7 @@ TEST_F(CloseTest, TwentyStepsInOrder)
     EXPECT_EQ(activeSessions(), 1);
 
     const auto tick = [&](int until) {
-        while (closing && closing->passo() < until)
+        while (closing && closing->step() < until)
             closing->Timer1_Timer();
     };
     tick(9);

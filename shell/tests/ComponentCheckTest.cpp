@@ -14,7 +14,7 @@ using platform::ui::Icon;
 
 namespace {
 
-const QString kTiny = QStringLiteral("TinyModulo.Configura");
+const QString kTiny = QStringLiteral("TinyModule.Configura");
 const QString kControl = QStringLiteral("txtTinyControl.TinyControl");
 
 class ComponentCheckTest : public ShellTest {
@@ -23,8 +23,8 @@ protected:
     {
         ShellTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(connectHost(state));
-        installComponent(QStringLiteral("TinyModulo.so"));
-        ASSERT_NO_FATAL_FAILURE(registerComponent(QStringLiteral("TinyModulo.so")));
+        installComponent(QStringLiteral("TinyModule.so"));
+        ASSERT_NO_FATAL_FAILURE(registerComponent(QStringLiteral("TinyModule.so")));
     }
 
     QList<int> runCheck(frmSplash* splash = nullptr, int timeoutMs = 10000)
@@ -37,7 +37,7 @@ protected:
 
     static ComponentRow tiny(std::optional<QString> versione)
     {
-        return {QStringLiteral("TinyModulo.dll"), kTiny, std::move(versione)};
+        return {QStringLiteral("TinyModule.dll"), kTiny, std::move(versione)};
     }
 
     QString problem(const QString& file, const QString& why) const
@@ -65,7 +65,7 @@ TEST_P(VersionCompareTest, AnInstalledVersionBelowTheMinimumIsReportedAndRegiste
     } else {
         ASSERT_EQ(boxes->shown().size(), 1) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
         const auto& box = boxes->shown().at(0).message;
-        EXPECT_EQ(box.text, QStringLiteral("Versione File TinyModulo.dll\r\rAttualmente installata: 1.000.010\r"
+        EXPECT_EQ(box.text, QStringLiteral("Versione File TinyModule.dll\r\rAttualmente installata: 1.000.010\r"
                                            "Versione minima richiesta: %1\r\rRiavviare il programma, se l'errore "
                                            "persiste segnalare il problema all'assistenza tecnica.")
                                 .arg(QLatin1String(GetParam().minimum)));
@@ -96,8 +96,8 @@ TEST_F(ComponentCheckTest, AControlFileIsRegisteredOnEveryStartWhateverItsVersio
 
 TEST_F(ComponentCheckTest, AClassNotRegisteredIsRegisteredWithoutAVersionCheck)
 {
-    installComponent(QStringLiteral("txtTinyControl.so"), QStringLiteral("TinyControllo.so"));
-    setComponentRows({{QStringLiteral("TinyControllo.dll"), kControl, QStringLiteral("9.000.000")}});
+    installComponent(QStringLiteral("txtTinyControl.so"), QStringLiteral("TinyControlCopy.so"));
+    setComponentRows({{QStringLiteral("TinyControlCopy.dll"), kControl, QStringLiteral("9.000.000")}});
     runCheck();
     EXPECT_TRUE(registered(kControl));
     EXPECT_TRUE(boxes->shown().isEmpty()) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
@@ -116,6 +116,21 @@ TEST_F(ComponentCheckTest, AMissingLibraryIsReportedAndTheCheckGoesOn)
               (QStringList{problem(QStringLiteral("Assente.so"), missing), problem(QStringLiteral("Assente.so"), missing),
                            problem(QStringLiteral("C:\\Windows\\System32\\Sistema.ocx"), missing)}));
     EXPECT_EQ(boxes->shown().at(0).message.icon, Icon::Critical);
+    EXPECT_TRUE(registered(kControl));
+}
+
+TEST_F(ComponentCheckTest, ADamagedLibrarysBoxSaysWhyItCouldNotBeLoaded)
+{
+    installComponent(QStringLiteral("txtTinyControl.so"));
+    writeFile(QStringLiteral("inst/bin/Rovinato.so"), "non una libreria\n");
+    setComponentRows({{QStringLiteral("Rovinato.ocx"), {}, {}}, {QStringLiteral("txtTinyControl.ocx"), {}, {}}});
+    runCheck();
+    ASSERT_EQ(boxes->shown().size(), 1);
+    const QString text = boxes->shown().at(0).message.text;
+    const QString start = problem(QStringLiteral("Rovinato.so"), QStringLiteral("File inesistente o danneggiato\r"));
+    EXPECT_TRUE(text.startsWith(start)) << text.toStdString();
+    // The loader's own words follow.
+    EXPECT_TRUE(text.mid(start.size()).contains(QStringLiteral("Rovinato.so"))) << text.toStdString();
     EXPECT_TRUE(registered(kControl));
 }
 
@@ -147,7 +162,7 @@ TEST_F(ComponentCheckTest, ANullMinimumEndsTheCheckWithTheFailureBox)
     ASSERT_EQ(boxes->shown().size(), 1);
     EXPECT_EQ(boxes->shown().at(0).message.text,
               QStringLiteral("Si è verificato un errore durante la registrazione del modulo:\r") + folder
-                  + QStringLiteral("bin/TinyModulo.dll\r94 - Utilizzo non valido di Null"));
+                  + QStringLiteral("bin/TinyModule.dll\r94 - Utilizzo non valido di Null"));
     EXPECT_EQ(boxes->shown().at(0).message.icon, Icon::Critical);
     EXPECT_FALSE(registered(kControl));
 }
@@ -168,20 +183,20 @@ TEST_F(ComponentCheckTest, AClassWithoutVerIsCheckedAgainstItsLibrarysVersion)
 
 TEST_F(ComponentCheckTest, RegistrationFailuresAreReportedAndTheCheckGoesOn)
 {
-    installComponent(QStringLiteral("TinyRotto.so"));
-    installComponent(QStringLiteral("TinySenzaIngresso.so"));
-    installComponent(QStringLiteral("TinyLento.so"));
+    installComponent(QStringLiteral("TinyBroken.so"));
+    installComponent(QStringLiteral("TinyNoEntry.so"));
+    installComponent(QStringLiteral("TinySlow.so"));
     installComponent(QStringLiteral("txtTinyControl.so"));
-    setComponentRows({{QStringLiteral("TinyRotto.dll"), QStringLiteral("TinyRotto.Configura"), QStringLiteral("1")},
-                      {QStringLiteral("TinySenzaIngresso.ocx"), {}, {}},
-                      {QStringLiteral("TinyLento.ocx"), {}, {}},
+    setComponentRows({{QStringLiteral("TinyBroken.dll"), QStringLiteral("TinyBroken.Configura"), QStringLiteral("1")},
+                      {QStringLiteral("TinyNoEntry.ocx"), {}, {}},
+                      {QStringLiteral("TinySlow.ocx"), {}, {}},
                       {QStringLiteral("txtTinyControl.ocx"), {}, {}}});
     runCheck(nullptr, 300);
     EXPECT_EQ(boxes->shownTexts(),
-              (QStringList{problem(QStringLiteral("TinyRotto.so"), QStringLiteral("Registrazione non riuscita")),
+              (QStringList{problem(QStringLiteral("TinyBroken.so"), QStringLiteral("Registrazione non riuscita")),
                            QStringLiteral("Process failed in obtaining entry point or creating thread."),
                            QStringLiteral("Process failed in signaled state or time-out.")}));
-    EXPECT_FALSE(registered(QStringLiteral("TinyRotto.Configura")));
+    EXPECT_FALSE(registered(QStringLiteral("TinyBroken.Configura")));
     EXPECT_TRUE(registered(kControl));
 }
 
@@ -189,9 +204,9 @@ TEST_F(ComponentCheckTest, AnUnknownModeIsRefused)
 {
     setComponentRows({});
     FrmRegistra check(state, nullptr);
-    EXPECT_FALSE(check.RegistraLibreria(QStringLiteral("TinyModulo.dll"), QStringLiteral("x")));
+    EXPECT_FALSE(check.RegistraLibreria(QStringLiteral("TinyModule.dll"), QStringLiteral("x")));
     EXPECT_EQ(boxes->shownTexts(), QStringList{QStringLiteral("Unknown command handle")});
-    EXPECT_TRUE(check.RegistraLibreria(QStringLiteral("TinyModulo.dll"), QStringLiteral("U")));
+    EXPECT_TRUE(check.RegistraLibreria(QStringLiteral("TinyModule.dll"), QStringLiteral("U")));
     EXPECT_FALSE(registered(kTiny));
 }
 
@@ -231,7 +246,7 @@ TEST_P(PictureTest, TheSplashShowsOnePictureEveryStepRows)
         EXPECT_TRUE(warning->text().isEmpty());
     } else {
         EXPECT_FALSE(arrow->pixmap().isNull());
-        EXPECT_EQ(warning->text(), QStringLiteral("Verifica Componenti :>TinyModulo.dll"));
+        EXPECT_EQ(warning->text(), QStringLiteral("Verifica Componenti :>TinyModule.dll"));
     }
 }
 

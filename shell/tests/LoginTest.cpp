@@ -362,9 +362,9 @@ TEST_F(SessionTest, BackupFilesBecomeSimulatedCompaniesOnce)
     login.Timer1_Timer();
     login.Timer1_Timer();
 
-    const QStringList expected{varello::CodiceDittaSimulata(backup + QStringLiteral("/VECCHIA.MDB")),
-                               varello::CodiceDittaSimulata(backup + QStringLiteral("/b.mdb")),
-                               varello::CodiceDittaSimulata(backup + QStringLiteral("/Ditta/base_20140101.mdb"))};
+    const QStringList expected{varello::simulatedCompanyCode(backup + QStringLiteral("/VECCHIA.MDB")),
+                               varello::simulatedCompanyCode(backup + QStringLiteral("/b.mdb")),
+                               varello::simulatedCompanyCode(backup + QStringLiteral("/Ditta/base_20140101.mdb"))};
     EXPECT_EQ(companyList(login), real + expected);
     EXPECT_EQ(brixola()->scalar(QStringLiteral("select count(*) from aziende where simulazione<>0 and demo<>0 and master<>0")).toInt(), 3);
     auto row = brixola()->openRecordset(QStringLiteral("select * from aziende where CodiceAzienda=?"), {expected.at(1)});
@@ -401,14 +401,14 @@ TEST(SessionTables, SimulatedCompanyCodeAndName)
                               CodeCase{"C:\\b.mdb", "C__b", "C__b.mdb"},
                               CodeCase{"C:\\Backup\\ARCHIVIO_VECCHIO.MDB", "IVIO_VECCHIO", "C__Backup_ARCHIVIO_VECCHIO.MDB"},
                               CodeCase{"/srv/backup/base_20140101.mdb", "ase_20140101", "_srv_backup_base_20140101.mdb"}}) {
-        EXPECT_EQ(varello::CodiceDittaSimulata(QString::fromUtf8(c.path)), QString::fromUtf8(c.code)) << c.path;
-        EXPECT_EQ(varello::NomeDittaSimulata(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
+        EXPECT_EQ(varello::simulatedCompanyCode(QString::fromUtf8(c.path)), QString::fromUtf8(c.code)) << c.path;
+        EXPECT_EQ(varello::simulatedCompanyName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
     }
 }
 
 TEST(SessionTables, StaleSessionSelectionKeepsItsStatement)
 {
-    EXPECT_EQ(varello::SelezioneSessioniScadute(QDate(2024, 3, 5)),
+    EXPECT_EQ(varello::staleSessionsQuery(QDate(2024, 3, 5)),
               QStringLiteral("select * from connessioni WHERE (Connessioni.IndirizzoIp='LocalHost' or "
                              "Connessioni.datainizio<#03-05-2024# or Connessioni.NomeUtente ='')  and "
                              "Connessioni.attiva <> 0 ;"));

@@ -3,9 +3,10 @@
 
 #include "platform/components/ComponentRegistry.h"
 #include "platform/host/Applicazione.h"
+#include "shell/src/FrmChiudi.h"
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/ModuloFunzioni.h"
-#include "shell/src/TestiRegionali.h"
+#include "shell/src/RegionalText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -254,16 +255,16 @@ TEST_F(SessionTest, CloseRequestAsksThenOpensTheCloseWindowAndTheBackupOnce)
     EXPECT_EQ(question.title, QStringLiteral("Chiusura"));
     EXPECT_EQ(question.icon, Icon::Question);
     EXPECT_EQ(question.defaultButton, Button::Yes);
-    EXPECT_EQ(window->finestraChiusura(), nullptr);
+    EXPECT_EQ(window->closingWindow(), nullptr);
 
     boxes->answerBox(Button::Yes);
     window->MenuChiudi_Click();
-    QPointer<varello::FrmChiudi> closing = window->finestraChiusura();
+    QPointer<varello::FrmChiudi> closing = window->closingWindow();
     ASSERT_TRUE(closing);
     EXPECT_TRUE(closing->isVisible());
     boxes->answerBox(Button::Yes);
     window->findChild<QAction*>(QStringLiteral("Chiudi"))->trigger(); // the toolbar's Chiudi: a second request
-    EXPECT_EQ(window->finestraChiusura(), closing.data());
+    EXPECT_EQ(window->closingWindow(), closing.data());
 
     ASSERT_EQ(waitForRuns(1).size(), 1);
     const auto runs = waitForRuns(2, 1000);

@@ -66,7 +66,7 @@ TEST_F(SessionTest, DemoCompanyOnMariaDb)
     // Closing writes its row there too.
     boxes->answerBox(Button::Yes);
     window->MenuChiudi_Click();
-    varello::FrmChiudi* closing = window->finestraChiusura();
+    varello::FrmChiudi* closing = window->closingWindow();
     ASSERT_NE(closing, nullptr);
     closing->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
     for (int i = 0; i < 20; ++i)

@@ -4,7 +4,7 @@
 #include "platform/host/impl/Applicazione.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
-#include "shell/src/Finestre.h"
+#include "shell/src/ProgramWindows.h"
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/frmLogin.h"
 #include "tests/support/StubRuns.h"
@@ -55,7 +55,7 @@ void SessionTest::SetUp()
     platform::ui::setDefaultTitle(QStringLiteral("Varello"));
     argsFile = path(QStringLiteral("args.txt"));
     qputenv("BRX_STUB_ARGS_FILE", argsFile.toLocal8Bit());
-    varello::setFineProgrammaHandler([this](int code) { endings << code; });
+    varello::setEndProgramHandler([this](int code) { endings << code; });
 }
 
 void SessionTest::TearDown()
@@ -66,7 +66,7 @@ void SessionTest::TearDown()
             window->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    varello::setFineProgrammaHandler({});
+    varello::setEndProgramHandler({});
     qunsetenv("BRX_STUB_ARGS_FILE");
 }
 

@@ -23,7 +23,7 @@ protected:
 
     // The host object of the test installation, connected, in state.
     void connectHost(varello::ProgramState& state);
-    // Copies a tiny component library (TinyModulo.so, ...) into bin/ as name.
+    // Copies a tiny component library (TinyModule.so, ...) into bin/ as name.
     QString installComponent(const QString& builtName, const QString& name = {});
     void registerComponent(const QString& name);
     bool registered(const QString& progId) const;

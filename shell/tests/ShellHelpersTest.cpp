@@ -3,6 +3,7 @@
 #include "shell/src/FrmRegistra.h"
 #include "shell/src/MainVarello.h"
 #include "shell/src/ModuloFunzioni.h"
+#include "shell/src/Startup.h"
 #include "shell/src/UrlEncoding.h"
 
 #include <gtest/gtest.h>

@@ -66,6 +66,9 @@ TEST_F(SplashTest, TheFourStepsConnectReadCheckAndOpenTheLogin)
 {
     setComponentRows({});
     state.operatore = QStringLiteral("ADMIN");
+    // The workstation line shows what the host reports.
+    state.host->setNomePc(QStringLiteral("CASSA-2"));
+    state.host->setLocalIP(QStringLiteral("10.1.2.3"));
     frmSplash splash(state);
     partenza(splash)->stop();
 
@@ -74,10 +77,7 @@ TEST_F(SplashTest, TheFourStepsConnectReadCheckAndOpenTheLogin)
     EXPECT_EQ(label(splash, "lblWarning"), QStringLiteral("Inizializzazione motore DB"));
     EXPECT_EQ(state.host->percorso(), folder);
     EXPECT_EQ(state.host->user(), QStringLiteral("ADMIN"));
-    EXPECT_EQ(state.host->NomePc(), localHostName());
-    EXPECT_EQ(state.host->LocalIP(), localHostAddress());
-    EXPECT_EQ(label(splash, "LabInfo"), QStringLiteral("Pc : ") + localHostName() + QStringLiteral("     IP : ")
-                                            + localHostAddress() + QStringLiteral("      MAC : ")
+    EXPECT_EQ(label(splash, "LabInfo"), QStringLiteral("Pc : CASSA-2     IP : 10.1.2.3      MAC : ")
                                             + state.host->MacAddress());
     EXPECT_TRUE(partenza(splash)->isActive());
     partenza(splash)->stop();

@@ -4,7 +4,8 @@ brx_test(varello_session_tests
   SOURCES SessionFixture.cpp SessionFixture.h LoginTest.cpp LoginFocusTest.cpp MainMenuTest.cpp CloseTest.cpp
           MariaDbLoginTest.cpp MainWindowLayoutTest.cpp
           DemoScreenshotTest.cpp
-  DEPENDS varello_shell brx_host_impl brx_launcher brx_security brx_components brx_process)
+  DEPENDS varello_shell brx_host_impl brx_launcher brx_security brx_components brx_process brx_settings brx_ui
+          brx_paths brx_text)
 add_dependencies(varello_session_tests brx_installation brx_stub_program LauncherTestPlugin brx_mkinstall
   varello_session_demo)
 target_compile_definitions(varello_session_tests PRIVATE

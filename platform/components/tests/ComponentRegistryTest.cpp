@@ -273,18 +273,39 @@ TEST_F(ComponentsTest, LibraryVersion)
     EXPECT_FALSE(libraryVersion(bin() + QStringLiteral("/Assente.so"), version));
 }
 
-TEST_F(ComponentsTest, ProcessWideDefaultRegistry)
+struct UnusableCase {
+    const char* name;
+    const char* file;        // in bin/
+    const char* content;     // nullptr: the file is not there
+    RegistrationResult result;
+    const char* reasonHas;   // a piece of the loader's own words
+};
+
+class UnusableLibrary : public ComponentsTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableLibrary, RegistrationAndVersionKeepTheLoadersReason)
 {
-    setDefaultBinFolder({});
-    try {
-        createObject(QStringLiteral("TestBeta.Configura"));
-        ADD_FAILURE() << "created without a bin folder";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.number(), Error::CannotCreateObject);
-    }
-    ASSERT_EQ(registerLibrary(install(QStringLiteral("TestBeta.so")), false), RegistrationResult::Done);
-    setDefaultBinFolder(bin());
-    EXPECT_EQ(defaultBinFolder(), bin());
-    EXPECT_EQ(createObject(QStringLiteral("testbeta.configura"))->objectName(), QStringLiteral("Beta"));
-    setDefaultBinFolder({});
+    const UnusableCase& c = GetParam();
+    const QString file = bin() + QLatin1Char('/') + QLatin1String(c.file);
+    if (c.content)
+        writeFile(QStringLiteral("bin/") + QLatin1String(c.file), c.content);
+    else if (QLatin1String(c.file) == QLatin1String("TestBroken.so"))
+        install(QStringLiteral("TestBroken.so"));
+
+    QString why;
+    EXPECT_EQ(registerLibrary(file, false, 10000, &why), c.result);
+    EXPECT_TRUE(why.contains(QLatin1String(c.reasonHas))) << why.toStdString();
+    QString versionWhy;
+    ComponentVersion version;
+    EXPECT_FALSE(libraryVersion(file, version, &versionWhy));
+    EXPECT_FALSE(versionWhy.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableLibrary,
+    ::testing::Values(UnusableCase{"Missing", "Assente.so", nullptr, RegistrationResult::CannotLoad, "Assente.so"},
+                      UnusableCase{"NotALibrary", "Finto.so", "testo, non una libreria\n",
+                                   RegistrationResult::CannotLoad, "Finto.so"},
+                      UnusableCase{"NoEntryPoints", "TestBroken.so", nullptr, RegistrationResult::NoEntryPoint,
+                                   "DllRegisterServer"}),
+    [](const ::testing::TestParamInfo<UnusableCase>& p) { return std::string(p.param.name); });

@@ -1,10 +1,12 @@
 #include "platform/host/impl/Applicazione.h"
 
+#include "platform/db/AccessFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "platform/host/impl/Workstation.h"
 #include "platform/paths/Paths.h"
 #include "platform/settings/Settings.h"
+#include "platform/text/DbValues.h"
 #include "platform/ui/MessageService.h"
 
 #include <QDateTime>
@@ -20,7 +22,6 @@ namespace brixoapplicazione {
 
 using platform::Error;
 using platform::db::Connection;
-using platform::db::ConnectionInfo;
 using platform::db::ConnectionPtr;
 using platform::db::RecordsetPtr;
 
@@ -46,36 +47,9 @@ Connection& require(const ConnectionPtr& connection, const char* which)
     return *connection;
 }
 
-// Yes/no columns are true for any non-zero value; Null is false.
-bool isTrue(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return false;
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        return ok && number != 0;
-    }
-    return value.toDouble() != 0;
-}
-
-// SQLite opens any file and fails only at its first read: read the header now,
-// so a damaged database fails here as the Jet engine would.
-ConnectionPtr openAccessFile(const ConnectionInfo& info)
-{
-    ConnectionPtr connection = Connection::open(info);
-    connection->executeNative(QStringLiteral("PRAGMA schema_version"));
-    return connection;
-}
-
 bool flag(const platform::db::Recordset& row, const QString& column)
 {
-    return row.hasField(column) && isTrue(row.value(column));
+    return row.hasField(column) && platform::text::readYesNo(row.value(column));
 }
 
 // One chat row as its box shows it: the sender in the title, the sending time on
@@ -125,10 +99,7 @@ void Applicazione::setPercorso(const QString& folder)
 
 ConnectionPtr Applicazione::openParametri(const QString& fileName) const
 {
-    ConnectionInfo info;
-    info.engine = platform::db::Engine::Access;
-    info.file = platform::paths::resolve(m_percorso, QStringLiteral("Parametri/") + fileName);
-    return openAccessFile(info);
+    return platform::db::openAccessFile(platform::paths::resolve(m_percorso, QStringLiteral("Parametri/") + fileName));
 }
 
 void Applicazione::Connetti()
@@ -140,12 +111,9 @@ void Applicazione::Connetti()
     ConnectionPtr personalizzazioni = openParametri(QStringLiteral("Personalizzazioni.mdb"));
 
     const platform::settings::InstallationSettings installation(m_percorso);
-    ConnectionInfo system;
-    system.engine = platform::db::Engine::Access;
-    system.file = platform::paths::resolve(m_percorso, QStringLiteral("Licenza.mdb"));
-    system.user = QStringLiteral("Admin");
-    system.password = installation.value(kVarelloSection, kSystemPasswordKey);
-    ConnectionPtr licenza = openAccessFile(system);
+    ConnectionPtr licenza = platform::db::openAccessFile(
+        platform::paths::resolve(m_percorso, QStringLiteral("Licenza.mdb")), QStringLiteral("Admin"),
+        installation.value(kVarelloSection, kSystemPasswordKey));
 
     m_brixola = std::move(brixola);
     m_menu = std::move(menu);
@@ -175,8 +143,6 @@ bool Applicazione::ApriDitta(const QString& companyCode)
         connectionString += azienda->text(QStringLiteral("connessione2"));
 
         ConnectionPtr ditta = Connection::open(connectionString);
-        if (ditta->engine() == platform::db::Engine::Access)
-            ditta->executeNative(QStringLiteral("PRAGMA schema_version"));
         const Rights rights = readRights(*ditta);
         const QString code = azienda->text(QStringLiteral("CodiceAzienda"));
 

@@ -89,7 +89,7 @@ protected:
     }
 
     // letto of a row: true, false, or nullopt for Null.
-    std::optional<bool> letto(qlonglong id) const
+    std::optional<bool> readFlag(qlonglong id) const
     {
         const QVariant value = demo()->scalar(QStringLiteral("select letto from chat where id=?"), {id});
         if (value.isNull())
@@ -130,10 +130,10 @@ TEST_F(ChatTest, TheOperatorsUnreadMessagesAreShownOldestFirstAndMarkedRead)
     EXPECT_EQ(first.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
     EXPECT_EQ(first.text, QStringLiteral("Inviato il %1 alle 09:30\r\rBuongiorno")
                               .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
-    EXPECT_EQ(letto(earlier), true);
-    EXPECT_EQ(letto(later), true);
-    EXPECT_EQ(letto(other), false);
-    EXPECT_EQ(letto(read), true);
+    EXPECT_EQ(readFlag(earlier), true);
+    EXPECT_EQ(readFlag(later), true);
+    EXPECT_EQ(readFlag(other), false);
+    EXPECT_EQ(readFlag(read), true);
 }
 
 TEST_F(ChatTest, AShownMessageIsNotShownAgainAndANewOneIsShownAtTheNextTick)
@@ -159,11 +159,11 @@ TEST_F(ChatTest, AMessageThatCannotBeMarkedReadIsShownOnceAndTheRestWait)
 
     host->deliverMessages();
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Primo")});
-    EXPECT_EQ(letto(second), false);
+    EXPECT_EQ(readFlag(second), false);
     host->deliverMessages();
     host->deliverMessages();
     EXPECT_EQ(shownMessages(), QStringList({QStringLiteral("Primo"), QStringLiteral("Secondo")}));
-    EXPECT_EQ(letto(first), false);
+    EXPECT_EQ(readFlag(first), false);
 }
 
 TEST_F(ChatTest, TheOperatorCodeIsBoundNotPasted)
@@ -242,8 +242,8 @@ TEST_F(ChatWithinBoxTest, AHostReleasedWhileABoxIsOpenMarksThatMessageAndStops)
     service->duringFirstBox = [this] { host.reset(); };
     released->deliverMessages();
     EXPECT_EQ(service->shownTexts().size(), 1);
-    EXPECT_EQ(letto(first), true);
-    EXPECT_EQ(letto(second), false);
+    EXPECT_EQ(readFlag(first), true);
+    EXPECT_EQ(readFlag(second), false);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_P(ProgramForms, StartsTheProgramOfBinWithTheArgumentForm)
     installStub(QStringLiteral("Tidewell"));
     addRow({QStringLiteral("Tidewell"), c.esecuzione, QStringLiteral("Tidewell.exe"), {}, {},
             QString::fromUtf8(c.parametri)});
-    host->dbAccessNolo = QString::fromUtf8(c.dbAccessNolo);
+    host->setStrDbAccessNolo(QString::fromUtf8(c.dbAccessNolo));
 
     run(QStringLiteral("Tidewell"), c.variant);
 
@@ -147,7 +147,7 @@ TEST_F(LauncherTest, PluginThatCannotBeCreatedGivesOneBoxAndStops)
 {
     registerPlugin();
     addRow({QStringLiteral("Assente"), 1, QStringLiteral("NonRegistrato.Configura"), {}, {}, {}});
-    addRow({QStringLiteral("Estraneo"), 1, QStringLiteral("LauncherTestPlugin.Nulla"), {}, {}, {}});
+    addRow({QStringLiteral("Estraneo"), 1, QStringLiteral("LauncherTestPlugin.NoInterface"), {}, {}, {}});
 
     for (const QString& code : {QStringLiteral("Assente"), QStringLiteral("Estraneo")}) {
         messages->clear();
@@ -175,12 +175,12 @@ TEST_F(LauncherTest, StartFailures)
 TEST_F(LauncherTest, ObjectTypeStartsItsSearchOnlyForRicercaAAMS)
 {
     registerPlugin();
-    host->dbAccessNolo = QStringLiteral("nolo.mdb");
+    host->setStrDbAccessNolo(QStringLiteral("nolo.mdb"));
     addRow({QStringLiteral("Ricerca"), 4, QStringLiteral("LauncherTestPlugin"), {}, {}, QStringLiteral("RicercaAAMS")});
     run(QStringLiteral("Ricerca"));
     EXPECT_EQ(pluginLog(), QStringList{QStringLiteral("RicercaAAMS Vezor nolo.mdb")});
 
-    host->menu->execute(QStringLiteral("update estensioni set Parametri='Altro'"));
+    host->exec(fixture::FixtureHost::Db::Menu, QStringLiteral("update estensioni set Parametri='Altro'"));
     run(QStringLiteral("Ricerca"));
     EXPECT_EQ(pluginLog().size(), 1);
     EXPECT_TRUE(messages->shown().isEmpty());
@@ -219,7 +219,7 @@ TEST_F(LauncherTest, ListFlagsChooseTheTable)
 
     run(QStringLiteral("Vai,0,1"));            // no customisation: nothing at all
     run(QStringLiteral("Vai,-1,0"));           // the flag is taken without its sign
-    host->personalizzazione = true;
+    host->setPersonalizzazione(true);
     run(QStringLiteral("Vai,0,1"));
     run(QStringLiteral("Vai"));
 
@@ -251,7 +251,7 @@ TEST_F(LauncherTest, OneCommaShowsTheGeneralBoxThenGoesOn)
 
 TEST_F(LauncherTest, CustomisedLibraryNotRegistered)
 {
-    host->personalizzazione = true;
+    host->setPersonalizzazione(true);
     addRow({QStringLiteral("Pers"), 1, QStringLiteral("Personale.Configura"), {}, {}, {}}, MenuTable::Personalizzazioni);
 
     // No: the launcher ends.

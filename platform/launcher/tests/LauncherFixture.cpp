@@ -10,26 +10,22 @@
 
 namespace launchertest {
 
-platform::db::RecordsetPtr MenuHost::unavailable()
-{
-    throw platform::Error(platform::Error::DriverError, QStringLiteral("not part of the launcher's tests"));
-}
-
 namespace {
 
-platform::db::ConnectionPtr createMenuDatabase(const QString& file, const QString& table)
+using Db = fixture::FixtureHost::Db;
+
+const QString kMenuColumns = QStringLiteral("(id counter primary key, codice text(50), esecuzione long, "
+                                            "programma text(255), codicestampe text(50), "
+                                            "codiceesportazioni text(50), Parametri text(255))");
+
+Db databaseOf(MenuTable table)
 {
-    QFile empty(file);
-    if (!empty.open(QIODevice::WriteOnly))
-        ADD_FAILURE() << "cannot create " << file.toStdString();
-    empty.close();
-    auto connection = platform::db::Connection::open(
-        QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;Uid=Admin;Pwd=;").arg(file));
-    connection->execute(QStringLiteral("create table %1 (id counter primary key, codice text(50), esecuzione long, "
-                                       "programma text(255), codicestampe text(50), codiceesportazioni text(50), "
-                                       "Parametri text(255))")
-                            .arg(table));
-    return connection;
+    return table == MenuTable::Menu ? Db::Menu : table == MenuTable::Preferenze ? Db::Preferenze : Db::Personalizzazioni;
+}
+
+QString tableOf(MenuTable table)
+{
+    return table == MenuTable::Preferenze ? QStringLiteral("EstensioniPreferite") : QStringLiteral("estensioni");
 }
 
 } // namespace
@@ -45,13 +41,10 @@ void LauncherTest::SetUp()
     qputenv("BRX_STUB_ARGS_FILE", argsFile.toLocal8Bit());
     qputenv("BRX_TESTPLUGIN_LOG", pluginLogFile.toLocal8Bit());
 
-    host = std::make_unique<MenuHost>();
-    host->folder = percorso;
-    host->operatore = QStringLiteral("Vezor");
-    host->menu = createMenuDatabase(path(QStringLiteral("Menu.mdb")), QStringLiteral("estensioni"));
-    host->preferenze = createMenuDatabase(path(QStringLiteral("Preferenze.mdb")), QStringLiteral("EstensioniPreferite"));
-    host->personalizzazioni =
-        createMenuDatabase(path(QStringLiteral("Personalizzazioni.mdb")), QStringLiteral("estensioni"));
+    host = std::make_unique<fixture::FixtureHost>(percorso);
+    host->setUser(QStringLiteral("Vezor"));
+    for (const MenuTable table : {MenuTable::Menu, MenuTable::Preferenze, MenuTable::Personalizzazioni})
+        host->exec(databaseOf(table), QStringLiteral("create table ") + tableOf(table) + QLatin1Char(' ') + kMenuColumns);
 }
 
 void LauncherTest::TearDown()
@@ -63,13 +56,10 @@ void LauncherTest::TearDown()
 
 void LauncherTest::addRow(const MenuRow& row, MenuTable table)
 {
-    platform::db::Connection& db = table == MenuTable::Menu         ? *host->menu
-                                   : table == MenuTable::Preferenze ? *host->preferenze
-                                                                    : *host->personalizzazioni;
-    const QString name = table == MenuTable::Preferenze ? QStringLiteral("EstensioniPreferite") : QStringLiteral("estensioni");
-    db.execute(QStringLiteral("insert into %1 (codice, esecuzione, programma, codicestampe, codiceesportazioni, "
+    host->exec(databaseOf(table),
+               QStringLiteral("insert into %1 (codice, esecuzione, programma, codicestampe, codiceesportazioni, "
                               "Parametri) values (?, ?, ?, ?, ?, ?)")
-                   .arg(name),
+                   .arg(tableOf(table)),
                {row.codice, row.esecuzione, row.programma, row.codicestampe, row.codiceesportazioni,
                 row.parametri ? QVariant(*row.parametri) : QVariant()});
 }
@@ -86,7 +76,7 @@ void LauncherTest::registerPlugin()
 {
     platform::components::ComponentRegistry(bin).add(
         {QStringLiteral("LauncherTestPlugin.Configura"), QStringLiteral("LauncherTestPlugin.Ricerca"),
-         QStringLiteral("LauncherTestPlugin.Nulla")},
+         QStringLiteral("LauncherTestPlugin.NoInterface")},
         QStringLiteral(BRX_TEST_PLUGIN));
 }
 
@@ -109,7 +99,7 @@ platform::launcher::LauncherContext LauncherTest::context()
     c.host = host.get();
     c.percorso = percorso;
     c.codiceDitta = QStringLiteral("DITTA1");
-    c.chiudiProgramma = [this] { ++closeRequests; };
+    c.closeProgram = [this] { ++closeRequests; };
     return c;
 }
 

@@ -3,7 +3,7 @@
 #include "platform/components/ComponentRegistry.h"
 #include "platform/db/Field.h"
 #include "platform/errors/Error.h"
-#include "platform/search/FrmRicerca.h"
+#include "platform/search/SearchDialog.h"
 #include "platform/search/RecordsetTableModel.h"
 #include "platform/search/RowFilterModel.h"
 #include "platform/search/SearchWindow.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using platform::search::FrmRicerca;
+using platform::search::SearchDialog;
 using platform::search::SearchWindow;
 
 class SearchWindowTest : public TempDirTest {
@@ -36,7 +36,7 @@ protected:
         views = db->openRecordset(QStringLiteral("select * from viste"));
     }
 
-    void scrivi(platform::search::RicercaInterface& window, const QString& campo = QStringLiteral("CodCliente"))
+    void writeMembers(platform::search::RicercaInterface& window, const QString& campo = QStringLiteral("CodCliente"))
     {
         window.setUser(QStringLiteral("Vezor"));
         window.setModulo(QStringLiteral("Clienti"));
@@ -54,11 +54,11 @@ protected:
     }
 
     // Runs Ricerca; while it is open, `drive` acts on the window.
-    static void cerca(platform::search::RicercaInterface& window, std::function<void(FrmRicerca&)> drive)
+    static void runSearch(platform::search::RicercaInterface& window, std::function<void(SearchDialog&)> drive)
     {
         bool driven = false;
         QTimer::singleShot(0, [&] {
-            auto* open = qobject_cast<FrmRicerca*>(QApplication::activeModalWidget());
+            auto* open = qobject_cast<SearchDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(open, nullptr);
             driven = true;
             drive(*open);
@@ -69,7 +69,7 @@ protected:
         EXPECT_TRUE(driven);
     }
 
-    static QStringList colonne(const FrmRicerca& window)
+    static QStringList columnsShown(const SearchDialog& window)
     {
         QStringList names;
         for (int i = 0; i < window.model()->columnCount(); ++i)
@@ -85,11 +85,11 @@ protected:
 TEST_F(SearchWindowTest, ListsEveryRowButNeverAPasswordColumn)
 {
     SearchWindow window;
-    scrivi(window);
-    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    writeMembers(window);
+    std::unique_ptr<SearchDialog> frm(window.createWindow());
     EXPECT_EQ(frm->windowTitle(), QStringLiteral("Anagrafica Clienti"));
     EXPECT_EQ(frm->model()->rowCount(), 5);
-    EXPECT_EQ(colonne(*frm), (QStringList{QStringLiteral("id"), QStringLiteral("CodCliente"), QStringLiteral("Cognome"),
+    EXPECT_EQ(columnsShown(*frm), (QStringList{QStringLiteral("id"), QStringLiteral("CodCliente"), QStringLiteral("Cognome"),
                                           QStringLiteral("Nome"), QStringLiteral("Citta"), QStringLiteral("DataNascita")}));
     // In the query's order, with dates day first.
     EXPECT_EQ(frm->model()->index(0, 2).data().toString(), QStringLiteral("Bianchi"));
@@ -120,11 +120,11 @@ TEST_F(SearchWindowTest, AmountsReadWithACommaAndSortAsNumbers)
         db->execute(QStringLiteral("INSERT INTO Vincite (Ticket, Importo) VALUES (?, ?)"),
                     {QString::fromLatin1(ticket), QString::fromLatin1(importo)});
     SearchWindow window;
-    scrivi(window);
+    writeMembers(window);
     window.setRecordset(db->openRecordset(QStringLiteral("select * from Vincite order by Ticket")));
     window.setModulo(QStringLiteral("Vincite del giorno")); // no saved views
     window.setCampoRicerca(QStringLiteral("Importo"));
-    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    std::unique_ptr<SearchDialog> frm(window.createWindow());
     QStringList shown;
     for (int row = 0; row < frm->model()->rowCount(); ++row)
         shown.append(frm->model()->index(row, 2).data().toString());
@@ -164,8 +164,8 @@ TEST(SearchWindowText, AmountsOfEveryEngineReadAlike)
 TEST_F(SearchWindowTest, SavedViewsOfTheModuleAndOperator)
 {
     SearchWindow window;
-    scrivi(window);
-    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    writeMembers(window);
+    std::unique_ptr<SearchDialog> frm(window.createWindow());
     auto* combo = frm->findChild<QComboBox*>(QStringLiteral("cmbVista"));
     ASSERT_NE(combo, nullptr);
     QStringList titles;
@@ -187,9 +187,9 @@ TEST_F(SearchWindowTest, SavedViewsOfTheModuleAndOperator)
 TEST_F(SearchWindowTest, AViewNamingNoColumnOfTheRowsShowsThemAll)
 {
     SearchWindow window;
-    scrivi(window);
+    writeMembers(window);
     window.setRecordset(db->openRecordset(QStringLiteral("select id, CodCliente as Codice from Clienti")));
-    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    std::unique_ptr<SearchDialog> frm(window.createWindow());
     EXPECT_EQ(frm->visibleColumns(), (QStringList{QStringLiteral("id"), QStringLiteral("Codice")}));
     frm->findChild<QLineEdit*>(QStringLiteral("txtFiltro"))->setText(QStringLiteral("1-3"));
     EXPECT_EQ(frm->visibleRowCount(), 1);
@@ -198,8 +198,8 @@ TEST_F(SearchWindowTest, AViewNamingNoColumnOfTheRowsShowsThemAll)
 TEST_F(SearchWindowTest, FilterBarKeepsMatchingRows)
 {
     SearchWindow window;
-    scrivi(window);
-    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    writeMembers(window);
+    std::unique_ptr<SearchDialog> frm(window.createWindow());
     auto* text = frm->findChild<QLineEdit*>(QStringLiteral("txtFiltro"));
     auto* column = frm->findChild<QComboBox*>(QStringLiteral("cmbCampoFiltro"));
     ASSERT_TRUE(text && column);
@@ -222,8 +222,8 @@ TEST_F(SearchWindowTest, FilterBarKeepsMatchingRows)
 TEST_F(SearchWindowTest, ReturnsTheChosenRowsValue)
 {
     SearchWindow window;
-    scrivi(window);
-    cerca(window, [](FrmRicerca& frm) {
+    writeMembers(window);
+    runSearch(window, [](SearchDialog& frm) {
         frm.findChild<QLineEdit*>(QStringLiteral("txtFiltro"))->setText(QStringLiteral("ross"));
         frm.setCurrentRow(1); // Rossi, Rossini
         frm.accept();
@@ -234,8 +234,8 @@ TEST_F(SearchWindowTest, ReturnsTheChosenRowsValue)
 TEST_F(SearchWindowTest, EnterOnTheGridChoosesTheCurrentRow)
 {
     SearchWindow window;
-    scrivi(window, QStringLiteral("id"));
-    cerca(window, [](FrmRicerca& frm) {
+    writeMembers(window, QStringLiteral("id"));
+    runSearch(window, [](SearchDialog& frm) {
         frm.setCurrentRow(3); // Rossini
         QTest::keyClick(frm.grid(), Qt::Key_Return);
     });
@@ -245,14 +245,14 @@ TEST_F(SearchWindowTest, EnterOnTheGridChoosesTheCurrentRow)
 TEST_F(SearchWindowTest, EmptyWhenCancelledOrNothingToChoose)
 {
     SearchWindow window;
-    scrivi(window);
-    cerca(window, [](FrmRicerca& frm) {
+    writeMembers(window);
+    runSearch(window, [](SearchDialog& frm) {
         frm.setCurrentRow(2);
         frm.reject();
     });
     EXPECT_EQ(window.Risposta(), QString());
 
-    cerca(window, [](FrmRicerca& frm) {
+    runSearch(window, [](SearchDialog& frm) {
         frm.findChild<QLineEdit*>(QStringLiteral("txtFiltro"))->setText(QStringLiteral("nessuno"));
         frm.accept();
     });
@@ -260,8 +260,8 @@ TEST_F(SearchWindowTest, EmptyWhenCancelledOrNothingToChoose)
 
     // A column the rows lack, or a password, is never answered.
     for (const char* campo : {"Inesistente", "password"}) {
-        scrivi(window, QString::fromLatin1(campo));
-        cerca(window, [](FrmRicerca& frm) { frm.accept(); });
+        writeMembers(window, QString::fromLatin1(campo));
+        runSearch(window, [](SearchDialog& frm) { frm.accept(); });
         EXPECT_EQ(window.Risposta(), QString()) << campo;
     }
 }
@@ -270,8 +270,8 @@ TEST_F(SearchWindowTest, LeavesTheRecordsetWhereItWas)
 {
     rows->setAbsolutePosition(4);
     SearchWindow window;
-    scrivi(window);
-    cerca(window, [](FrmRicerca& frm) { frm.accept(); });
+    writeMembers(window);
+    runSearch(window, [](SearchDialog& frm) { frm.accept(); });
     EXPECT_EQ(window.Risposta(), QStringLiteral("1-2")); // the first row: Bianchi
     EXPECT_EQ(rows->absolutePosition(), 4);
 }
@@ -279,12 +279,12 @@ TEST_F(SearchWindowTest, LeavesTheRecordsetWhereItWas)
 TEST_F(SearchWindowTest, BarSwitchesAndWindowState)
 {
     SearchWindow window;
-    scrivi(window);
+    writeMembers(window);
     window.setToolbar(0);
     window.setFilterBar(0);
     window.setStatusBar(0);
     window.setWindowsState(2);
-    std::unique_ptr<FrmRicerca> frm(window.createWindow());
+    std::unique_ptr<SearchDialog> frm(window.createWindow());
     frm->show();
     EXPECT_FALSE(frm->findChild<QToolBar*>(QStringLiteral("Toolbar"))->isVisible());
     EXPECT_FALSE(frm->findChild<QWidget*>(QStringLiteral("FilterBar"))->isVisible());
@@ -302,8 +302,8 @@ TEST_F(SearchWindowTest, CreatedByProgIdThroughTheRegistry)
 
     platform::search::SearchWindowObject created = platform::search::createSearchWindow(bin);
     ASSERT_NE(created.window, nullptr);
-    scrivi(*created.window);
-    cerca(*created.window, [](FrmRicerca& frm) {
+    writeMembers(*created.window);
+    runSearch(*created.window, [](SearchDialog& frm) {
         frm.setCurrentRow(4);
         frm.accept();
     });

@@ -1,4 +1,4 @@
-#include "shell/src/Finestre.h"
+#include "shell/src/ProgramWindows.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -14,15 +14,15 @@ namespace {
 
 const char* const kUnloading = "brxScaricata";
 
-FineProgrammaHandler& handler()
+EndProgramHandler& handler()
 {
-    static FineProgrammaHandler current;
+    static EndProgramHandler current;
     return current;
 }
 
 } // namespace
 
-void ScaricaFinestra(QWidget* window)
+void unloadWindow(QWidget* window)
 {
     if (!window)
         return;
@@ -30,7 +30,7 @@ void ScaricaFinestra(QWidget* window)
     window->close();
 }
 
-void ScaricaFinestra(const QString& objectName)
+void unloadWindow(const QString& objectName)
 {
     QList<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -38,15 +38,15 @@ void ScaricaFinestra(const QString& objectName)
             windows << window;
     }
     for (const QPointer<QWidget>& window : windows)
-        ScaricaFinestra(window.data());
+        unloadWindow(window.data());
 }
 
-bool scaricataDalProgramma(const QWidget* window)
+bool unloadedByProgram(const QWidget* window)
 {
     return window && window->property(kUnloading).toBool();
 }
 
-void CentraFinestra(QWidget* window)
+void centreWindow(QWidget* window)
 {
     window->adjustSize();
     if (const QScreen* screen = window->screen()) {
@@ -56,7 +56,7 @@ void CentraFinestra(QWidget* window)
     }
 }
 
-void FineProgramma(int exitCode)
+void endProgram(int exitCode)
 {
     if (handler()) {
         handler()(exitCode);
@@ -68,9 +68,9 @@ void FineProgramma(int exitCode)
     std::_Exit(exitCode);
 }
 
-FineProgrammaHandler setFineProgrammaHandler(FineProgrammaHandler replacement)
+EndProgramHandler setEndProgramHandler(EndProgramHandler replacement)
 {
-    FineProgrammaHandler previous = std::move(handler());
+    EndProgramHandler previous = std::move(handler());
     handler() = std::move(replacement);
     return previous;
 }

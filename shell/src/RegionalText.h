@@ -8,8 +8,8 @@ namespace varello {
 
 // A number without thousands separators and without trailing decimal zeros
 // (1234.50 -> "1234,5" in an Italian locale); other values as their text.
-QString TestoNumero(const QVariant& value);
+QString regionalNumberText(const QVariant& value);
 // A date in the short regional form, with the time when it has one.
-QString TestoData(const QVariant& value);
+QString regionalDateText(const QVariant& value);
 
 } // namespace varello

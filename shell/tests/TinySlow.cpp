@@ -1,13 +1,13 @@
 // A component library whose self-registration takes two seconds.
 #include "platform/components/ComponentExport.h"
-#include "shell/tests/TinyConfigura.h"
+#include "tests/support/TestConfigura.h"
 
 #include <chrono>
 #include <thread>
 
 extern "C" Q_DECL_EXPORT QObject* BrxCreateObject(const char*)
 {
-    return new tiny::Configura;
+    return new fixture::TestConfigura;
 }
 extern "C" Q_DECL_EXPORT int DllRegisterServer()
 {

@@ -3,13 +3,13 @@
 // it found at load and hands back as Risposta what is typed into txtRisposta.
 #include <QWidget>
 
-namespace frameprova {
+namespace frametest {
 
-class FrmProva : public QWidget {
+class TestForm : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FrmProva(QWidget* parent = nullptr);
+    explicit TestForm(QWidget* parent = nullptr);
 };
 
-} // namespace frameprova
+} // namespace frametest

@@ -15,7 +15,7 @@ class Applicazione;
 
 namespace frame {
 
-struct ValoriLibreria {
+struct LibraryValues {
     QString CodiceStampa;
     QString CodiceEsportazione;
     QString Codice;
@@ -27,11 +27,11 @@ struct ValoriLibreria {
     platform::db::RecordsetPtr operatore; // the logged-in operator's row of operatori
     int modifica = 0;                     // non-zero while a record form edits a record
 
-    QPointer<QWidget> formPrincipale;     // the library's main form while it is loaded
+    QPointer<QWidget> mainForm;           // the library's main form while it is loaded
     QString titolo;                       // title of the library's boxes that give none
 };
 
 // This library's values.
-ValoriLibreria& valori();
+LibraryValues& valori();
 
 } // namespace frame

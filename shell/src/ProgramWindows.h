@@ -8,18 +8,18 @@ class QWidget;
 namespace varello {
 
 // Closes every top-level window with that object name. A window closed here
-// knows it is closed by the program (scaricataDalProgramma) and asks nothing.
-void ScaricaFinestra(const QString& objectName);
-void ScaricaFinestra(QWidget* window);
-bool scaricataDalProgramma(const QWidget* window);
+// knows it is closed by the program (unloadedByProgram) and asks nothing.
+void unloadWindow(const QString& objectName);
+void unloadWindow(QWidget* window);
+bool unloadedByProgram(const QWidget* window);
 
 // Sizes the window to its contents and centres it on its screen.
-void CentraFinestra(QWidget* window);
+void centreWindow(QWidget* window);
 
 // Ends the program at once with that exit code: nothing of the caller runs
 // after it. Tests replace the ending (the replacement returns).
-void FineProgramma(int exitCode = 0);
-using FineProgrammaHandler = std::function<void(int)>;
-FineProgrammaHandler setFineProgrammaHandler(FineProgrammaHandler handler);
+void endProgram(int exitCode = 0);
+using EndProgramHandler = std::function<void(int)>;
+EndProgramHandler setEndProgramHandler(EndProgramHandler handler);
 
 } // namespace varello

@@ -1,4 +1,4 @@
-#include "platform/search/FrmRicerca.h"
+#include "platform/search/SearchDialog.h"
 
 #include "platform/search/RecordsetTableModel.h"
 #include "platform/search/RowFilterModel.h"
@@ -16,11 +16,11 @@
 
 namespace platform::search {
 
-FrmRicerca::FrmRicerca(const platform::db::RecordsetPtr& rows, const platform::db::RecordsetPtr& views,
+SearchDialog::SearchDialog(const platform::db::RecordsetPtr& rows, const platform::db::RecordsetPtr& views,
                        const Options& options, QWidget* parent)
     : QDialog(parent), m_options(options)
 {
-    setObjectName(QStringLiteral("FrmRicerca"));
+    setObjectName(QStringLiteral("SearchDialog"));
     setWindowTitle(options.caption);
     setSizeGripEnabled(true);
 
@@ -96,7 +96,7 @@ FrmRicerca::FrmRicerca(const platform::db::RecordsetPtr& rows, const platform::d
     connect(choose, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableView::activated, this, &QDialog::accept);
-    connect(m_viewCombo, &QComboBox::currentIndexChanged, this, &FrmRicerca::applyView);
+    connect(m_viewCombo, &QComboBox::currentIndexChanged, this, &SearchDialog::applyView);
     connect(m_filterText, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_filter->setText(text);
         keepCurrentRow();
@@ -118,9 +118,9 @@ FrmRicerca::FrmRicerca(const platform::db::RecordsetPtr& rows, const platform::d
     m_grid->setFocus();
 }
 
-FrmRicerca::~FrmRicerca() = default;
+SearchDialog::~SearchDialog() = default;
 
-void FrmRicerca::applyView(int index)
+void SearchDialog::applyView(int index)
 {
     if (index < 0 || index > m_views.size())
         return;
@@ -161,7 +161,7 @@ void FrmRicerca::applyView(int index)
     updateStatus();
 }
 
-QStringList FrmRicerca::visibleColumns() const
+QStringList SearchDialog::visibleColumns() const
 {
     QStringList names;
     const QHeaderView* header = m_grid->horizontalHeader();
@@ -173,7 +173,7 @@ QStringList FrmRicerca::visibleColumns() const
     return names;
 }
 
-void FrmRicerca::buildFilterColumns()
+void SearchDialog::buildFilterColumns()
 {
     const QSignalBlocker blocker(m_filterColumn);
     const int previous = m_filterColumn->currentData().isValid() ? m_filterColumn->currentData().toInt() : -1;
@@ -186,14 +186,14 @@ void FrmRicerca::buildFilterColumns()
     m_filter->setColumn(m_filterColumn->currentData().toInt());
 }
 
-void FrmRicerca::keepCurrentRow()
+void SearchDialog::keepCurrentRow()
 {
     if (m_grid->currentIndex().isValid() || m_filter->rowCount() == 0)
         return;
     setCurrentRow(0);
 }
 
-void FrmRicerca::setCurrentRow(int row)
+void SearchDialog::setCurrentRow(int row)
 {
     if (row < 0 || row >= m_filter->rowCount())
         return;
@@ -203,12 +203,12 @@ void FrmRicerca::setCurrentRow(int row)
     m_grid->setCurrentIndex(m_filter->index(row, column < m_model->columnCount() ? column : 0));
 }
 
-int FrmRicerca::visibleRowCount() const
+int SearchDialog::visibleRowCount() const
 {
     return m_filter->rowCount();
 }
 
-QString FrmRicerca::currentValue() const
+QString SearchDialog::currentValue() const
 {
     const QModelIndex current = m_grid->currentIndex();
     const int column = m_model->columnIndex(m_options.campoRicerca);
@@ -218,7 +218,7 @@ QString FrmRicerca::currentValue() const
     return value.isValid() && !value.isNull() ? value.toString() : QString();
 }
 
-void FrmRicerca::updateStatus()
+void SearchDialog::updateStatus()
 {
     m_statusBar->showMessage(
         QStringLiteral("Righe visualizzate: %1 di %2").arg(m_filter->rowCount()).arg(m_model->rowCount()));

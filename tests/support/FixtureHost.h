@@ -1,10 +1,12 @@
 #pragma once
-// A host object for tests: the company, menu, preferences, suite,
-// customisation and system databases are SQLite files it creates (empty) in a
-// folder, opened through platform::db::Connection. The session (operator,
-// rights, flags) is set by the test; every database call is recorded with its
-// statement and bound values.
+// A host object for tests: the menu, preferences, suite, customisation and
+// system databases are SQLite files it creates (empty) in a folder; the company
+// database is one more file there or a fresh database on the test command's
+// MariaDB server, so a form's test runs on both engines. The session
+// (operator, rights, flags) is set by the test; every database call is
+// recorded with its statement and bound values.
 #include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
 #include "platform/host/Applicazione.h"
 
 #include <QHash>
@@ -28,10 +30,16 @@ public:
         QVariantList values;
     };
 
-    // folder becomes the program folder (percorso): database/Ditta.mdb,
-    // Parametri/{Menu,Preferenze,Brixola,Personalizzazioni}.mdb, Licenza.mdb.
-    explicit FixtureHost(const QString& folder, QObject* parent = nullptr);
+    // folder becomes the program folder (percorso): Parametri/{Menu,Preferenze,
+    // Brixola,Personalizzazioni}.mdb, Licenza.mdb and, on Engine::Access, the
+    // company's database/Ditta.mdb. On Engine::MySql the company database is
+    // made on the test MariaDB server (a test that cannot reach it fails) and
+    // dropped with the host. Throws platform::Error when a database cannot be made.
+    explicit FixtureHost(const QString& folder, platform::db::Engine company = platform::db::Engine::Access,
+                         QObject* parent = nullptr);
     ~FixtureHost() override;
+
+    platform::db::Engine companyEngine() const { return database(Db::Ditta).engine(); }
 
     platform::db::Connection& database(Db which) const;
     // Runs statements (Access dialect) on a database to lay out a fixture;
@@ -108,6 +116,7 @@ private:
     int execute(Db which, const char* member, const QString& sql, const QVariantList& values);
 
     QList<platform::db::ConnectionPtr> m_connections; // by Db
+    QString m_mariaDbName;                            // the company's, on MariaDB
     QList<Call> m_calls;
     QList<QWidget*> m_setupMenu;
     QHash<QString, QString> m_settings; // per-user settings, kept in memory

@@ -1,4 +1,4 @@
-#include "shell/src/TestiRegionali.h"
+#include "shell/src/RegionalText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -6,7 +6,7 @@
 
 namespace varello {
 
-QString TestoNumero(const QVariant& value)
+QString regionalNumberText(const QVariant& value)
 {
     // Through the value's exact text: amounts are decimals, never rounded here.
     QString text = value.toString().trimmed();
@@ -24,7 +24,7 @@ QString TestoNumero(const QVariant& value)
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
-QString TestoData(const QVariant& value)
+QString regionalDateText(const QVariant& value)
 {
     QDateTime moment;
     if (value.typeId() == QMetaType::QDate)

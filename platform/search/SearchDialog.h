@@ -19,7 +19,7 @@ namespace platform::search {
 class RecordsetTableModel;
 class RowFilterModel;
 
-class FrmRicerca : public QDialog {
+class SearchDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -34,9 +34,9 @@ public:
         bool maximized = false;
     };
 
-    FrmRicerca(const platform::db::RecordsetPtr& rows, const platform::db::RecordsetPtr& views,
+    SearchDialog(const platform::db::RecordsetPtr& rows, const platform::db::RecordsetPtr& views,
                const Options& options, QWidget* parent = nullptr);
-    ~FrmRicerca() override;
+    ~SearchDialog() override;
 
     // Value of CampoRicerca in the current row; empty when no row is current or
     // the rows have no such column.

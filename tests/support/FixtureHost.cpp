@@ -1,8 +1,11 @@
-#include "frame/tests/FixtureHost.h"
+#include "tests/support/FixtureHost.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
+#include "tests/support/MariaDbTestServer.h"
 
+#include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -12,29 +15,56 @@ namespace fixture {
 
 namespace {
 
+// In the order of FixtureHost::Db.
 const char* const kFiles[] = {"database/Ditta.mdb", "Parametri/Menu.mdb", "Parametri/Preferenze.mdb",
                               "Parametri/Brixola.mdb", "Parametri/Personalizzazioni.mdb", "Licenza.mdb"};
 
+QAtomicInt g_companyCounter;
+
+platform::db::ConnectionPtr openFile(const QString& file)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!QFileInfo::exists(file)) {
+        QFile empty(file); // an empty file is an empty SQLite database
+        if (!empty.open(QIODevice::WriteOnly))
+            throw platform::Error(platform::Error::PathNotFound, QStringLiteral("cannot create %1").arg(file));
+    }
+    return platform::db::Connection::open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(file));
+}
+
 } // namespace
 
-FixtureHost::FixtureHost(const QString& folder, QObject* parent) : QObject(parent)
+FixtureHost::FixtureHost(const QString& folder, platform::db::Engine company, QObject* parent) : QObject(parent)
 {
     const QString base = QDir(folder).absolutePath();
     m_percorso = base + QLatin1Char('/');
     for (const char* name : kFiles) {
-        const QString file = QDir(base).filePath(QLatin1String(name));
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        if (!QFileInfo::exists(file)) {
-            QFile empty(file); // an empty file is an empty SQLite database
-            if (!empty.open(QIODevice::WriteOnly))
-                throw platform::Error(75, QStringLiteral("cannot create %1").arg(file));
+        const bool isCompany = m_connections.isEmpty();
+        if (isCompany && company == platform::db::Engine::MySql) {
+            const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();
+            const QString database = QStringLiteral("brx_fixture_%1_%2")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(g_companyCounter.fetchAndAddRelaxed(1));
+            if (!server.recreateDatabase(database))
+                throw platform::Error(platform::Error::DriverError,
+                                      QStringLiteral("the test MariaDB server cannot make %1").arg(database));
+            m_mariaDbName = database;
+            m_connections.append(platform::db::Connection::open(server.connectionString(database)));
+            continue;
         }
-        m_connections.append(platform::db::Connection::open(
-            QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(file)));
+        if (isCompany && company != platform::db::Engine::Access)
+            throw platform::Error(platform::Error::InvalidProcedureCall,
+                                  QStringLiteral("a fixture company is on SQLite or MariaDB"));
+        m_connections.append(openFile(QDir(base).filePath(QLatin1String(name))));
     }
 }
 
-FixtureHost::~FixtureHost() = default;
+FixtureHost::~FixtureHost()
+{
+    m_connections.clear();
+    if (!m_mariaDbName.isEmpty())
+        MariaDbTestServer::fromEnvironment().dropDatabase(m_mariaDbName);
+}
 
 platform::db::Connection& FixtureHost::database(Db which) const
 {

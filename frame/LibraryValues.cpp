@@ -1,0 +1,11 @@
+#include "frame/LibraryValues.h"
+
+namespace frame {
+
+LibraryValues& valori()
+{
+    static LibraryValues values;
+    return values;
+}
+
+} // namespace frame
