@@ -1,5 +1,6 @@
 // How long a snapshot recordset takes to read a large SQLite table, against the
 // sqlite3 shell printing the same rows. Usage: bench_recordset [rows] [runs]
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -8,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <limits>
@@ -65,26 +65,17 @@ int main(int argc, char** argv)
         db->execute(QStringLiteral("create table t (id counter primary key, Cognome text(50), Nome text(50), "
                                    "Comune text(50), Importo currency, Quantita long, Valore double, "
                                    "Data datetime, Attivo yes/no)"));
-        Transaction tr(*db);
-        QSqlQuery q(db->database());
-        q.prepare(QStringLiteral("insert into t (Cognome, Nome, Comune, Importo, Quantita, Valore, Data, Attivo) "
-                                 "values (?, ?, ?, ?, ?, ?, ?, ?)"));
+        QList<QVariantList> values;
+        values.reserve(rows);
         const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
-        for (int i = 0; i < rows; ++i) {
-            q.addBindValue(QStringLiteral("Cognome%1").arg(i));
-            q.addBindValue(QStringLiteral("Nome%1").arg(i % 977));
-            q.addBindValue(QStringLiteral("Comune di prova %1").arg(i % 101));
-            q.addBindValue(double(i % 100000) / 100.0);
-            q.addBindValue(i);
-            q.addBindValue(i * 1.5);
-            q.addBindValue(db->dialect().bindValue(base.addSecs(qint64(i) * 37)));
-            q.addBindValue(i % 2);
-            if (!q.exec()) {
-                std::fprintf(stderr, "insert failed\n");
-                return 1;
-            }
-        }
-        tr.commit();
+        for (int i = 0; i < rows; ++i)
+            values.append({QStringLiteral("Cognome%1").arg(i), QStringLiteral("Nome%1").arg(i % 977),
+                           QStringLiteral("Comune di prova %1").arg(i % 101), double(i % 100000) / 100.0, i, i * 1.5,
+                           base.addSecs(qint64(i) * 37), i % 2});
+        insertRows(*db, QStringLiteral("t"),
+                   {QStringLiteral("Cognome"), QStringLiteral("Nome"), QStringLiteral("Comune"), QStringLiteral("Importo"),
+                    QStringLiteral("Quantita"), QStringLiteral("Valore"), QStringLiteral("Data"), QStringLiteral("Attivo")},
+                   values);
     }
     // Warm the page cache once, then keep the best of each. The shell runs first,
     // while this process is small, so that starting it costs no more than usual.

@@ -4,7 +4,6 @@
 #include "tools/schemaupgrade/CopiaDatiSistema.h"
 #include "tools/schemaupgrade/DdlMySql.h"
 #include "tools/schemaupgrade/DdlSqlServer.h"
-#include "tools/schemaupgrade/Interroga.h"
 #include "tools/schemaupgrade/PassiDdlSqlite.h"
 #include "tools/schemaupgrade/PassiDdlTesto.h"
 #include "tools/schemaupgrade/TabelleCatalogo.h"
@@ -102,8 +101,8 @@ platform::db::ConnectionPtr Aggiornamento::apriDitta(const ConnessioneDitta& dit
         if (ditta.motore == MotoreAccess) {
             // An Access file opened exclusively elsewhere does not open; the
             // SQLite file is tried for a write lock instead.
-            interroga::esegui(connessione->database(), QStringLiteral("BEGIN IMMEDIATE"));
-            interroga::esegui(connessione->database(), QStringLiteral("ROLLBACK"));
+            connessione->executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+            connessione->executeNative(QStringLiteral("ROLLBACK"));
         }
         return connessione;
     } catch (const std::exception&) {

@@ -1,7 +1,5 @@
 #include "tools/schemaupgrade/ConfrontoStruttura.h"
 
-#include "tools/schemaupgrade/Interroga.h"
-
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -78,7 +76,7 @@ QList<QVariantList> ConfrontoStruttura::righe(const QString& sql)
 {
     // A query that cannot be opened gives its stage no rows.
     try {
-        return interroga::righe(m_riferimento.database(), sql);
+        return m_riferimento.prepareNative(sql).rows();
     } catch (const std::exception&) {
         return {};
     }
@@ -95,10 +93,10 @@ void ConfrontoStruttura::ConfrontaEApplica()
     // definition of each missing column come from here.
     QHash<QString, ColonnaRiferimento> riferimento;
     QHash<QString, QList<ColonnaRiferimento>> perTabella;
-    for (const QVariantList& r : interroga::righe(
-             m_riferimento.database(),
-             QStringLiteral("SELECT nometabella, nomecampo, tipo, dimensione, scala, contatore, ordine FROM "
-                            "ExtractCatalogBase"))) {
+    for (const QVariantList& r : m_riferimento
+                                     .prepareNative(QStringLiteral("SELECT nometabella, nomecampo, tipo, dimensione, "
+                                                                   "scala, contatore, ordine FROM ExtractCatalogBase"))
+                                     .rows()) {
         ColonnaRiferimento c;
         const QString tabella = r.at(0).toString().trimmed();
         c.nome = r.at(1).toString().trimmed();

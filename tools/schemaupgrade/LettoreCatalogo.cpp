@@ -1,7 +1,6 @@
 #include "tools/schemaupgrade/LettoreCatalogo.h"
 
 #include "tools/schemaupgrade/ConnessioneDitta.h"
-#include "tools/schemaupgrade/Interroga.h"
 #include "tools/schemaupgrade/TipiColonna.h"
 
 #include <limits>
@@ -67,9 +66,10 @@ LettoreCatalogoSqlite::LettoreCatalogoSqlite(platform::db::Connection& sorgente)
 QList<QPair<QString, QString>> LettoreCatalogoSqlite::tabelle()
 {
     QList<QPair<QString, QString>> elenco;
-    for (const QVariantList& r : interroga::righe(
-             m_sorgente.database(),
-             QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name"))) {
+    for (const QVariantList& r :
+         m_sorgente.prepareNative(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
+                                                 "ORDER BY name"))
+             .rows()) {
         const QString nome = r.at(0).toString();
         QString tipo = QStringLiteral("TABLE");
         if (r.at(1).toString() == u"view")
@@ -83,13 +83,12 @@ QList<QPair<QString, QString>> LettoreCatalogoSqlite::tabelle()
 
 TabellaCatalogo LettoreCatalogoSqlite::leggi(const QString& tabella)
 {
-    auto& db = m_sorgente.database();
     TabellaCatalogo t;
     t.nome = tabella;
     t.tipo = QStringLiteral("TABLE");
     t.nomeIndici = tabella;
 
-    for (const platform::db::ColumnInfo& c : m_sorgente.dialect().columns(db, tabella)) {
+    for (const platform::db::ColumnInfo& c : m_sorgente.dialect().columns(m_sorgente, tabella)) {
         ColonnaCatalogo colonna = colonnaDa(c);
         colonna.contatore = c.autoIncrement;
         t.colonne.append(colonna);
@@ -98,7 +97,7 @@ TabellaCatalogo LettoreCatalogoSqlite::leggi(const QString& tabella)
     // The suite's SQLite dialect names indexes as Access does: without the
     // "table_" prefix they are stored with, the declared key as "PrimaryKey"
     // (or its constraint's name) even where it is the rowid and has no index.
-    for (const platform::db::IndexInfo& i : m_sorgente.dialect().indexes(db, tabella)) {
+    for (const platform::db::IndexInfo& i : m_sorgente.dialect().indexes(m_sorgente, tabella)) {
         if (i.name.trimmed().isEmpty())
             continue;
         for (const QString& c : i.columns) {
@@ -123,10 +122,10 @@ LettoreCatalogoMySql::LettoreCatalogoMySql(platform::db::Connection& sorgente)
 QList<QPair<QString, QString>> LettoreCatalogoMySql::tabelle()
 {
     QList<QPair<QString, QString>> elenco;
-    for (const QVariantList& r : interroga::righe(
-             m_sorgente.database(),
-             QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES "
-                            "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME"))) {
+    for (const QVariantList& r : m_sorgente
+                                     .prepareNative(QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES "
+                                                                   "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME"))
+                                     .rows()) {
         const QString tipo = r.at(1).toString();
         elenco.append({r.at(0).toString(), tipo == u"BASE TABLE" ? QStringLiteral("TABLE") : tipo});
     }
@@ -136,11 +135,12 @@ QList<QPair<QString, QString>> LettoreCatalogoMySql::tabelle()
 void LettoreCatalogoMySql::caricaTutto()
 {
     // One query for all the columns and one for all the indexes of the database.
-    auto& db = m_sorgente.database();
-    for (const QVariantList& r : interroga::righe(
-             db, QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, "
-                                "NUMERIC_PRECISION, NUMERIC_SCALE, IS_NULLABLE FROM information_schema.COLUMNS "
-                                "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION"))) {
+    for (const QVariantList& r : m_sorgente
+                                     .prepareNative(QStringLiteral(
+                                         "SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, "
+                                         "NUMERIC_PRECISION, NUMERIC_SCALE, IS_NULLABLE FROM information_schema.COLUMNS "
+                                         "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION"))
+                                     .rows()) {
         const QString nomeTabella = r.at(0).toString();
         TabellaCatalogo& t = m_tabelle[nomeTabella.toLower()];
         t.nome = nomeTabella;
@@ -159,9 +159,11 @@ void LettoreCatalogoMySql::caricaTutto()
         c.attributi = attributi(c.tipo, r.at(7).toString() == u"YES");
         t.colonne.append(c);
     }
-    for (const QVariantList& r : interroga::righe(
-             db, QStringLiteral("SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
-                                "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, INDEX_NAME"))) {
+    for (const QVariantList& r : m_sorgente
+                                     .prepareNative(QStringLiteral(
+                                         "SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
+                                         "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, INDEX_NAME"))
+                                     .rows()) {
         const QString t = r.at(0).toString().trimmed().toLower();
         const QString x = r.at(1).toString().trimmed().toLower();
         if (x.isEmpty())
@@ -192,21 +194,20 @@ LettoreCatalogoSqlServer::LettoreCatalogoSqlServer(platform::db::Connection& sor
 QList<QPair<QString, QString>> LettoreCatalogoSqlServer::tabelle()
 {
     QList<QPair<QString, QString>> elenco;
-    for (const QString& nome : m_sorgente.dialect().tables(m_sorgente.database()))
+    for (const QString& nome : m_sorgente.dialect().tables(m_sorgente))
         elenco.append({nome, QStringLiteral("TABLE")});
     return elenco;
 }
 
 TabellaCatalogo LettoreCatalogoSqlServer::leggi(const QString& tabella)
 {
-    auto& db = m_sorgente.database();
     TabellaCatalogo t;
     t.nome = tabella;
     t.tipo = QStringLiteral("TABLE");
     t.nomeIndici = tabella.trimmed();
-    for (const platform::db::ColumnInfo& c : m_sorgente.dialect().columns(db, tabella))
+    for (const platform::db::ColumnInfo& c : m_sorgente.dialect().columns(m_sorgente, tabella))
         t.colonne.append(colonnaDa(c));
-    for (const platform::db::IndexInfo& i : m_sorgente.dialect().indexes(db, tabella)) {
+    for (const platform::db::IndexInfo& i : m_sorgente.dialect().indexes(m_sorgente, tabella)) {
         const QString x = i.name.trimmed();
         if (x.isEmpty())
             continue;

@@ -1,7 +1,6 @@
 #include "tools/schemaupgrade/PassiDdlSqlite.h"
 
 #include "tools/schemaupgrade/DefinizioneSqlite.h"
-#include "tools/schemaupgrade/Interroga.h"
 #include "tools/schemaupgrade/TipiColonna.h"
 
 #include "platform/errors/Error.h"
@@ -90,12 +89,11 @@ void PassiDdlSqlite::creaIndice(const QString& tabella, const QString& indice, c
                                 bool chiavePrimaria)
 {
     try {
-        auto& db = m_ditta.database();
         if (chiavePrimaria) {
             // The key the table already declares is not indexed a second time.
             QSet<QString> chiave;
-            for (const QVariantList& r : interroga::righe(
-                     db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {tabella}))
+            for (const QVariantList& r :
+                 m_ditta.prepareNative(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0")).rows({tabella}))
                 chiave.insert(r.at(0).toString().toCaseFolded());
             QSet<QString> richieste;
             for (const QString& c : colonne)
@@ -117,11 +115,12 @@ void PassiDdlSqlite::creaIndice(const QString& tabella, const QString& indice, c
 
 void PassiDdlSqlite::ricostruisci(const QString& tabella, const std::function<bool(DefinizioneSqlite&)>& modifica)
 {
-    auto& db = m_ditta.database();
     const auto& dialetto = m_ditta.dialect();
-    const auto trovata = interroga::righe(
-        db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-        {tabella});
+    auto righe = [this](const QString& sql, const QVariantList& valori = {}) {
+        return m_ditta.prepareNative(sql).rows(valori);
+    };
+    const auto trovata = righe(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {tabella});
     if (trovata.isEmpty())
         throw platform::Error(platform::Error::DriverError, QStringLiteral("no such table: %1").arg(tabella));
     const QString nome = trovata.at(0).at(0).toString();
@@ -132,17 +131,16 @@ void PassiDdlSqlite::ricostruisci(const QString& tabella, const std::function<bo
         return;
 
     QStringList colonne;
-    for (const QVariantList& r : interroga::righe(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {nome}))
+    for (const QVariantList& r : righe(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {nome}))
         colonne.append(dialetto.quoteIdentifier(r.at(0).toString()));
-    const auto collegati = interroga::righe(
-        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = ? "
-                           "AND sql IS NOT NULL"),
+    const auto collegati = righe(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = ? AND sql IS NOT NULL"),
         {nome});
-    const bool conSequenza = !interroga::righe(
-        db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")).isEmpty();
+    const bool conSequenza
+        = !righe(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")).isEmpty();
     QVariant sequenza;
     if (conSequenza) {
-        const auto s = interroga::righe(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {nome});
+        const auto s = righe(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {nome});
         if (!s.isEmpty())
             sequenza = s.at(0).at(0);
     }
@@ -150,11 +148,11 @@ void PassiDdlSqlite::ricostruisci(const QString& tabella, const std::function<bo
     // The new table is made under a name the catalogue extraction passes by.
     const QString provvisoria = nome + QStringLiteral("~TMP");
     const QString elenco = colonne.join(QStringLiteral(", "));
-    const bool chiaviEsterne = interroga::righe(db, QStringLiteral("PRAGMA foreign_keys")).value(0).value(0).toInt() != 0;
+    const bool chiaviEsterne = righe(QStringLiteral("PRAGMA foreign_keys")).value(0).value(0).toInt() != 0;
     if (chiaviEsterne)
-        interroga::esegui(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+        m_ditta.executeNative(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Views naming the table must not stop the rename of the new one.
-    interroga::esegui(db, QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    m_ditta.executeNative(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     try {
         platform::db::Transaction transazione(m_ditta);
         m_ditta.executeNative(definizione->testo(dialetto.quoteIdentifier(provvisoria)));
@@ -173,14 +171,14 @@ void PassiDdlSqlite::ricostruisci(const QString& tabella, const std::function<bo
         }
         transazione.commit();
     } catch (...) {
-        interroga::esegui(db, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        m_ditta.executeNative(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
         if (chiaviEsterne)
-            interroga::esegui(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+            m_ditta.executeNative(QStringLiteral("PRAGMA foreign_keys = ON"));
         throw;
     }
-    interroga::esegui(db, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    m_ditta.executeNative(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
     if (chiaviEsterne)
-        interroga::esegui(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        m_ditta.executeNative(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
 } // namespace schemora

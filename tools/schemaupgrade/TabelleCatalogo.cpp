@@ -4,9 +4,6 @@
 
 #include "platform/errors/Error.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace schemora {
 
 namespace {
@@ -34,22 +31,6 @@ void provaEsegui(platform::db::Connection& c, const QString& sql)
         c.executeNative(sql);
     } catch (const std::exception&) {
     }
-}
-
-void esegui(QSqlQuery& q, const QVariantList& valori)
-{
-    for (int i = 0; i < valori.size(); ++i)
-        q.bindValue(i, valori.at(i));
-    if (!q.exec())
-        throw platform::Error(platform::Error::DriverError, q.lastError().text());
-}
-
-QSqlQuery prepara(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw platform::Error(platform::Error::DriverError, q.lastError().text());
-    return q;
 }
 
 } // namespace
@@ -88,16 +69,16 @@ void TabelleCatalogo::EstraiCatalogo(platform::db::Connection& catalogo, platfor
     auto lettore = LettoreCatalogo::perMotore(motore, sorgente);
     if (!lettore)
         return;
-    auto& db = catalogo.database();
     const QString t = QStringLiteral("ExtractCatalog") + suffisso;
-    QSqlQuery colonna = prepara(db, QStringLiteral("INSERT INTO ") + t
-                                        + QStringLiteral(" (nometabella, nomecampo, tipo, dimensione, scala, attributo,"
-                                                         " contatore, ordine) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    QSqlQuery indice = prepara(db, QStringLiteral("INSERT INTO ") + t
-                                       + QStringLiteral("Indici (nometabella, nomeindice, nomecampo, chiaveprimaria)"
-                                                        " VALUES (?, ?, ?, ?)"));
-    QSqlQuery chiave = prepara(db, QStringLiteral("INSERT INTO ") + t
-                                       + QStringLiteral("Chiave (nometabella, nomechiave, nomecampo) VALUES (?, ?, ?)"));
+    platform::db::Statement colonna = catalogo.prepareNative(
+        QStringLiteral("INSERT INTO ") + t
+        + QStringLiteral(" (nometabella, nomecampo, tipo, dimensione, scala, attributo, contatore, ordine)"
+                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    platform::db::Statement indice = catalogo.prepareNative(
+        QStringLiteral("INSERT INTO ") + t
+        + QStringLiteral("Indici (nometabella, nomeindice, nomecampo, chiaveprimaria) VALUES (?, ?, ?, ?)"));
+    platform::db::Statement chiave = catalogo.prepareNative(
+        QStringLiteral("INSERT INTO ") + t + QStringLiteral("Chiave (nometabella, nomechiave, nomecampo) VALUES (?, ?, ?)"));
 
     // One transaction for speed; what was written before a failure is kept.
     catalogo.beginTransaction();
@@ -110,16 +91,14 @@ void TabelleCatalogo::EstraiCatalogo(platform::db::Connection& catalogo, platfor
             int ordine = 0;
             for (const ColonnaCatalogo& c : tabella.colonne) {
                 ++ordine;
-                esegui(colonna, {nomeTabella, c.nome.trimmed(), c.tipo, c.dimensione, c.scala,
-                                 QString::number(c.attributi),
-                                 c.contatore ? QVariant(*c.contatore ? 1 : 0) : QVariant(QMetaType(QMetaType::Int)),
-                                 ordine});
+                colonna.exec({nomeTabella, c.nome.trimmed(), c.tipo, c.dimensione, c.scala, QString::number(c.attributi),
+                              c.contatore ? QVariant(*c.contatore ? 1 : 0) : QVariant(), ordine});
             }
             for (const RigaIndice& i : tabella.indici)
-                esegui(indice, {tabella.nomeIndici.trimmed(), i.nomeIndice.trimmed(), i.nomeCampo.trimmed(),
-                                i.chiavePrimaria ? 1 : 0});
+                indice.exec({tabella.nomeIndici.trimmed(), i.nomeIndice.trimmed(), i.nomeCampo.trimmed(),
+                             i.chiavePrimaria ? 1 : 0});
             for (const RigaChiave& k : tabella.chiavi)
-                esegui(chiave, {nomeTabella, k.nomeChiave.trimmed(), k.nomeCampo.trimmed()});
+                chiave.exec({nomeTabella, k.nomeChiave.trimmed(), k.nomeCampo.trimmed()});
         }
     } catch (...) {
         catalogo.commit();

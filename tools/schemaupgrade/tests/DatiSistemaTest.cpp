@@ -6,8 +6,6 @@
 
 #include "tests/support/TempDirTest.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,13 +23,11 @@ const QStringList tabelle = {
 
 QString righe(platform::db::Connection& c, const QString& tabella)
 {
-    QSqlQuery q(c.database());
-    q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(tabella));
     QStringList out;
-    while (q.next()) {
+    for (const QVariantList& riga : c.prepareNative(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(tabella)).rows()) {
         QStringList r;
-        for (int i = 0; i < q.record().count(); ++i)
-            r.append(q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        for (const QVariant& v : riga)
+            r.append(v.isNull() ? QStringLiteral("<null>") : v.toString());
         out.append(r.join(u'|'));
     }
     return out.join(u'\n');

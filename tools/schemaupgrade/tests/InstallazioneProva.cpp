@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 InstallazioneProva::InstallazioneProva(const QString& cartella)
@@ -80,30 +78,26 @@ InstallazioneProva::Esito InstallazioneProva::esegui(const QString& argomento) c
 
 QString schemaSqlite(platform::db::Connection& c)
 {
-    QSqlQuery q(c.database());
-    q.exec(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
-                          "WHERE name NOT LIKE 'ExtractCatalog%' ORDER BY type, name"));
     QString testo;
-    while (q.next())
-        testo += q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString() + u'|'
-            + q.value(3).toString() + u'\n';
+    for (const QVariantList& r : c.prepareNative(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                                                "WHERE name NOT LIKE 'ExtractCatalog%' ORDER BY type, name"))
+                                     .rows())
+        testo += r.at(0).toString() + u'|' + r.at(1).toString() + u'|' + r.at(2).toString() + u'|' + r.at(3).toString()
+            + u'\n';
     return testo;
 }
 
 QString contenutoSqlite(platform::db::Connection& c)
 {
     QString testo;
-    QSqlQuery tabelle(c.database());
-    tabelle.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                "AND name NOT LIKE 'ExtractCatalog%' ORDER BY name"));
-    while (tabelle.next()) {
-        const QString t = tabelle.value(0).toString();
+    for (const QVariantList& tabella : c.prepareNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                                      "AND name NOT LIKE 'ExtractCatalog%' ORDER BY name"))
+                                           .rows()) {
+        const QString t = tabella.at(0).toString();
         testo += QStringLiteral("== ") + t + u'\n';
-        QSqlQuery righe(c.database());
-        righe.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
-        while (righe.next()) {
-            for (int i = 0; i < righe.record().count(); ++i)
-                testo += (righe.value(i).isNull() ? QStringLiteral("<null>") : righe.value(i).toString()) + u'|';
+        for (const QVariantList& riga : c.prepareNative(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t)).rows()) {
+            for (const QVariant& v : riga)
+                testo += (v.isNull() ? QStringLiteral("<null>") : v.toString()) + u'|';
             testo += u'\n';
         }
     }

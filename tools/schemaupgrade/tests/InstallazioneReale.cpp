@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,10 +14,8 @@ namespace {
 QStringList valori(platform::db::Connection& c, const QString& sql)
 {
     QStringList out;
-    QSqlQuery q(c.database());
-    q.exec(sql);
-    while (q.next())
-        out.append(q.value(0).toString());
+    for (const QVariantList& r : c.prepareNative(sql).rows())
+        out.append(r.at(0).toString());
     return out;
 }
 

@@ -5,9 +5,9 @@
 #include "tools/schemaupgrade/PassiDdlSqlite.h"
 #include "tools/schemaupgrade/tests/InstallazioneProva.h"
 
+#include "platform/errors/Error.h"
 #include "tests/support/TempDirTest.h"
 
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace schemora;
@@ -18,10 +18,8 @@ class PassiSqliteTest : public TempDirTest {};
 
 QString primo(platform::db::Connection& c, const QString& sql)
 {
-    QSqlQuery q(c.database());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<nessuna riga>");
-    return q.value(0).toString();
+    const auto righe = c.prepareNative(sql).rows();
+    return righe.isEmpty() ? QStringLiteral("<nessuna riga>") : righe.at(0).at(0).toString();
 }
 
 Allargamento allargamento(const char* colonna, int dimensione, int attuale)
@@ -78,10 +76,11 @@ TEST_F(PassiSqliteTest, WideningChangesOnlyTheSizeAndKeepsKeysConstraintsAndRows
     EXPECT_EQ(primo(*ditta, QStringLiteral("SELECT Codice || Nome || Note || Quota || Sigla FROM Tariffe")),
               QStringLiteral("Aunon7S"));
     // the key and the unique column still hold
-    QSqlQuery q(ditta->database());
-    EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO Tariffe (Codice, Nome) VALUES ('a', 'due')")));
-    EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO Tariffe (Codice, Nome) VALUES ('B', 'uno')")));
-    EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO Tariffe (Codice) VALUES ('C')")));
+    EXPECT_THROW(ditta->executeNative(QStringLiteral("INSERT INTO Tariffe (Codice, Nome) VALUES ('a', 'due')")),
+                 platform::Error);
+    EXPECT_THROW(ditta->executeNative(QStringLiteral("INSERT INTO Tariffe (Codice, Nome) VALUES ('B', 'uno')")),
+                 platform::Error);
+    EXPECT_NO_THROW(ditta->executeNative(QStringLiteral("INSERT INTO Tariffe (Codice) VALUES ('C')")));
     EXPECT_EQ(primo(*ditta, QStringLiteral("SELECT Nome FROM Tariffe WHERE Codice = 'C'")), QStringLiteral("x"));
 }
 

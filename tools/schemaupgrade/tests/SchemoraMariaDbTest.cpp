@@ -3,12 +3,11 @@
 // reference data copied through the company's MySQL connection.
 #include "tools/schemaupgrade/tests/InstallazioneProva.h"
 
+#include "platform/errors/Error.h"
 #include "tests/support/MariaDbTestServer.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,31 +61,31 @@ protected:
 
     QString creaTabella(platform::db::Connection& c, const QString& tabella)
     {
-        QSqlQuery q(c.database());
-        if (!q.exec(QStringLiteral("SHOW CREATE TABLE `%1`").arg(tabella)) || !q.next())
+        try {
+            const auto r = c.prepareNative(QStringLiteral("SHOW CREATE TABLE `%1`").arg(tabella)).rows();
+            return r.isEmpty() ? QString() : r.at(0).at(1).toString();
+        } catch (const platform::Error&) {
             return QString();
-        return q.value(1).toString();
+        }
     }
 
     QString tutto(platform::db::Connection& c)
     {
         QString testo;
-        QSqlQuery t(c.database());
-        t.exec(QStringLiteral("SHOW TABLES"));
-        while (t.next()) {
-            const QString nomeTabella = t.value(0).toString();
+        for (const QVariantList& t : c.prepareNative(QStringLiteral("SHOW TABLES")).rows()) {
+            const QString nomeTabella = t.at(0).toString();
             // The emptied table gets new counter values at every run.
             const bool svuotata = nomeTabella == u"modelliapparecchi";
             QString definizione = creaTabella(c, nomeTabella);
             if (svuotata)
                 definizione.remove(QRegularExpression(QStringLiteral(" AUTO_INCREMENT=\\d+")));
             testo += definizione + u'\n';
-            QSqlQuery r(c.database());
-            r.exec(svuotata ? QStringLiteral("SELECT Codice, Descrizione FROM `%1` ORDER BY Codice").arg(nomeTabella)
-                            : QStringLiteral("SELECT * FROM `%1`").arg(nomeTabella));
-            while (r.next())
-                for (int i = 0; i < r.record().count(); ++i)
-                    testo += r.value(i).toString() + u'|';
+            for (const QVariantList& r :
+                 c.prepareNative(svuotata ? QStringLiteral("SELECT Codice, Descrizione FROM `%1` ORDER BY Codice").arg(nomeTabella)
+                                          : QStringLiteral("SELECT * FROM `%1`").arg(nomeTabella))
+                     .rows())
+                for (const QVariant& v : r)
+                    testo += v.toString() + u'|';
             testo += u'\n';
         }
         return testo;
@@ -126,14 +125,12 @@ TEST_F(SchemoraMariaDbTest, BringsTheCompanyToTheReferenceAndASecondRunChangesNo
     EXPECT_TRUE(creaTabella(*c, QStringLiteral("operatori")).contains(QStringLiteral("UNIQUE KEY `Operatori_PrimaryKey` (`id`)")))
         << creaTabella(*c, QStringLiteral("operatori")).toStdString();
 
-    QSqlQuery q(c->database());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT id, Codice, Descrizione FROM ModelliApparecchi ORDER BY id")));
     QStringList modelli;
-    while (q.next())
-        modelli.append(q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString());
+    for (const QVariantList& r :
+         c->prepareNative(QStringLiteral("SELECT id, Codice, Descrizione FROM ModelliApparecchi ORDER BY id")).rows())
+        modelli.append(r.at(0).toString() + u'|' + r.at(1).toString() + u'|' + r.at(2).toString());
     EXPECT_EQ(modelli, (QStringList{QStringLiteral("1|M1|Uno"), QStringLiteral("2|M2|Due")}));
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Nome FROM Clienti WHERE CodCliente = 'C1'")) && q.next());
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Mario"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT Nome FROM Clienti WHERE CodCliente = 'C1'")).toString(), QStringLiteral("Mario"));
 
     const QString prima = tutto(*c);
     c.reset();
@@ -157,12 +154,9 @@ TEST_F(SchemoraMariaDbTest, ACompanyDatabaseMissingOnTheServerEndsSilently)
     EXPECT_TRUE(esito.messaggi.isEmpty()) << esito.messaggi.join(u'\n').toStdString();
     // nothing was made on the server, and the company's own catalogue is empty
     auto c = company();
-    QSqlQuery q(c->database());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'").arg(manca)));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT count(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {manca})
+                  .toInt(),
+              0);
     auto r = installazione->apri(QStringLiteral("Parametri/StrutturaBase.mdb"));
-    QSqlQuery d(r->database());
-    ASSERT_TRUE(d.exec(QStringLiteral("SELECT count(*) FROM ExtractCatalogDest")) && d.next());
-    EXPECT_EQ(d.value(0).toInt(), 0);
+    EXPECT_EQ(r->scalar(QStringLiteral("SELECT count(*) FROM ExtractCatalogDest")).toInt(), 0);
 }

@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QMap>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,12 +49,8 @@ const QStringList ditta = {
 QMap<QString, QString> colonne(platform::db::Connection& c, const QString& tabella)
 {
     QMap<QString, QString> m;
-    QSqlQuery q(c.database());
-    q.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
-    q.addBindValue(tabella);
-    q.exec();
-    while (q.next())
-        m.insert(q.value(0).toString().toLower(), q.value(1).toString().toUpper());
+    for (const QVariantList& r : c.prepareNative(QStringLiteral("SELECT name, type FROM pragma_table_info(?)")).rows({tabella}))
+        m.insert(r.at(0).toString().toLower(), r.at(1).toString().toUpper());
     return m;
 }
 
@@ -63,28 +58,21 @@ QMap<QString, QString> colonne(platform::db::Connection& c, const QString& tabel
 QMap<QString, QString> indici(platform::db::Connection& c, const QString& tabella)
 {
     QMap<QString, QString> m;
-    QSqlQuery q(c.database());
-    q.prepare(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"));
-    q.addBindValue(tabella);
-    q.exec();
-    while (q.next()) {
-        QSqlQuery k(c.database());
-        k.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
-        k.addBindValue(q.value(0));
-        k.exec();
+    for (const QVariantList& r :
+         c.prepareNative(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)")).rows({tabella})) {
         QStringList campi;
-        while (k.next())
-            campi.append(k.value(0).toString().toLower());
-        m.insert(q.value(0).toString().toLower(), q.value(1).toString() + u'|' + campi.join(u','));
+        for (const QVariantList& k :
+             c.prepareNative(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno")).rows({r.at(0)}))
+            campi.append(k.at(0).toString().toLower());
+        m.insert(r.at(0).toString().toLower(), r.at(1).toString() + u'|' + campi.join(u','));
     }
     return m;
 }
 
 int righe(platform::db::Connection& c, const QString& sql)
 {
-    QSqlQuery q(c.database());
-    q.exec(sql);
-    return q.next() ? q.value(0).toInt() : -1;
+    const auto r = c.prepareNative(sql).rows();
+    return r.isEmpty() ? -1 : r.at(0).at(0).toInt();
 }
 
 class SchemoraSqliteTest : public TempDirTest {
@@ -146,10 +134,9 @@ TEST_F(SchemoraSqliteTest, BringsTheCompanyToTheReferenceAndASecondRunChangesNot
             EXPECT_TRUE(indiciTrovati.contains(it.key())) << it.key().toStdString();
     }
     // the new table has the reference's columns in their order, the counter as key
-    QSqlQuery q(c->database());
-    q.exec(QStringLiteral("SELECT group_concat(name || ':' || pk, ',') FROM pragma_table_info('Movimenti')"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("id:1,CodCliente:0,Importo:0,Data:0,Pagato:0"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT group_concat(name || ':' || pk, ',') FROM pragma_table_info('Movimenti')"))
+                  .toString(),
+              QStringLiteral("id:1,CodCliente:0,Importo:0,Data:0,Pagato:0"));
     EXPECT_EQ(colonne(*c, QStringLiteral("Clienti")).value(QStringLiteral("nome")), QStringLiteral("VARCHAR(50)"));
     // the company's own column stays; the missing index has its columns in name order
     EXPECT_EQ(colonne(*c, QStringLiteral("Clienti")).value(QStringLiteral("extra")), QStringLiteral("VARCHAR(10)"));
@@ -158,9 +145,8 @@ TEST_F(SchemoraSqliteTest, BringsTheCompanyToTheReferenceAndASecondRunChangesNot
     EXPECT_EQ(indici(*c, QStringLiteral("Operatori")).value(QStringLiteral("operatori_primarykey")), QStringLiteral("1|id"));
 
     // the counter the company lacked is the table's key, numbering the rows it had
-    q.exec(QStringLiteral("SELECT group_concat(id || Codice, ',') FROM Causali"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("1A,2B"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT group_concat(id || Codice, ',') FROM Causali")).toString(),
+              QStringLiteral("1A,2B"));
     EXPECT_TRUE(indici(*c, QStringLiteral("Causali")).isEmpty());
 
     // the widened table kept its rows and its counter
@@ -217,9 +203,9 @@ TEST_F(SchemoraSqliteTest, ACompanyLockedByAnotherProgramIsLeftAlone)
     const QString prima = stato();
     // another program holds the file for writing
     auto altro = company();
-    QSqlQuery(altro->database()).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    altro->executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
     const auto esito = installazione->esegui("SALA");
-    QSqlQuery(altro->database()).exec(QStringLiteral("ROLLBACK"));
+    altro->executeNative(QStringLiteral("ROLLBACK"));
     altro.reset();
     EXPECT_TRUE(esito.messaggi.isEmpty()) << esito.messaggi.join(u'\n').toStdString();
     expectUnchangedBy(esito, prima);

@@ -1,6 +1,7 @@
-#include "platform/db/SqliteStatement.h"
+#include "platform/db/SqliteCursor.h"
 
 #include "platform/db/Field.h"
+#include "platform/db/Values.h"
 #include "platform/errors/Error.h"
 
 #include <QDateTime>
@@ -10,11 +11,6 @@
 namespace platform::db {
 
 namespace {
-
-[[noreturn]] void fail(sqlite3* db)
-{
-    throw Error(Error::DriverError, QString::fromUtf8(db ? sqlite3_errmsg(db) : "SQLite non disponibile"));
-}
 
 inline bool digits(const unsigned char* s, int n, int& out)
 {
@@ -67,101 +63,139 @@ bool isoDateTime(const unsigned char* s, int n, QDateTime& out)
     return true;
 }
 
-QString decimalText(double d, int scale) { return QString::number(d, 'f', scale > 0 ? scale : 0); }
-
 } // namespace
 
-SqliteStatement::SqliteStatement(QSqlDatabase& db, const QString& sql, const QVariantList& values)
+SqliteCursor::SqliteCursor(QSqlDatabase& db, const QString& sql)
+    : Cursor(sql)
 {
     const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw Error(Error::DriverError, QStringLiteral("La connessione al database è chiusa."));
     m_db = *static_cast<sqlite3* const*>(handle.constData());
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK || !m_stmt) {
-        if (m_stmt)
-            sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        fail(m_db);
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK)
+        fail();
+    if (!m_stmt) // only blanks or comments
+        throw Error(Error::DriverError, QStringLiteral("Istruzione SQL vuota."));
+    // As Qt's driver: a second statement in the text is refused, not ignored.
+    if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+        release();
+        throw Error(Error::DriverError, QStringLiteral("Unable to execute multiple statements at a time"));
     }
     m_columns = sqlite3_column_count(m_stmt);
-    if (values.size() != sqlite3_bind_parameter_count(m_stmt)) {
-        const QString why = QStringLiteral("L'istruzione ha %1 parametri, ma sono stati passati %2 valori.")
-                                .arg(sqlite3_bind_parameter_count(m_stmt))
-                                .arg(values.size());
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        throw Error(Error::DriverError, why);
-    }
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
-        int rc;
-        if (!v.isValid() || v.isNull()) {
-            rc = sqlite3_bind_null(m_stmt, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-            case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
-            case QMetaType::UChar: case QMetaType::SChar: case QMetaType::Long: case QMetaType::ULong:
-                rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double: case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(m_stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString s = v.toString();
-                rc = sqlite3_bind_text16(m_stmt, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            fail(m_db);
-        }
-    }
 }
 
-SqliteStatement::~SqliteStatement()
+SqliteCursor::~SqliteCursor() { release(); }
+
+void SqliteCursor::release()
 {
     if (m_stmt)
         sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
 }
 
-QString SqliteStatement::name(int column) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
-
-QString SqliteStatement::declaredType(int column) const
+void SqliteCursor::fail() const
 {
-    return QString::fromUtf8(sqlite3_column_decltype(m_stmt, column));
+    throw Error(Error::DriverError, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "SQLite non disponibile"));
 }
 
-QString SqliteStatement::table(int column) const
+void SqliteCursor::run(const QVariantList& values)
 {
-    return QString::fromUtf8(sqlite3_column_table_name(m_stmt, column));
+    if (!m_stmt)
+        throw Error(Error::DriverError, QStringLiteral("La connessione al database è chiusa."));
+    sqlite3_reset(m_stmt);
+    m_rowPending = false;
+    m_ran = false;
+    if (values.size() != sqlite3_bind_parameter_count(m_stmt))
+        throw Error(Error::DriverError, QStringLiteral("L'istruzione ha %1 parametri, ma sono stati passati %2 valori.")
+                                            .arg(sqlite3_bind_parameter_count(m_stmt))
+                                            .arg(values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+    // The first step runs a command, and fails a query here rather than at its first row.
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail();
+    m_rowPending = rc == SQLITE_ROW;
+    m_ran = true;
 }
 
-QString SqliteStatement::origin(int column) const
+void SqliteCursor::bind(int index, const QVariant& v)
 {
-    return QString::fromUtf8(sqlite3_column_origin_name(m_stmt, column));
+    int rc;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
+        case QMetaType::UChar: case QMetaType::SChar: case QMetaType::Long: case QMetaType::ULong:
+            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString: {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            rc = sqlite3_bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString s = v.toString();
+            rc = sqlite3_bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail();
 }
 
-bool SqliteStatement::step()
+ResultColumn SqliteCursor::column(int index) const
 {
+    ResultColumn c;
+    c.name = QString::fromUtf8(sqlite3_column_name(m_stmt, index));
+    c.table = QString::fromUtf8(sqlite3_column_table_name(m_stmt, index));
+    c.origin = QString::fromUtf8(sqlite3_column_origin_name(m_stmt, index));
+    return c;
+}
+
+bool SqliteCursor::next()
+{
+    if (!m_stmt)
+        throw Error(Error::DriverError, QStringLiteral("La connessione al database è chiusa."));
+    if (m_rowPending) {
+        m_rowPending = false;
+        return true;
+    }
+    // A step after the last row would run the statement again.
+    if (!m_ran || sqlite3_stmt_busy(m_stmt) == 0)
+        return false;
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    fail(m_db);
+    fail();
 }
 
-QVariant SqliteStatement::value(int c, int type, int scale) const
+// As Qt's driver reports them: the connection's counts at the time of asking.
+int SqliteCursor::rowsAffected() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
+QVariant SqliteCursor::lastInsertId() const
+{
+    const sqlite3_int64 id = m_db && m_stmt ? sqlite3_last_insert_rowid(m_db) : 0;
+    return id != 0 ? QVariant(qlonglong(id)) : QVariant();
+}
+
+QVariant SqliteCursor::value(int c, int type, int scale) const
 {
     const int stored = sqlite3_column_type(m_stmt, c);
     if (stored == SQLITE_NULL)
