@@ -1,5 +1,6 @@
 // How long a snapshot recordset takes to read a large SQLite table, against the
 // sqlite3 shell printing the same rows. Usage: bench_recordset [rows] [runs]
+#include "bench/rows/BenchRows.h"
 #include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -62,20 +63,8 @@ int main(int argc, char** argv)
     QFile(file).open(QIODevice::WriteOnly);
     {
         auto db = Connection::open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
-        db->execute(QStringLiteral("create table t (id counter primary key, Cognome text(50), Nome text(50), "
-                                   "Comune text(50), Importo currency, Quantita long, Valore double, "
-                                   "Data datetime, Attivo yes/no)"));
-        QList<QVariantList> values;
-        values.reserve(rows);
-        const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
-        for (int i = 0; i < rows; ++i)
-            values.append({QStringLiteral("Cognome%1").arg(i), QStringLiteral("Nome%1").arg(i % 977),
-                           QStringLiteral("Comune di prova %1").arg(i % 101), double(i % 100000) / 100.0, i, i * 1.5,
-                           base.addSecs(qint64(i) * 37), i % 2});
-        insertRows(*db, QStringLiteral("t"),
-                   {QStringLiteral("Cognome"), QStringLiteral("Nome"), QStringLiteral("Comune"), QStringLiteral("Importo"),
-                    QStringLiteral("Quantita"), QStringLiteral("Valore"), QStringLiteral("Data"), QStringLiteral("Attivo")},
-                   values);
+        db->execute(bench::createTable(QStringLiteral("t"), true));
+        insertRows(*db, QStringLiteral("t"), bench::rowColumns(), bench::makeRows(rows));
     }
     // Warm the page cache once, then keep the best of each. The shell runs first,
     // while this process is small, so that starting it costs no more than usual.
