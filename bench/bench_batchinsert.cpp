@@ -99,8 +99,7 @@ qint64 timeBatch(const QString& file, const QList<QVariantList>& rows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rowCount = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const auto [rowCount, runs] = bench::counts(argc, argv);
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("empty.mdb"));
     const QString work = dir.filePath(QStringLiteral("work.mdb"));

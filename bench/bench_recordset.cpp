@@ -56,8 +56,7 @@ static qint64 timeRecordset(const QString& file, int expectedRows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const auto [rows, runs] = bench::counts(argc, argv);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.mdb"));
     QFile(file).open(QIODevice::WriteOnly);

@@ -6,8 +6,25 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdlib>
 
 namespace bench {
+
+// The command line of a database benchmark: "[rows] [runs]".
+struct Counts {
+    int rows = 100000;
+    int runs = 5;
+};
+
+inline Counts counts(int argc, char** argv)
+{
+    Counts c;
+    if (argc > 1)
+        c.rows = std::atoi(argv[1]);
+    if (argc > 2)
+        c.runs = std::atoi(argv[2]);
+    return c;
+}
 
 // The table's columns after its counter, and its Access DDL.
 inline QStringList rowColumns()

@@ -58,11 +58,6 @@ std::unique_ptr<CatalogueReader> CatalogueReader::forEngine(const QString& engin
 
 // SQLite ---------------------------------------------------------------------
 
-SqliteCatalogueReader::SqliteCatalogueReader(platform::db::Connection& source)
-    : m_source(source)
-{
-}
-
 QList<QPair<QString, QString>> SqliteCatalogueReader::tables()
 {
     QList<QPair<QString, QString>> list;
@@ -113,11 +108,6 @@ CatalogueTable SqliteCatalogueReader::read(const QString& table)
 }
 
 // MySQL ----------------------------------------------------------------------
-
-MySqlCatalogueReader::MySqlCatalogueReader(platform::db::Connection& source)
-    : m_source(source)
-{
-}
 
 QList<QPair<QString, QString>> MySqlCatalogueReader::tables()
 {
@@ -187,11 +177,6 @@ CatalogueTable MySqlCatalogueReader::read(const QString& table)
 }
 
 // SQL Server -----------------------------------------------------------------
-
-SqlServerCatalogueReader::SqlServerCatalogueReader(platform::db::Connection& source)
-    : m_source(source)
-{
-}
 
 QList<QPair<QString, QString>> SqlServerCatalogueReader::tables()
 {

@@ -14,6 +14,10 @@ namespace schemora {
 
 class CatalogueReader {
 public:
+    explicit CatalogueReader(platform::db::Connection& source)
+        : m_source(source)
+    {
+    }
     virtual ~CatalogueReader() = default;
     // (name, kind) of every table and view, kind "TABLE" for a base table.
     virtual QList<QPair<QString, QString>> tables() = 0;
@@ -21,6 +25,9 @@ public:
 
     // The reader for an engine text; none for an unknown text.
     static std::unique_ptr<CatalogueReader> forEngine(const QString& engine, platform::db::Connection& source);
+
+protected:
+    platform::db::Connection& m_source;
 };
 
 // An index name without its "table_" prefix. On SQL Server and MySQL the cut
@@ -32,35 +39,28 @@ QString cutTablePrefix(const QString& index, const QString& table);
 // The Access catalogue, read from a SQLite file.
 class SqliteCatalogueReader : public CatalogueReader {
 public:
-    explicit SqliteCatalogueReader(platform::db::Connection& source);
+    using CatalogueReader::CatalogueReader;
     QList<QPair<QString, QString>> tables() override;
     CatalogueTable read(const QString& table) override;
-
-private:
-    platform::db::Connection& m_source;
 };
 
 class MySqlCatalogueReader : public CatalogueReader {
 public:
-    explicit MySqlCatalogueReader(platform::db::Connection& source);
+    using CatalogueReader::CatalogueReader;
     QList<QPair<QString, QString>> tables() override;
     CatalogueTable read(const QString& table) override;
 
 private:
     void loadAll();
-    platform::db::Connection& m_source;
     bool m_loaded = false;
     QHash<QString, CatalogueTable> m_tables; // by lower-case name
 };
 
 class SqlServerCatalogueReader : public CatalogueReader {
 public:
-    explicit SqlServerCatalogueReader(platform::db::Connection& source);
+    using CatalogueReader::CatalogueReader;
     QList<QPair<QString, QString>> tables() override;
     CatalogueTable read(const QString& table) override;
-
-private:
-    platform::db::Connection& m_source;
 };
 
 } // namespace schemora

@@ -1,6 +1,6 @@
 // In process, on SQLite files: widening a text column rebuilds the table with
-// only the declared size changed, and a whole run moves the bar as the
-// window shows it.
+// only the declared size changed, a whole run moves the bar as the window
+// shows it, and a refused change is passed over with a line in the log.
 #include "tools/schemaupgrade/SqliteDdlSteps.h"
 #include "tools/schemaupgrade/UpgradeJob.h"
 #include "tools/schemaupgrade/tests/TestInstallation.h"
@@ -111,4 +111,49 @@ TEST_F(SqliteStepsTest, TheBarShowsEachStageOfARun)
     };
     EXPECT_EQ(progress.values, expected);
     EXPECT_EQ(progress.maximum(), 3);
+}
+
+namespace {
+
+// The lines logged under the upgrader's category while it lives.
+class UpgraderLog {
+public:
+    UpgraderLog()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&UpgraderLog::handle);
+    }
+    ~UpgraderLog() { qInstallMessageHandler(s_previous); }
+    const QStringList& lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (QLatin1StringView(context.category) == QLatin1StringView("brixola.schemora") && type == QtWarningMsg)
+            s_lines.append(text);
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(SqliteStepsTest, ARefusedChangeIsPassedOverAndLoggedWithItsNumberAndText)
+{
+    TestInstallation installation(path());
+    installation.createDatabase(QStringLiteral("database/Ditta.mdb"),
+                                {QStringLiteral("CREATE TABLE Clienti (id counter primary key, Nome text(10))")});
+    auto company = installation.open(QStringLiteral("database/Ditta.mdb"));
+    const QString before = sqliteSchema(*company);
+    SqliteDdlSteps steps(*company);
+    UpgraderLog log;
+    ReferenceColumn column;
+    column.name = QStringLiteral("Cognome");
+    column.type = 202;
+    column.size = 50;
+    EXPECT_NO_THROW(steps.addColumn(QStringLiteral("Fornitori"), column));
+    EXPECT_EQ(sqliteSchema(*company), before);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().at(0).contains(QString::number(platform::Error::DriverError))) << log.lines().at(0).toStdString();
+    EXPECT_TRUE(log.lines().at(0).contains(QStringLiteral("no such table: Fornitori"))) << log.lines().at(0).toStdString();
 }
