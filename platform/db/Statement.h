@@ -5,14 +5,14 @@
 // platform::Error whose text never holds the connection's password.
 //
 //     Statement insert = db.prepare("insert into Righe (idcliente, descrizione) values (?, ?)");
-//     for (const Riga& r : righe)
-//         insert.exec({r.cliente, r.descrizione});
+//     for (const Line& line : lines)
+//         insert.exec({line.customer, line.text});
 //
 //     Statement select = db.prepare("select Codice, Nome from Clienti where Attivo = ?");
 //     select.exec({true});
 //     while (select.next())
-//         use(select.value(0), select.value(1));
-//     // or: const QList<QVariantList> rows = select.rows({true});
+//         show(select.value(0), select.value(1));
+//     // or all at once: const QList<QVariantList> rows = select.rows({true});
 #include "platform/db/Cursor.h"
 
 #include <QList>
