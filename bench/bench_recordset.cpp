@@ -1,5 +1,7 @@
 // How long a snapshot recordset takes to read a large SQLite table, against the
 // sqlite3 shell printing the same rows. Usage: bench_recordset [rows] [runs]
+#include "bench/rows/BenchRows.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -8,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <limits>
@@ -55,36 +56,14 @@ static qint64 timeRecordset(const QString& file, int expectedRows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const auto [rows, runs] = bench::counts(argc, argv);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.mdb"));
     QFile(file).open(QIODevice::WriteOnly);
     {
         auto db = Connection::open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file));
-        db->execute(QStringLiteral("create table t (id counter primary key, Cognome text(50), Nome text(50), "
-                                   "Comune text(50), Importo currency, Quantita long, Valore double, "
-                                   "Data datetime, Attivo yes/no)"));
-        Transaction tr(*db);
-        QSqlQuery q(db->database());
-        q.prepare(QStringLiteral("insert into t (Cognome, Nome, Comune, Importo, Quantita, Valore, Data, Attivo) "
-                                 "values (?, ?, ?, ?, ?, ?, ?, ?)"));
-        const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
-        for (int i = 0; i < rows; ++i) {
-            q.addBindValue(QStringLiteral("Cognome%1").arg(i));
-            q.addBindValue(QStringLiteral("Nome%1").arg(i % 977));
-            q.addBindValue(QStringLiteral("Comune di prova %1").arg(i % 101));
-            q.addBindValue(double(i % 100000) / 100.0);
-            q.addBindValue(i);
-            q.addBindValue(i * 1.5);
-            q.addBindValue(db->dialect().bindValue(base.addSecs(qint64(i) * 37)));
-            q.addBindValue(i % 2);
-            if (!q.exec()) {
-                std::fprintf(stderr, "insert failed\n");
-                return 1;
-            }
-        }
-        tr.commit();
+        db->execute(bench::createTable(QStringLiteral("t"), true));
+        insertRows(*db, QStringLiteral("t"), bench::rowColumns(), bench::makeRows(rows));
     }
     // Warm the page cache once, then keep the best of each. The shell runs first,
     // while this process is small, so that starting it costs no more than usual.

@@ -3,7 +3,7 @@
 // structure (checked to come out with the structure it had), an empty company, and synthetic references of 10, 50 and 200
 // tables, up to date and empty.
 //   schemora_bench <installation folder> [repetitions]
-#include "tools/schemaupgrade/Aggiornamento.h"
+#include "tools/schemaupgrade/UpgradeJob.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -22,7 +22,7 @@ namespace {
 
 QTextStream out(stdout);
 
-platform::db::ConnectionPtr apri(const QString& file)
+platform::db::ConnectionPtr openFile(const QString& file)
 {
     platform::db::ConnectionInfo info;
     info.engine = platform::db::Engine::Access;
@@ -30,29 +30,29 @@ platform::db::ConnectionPtr apri(const QString& file)
     return platform::db::Connection::open(info);
 }
 
-void vuoto(const QString& file)
+void emptyFile(const QString& file)
 {
     QFile::remove(file);
     QFile f(file);
     f.open(QIODevice::WriteOnly);
 }
 
-void copia(const QString& da, const QString& a)
+void copyFile(const QString& from, const QString& a)
 {
     QFile::remove(a);
-    if (!QFile::copy(da, a))
-        throw std::runtime_error(("cannot copy " + da + " to " + a).toStdString());
+    if (!QFile::copy(from, a))
+        throw std::runtime_error(("cannot copy " + from + " to " + a).toStdString());
     QFile(a).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // A program folder with the suite database naming company BENCH (database/Bench.mdb).
-void preparaCartella(const QString& cartella)
+void prepareFolder(const QString& folder)
 {
-    QDir().mkpath(cartella + QStringLiteral("/Parametri"));
-    QDir().mkpath(cartella + QStringLiteral("/database"));
-    const QString suite = cartella + QStringLiteral("/Parametri/Brixola.mdb");
-    vuoto(suite);
-    auto c = apri(suite);
+    QDir().mkpath(folder + QStringLiteral("/Parametri"));
+    QDir().mkpath(folder + QStringLiteral("/database"));
+    const QString suite = folder + QStringLiteral("/Parametri/Brixola.mdb");
+    emptyFile(suite);
+    auto c = openFile(suite);
     c->execute(QStringLiteral("CREATE TABLE aziende (id counter primary key, CodiceAzienda text(50), connessione text(255), "
                               "Database text(255), connessione2 text(255), AddPath yes/no)"));
     c->execute(QStringLiteral("INSERT INTO aziende (CodiceAzienda, connessione, Database, connessione2, AddPath) "
@@ -60,55 +60,55 @@ void preparaCartella(const QString& cartella)
 }
 
 // A reference of n tables of 12 columns and 2 indexes each, with DatiSistema.
-void riferimentoSintetico(const QString& file, int n)
+void syntheticReference(const QString& file, int n)
 {
-    vuoto(file);
-    auto c = apri(file);
+    emptyFile(file);
+    auto c = openFile(file);
     platform::db::Transaction t(*c);
     c->execute(QStringLiteral("CREATE TABLE DatiSistema (id counter primary key, nometabella text(50), nomechiave text(50), "
                               "tipo text(1), aggiorna text(1))"));
     for (int i = 0; i < n; ++i) {
-        const QString nome = QStringLiteral("Tabella%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("Tabella%1").arg(i, 3, 10, QLatin1Char('0'));
         c->execute(QStringLiteral("CREATE TABLE %1 (id counter primary key, Codice text(20), Descrizione text(100), "
                                   "Note memo, Importo currency, Quantita long, Prezzo double, Data datetime, Attivo yes/no, "
-                                  "Riferimento text(50), idoperatore text(50), iddata datetime)").arg(nome));
-        c->execute(QStringLiteral("CREATE INDEX %1_Codice ON %1 (Codice)").arg(nome));
-        c->execute(QStringLiteral("CREATE INDEX %1_Data ON %1 (Data, Codice)").arg(nome));
+                                  "Riferimento text(50), idoperatore text(50), iddata datetime)").arg(name));
+        c->execute(QStringLiteral("CREATE INDEX %1_Codice ON %1 (Codice)").arg(name));
+        c->execute(QStringLiteral("CREATE INDEX %1_Data ON %1 (Data, Codice)").arg(name));
     }
     t.commit();
 }
 
-struct Misura {
-    double mediana = 0;
-    double minimo = 0;
+struct Measure {
+    double median = 0;
+    double minimum = 0;
 };
 
-Misura misura(int ripetizioni, const std::function<void()>& prima, const QString& cartella)
+Measure measure(int repetitions, const std::function<void()>& before, const QString& folder)
 {
-    QList<double> tempi;
-    for (int i = 0; i < ripetizioni; ++i) {
-        prima();
-        schemora::AvanzamentoMuto avanzamento;
-        schemora::Aggiornamento aggiornamento(*schemora::RigaComando::leggi(cartella + QStringLiteral(",BENCH")), avanzamento);
-        QElapsedTimer orologio;
-        orologio.start();
-        aggiornamento.esegui();
-        tempi.append(orologio.nsecsElapsed() / 1e6);
+    QList<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        before();
+        schemora::SilentProgress progress;
+        schemora::UpgradeJob job(*schemora::CommandLine::parse(folder + QStringLiteral(",BENCH")), progress);
+        QElapsedTimer clock;
+        clock.start();
+        job.run();
+        times.append(clock.nsecsElapsed() / 1e6);
     }
-    std::sort(tempi.begin(), tempi.end());
-    return {tempi.at(tempi.size() / 2), tempi.first()};
+    std::sort(times.begin(), times.end());
+    return {times.at(times.size() / 2), times.first()};
 }
 
-void riga(const QString& caso, int tabelle, const Misura& m)
+void row(const QString& testCase, int tables, const Measure& m)
 {
-    out << caso.leftJustified(40) << QString::number(tabelle).rightJustified(7)
-        << QString::number(m.mediana, 'f', 1).rightJustified(12) << QString::number(m.minimo, 'f', 1).rightJustified(10)
+    out << testCase.leftJustified(40) << QString::number(tables).rightJustified(7)
+        << QString::number(m.median, 'f', 1).rightJustified(12) << QString::number(m.minimum, 'f', 1).rightJustified(10)
         << Qt::endl;
 }
 
-int conta(const QString& file)
+int count(const QString& file)
 {
-    auto c = apri(file);
+    auto c = openFile(file);
     return c->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
                                     "AND name NOT LIKE 'ExtractCatalog%'")).toInt();
 }
@@ -116,22 +116,22 @@ int conta(const QString& file)
 // The company's structure as its definitions; the scratch tables are not the company's.
 QString schema(const QString& file)
 {
-    auto c = apri(file);
+    auto c = openFile(file);
     auto r = c->openRecordset(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'ExtractCatalog%' "
                                              "ORDER BY type, name"));
-    QString testo;
+    QString text;
     for (r->moveFirst(); !r->eof(); r->moveNext())
-        testo += r->text(QStringLiteral("type")) + u'|' + r->text(QStringLiteral("name")) + u'|'
+        text += r->text(QStringLiteral("type")) + u'|' + r->text(QStringLiteral("name")) + u'|'
             + r->text(QStringLiteral("sql")) + u'\n';
-    return testo;
+    return text;
 }
 
 // An up-to-date company must come out of the runs with the structure it had.
-Misura misuraAggiornata(int ripetizioni, const QString& cartella, const QString& ditta)
+Measure measureUpToDate(int repetitions, const QString& folder, const QString& company)
 {
-    const QString prima = schema(ditta);
-    const Misura m = misura(ripetizioni, [] {}, cartella);
-    if (schema(ditta) != prima)
+    const QString before = schema(company);
+    const Measure m = measure(repetitions, [] {}, folder);
+    if (schema(company) != before)
         throw std::runtime_error("a run on an up-to-date company changed its structure");
     return m;
 }
@@ -146,35 +146,35 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: schemora_bench <installation folder> [repetitions]\n");
         return 2;
     }
-    const QString installazione = args.at(1);
-    const int ripetizioni = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 5;
+    const QString installation = args.at(1);
+    const int repetitions = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 5;
 
     QTemporaryDir dir;
-    const QString cartella = dir.path();
-    preparaCartella(cartella);
-    const QString riferimento = cartella + QStringLiteral("/Parametri/StrutturaBase.mdb");
-    const QString ditta = cartella + QStringLiteral("/database/Bench.mdb");
-    const QString originale = cartella + QStringLiteral("/riferimento-originale.mdb");
+    const QString folder = dir.path();
+    prepareFolder(folder);
+    const QString reference = folder + QStringLiteral("/Parametri/StrutturaBase.mdb");
+    const QString company = folder + QStringLiteral("/database/Bench.mdb");
+    const QString original = folder + QStringLiteral("/riferimento-originale.mdb");
 
     out << QStringLiteral("case").leftJustified(40) << QStringLiteral("tables").rightJustified(7)
         << QStringLiteral("median ms").rightJustified(12) << QStringLiteral("min ms").rightJustified(10) << Qt::endl;
     try {
         // The installation's reference structure and demo company.
-        copia(installazione + QStringLiteral("/Parametri/StrutturaBase.mdb"), riferimento);
-        copia(riferimento, originale);
-        const int tabelle = conta(originale);
-        copia(installazione + QStringLiteral("/database/Demo.mdb"), ditta);
-        misura(1, [] {}, cartella); // brings the demo company up to date
-        riga(QStringLiteral("installation reference, up to date"), tabelle, misuraAggiornata(ripetizioni, cartella, ditta));
-        riga(QStringLiteral("installation reference, empty company"), tabelle,
-             misura(ripetizioni, [&] { vuoto(ditta); }, cartella));
+        copyFile(installation + QStringLiteral("/Parametri/StrutturaBase.mdb"), reference);
+        copyFile(reference, original);
+        const int tables = count(original);
+        copyFile(installation + QStringLiteral("/database/Demo.mdb"), company);
+        measure(1, [] {}, folder); // brings the demo company up to date
+        row(QStringLiteral("installation reference, up to date"), tables, measureUpToDate(repetitions, folder, company));
+        row(QStringLiteral("installation reference, empty company"), tables,
+            measure(repetitions, [&] { emptyFile(company); }, folder));
 
         for (int n : {10, 50, 200}) {
-            riferimentoSintetico(originale, n);
-            copia(originale, riferimento);
-            copia(originale, ditta);
-            riga(QStringLiteral("synthetic, up to date"), n + 1, misuraAggiornata(ripetizioni, cartella, ditta));
-            riga(QStringLiteral("synthetic, empty company"), n + 1, misura(ripetizioni, [&] { vuoto(ditta); }, cartella));
+            syntheticReference(original, n);
+            copyFile(original, reference);
+            copyFile(original, company);
+            row(QStringLiteral("synthetic, up to date"), n + 1, measureUpToDate(repetitions, folder, company));
+            row(QStringLiteral("synthetic, empty company"), n + 1, measure(repetitions, [&] { emptyFile(company); }, folder));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "schemora_bench: %s\n", e.what());

@@ -38,7 +38,7 @@ void dropTablesNotIn(platform::db::Connection& connection, const QStringList& be
 {
     try {
         const auto& dialect = connection.dialect();
-        QStringList made = dialect.tables(connection.database());
+        QStringList made = dialect.tables(connection);
         for (qsizetype i = made.size() - 1; i >= 0; --i) {
             if (before.contains(made[i], Qt::CaseInsensitive))
                 continue;
@@ -161,7 +161,7 @@ void InstallationBuilder::buildInto(const QString& connectionString, const QStri
     QStringList before;
     try {
         connection = platform::db::Connection::open(info);
-        before = connection->dialect().tables(connection->database());
+        before = connection->dialect().tables(*connection);
         platform::db::Transaction transaction(*connection);
         apply(*connection, description);
         transaction.commit();

@@ -61,9 +61,9 @@ Catalogue catalogue(platform::db::Connection& connection, bool withTypes)
 {
     Catalogue result;
     const auto& dialect = connection.dialect();
-    for (const QString& table : dialect.tables(connection.database())) {
+    for (const QString& table : dialect.tables(connection)) {
         QStringList columns;
-        for (const auto& column : dialect.columns(connection.database(), table)) {
+        for (const auto& column : dialect.columns(connection, table)) {
             QString text = column.name.toLower();
             if (withTypes)
                 text += QStringLiteral(":%1:%2:%3").arg(column.type).arg(column.size).arg(column.autoIncrement);

@@ -4,13 +4,18 @@
 // values are bound ("?" placeholders, in order).
 #include "platform/db/Dialect.h"
 #include "platform/db/Engine.h"
+#include "platform/db/Statement.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <memory>
+
+namespace platform {
+class Error;
+}
 
 namespace platform::db {
 
@@ -33,7 +38,11 @@ public:
     Engine engine() const { return m_info.engine; }
     const ConnectionInfo& info() const { return m_info; }
     const Dialect& dialect() const { return *m_dialect; }
-    QSqlDatabase& database() { return m_db; }
+
+    // A statement to run many times (Statement.h). prepare() takes the suite's
+    // Access-dialect SQL, prepareNative() the engine's own. Throws platform::Error.
+    Statement prepare(const QString& sql);
+    Statement prepareNative(const QString& nativeSql);
 
     // A client-side snapshot of a query. Throws platform::Error on failure.
     RecordsetPtr openRecordset(const QString& sql, const QVariantList& values = {});
@@ -57,16 +66,15 @@ public:
 
 private:
     Connection(const ConnectionInfo& info);
-    friend class Recordset;
+    friend class Statement;
     void openDatabase();
-    void checkAccessFile();
-    // Prepares, binds (through the dialect) and runs native SQL; throws on failure.
-    QSqlQuery run(const QString& nativeSql, const QVariantList& values);
-    // Runs a recordset's query and fills its columns and rows.
-    void load(Recordset& recordset);
+    void checkOpen() const;
     // A driver message without the password.
     QString clean(const QString& text) const;
-    void forgetCatalogueAfter(const QString& nativeSql);
+    // The error a statement's failure is reported as: its text cleaned, and logged.
+    Error failure(const Error& error, const QString& sql) const;
+    void forgetCatalogue() { m_catalogue.clear(); }
+    void forget(Cursor* cursor) { m_cursors.removeOne(cursor); }
 
     ConnectionInfo m_info;
     std::unique_ptr<Dialect> m_dialect;
@@ -75,6 +83,7 @@ private:
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false; // a nested part rolled back: the outer commit must fail
     QHash<QString, QList<ColumnInfo>> m_catalogue;
+    QList<Cursor*> m_cursors;    // of the live statements, released at close
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

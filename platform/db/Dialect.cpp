@@ -1,14 +1,14 @@
 #include "platform/db/Dialect.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/DialectBase.h"
 #include "platform/db/MariaDbDialect.h"
+#include "platform/db/QtSqlCursor.h"
 #include "platform/db/SqlServerDialect.h"
 #include "platform/db/SqliteDialect.h"
 #include "platform/errors/Error.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace platform::db {
 
@@ -25,6 +25,23 @@ std::unique_ptr<Dialect> Dialect::forEngine(Engine engine)
         return std::make_unique<SqlServerDialect>();
     }
     return std::make_unique<SqliteDialect>();
+}
+
+void Dialect::setUpSession(Connection&) const {}
+
+void Dialect::setUpQuery(QSqlQuery&) const {}
+
+std::unique_ptr<Cursor> Dialect::prepare(QSqlDatabase& db, const QString& nativeSql) const
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    setUpQuery(query);
+    return std::make_unique<QtSqlCursor>(std::move(query), nativeSql);
+}
+
+QString Dialect::insertDefaultRow(const QString& quotedTable) const
+{
+    return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);
 }
 
 QVariant Dialect::bindValue(const QVariant& value) const
@@ -62,29 +79,13 @@ bool isNullValue(const QVariant& value)
     }
 }
 
-QList<QVariantList> catalogueRows(QSqlDatabase& db, const QString& sql, const QVariantList& values)
+QList<QVariantList> catalogueRows(Connection& connection, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ok = q.exec();
+    try {
+        return connection.prepareNative(sql).rows(values);
+    } catch (const Error& e) {
+        throw Error(Error::DriverError, QStringLiteral("Lettura del catalogo non riuscita: %1").arg(e.description()));
     }
-    if (!ok)
-        throw Error(Error::DriverError, QStringLiteral("Lettura del catalogo non riuscita: %1")
-                                            .arg(q.lastError().text()));
-    QList<QVariantList> rows;
-    const int n = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(q.value(i));
-        rows.append(row);
-    }
-    return rows;
 }
 
 // ---------------------------------------------------------------- types

@@ -15,13 +15,28 @@
 #include <memory>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace platform::db {
+
+class Connection;
+class Cursor;
 
 class Dialect {
 public:
     virtual ~Dialect() = default;
     virtual Engine engine() const = 0;
+
+    // Opening: the Qt driver, and what the connection string says set on it.
+    // Throws platform::Error for a string the engine cannot be opened with.
+    virtual QString driverName() const = 0;
+    virtual void configure(QSqlDatabase& db, const ConnectionInfo& info) const = 0;
+    // What every new session runs first, and the checks of what was opened.
+    virtual void setUpSession(Connection& connection) const;
+    // A statement prepared on the engine; throws platform::Error.
+    virtual std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const;
+    // INSERT of a row whose every column takes its default.
+    virtual QString insertDefaultRow(const QString& quotedTable) const;
 
     // Access-dialect SQL (queries, commands and DDL) -> this engine's SQL.
     virtual QString translate(const QString& accessSql) const = 0;
@@ -31,9 +46,9 @@ public:
     virtual QString columnType(const ColumnInfo& column) const = 0;
 
     // Catalogue, read from the engine (SQLite: the declared types). Names as stored.
-    virtual QStringList tables(QSqlDatabase& db) const = 0;
-    virtual QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const = 0;
-    virtual QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const = 0;
+    virtual QStringList tables(Connection& connection) const = 0;
+    virtual QList<ColumnInfo> columns(Connection& connection, const QString& table) const = 0;
+    virtual QList<IndexInfo> indexes(Connection& connection, const QString& table) const = 0;
 
     // A value as it is bound on this engine (SQLite keeps dates as ISO text:
     // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss"; booleans as 1/0; a
@@ -43,6 +58,10 @@ public:
     virtual QString dateLiteral(const QDateTime& value, bool withTime) const = 0;
 
     static std::unique_ptr<Dialect> forEngine(Engine engine);
+
+protected:
+    // Qt's query API on a query the engine has set up (Dialect::prepare).
+    virtual void setUpQuery(QSqlQuery& query) const;
 };
 
 // True for the values that are bound and stored as Null: an invalid QVariant,

@@ -99,7 +99,7 @@ QList<IndexInfo> indexesFromRows(const QList<QVariantList>& rows);
 // Access date literal text (without '#') -> date and time; false when invalid.
 bool parseAccessDate(const QString& text, QDateTime& value, bool& withTime);
 // Rows of a catalogue query with bound values; throws platform::Error on failure.
-QList<QVariantList> catalogueRows(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+QList<QVariantList> catalogueRows(Connection& connection, const QString& sql, const QVariantList& values = {});
 // "yyyy-MM-dd[ T]hh:mm:ss[.zzz]" and similar ISO texts -> local date/time.
 bool parseIsoDateTime(QStringView text, QDateTime& value);
 

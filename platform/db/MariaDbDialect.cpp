@@ -1,10 +1,42 @@
 #include "platform/db/MariaDbDialect.h"
 
+#include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace platform::db {
+
+void MariaDbDialect::configure(QSqlDatabase& db, const ConnectionInfo& info) const
+{
+    QString host = info.server.trimmed();
+    // "localhost" is a TCP connection for the ODBC driver, a unix socket for
+    // the MariaDB client: keep the ODBC meaning
+    if (host.isEmpty() || host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        host = QStringLiteral("127.0.0.1");
+    db.setHostName(host);
+    db.setPort(info.port > 0 ? info.port : 3306);
+    db.setDatabaseName(info.database);
+    db.setUserName(info.user);
+    db.setPassword(info.password);
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;CLIENT_FOUND_ROWS"));
+}
+
+void MariaDbDialect::setUpSession(Connection& connection) const
+{
+    connection.executeNative(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
+    // Access literals know no backslash escapes: 'C:\temp\' is a path
+    connection.executeNative(QStringLiteral("SET SESSION sql_mode = IF(@@SESSION.sql_mode = '', 'NO_BACKSLASH_ESCAPES', "
+                                            "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES'))"));
+}
+
+void MariaDbDialect::setUpQuery(QSqlQuery& query) const { query.setNumericalPrecisionPolicy(QSql::HighPrecision); }
+
+QString MariaDbDialect::insertDefaultRow(const QString& quotedTable) const
+{
+    return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quotedTable);
+}
 
 QString MariaDbDialect::dateLiteral(const QDateTime& value, bool withTime) const
 {
@@ -121,21 +153,21 @@ QString MariaDbDialect::addPrimaryKey(const QString& table, const QString&, cons
     return QStringLiteral("ALTER TABLE ") + quoteIdentifier(table) + QStringLiteral(" ADD PRIMARY KEY ") + columns;
 }
 
-QStringList MariaDbDialect::tables(QSqlDatabase& db) const
+QStringList MariaDbDialect::tables(Connection& connection) const
 {
     QStringList out;
     for (const QVariantList& r : catalogueRows(
-             db, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+             connection, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
                                 "AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME")))
         out.append(r[0].toString());
     return out;
 }
 
-QList<ColumnInfo> MariaDbDialect::columns(QSqlDatabase& db, const QString& table) const
+QList<ColumnInfo> MariaDbDialect::columns(Connection& connection, const QString& table) const
 {
     QList<ColumnInfo> out;
     const auto rows = catalogueRows(
-        db, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, "
+        connection, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, "
                            "NUMERIC_SCALE, IS_NULLABLE, EXTRA, COLUMN_KEY FROM information_schema.COLUMNS "
                            "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(?) ORDER BY ORDINAL_POSITION"),
         {table});
@@ -192,10 +224,10 @@ QList<ColumnInfo> MariaDbDialect::columns(QSqlDatabase& db, const QString& table
     return out;
 }
 
-QList<IndexInfo> MariaDbDialect::indexes(QSqlDatabase& db, const QString& table) const
+QList<IndexInfo> MariaDbDialect::indexes(Connection& connection, const QString& table) const
 {
     return indexesFromRows(catalogueRows(
-        db, QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE = 0, INDEX_NAME = 'PRIMARY', COLUMN_NAME "
+        connection, QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, NON_UNIQUE = 0, INDEX_NAME = 'PRIMARY', COLUMN_NAME "
                            "FROM information_schema.STATISTICS "
                            "WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = LOWER(?) "
                            "ORDER BY INDEX_NAME, SEQ_IN_INDEX"),

@@ -6,9 +6,13 @@ namespace platform::db {
 class MariaDbDialect final : public DialectBase {
 public:
     MariaDbDialect() : DialectBase(Engine::MySql, u'`', u'`') {}
-    QStringList tables(QSqlDatabase& db) const override;
-    QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
-    QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const override;
+    QString driverName() const override { return QStringLiteral("QMARIADB"); }
+    void configure(QSqlDatabase& db, const ConnectionInfo& info) const override;
+    void setUpSession(Connection& connection) const override;
+    QString insertDefaultRow(const QString& quotedTable) const override;
+    QStringList tables(Connection& connection) const override;
+    QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;
+    QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
 protected:
     QString typeText(const AccessType& type, const ColumnDef& def) const override;
@@ -20,6 +24,8 @@ protected:
     QString createIndex(bool unique, const QString& index, const QString& table,
                         const QString& columns, bool primary) const override;
     bool likeEscapesBackslash() const override { return true; }
+    // Decimals come as exact text.
+    void setUpQuery(QSqlQuery& query) const override;
 };
 
 } // namespace platform::db

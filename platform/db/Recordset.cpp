@@ -1,15 +1,11 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/DialectBase.h"
-#include "platform/db/SqlText.h"
-#include "platform/db/SqliteStatement.h"
+#include "platform/db/Snapshot.h"
+#include "platform/db/Values.h"
 #include "platform/errors/Error.h"
 
 #include <QRegularExpression>
-#include <QSqlField>
-#include <QSqlRecord>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -28,231 +24,6 @@ constexpr int kRowNotFound = -2147217864; // row cannot be located for updating
     throw Error(kNoCurrentRecord,
                 QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
                                "L'operazione richiede un record corrente."));
-}
-
-bool isNumberType(int id)
-{
-    switch (id) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar: case QMetaType::Long:
-    case QMetaType::ULong: case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isIntegerType(int id) { return isNumberType(id) && id != QMetaType::Double && id != QMetaType::Float; }
-
-// A number written by the program: C locale, blanks around allowed.
-bool parseNumber(const QVariant& v, double& out)
-{
-    if (isNumberType(v.typeId())) {
-        out = v.toDouble();
-        return true;
-    }
-    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
-        bool ok = false;
-        out = v.toString().trimmed().toDouble(&ok);
-        return ok && std::isfinite(out);
-    }
-    return false;
-}
-
-bool parseBool(const QVariant& v, bool& out)
-{
-    if (isNumberType(v.typeId())) {
-        out = v.toDouble() != 0;
-        return true;
-    }
-    const QString s = v.toString().trimmed().toLower();
-    if (s == u"true" || s == u"yes" || s == u"on" || s == u"vero" || s == u"sì" || s == u"si") {
-        out = true;
-        return true;
-    }
-    if (s == u"false" || s == u"no" || s == u"off" || s == u"falso") {
-        out = false;
-        return true;
-    }
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (ok)
-        out = d != 0;
-    return ok;
-}
-
-bool parseDate(const QVariant& v, QDateTime& out)
-{
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        out = v.toDateTime();
-        return out.isValid();
-    case QMetaType::QDate:
-        out = QDateTime(v.toDate(), QTime(0, 0));
-        return out.isValid();
-    case QMetaType::QTime:
-        out = QDateTime(QDate(1899, 12, 30), v.toTime());
-        return out.isValid();
-    case QMetaType::QString: {
-        const QString s = v.toString();
-        if (parseIsoDateTime(s, out))
-            return true;
-        bool withTime = false;
-        return parseAccessDate(s, out, withTime);
-    }
-    default:
-        return false;
-    }
-}
-
-QString decimalText(double d, int scale)
-{
-    return QString::number(d, 'f', scale > 0 ? scale : 0);
-}
-
-// A stored value in the form the recordset hands out for its column type.
-QVariant fieldValue(const QVariant& v, int type, int scale)
-{
-    if (v.isNull())
-        return QVariant();
-    const int id = v.typeId();
-    switch (type) {
-    case FieldType::Boolean: {
-        bool b = false;
-        return parseBool(v, b) ? QVariant(b) : v;
-    }
-    case FieldType::Date: {
-        if (id == QMetaType::QDateTime || id == QMetaType::QDate)
-            return v;
-        QDateTime d;
-        if (id == QMetaType::QString && parseIsoDateTime(v.toString(), d))
-            return d;
-        return v;
-    }
-    case FieldType::SmallInt: case FieldType::Integer: case FieldType::TinyInt:
-    case FieldType::UnsignedTinyInt:
-        if (isIntegerType(id))
-            return QVariant(v.toInt());
-        return v;
-    case FieldType::BigInt:
-        if (isIntegerType(id))
-            return QVariant(v.toLongLong());
-        return v;
-    case FieldType::Single: case FieldType::Double:
-        if (isNumberType(id))
-            return QVariant(v.toDouble());
-        return v;
-    case FieldType::Currency: case FieldType::Decimal: case FieldType::Numeric:
-        // exact decimal text, with the column's decimal places
-        if (id == QMetaType::Double || id == QMetaType::Float)
-            return decimalText(v.toDouble(), scale);
-        if (isIntegerType(id)) {
-            QString s = QString::number(v.toLongLong());
-            if (scale > 0)
-                s += u'.' + QString(scale, u'0');
-            return s;
-        }
-        return v;
-    case FieldType::VarWChar: case FieldType::LongVarWChar:
-        if (id != QMetaType::QString)
-            return v.toString();
-        return v;
-    default:
-        return v;
-    }
-}
-
-// The type of a column that comes from no table, from its values.
-void typeFromValues(ColumnInfo& c, const QVector<QVector<QVariant>>& rows, int column)
-{
-    int id = QMetaType::UnknownType;
-    qsizetype longest = 0;
-    bool big = false;
-    bool dates = true; // every text is a stored date: max(DataOperazione) is a date, as on a server
-    for (const auto& row : rows) {
-        const QVariant& v = row[column];
-        if (v.isNull())
-            continue;
-        if (id == QMetaType::UnknownType)
-            id = v.typeId();
-        if (v.typeId() == QMetaType::QString) {
-            const QString text = v.toString();
-            longest = qMax(longest, text.size());
-            QDateTime d;
-            dates = dates && parseIsoDateTime(text, d);
-        } else if (v.typeId() == QMetaType::LongLong) {
-            const qlonglong x = v.toLongLong();
-            if (x > std::numeric_limits<int>::max() || x < std::numeric_limits<int>::min())
-                big = true;
-        }
-    }
-    switch (id) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-        c.type = big ? FieldType::BigInt : FieldType::Integer;
-        c.size = big ? 8 : 4;
-        break;
-    case QMetaType::Double:
-        c.type = FieldType::Double; c.size = 8;
-        break;
-    case QMetaType::QByteArray:
-        c.type = FieldType::LongVarBinary; c.size = 0;
-        break;
-    case QMetaType::Bool:
-        c.type = FieldType::Boolean; c.size = 2;
-        break;
-    case QMetaType::QDateTime: case QMetaType::QDate:
-        c.type = FieldType::Date; c.size = 8;
-        break;
-    case QMetaType::QString:
-        if (dates) {
-            c.type = FieldType::Date; c.size = 8;
-            break;
-        }
-        [[fallthrough]];
-    default:
-        c.type = FieldType::VarWChar;
-        c.size = int(longest);
-        break;
-    }
-}
-
-// The type of a column that comes from no table, from the driver's description.
-void typeFromField(ColumnInfo& c, const QSqlField& f)
-{
-    const int len = f.length();
-    switch (f.metaType().id()) {
-    case QMetaType::Short: case QMetaType::UShort:
-        c.type = FieldType::SmallInt; c.size = 2; break;
-    case QMetaType::Char: case QMetaType::SChar:
-        c.type = FieldType::TinyInt; c.size = 1; break;
-    case QMetaType::UChar:
-        c.type = FieldType::UnsignedTinyInt; c.size = 1; break;
-    case QMetaType::Int: case QMetaType::UInt:
-        c.type = FieldType::Integer; c.size = 4; break;
-    case QMetaType::LongLong: case QMetaType::ULongLong:
-        c.type = FieldType::BigInt; c.size = 8; break;
-    case QMetaType::Double: case QMetaType::Float:
-        if (f.typeID() == 246 || f.typeID() == 0) { // MariaDB DECIMAL
-            c.type = FieldType::Decimal; c.size = len; c.scale = qMax(0, f.precision());
-        } else if (f.typeID() == 4) {
-            c.type = FieldType::Single; c.size = 4;
-        } else {
-            c.type = FieldType::Double; c.size = 8;
-        }
-        break;
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime:
-        c.type = FieldType::Date; c.size = 8; break;
-    case QMetaType::QByteArray:
-        c.type = FieldType::LongVarBinary; c.size = 0; break;
-    default:
-        if (f.typeID() == 252) { // TEXT/BLOB family
-            c.type = FieldType::LongVarWChar; c.size = kLongTextSize;
-        } else {
-            c.type = FieldType::VarWChar; c.size = len > 0 ? (len + 3) / 4 : 0; // utf8mb4 bytes
-        }
-        break;
-    }
 }
 
 // Like with * or % for any run and ? or _ for one character, without regard to case.
@@ -275,173 +46,34 @@ QRegularExpression likePattern(const QString& pattern)
 
 } // namespace
 
-// ---------------------------------------------------------------- reading
-
-void Connection::load(Recordset& rs)
-{
-    const QString native = m_dialect->translate(rs.m_sql);
-
-    QString base = sqltext::singleBaseTable(rs.m_sql);
-    const QList<ColumnInfo>* baseColumns = nullptr;
-    if (!base.isEmpty()) {
-        baseColumns = &tableColumns(base);
-        if (baseColumns->isEmpty()) {
-            base.clear();
-            baseColumns = nullptr;
-        }
-    }
-
-    QList<ColumnInfo> columns;
-    QStringList baseNames;
-    QVector<bool> fromCatalogue;
-    QVector<int> types;
-    QVector<int> scales;
-    // A result column read from a table takes that column's catalogue description.
-    auto describe = [&](const QString& name, const QString& table, const QString& origin) {
-        ColumnInfo c;
-        c.name = name;
-        QString baseName;
-        bool found = false;
-        if (!table.isEmpty()) {
-            const bool isBase = baseColumns && (m_info.engine != Engine::Access
-                                                || table.compare(base, Qt::CaseInsensitive) == 0);
-            const QList<ColumnInfo>& catalogue = isBase ? *baseColumns : tableColumns(table);
-            for (const ColumnInfo& k : catalogue) {
-                if (k.name.compare(origin, Qt::CaseInsensitive) == 0) {
-                    c = k;
-                    c.name = name;
-                    found = true;
-                    if (isBase)
-                        baseName = k.name;
-                    break;
-                }
-            }
-        }
-        columns.append(c);
-        baseNames.append(baseName);
-        fromCatalogue.append(found);
-        types.append(found ? c.type : -1);
-        scales.append(c.scale);
-    };
-
-    QVector<QVector<QVariant>> rows;
-    if (m_info.engine == Engine::Access) {
-        QVariantList bound;
-        bound.reserve(rs.m_queryValues.size());
-        for (const QVariant& v : rs.m_queryValues)
-            bound.append(m_dialect->bindValue(v));
-        SqliteStatement st(m_db, native, bound);
-        const int n = st.columnCount();
-        for (int i = 0; i < n; ++i)
-            describe(st.name(i), st.table(i), st.origin(i));
-        while (st.step()) {
-            QVector<QVariant> row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.append(st.value(i, types[i], scales[i]));
-            rows.append(std::move(row));
-        }
-    } else {
-        QSqlQuery q = run(native, rs.m_queryValues);
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        for (int i = 0; i < n; ++i) {
-            const QSqlField f = rec.field(i);
-            // the driver names the alias of a table, not the table
-            describe(f.name(), f.tableName(), f.name());
-            if (!fromCatalogue[i]) {
-                typeFromField(columns[i], f);
-                types[i] = columns[i].type;
-                scales[i] = columns[i].scale;
-            }
-        }
-        while (q.next()) {
-            QVector<QVariant> row(n);
-            for (int i = 0; i < n; ++i) {
-                QVariant v = q.value(i);
-                if (!v.isNull())
-                    row[i] = fieldValue(v, types[i], scales[i]);
-            }
-            rows.append(std::move(row));
-        }
-    }
-    const int n = int(columns.size());
-    for (int i = 0; i < n; ++i) {
-        if (types[i] < 0) {
-            typeFromValues(columns[i], rows, i);
-            for (auto& row : rows)
-                if (!row[i].isNull())
-                    row[i] = fieldValue(row[i], columns[i].type, columns[i].scale);
-        }
-    }
-
-    // The key: the table's primary key, else its "id" column, else every value.
-    QStringList keys;
-    bool keyUnique = false;
-    if (baseColumns) {
-        bool complete = true;
-        for (const ColumnInfo& k : *baseColumns) {
-            if (!k.primaryKey)
-                continue;
-            const qsizetype at = baseNames.indexOf(k.name);
-            if (at < 0) {
-                complete = false;
-                break;
-            }
-            keys.append(columns[at].name);
-        }
-        if (!complete)
-            keys.clear();
-        keyUnique = !keys.isEmpty();
-        if (keys.isEmpty()) {
-            for (int i = 0; i < n; ++i)
-                if (baseNames[i].compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0)
-                    keys.append(columns[i].name);
-        }
-    }
-
-    // rows with no column of the table (count(*), max(...)) map to no row of it
-    if (baseColumns && std::all_of(baseNames.cbegin(), baseNames.cend(), [](const QString& b) { return b.isEmpty(); })) {
-        baseColumns = nullptr;
-        keys.clear();
-        keyUnique = false;
-    }
-
-    rs.m_columns = std::move(columns);
-    rs.m_rows = std::move(rows);
-    rs.m_baseTable = baseColumns ? base : QString();
-    rs.m_keyColumns = keys;
-    rs.m_keyUnique = keyUnique;
-    rs.m_baseNames = baseNames;
-    rs.m_deleted = QVector<bool>(rs.m_rows.size(), false);
-    rs.m_visible.resize(rs.m_rows.size());
-    for (int i = 0; i < rs.m_rows.size(); ++i)
-        rs.m_visible[i] = i;
-    rs.m_position = rs.m_visible.isEmpty() ? 0 : 1;
-    rs.m_editMode = Recordset::EditMode::None;
-    rs.m_editBuffer.clear();
-    rs.m_changed.clear();
-    rs.m_afterDelete = false;
-}
-
 // ---------------------------------------------------------------- recordset
 
-Recordset::Recordset(std::shared_ptr<Connection> connection, QString sql, QList<ColumnInfo> columns,
-                     QVector<QVector<QVariant>> rows, QString baseTable, QStringList keyColumns)
+Recordset::Recordset(std::shared_ptr<Connection> connection, QString sql, QVariantList values)
     : m_connection(std::move(connection))
     , m_sql(std::move(sql))
-    , m_columns(std::move(columns))
-    , m_rows(std::move(rows))
-    , m_baseTable(std::move(baseTable))
-    , m_keyColumns(std::move(keyColumns))
+    , m_queryValues(std::move(values))
 {
-    for (const ColumnInfo& c : m_columns)
-        m_baseNames.append(m_baseTable.isEmpty() ? QString() : c.name);
+    load();
+}
+
+void Recordset::load()
+{
+    Snapshot snapshot = Snapshot::read(*m_connection, m_sql, m_queryValues);
+    m_columns = std::move(snapshot.columns);
+    m_rows = std::move(snapshot.rows);
+    m_baseTable = std::move(snapshot.baseTable);
+    m_baseNames = std::move(snapshot.baseNames);
+    m_keyColumns = std::move(snapshot.keyColumns);
+    m_keyUnique = snapshot.keyUnique;
     m_deleted = QVector<bool>(m_rows.size(), false);
     m_visible.resize(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i)
         m_visible[i] = i;
     m_position = m_visible.isEmpty() ? 0 : 1;
+    m_editMode = EditMode::None;
+    m_editBuffer.clear();
+    m_changed.clear();
+    m_afterDelete = false;
 }
 
 int Recordset::recordCount() const { return int(m_visible.size()); }
@@ -953,8 +585,7 @@ void Recordset::writeBack()
     if (m_editMode == EditMode::Add) {
         QString sql;
         if (names.isEmpty()) {
-            sql = d.engine() == Engine::MySql ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table)
-                                              : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+            sql = d.insertDefaultRow(table);
         } else {
             QStringList marks;
             for (qsizetype i = 0; i < names.size(); ++i)
@@ -962,9 +593,10 @@ void Recordset::writeBack()
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        QSqlQuery q = db.run(sql, values);
+        Statement insert = db.prepareNative(sql);
+        insert.exec(values);
         written = m_editBuffer;
-        const QVariant id = q.lastInsertId();
+        const QVariant id = insert.lastInsertId();
         if (id.isValid()) {
             for (int i = 0; i < m_columns.size(); ++i) {
                 if (m_columns[i].autoIncrement && !m_baseNames[i].isEmpty() && !m_changed[i]) {
@@ -1007,9 +639,9 @@ void Recordset::writeBack()
             }
             QVariantList bound;
             const QString where = keyWhere(written, bound);
-            QSqlQuery q = db.run(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                     .arg(cols.join(QStringLiteral(", ")), table, where),
-                                 bound);
+            Statement q = db.prepareNative(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QStringLiteral(", ")), table, where));
+            q.exec(bound);
             if (q.next()) {
                 QVector<QVariant> stored = written;
                 for (int k = 0; k < at.size(); ++k)
@@ -1039,7 +671,7 @@ void Recordset::writeOneRow(const QString& sql, const QVariantList& bound, const
     std::optional<Transaction> guard;
     if (!m_keyUnique)
         guard.emplace(db);
-    const int affected = db.run(sql, bound).numRowsAffected();
+    const int affected = db.executeNative(sql, bound);
     if (affected == 0)
         throw Error(kRowNotFound, notFound);
     if (affected > 1)
@@ -1077,10 +709,6 @@ void Recordset::deleteCurrent()
     m_afterDelete = true;
 }
 
-void Recordset::requery()
-{
-    m_editMode = EditMode::None;
-    m_connection->load(*this);
-}
+void Recordset::requery() { load(); }
 
 } // namespace platform::db

@@ -21,9 +21,8 @@ enum class Compare { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual
 
 class Recordset {
 public:
-    // Built by Connection::openRecordset.
-    Recordset(std::shared_ptr<Connection> connection, QString sql, QList<ColumnInfo> columns,
-              QVector<QVector<QVariant>> rows, QString baseTable, QStringList keyColumns);
+    // Runs the query; Connection::openRecordset is the usual way. Throws platform::Error.
+    Recordset(std::shared_ptr<Connection> connection, QString sql, QVariantList values);
 
     // Position. Positions are 1-based; 0 = BOF, count+1 = EOF.
     int recordCount() const;
@@ -96,8 +95,9 @@ private:
     QVector<bool> m_deleted;             // by bookmark
     bool m_afterDelete = false;          // the current row was just deleted
     int m_positionBeforeAdd = 0;
-    friend class Connection;
 
+    // Runs the query and takes its rows, columns, base table and key.
+    void load();
     int currentRow() const;              // index into m_rows of the current row; throws 3021
     const QVariant& cell(int index) const;
     int columnIndex(const QString& name) const; // -1 when unknown

@@ -6,6 +6,38 @@
 
 namespace platform::db {
 
+// A value of a connection string that goes into the FreeTDS string must not be
+// able to add keys of its own.
+static void checkConnectionValue(const QString& value, const char* key)
+{
+    if (value.contains(u';') || value.contains(u'{') || value.contains(u'}'))
+        throw Error(Error::DriverError,
+                    QStringLiteral("Valore non ammesso nella stringa di connessione (%1): ';', '{' e '}' non sono consentiti.")
+                        .arg(QLatin1StringView(key)));
+}
+
+void SqlServerDialect::configure(QSqlDatabase& db, const ConnectionInfo& info) const
+{
+    checkConnectionValue(info.server, "Server");
+    checkConnectionValue(info.database, "Database");
+    checkConnectionValue(info.user, "Uid");
+    checkConnectionValue(info.password, "Pwd");
+    if (info.server.trimmed().isEmpty())
+        throw Error(Error::DriverError, QStringLiteral("La stringa di connessione SQL Server non indica il server."));
+    QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;TDS_Version=7.3;ClientCharset=UTF-8")
+                       .arg(info.server.trimmed())
+                       .arg(info.port > 0 ? info.port : 1433);
+    if (!info.database.isEmpty())
+        odbc += QStringLiteral(";DATABASE=") + info.database;
+    if (info.integratedSecurity)
+        odbc += QStringLiteral(";Trusted_Connection=Yes");
+    db.setDatabaseName(odbc);
+    // The ODBC driver appends UID and PWD itself; both were checked above.
+    db.setUserName(info.user);
+    db.setPassword(info.password);
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5;SQL_ATTR_CONNECTION_TIMEOUT=5"));
+}
+
 // Forms SQL Server reads the same whatever the session's language.
 QString SqlServerDialect::dateLiteral(const QDateTime& value, bool withTime) const
 {
@@ -57,21 +89,21 @@ QString SqlServerDialect::addColumn(const QString& table, const ColumnDef& colum
     return DialectBase::addColumn(table, column, false);
 }
 
-QStringList SqlServerDialect::tables(QSqlDatabase& db) const
+QStringList SqlServerDialect::tables(Connection& connection) const
 {
     QStringList out;
     for (const QVariantList& r : catalogueRows(
-             db, QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_TYPE = 'BASE TABLE' "
+             connection, QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_TYPE = 'BASE TABLE' "
                                 "ORDER BY TABLE_NAME")))
         out.append(r[0].toString());
     return out;
 }
 
-QList<ColumnInfo> SqlServerDialect::columns(QSqlDatabase& db, const QString& table) const
+QList<ColumnInfo> SqlServerDialect::columns(Connection& connection, const QString& table) const
 {
     QList<ColumnInfo> out;
     const auto rows = catalogueRows(
-        db, QStringLiteral(
+        connection, QStringLiteral(
                 "SELECT c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH, c.NUMERIC_PRECISION, c.NUMERIC_SCALE, "
                 "c.IS_NULLABLE, COLUMNPROPERTY(OBJECT_ID(c.TABLE_SCHEMA + '.' + c.TABLE_NAME), c.COLUMN_NAME, 'IsIdentity'), "
                 "CASE WHEN EXISTS (SELECT 1 FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS t "
@@ -127,10 +159,10 @@ QList<ColumnInfo> SqlServerDialect::columns(QSqlDatabase& db, const QString& tab
     return out;
 }
 
-QList<IndexInfo> SqlServerDialect::indexes(QSqlDatabase& db, const QString& table) const
+QList<IndexInfo> SqlServerDialect::indexes(Connection& connection, const QString& table) const
 {
     return indexesFromRows(catalogueRows(
-        db, QStringLiteral("SELECT t.name, i.name, i.is_unique, i.is_primary_key, c.name "
+        connection, QStringLiteral("SELECT t.name, i.name, i.is_unique, i.is_primary_key, c.name "
                            "FROM sys.indexes i JOIN sys.tables t ON t.object_id = i.object_id "
                            "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
                            "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "

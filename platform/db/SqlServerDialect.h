@@ -6,9 +6,12 @@ namespace platform::db {
 class SqlServerDialect final : public DialectBase {
 public:
     SqlServerDialect() : DialectBase(Engine::SqlServer, u'[', u']') {}
-    QStringList tables(QSqlDatabase& db) const override;
-    QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
-    QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const override;
+    QString driverName() const override { return QStringLiteral("QODBC"); }
+    // Through FreeTDS; the parts of the connection string are checked first.
+    void configure(QSqlDatabase& db, const ConnectionInfo& info) const override;
+    QStringList tables(Connection& connection) const override;
+    QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;
+    QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
 protected:
     QString typeText(const AccessType& type, const ColumnDef& def) const override;

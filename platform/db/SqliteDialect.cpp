@@ -1,11 +1,46 @@
 #include "platform/db/SqliteDialect.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/SqliteCursor.h"
 #include "platform/errors/Error.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QUrl>
 
 namespace platform::db {
+
+void SqliteDialect::configure(QSqlDatabase& db, const ConnectionInfo& info) const
+{
+    const QFileInfo fi(info.file);
+    if (!fi.isFile())
+        throw Error(Error::DriverError, QStringLiteral("Impossibile trovare il file '%1'.").arg(info.file));
+    // mode=rw: SQLite opens the file only if it exists, never creating it
+    db.setDatabaseName(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                       + QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+}
+
+void SqliteDialect::setUpSession(Connection& connection) const
+{
+    connection.executeNative(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    connection.executeNative(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    // SQLite opens any file and reads it only at the first statement: read the
+    // header and the schema now, so that a damaged file fails here, as the Jet
+    // engine failed. (An empty file is an empty database.)
+    try {
+        connection.executeNative(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const Error& e) {
+        throw Error(Error::DriverError, QStringLiteral("Il file '%1' non è un database valido o è danneggiato: %2")
+                                            .arg(connection.info().file, e.description()));
+    }
+}
+
+std::unique_ptr<Cursor> SqliteDialect::prepare(QSqlDatabase& db, const QString& nativeSql) const
+{
+    return std::make_unique<SqliteCursor>(db, nativeSql);
+}
 
 // Dates are ISO text; midnight is the date alone, so that a stored day compares
 // equal to the literal of that day and sorts before any time of it.
@@ -221,20 +256,20 @@ ColumnInfo SqliteDialect::declaredType(const QString& declared)
     return c;
 }
 
-QStringList SqliteDialect::tables(QSqlDatabase& db) const
+QStringList SqliteDialect::tables(Connection& connection) const
 {
     QStringList out;
     for (const QVariantList& r : catalogueRows(
-             db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+             connection, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                                 "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE")))
         out.append(r[0].toString());
     return out;
 }
 
-QList<ColumnInfo> SqliteDialect::columns(QSqlDatabase& db, const QString& table) const
+QList<ColumnInfo> SqliteDialect::columns(Connection& connection, const QString& table) const
 {
     const auto rows = catalogueRows(
-        db, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid"),
+        connection, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid"),
         {table});
     int pkCount = 0;
     for (const QVariantList& r : rows)
@@ -257,11 +292,11 @@ QList<ColumnInfo> SqliteDialect::columns(QSqlDatabase& db, const QString& table)
     return out;
 }
 
-QList<IndexInfo> SqliteDialect::indexes(QSqlDatabase& db, const QString& table) const
+QList<IndexInfo> SqliteDialect::indexes(Connection& connection, const QString& table) const
 {
     QList<IndexInfo> out;
     const auto tableRows = catalogueRows(
-        db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        connection, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
         {table});
     if (tableRows.isEmpty())
         return out;
@@ -279,7 +314,7 @@ QList<IndexInfo> SqliteDialect::indexes(QSqlDatabase& db, const QString& table) 
     }
     bool pkSeen = false;
     const auto list = catalogueRows(
-        db, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name"), {storedTable});
+        connection, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name"), {storedTable});
     for (const QVariantList& r : list) {
         IndexInfo ix;
         ix.table = storedTable;
@@ -296,14 +331,14 @@ QList<IndexInfo> SqliteDialect::indexes(QSqlDatabase& db, const QString& table) 
             ix.name = stored;
         }
         for (const QVariantList& c : catalogueRows(
-                 db, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {stored}))
+                 connection, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {stored}))
             ix.columns.append(c[0].toString());
         out.append(ix);
     }
     if (!pkSeen) {
         // an INTEGER PRIMARY KEY has no index of its own
         IndexInfo ix;
-        for (const ColumnInfo& c : columns(db, storedTable))
+        for (const ColumnInfo& c : columns(connection, storedTable))
             if (c.primaryKey)
                 ix.columns.append(c.name);
         if (!ix.columns.isEmpty()) {

@@ -6,9 +6,14 @@ namespace platform::db {
 class SqliteDialect final : public DialectBase {
 public:
     SqliteDialect() : DialectBase(Engine::Access, u'"', u'"') {}
-    QStringList tables(QSqlDatabase& db) const override;
-    QList<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
-    QList<IndexInfo> indexes(QSqlDatabase& db, const QString& table) const override;
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    void configure(QSqlDatabase& db, const ConnectionInfo& info) const override;
+    void setUpSession(Connection& connection) const override;
+    // Straight on the SQLite handle: the fast path of the snapshots and batches.
+    std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const override;
+    QStringList tables(Connection& connection) const override;
+    QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;
+    QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
     QVariant bindValue(const QVariant& value) const override;
     // The catalogue description of a declared SQLite column type ("VARCHAR(50)").

@@ -1,8 +1,8 @@
 #pragma once
 // The upgrader's only window: a progress bar, no input. Shown once, it runs the
 // whole job and then ends the program.
-#include "tools/schemaupgrade/Avanzamento.h"
-#include "tools/schemaupgrade/RigaComando.h"
+#include "tools/schemaupgrade/CommandLine.h"
+#include "tools/schemaupgrade/Progress.h"
 
 #include <QWidget>
 
@@ -10,17 +10,17 @@ class QProgressBar;
 
 namespace schemora {
 
-class Frm_AggVersionedb : public QWidget, public Avanzamento {
+class Frm_AggVersionedb : public QWidget, public Progress {
     Q_OBJECT
 public:
-    explicit Frm_AggVersionedb(RigaComando riga, QWidget* parent = nullptr);
+    explicit Frm_AggVersionedb(CommandLine commandLine, QWidget* parent = nullptr);
 
-    void imposta(int valore) override;
-    void impostaMassimo(int valore) override;
-    int valore() const override;
-    int massimo() const override;
-    void ridisegna() override;
-    void clessidra(bool attiva) override;
+    void setPosition(int value) override;
+    void setMaximum(int value) override;
+    int position() const override;
+    int maximum() const override;
+    void yieldToRepaint() override;
+    void setBusy(bool on) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,11 +30,11 @@ private:
     void Form_Load();
     void Form_Activate();
 
-    RigaComando m_riga;
+    CommandLine m_commandLine;
     QProgressBar* ProgressBar1;
-    bool m_avviato = false;
-    bool m_inCorso = false;
-    bool m_clessidra = false;
+    bool m_started = false;
+    bool m_running = false;
+    bool m_busy = false;
 };
 
 } // namespace schemora

@@ -1,7 +1,7 @@
 // Schemora: brings one company database up to the reference structure and
 // copies the reference data. Command line: "<program folder>,<company code>".
+#include "tools/schemaupgrade/CommandLine.h"
 #include "tools/schemaupgrade/Frm_AggVersionedb.h"
-#include "tools/schemaupgrade/RigaComando.h"
 
 #include "platform/process/Process.h"
 #include "platform/ui/MessageService.h"
@@ -22,11 +22,11 @@ int main(int argc, char* argv[])
     platform::ui::installFromEnvironment();
     platform::ui::setDefaultTitle(QStringLiteral("Schemora"));
 
-    const auto riga = schemora::RigaComando::leggi(platform::process::commandLineText(app.arguments().mid(1)));
-    if (!riga)
+    const auto commandLine = schemora::CommandLine::parse(platform::process::commandLineText(app.arguments().mid(1)));
+    if (!commandLine)
         return 0;
 
-    schemora::Frm_AggVersionedb finestra(*riga);
-    finestra.show();
+    schemora::Frm_AggVersionedb window(*commandLine);
+    window.show();
     return app.exec();
 }

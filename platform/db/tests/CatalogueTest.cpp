@@ -18,11 +18,11 @@ TEST_P(CatalogueTest, ReportsTablesColumnsAndIndexesAsDeclared)
     db->execute(QStringLiteral("create unique index idx1 on Righe (Riga)"));
 
     const Dialect& d = db->dialect();
-    const QStringList tables = d.tables(db->database());
+    const QStringList tables = d.tables(*db);
     ASSERT_EQ(tables.size(), 2) << tables.join(u',').toStdString();
     EXPECT_EQ(tables[0].toLower(), QStringLiteral("clienti"));
 
-    const QList<ColumnInfo> cols = d.columns(db->database(), QStringLiteral("CLIENTI"));
+    const QList<ColumnInfo> cols = d.columns(*db, QStringLiteral("CLIENTI"));
     ASSERT_EQ(cols.size(), 11);
     struct Expect { const char* name; int type; int size; int scale; };
     const Expect expected[] = {
@@ -46,7 +46,7 @@ TEST_P(CatalogueTest, ReportsTablesColumnsAndIndexesAsDeclared)
     EXPECT_TRUE(cols[2].nullable);
 
     // index names are per table, as in Access, on every engine
-    const QList<IndexInfo> ix = d.indexes(db->database(), QStringLiteral("Clienti"));
+    const QList<IndexInfo> ix = d.indexes(*db, QStringLiteral("Clienti"));
     bool pk = false, idx = false;
     for (const IndexInfo& i : ix) {
         if (i.primaryKey) {
@@ -60,7 +60,7 @@ TEST_P(CatalogueTest, ReportsTablesColumnsAndIndexesAsDeclared)
     }
     EXPECT_TRUE(pk);
     EXPECT_TRUE(idx);
-    const QList<IndexInfo> rix = d.indexes(db->database(), QStringLiteral("righe"));
+    const QList<IndexInfo> rix = d.indexes(*db, QStringLiteral("righe"));
     bool rpk = false, ridx = false;
     for (const IndexInfo& i : rix) {
         if (i.primaryKey) {
@@ -76,7 +76,7 @@ TEST_P(CatalogueTest, ReportsTablesColumnsAndIndexesAsDeclared)
 
     // drop by the Access name
     db->execute(QStringLiteral("drop index idx1 on Clienti"));
-    for (const IndexInfo& i : d.indexes(db->database(), QStringLiteral("Clienti")))
+    for (const IndexInfo& i : d.indexes(*db, QStringLiteral("Clienti")))
         EXPECT_NE(i.name, QStringLiteral("idx1"));
 
     // a column added later is seen by the next recordset of the same connection
@@ -92,13 +92,13 @@ TEST_P(CatalogueTest, ColumnTypeRecreatesAnEqualColumn)
     db->execute(QStringLiteral("create table A (id counter primary key, t text(33), m memo, c currency, b yes/no, "
                                "d datetime, n decimal(9,3))"));
     const Dialect& d = db->dialect();
-    const QList<ColumnInfo> source = d.columns(db->database(), QStringLiteral("A"));
+    const QList<ColumnInfo> source = d.columns(*db, QStringLiteral("A"));
     QStringList defs;
     for (const ColumnInfo& c : source)
         defs.append(d.quoteIdentifier(c.name) + u' ' + d.columnType(c) + (c.autoIncrement && db->engine() == Engine::MySql ? QStringLiteral(" PRIMARY KEY") : QString()));
     db->executeNative(QStringLiteral("CREATE TABLE ") + d.quoteIdentifier(QStringLiteral("B")) + QStringLiteral(" (")
                       + defs.join(QStringLiteral(", ")) + u')');
-    const QList<ColumnInfo> copy = d.columns(db->database(), QStringLiteral("B"));
+    const QList<ColumnInfo> copy = d.columns(*db, QStringLiteral("B"));
     ASSERT_EQ(copy.size(), source.size());
     for (int i = 0; i < source.size(); ++i) {
         SCOPED_TRACE(source[i].name.toStdString());

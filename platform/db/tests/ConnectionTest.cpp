@@ -154,10 +154,16 @@ TEST_F(ConnectionFileTest, EachConnectionHasItsOwnNameAndCloseRemovesIt)
 {
     const QString file = writeFile(QStringLiteral("a b#c.mdb"), QByteArray());
     const QString text = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(file);
+    const QStringList before = QSqlDatabase::connectionNames();
     auto one = Connection::open(text);
+    const QStringList withOne = QSqlDatabase::connectionNames();
     auto two = Connection::open(text);
-    const QString name = one->database().connectionName();
-    EXPECT_NE(name, two->database().connectionName());
+    ASSERT_EQ(withOne.size(), before.size() + 1);
+    ASSERT_EQ(QSqlDatabase::connectionNames().size(), before.size() + 2);
+    QString name;
+    for (const QString& n : withOne)
+        if (!before.contains(n))
+            name = n;
     one->execute(QStringLiteral("create table t (id counter primary key, n text(10))"));
     two->execute(QStringLiteral("insert into t (n) values (?)"), {QStringLiteral("x")});
     EXPECT_EQ(one->scalar(QStringLiteral("select n from t")).toString(), QStringLiteral("x"));
@@ -178,6 +184,10 @@ TEST_F(ConnectionFileTest, SqliteTextComparesWithoutRegardToCase)
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from t where codice like 'vin%'")).toInt(), 1);
     EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 0);
     EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
+    // one statement at a time: a second one is refused, not passed over
+    EXPECT_THROW(db->executeNative(QStringLiteral("delete from t; drop table t")), Error);
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from t")).toInt(), 1);
+    EXPECT_NO_THROW(db->executeNative(QStringLiteral("delete from t where codice = 'x'; ")));
 }
 
 TEST(ConnectionErrors, WrongMariaDbPasswordLeavesThePasswordOutOfTheText)

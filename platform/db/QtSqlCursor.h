@@ -1,0 +1,33 @@
+#pragma once
+// A statement through Qt's query API (MariaDB, SQL Server): prepared at its
+// first run with values, run as plain text without.
+#include "platform/db/Cursor.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
+
+namespace platform::db {
+
+class QtSqlCursor final : public Cursor {
+public:
+    // query: set up by the dialect, on the connection's database.
+    QtSqlCursor(QSqlQuery query, const QString& sql);
+
+    void run(const QVariantList& values) override;
+    bool next() override;
+    QVariant value(int column, int type, int scale) const override;
+    int columnCount() const override { return int(m_record.count()); }
+    ResultColumn column(int index) const override;
+    int rowsAffected() const override;
+    QVariant lastInsertId() const override;
+    void release() override;
+
+private:
+    QSqlQuery& query();
+    std::optional<QSqlQuery> m_query;
+    QSqlRecord m_record;
+    bool m_prepared = false;
+};
+
+} // namespace platform::db

@@ -1,0 +1,157 @@
+// Statements prepared once and run many times, and the batch insert, on every
+// engine: values bound per run, rows read forward, errors without the password,
+// statements that outlive their connection.
+#include "platform/db/BatchInsert.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/tests/DbTestFixture.h"
+#include "platform/errors/Error.h"
+#include "tests/support/MariaDbTestServer.h"
+
+#include <functional>
+
+using namespace platform::db;
+using platform::Error;
+
+namespace {
+
+class StatementTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db->execute(QStringLiteral("create table Righe (id counter primary key, Codice text(10) not null, "
+                                   "Importo currency, Data datetime, Attivo yes/no)"));
+        db->execute(QStringLiteral("create unique index Codice on Righe (Codice)"));
+    }
+
+    QStringList codes()
+    {
+        QStringList out;
+        for (const QVariantList& r : db->prepare(QStringLiteral("select Codice from Righe order by Codice")).rows())
+            out.append(r.at(0).toString());
+        return out;
+    }
+};
+
+TEST_P(StatementTest, RunsManyTimesWithItsOwnValuesEachTime)
+{
+    Statement insert = db->prepare(QStringLiteral("insert into Righe (Codice, Importo, Data, Attivo) values (?, ?, ?, ?)"));
+    EXPECT_EQ(insert.exec({QStringLiteral("A"), QStringLiteral("1.50"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)), true}), 1);
+    const QVariant first = insert.lastInsertId();
+    EXPECT_EQ(insert.exec({QStringLiteral("B"), QVariant(), QDateTime(QDate(2024, 3, 1), QTime(10, 30)), false}), 1);
+    EXPECT_EQ(insert.exec({QStringLiteral("C"), 3, QVariant(), QVariant()}), 1);
+    EXPECT_EQ(first.toInt(), 1);
+    EXPECT_EQ(insert.lastInsertId().toInt(), 3);
+
+    Statement select = db->prepare(QStringLiteral("select Codice, Importo, Attivo from Righe where Codice >= ? order by Codice"));
+    const QList<QVariantList> rows = select.rows({QStringLiteral("b")});
+    EXPECT_EQ(select.columnCount(), 3);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0].toString(), QStringLiteral("B"));
+    EXPECT_FALSE(rows[0][1].isValid()) << "Null is an invalid QVariant";
+    EXPECT_EQ(rows[1][1].toDouble(), 3.0);
+
+    // a run read only in part starts again from its first row
+    select.exec({QStringLiteral("a")});
+    ASSERT_TRUE(select.next());
+    EXPECT_EQ(select.value(0).toString(), QStringLiteral("A"));
+    select.exec({QStringLiteral("c")});
+    ASSERT_TRUE(select.next());
+    EXPECT_EQ(select.value(0).toString(), QStringLiteral("C"));
+    EXPECT_FALSE(select.next());
+    EXPECT_FALSE(select.next()) << "reading past the end does not run the statement again";
+
+    // a text run after a prepared one, and the prepared one again
+    Statement count = db->prepare(QStringLiteral("select count(*) from Righe"));
+    EXPECT_EQ(count.rows().at(0).at(0).toInt(), 3);
+    EXPECT_EQ(insert.exec({QStringLiteral("D"), 4, QVariant(), true}), 1);
+    EXPECT_EQ(count.rows().at(0).at(0).toInt(), 4);
+    EXPECT_EQ(db->scalar(QStringLiteral("select Data from Righe where Codice = 'A'")).toString().left(10),
+              QStringLiteral("2024-02-29"));
+}
+
+TEST_P(StatementTest, AFailedRunLeavesTheStatementUsable)
+{
+    Statement insert = db->prepare(QStringLiteral("insert into Righe (Codice) values (?)"));
+    insert.exec({QStringLiteral("A")});
+    EXPECT_THROW(insert.exec({QStringLiteral("A")}), Error);
+    EXPECT_THROW(insert.exec({}), Error) << "a missing value is refused, not bound as Null";
+    EXPECT_EQ(insert.exec({QStringLiteral("B")}), 1);
+    EXPECT_EQ(codes(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_P(StatementTest, ErrorsNeverShowThePassword)
+{
+    // the password of a connection, as it may turn up in a driver's text
+    QString secret = QStringLiteral("tabellasegreta");
+    ConnectionPtr c;
+    if (GetParam() == Engine::Access) {
+        c = Connection::open(QString(connectionString).replace(QStringLiteral("Pwd=;"), QStringLiteral("Pwd=%1;").arg(secret)));
+    } else {
+        secret = MariaDbTestServer::fromEnvironment().password;
+        c = reopen();
+    }
+    c->execute(QStringLiteral("insert into Righe (Codice) values (?)"), {secret});
+    const auto failures = {
+        std::function<void()>([&] { c->prepareNative(QStringLiteral("select * from ") + secret).exec(); }),
+        std::function<void()>([&] { c->execute(QStringLiteral("insert into Righe (Codice) values (?)"), {secret}); }),
+    };
+    for (const auto& fail : failures) {
+        try {
+            fail();
+            ADD_FAILURE() << "the statement must fail";
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.description().contains(secret)) << e.what();
+            EXPECT_FALSE(e.description().isEmpty());
+        }
+    }
+}
+
+TEST_P(StatementTest, AStatementOutlivingItsConnectionFailsAndHoldsNothing)
+{
+    db->execute(QStringLiteral("insert into Righe (Codice) values ('A')"));
+    db->execute(QStringLiteral("insert into Righe (Codice) values ('B')"));
+    Statement select = db->prepare(QStringLiteral("select Codice from Righe order by Codice"));
+    select.exec();
+    ASSERT_TRUE(select.next());
+    db->close();
+    EXPECT_THROW(select.next(), Error);
+    EXPECT_THROW(select.exec(), Error);
+    // the file is not held open: another connection writes to it
+    auto other = reopen();
+    EXPECT_EQ(other->execute(QStringLiteral("delete from Righe")), 2);
+}
+
+TEST_P(StatementTest, BatchInsertWritesEveryRowOrNone)
+{
+    const QStringList columns = {QStringLiteral("Codice"), QStringLiteral("Importo"), QStringLiteral("Data")};
+    QList<QVariantList> rows;
+    for (int i = 0; i < 250; ++i)
+        rows.append({QStringLiteral("R%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("%1.25").arg(i),
+                     QDateTime(QDate(2024, 1, 1).addDays(i), QTime(0, 0))});
+    EXPECT_EQ(insertRows(*db, QStringLiteral("Righe"), columns, rows), 250);
+    auto rs = db->openRecordset(QStringLiteral("select * from Righe where Codice = 'R249'"));
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->text(QStringLiteral("Importo")), QStringLiteral("249.2500"));
+    EXPECT_EQ(rs->value(QStringLiteral("Data")).toDateTime().date(), QDate(2024, 1, 1).addDays(249));
+
+    // a duplicate in the middle, a row of another length: nothing of the batch stays
+    const QList<QVariantList> duplicate = {{QStringLiteral("X1"), 1, QVariant()}, {QStringLiteral("R000"), 2, QVariant()}};
+    EXPECT_THROW(insertRows(*db, QStringLiteral("Righe"), columns, duplicate), Error);
+    const QList<QVariantList> shortRow = {{QStringLiteral("X2"), 1, QVariant()}, {QStringLiteral("X3")}};
+    EXPECT_THROW(insertRows(*db, QStringLiteral("Righe"), columns, shortRow), Error);
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Righe")).toInt(), 250);
+
+    // inside a transaction the batch is part of it
+    {
+        Transaction outer(*db);
+        insertRows(*db, QStringLiteral("Righe"), columns, {{QStringLiteral("Y1"), 1, QVariant()}});
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Righe")).toInt(), 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StatementTest, ::testing::Values(Engine::Access, Engine::MySql), engineName);
+
+} // namespace

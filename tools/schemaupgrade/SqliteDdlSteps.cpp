@@ -1,0 +1,197 @@
+#include "tools/schemaupgrade/SqliteDdlSteps.h"
+
+#include "tools/schemaupgrade/ColumnTypes.h"
+#include "tools/schemaupgrade/PassedOver.h"
+#include "tools/schemaupgrade/SqliteTableDefinition.h"
+
+#include "platform/errors/Error.h"
+
+#include <QSet>
+
+namespace schemora {
+
+using platform::db::ColumnInfo;
+using platform::db::Statement;
+
+SqliteDdlSteps::SqliteDdlSteps(platform::db::Connection& company)
+    : m_company(company)
+{
+}
+
+QString SqliteDdlSteps::definition(const ReferenceColumn& column) const
+{
+    ColumnInfo info;
+    info.name = column.name;
+    info.type = column.type;
+    info.size = column.size;
+    info.scale = column.scale;
+    info.autoIncrement = column.counter;
+    info.primaryKey = column.counter;
+    QString type = m_company.dialect().columnType(info);
+    if (column.type == Ado::Boolean && !column.counter
+        && !type.contains(QLatin1String("DEFAULT"), Qt::CaseInsensitive))
+        type += QStringLiteral(" DEFAULT 0");
+    return m_company.dialect().quoteIdentifier(column.name) + u' ' + type;
+}
+
+bool SqliteDdlSteps::createTable(const QString& table, const QList<ReferenceColumn>& columns)
+{
+    try {
+        QStringList definitions;
+        for (const ReferenceColumn& c : columns)
+            definitions.append(definition(c));
+        m_company.executeNative(QStringLiteral("CREATE TABLE ") + m_company.dialect().quoteIdentifier(table)
+                                + QStringLiteral(" (") + definitions.join(QStringLiteral(", ")) + u')');
+        return true;
+    } catch (const std::exception& e) {
+        logPassedOver(QStringLiteral("New table %1").arg(table), e);
+        return false;
+    }
+}
+
+void SqliteDdlSteps::addColumn(const QString& table, const ReferenceColumn& column)
+{
+    try {
+        if (column.counter) {
+            // A counter is the table's key: it cannot be added in place.
+            rebuild(table, [&](SqliteTableDefinition& d) {
+                if (d.column(column.name) >= 0 || d.hasPrimaryKey())
+                    return false;
+                d.add(definition(column));
+                return true;
+            });
+        } else {
+            m_company.executeNative(QStringLiteral("ALTER TABLE ") + m_company.dialect().quoteIdentifier(table)
+                                    + QStringLiteral(" ADD COLUMN ") + definition(column));
+        }
+    } catch (const std::exception& e) {
+        logPassedOver(QStringLiteral("New column %1.%2").arg(table, column.name), e);
+    }
+}
+
+void SqliteDdlSteps::widenColumns(const QString& table, const QList<Widening>& columns)
+{
+    try {
+        rebuild(table, [&](SqliteTableDefinition& d) {
+            bool changed = false;
+            for (const Widening& a : columns) {
+                if (a.size <= a.currentSize)
+                    continue;
+                ReferenceColumn widened;
+                widened.name = a.column;
+                widened.type = a.type;
+                widened.size = a.size;
+                widened.scale = a.scale;
+                changed = d.widen(a.column, a.size, definition(widened)) || changed;
+            }
+            return changed;
+        });
+    } catch (const std::exception& e) {
+        logPassedOver(QStringLiteral("Wider columns of %1").arg(table), e);
+    }
+}
+
+void SqliteDdlSteps::createIndex(const QString& table, const QString& index, const QStringList& columns,
+                                 bool primaryKey)
+{
+    try {
+        if (primaryKey) {
+            // The key the table already declares is not indexed a second time.
+            QSet<QString> key;
+            Statement declared
+                = m_company.prepareNative(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"));
+            const auto rows = declared.rows({table});
+            for (const QVariantList& r : rows)
+                key.insert(r.at(0).toString().toCaseFolded());
+            QSet<QString> requested;
+            for (const QString& c : columns)
+                requested.insert(c.toCaseFolded());
+            if (!key.isEmpty() && key == requested)
+                return;
+        }
+        const auto& dialect = m_company.dialect();
+        QStringList quoted;
+        for (const QString& c : columns)
+            quoted.append(dialect.quoteIdentifier(c));
+        m_company.executeNative((primaryKey ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX "))
+                                + dialect.quoteIdentifier(table + u'_' + index) + QStringLiteral(" ON ")
+                                + dialect.quoteIdentifier(table) + QStringLiteral(" (")
+                                + quoted.join(QStringLiteral(", ")) + u')');
+    } catch (const std::exception& e) {
+        logPassedOver(QStringLiteral("New index %1 of %2").arg(index, table), e);
+    }
+}
+
+void SqliteDdlSteps::rebuild(const QString& table, const std::function<bool(SqliteTableDefinition&)>& change)
+{
+    const auto& dialect = m_company.dialect();
+    auto rows = [this](const QString& sql, const QVariantList& values = {}) {
+        return m_company.prepareNative(sql).rows(values);
+    };
+    const auto found = rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                           "AND name = ? COLLATE NOCASE"),
+                            {table});
+    if (found.isEmpty())
+        throw platform::Error(platform::Error::DriverError, QStringLiteral("no such table: %1").arg(table));
+    const QString name = found.at(0).at(0).toString();
+    auto definition = SqliteTableDefinition::parse(found.at(0).at(1).toString());
+    if (!definition)
+        throw platform::Error(platform::Error::DriverError,
+                              QStringLiteral("cannot read the definition of %1").arg(name));
+    if (!change(*definition))
+        return;
+
+    QStringList columns;
+    for (const QVariantList& r : rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name}))
+        columns.append(dialect.quoteIdentifier(r.at(0).toString()));
+    const auto attached = rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                              "AND tbl_name = ? AND sql IS NOT NULL"),
+                               {name});
+    const bool hasSequence = !rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                                  "AND name = 'sqlite_sequence'"))
+                                  .isEmpty();
+    QVariant sequence;
+    if (hasSequence) {
+        const auto s = rows(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {name});
+        if (!s.isEmpty())
+            sequence = s.at(0).at(0);
+    }
+
+    // The new table is made under a name the catalogue extraction passes by.
+    const QString temporary = name + QStringLiteral("~TMP");
+    const QString list = columns.join(QStringLiteral(", "));
+    const bool foreignKeys = rows(QStringLiteral("PRAGMA foreign_keys")).value(0).value(0).toInt() != 0;
+    if (foreignKeys)
+        m_company.executeNative(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // Views naming the table must not stop the rename of the new one.
+    m_company.executeNative(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    try {
+        platform::db::Transaction transaction(m_company);
+        m_company.executeNative(definition->text(dialect.quoteIdentifier(temporary)));
+        m_company.executeNative(QStringLiteral("INSERT INTO ") + dialect.quoteIdentifier(temporary)
+                                + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") + list
+                                + QStringLiteral(" FROM ") + dialect.quoteIdentifier(name));
+        m_company.executeNative(QStringLiteral("DROP TABLE ") + dialect.quoteIdentifier(name));
+        m_company.executeNative(QStringLiteral("ALTER TABLE ") + dialect.quoteIdentifier(temporary)
+                                + QStringLiteral(" RENAME TO ") + dialect.quoteIdentifier(name));
+        for (const QVariantList& r : attached)
+            m_company.executeNative(r.at(0).toString());
+        if (sequence.isValid()) {
+            // Counter values already given out are not given again.
+            m_company.executeNative(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {name});
+            m_company.executeNative(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                                    {name, sequence});
+        }
+        transaction.commit();
+    } catch (...) {
+        m_company.executeNative(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        if (foreignKeys)
+            m_company.executeNative(QStringLiteral("PRAGMA foreign_keys = ON"));
+        throw;
+    }
+    m_company.executeNative(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    if (foreignKeys)
+        m_company.executeNative(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+} // namespace schemora

@@ -1,0 +1,187 @@
+#include "tools/schemaupgrade/UpgradeJob.h"
+
+#include "tools/schemaupgrade/CatalogueTables.h"
+#include "tools/schemaupgrade/MySqlDdl.h"
+#include "tools/schemaupgrade/PassedOver.h"
+#include "tools/schemaupgrade/ReferenceDataCopy.h"
+#include "tools/schemaupgrade/SqlServerDdl.h"
+#include "tools/schemaupgrade/SqliteDdlSteps.h"
+#include "tools/schemaupgrade/StructureComparison.h"
+#include "tools/schemaupgrade/TextDdlSteps.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/errors/Error.h"
+#include "platform/paths/Paths.h"
+
+#include <QLockFile>
+
+namespace schemora {
+
+namespace {
+
+QString requiredText(const platform::db::Recordset& row, const QString& column)
+{
+    const QVariant value = row.value(column);
+    if (value.isNull())
+        throw platform::Error(94, QStringLiteral("Utilizzo non valido di Null (%1)").arg(column));
+    return value.toString();
+}
+
+} // namespace
+
+UpgradeJob::UpgradeJob(CommandLine commandLine, Progress& progress)
+    : m_commandLine(std::move(commandLine))
+    , m_progress(progress)
+{
+}
+
+QString UpgradeJob::lockFile() const
+{
+    return platform::paths::resolve(m_commandLine.programFolder, QStringLiteral("Parametri\\Schemora.lock"));
+}
+
+platform::db::ConnectionPtr UpgradeJob::ApriDbParametri() const
+{
+    return platform::db::Connection::open(
+        jetPrefix() + platform::paths::resolve(m_commandLine.programFolder, QStringLiteral("Parametri\\Brixola.mdb")));
+}
+
+platform::db::ConnectionPtr UpgradeJob::ApriStrutturaBase() const
+{
+    return platform::db::Connection::open(
+        jetPrefix()
+        + platform::paths::resolve(m_commandLine.programFolder, QStringLiteral("Parametri\\StrutturaBase.mdb")));
+}
+
+void UpgradeJob::run()
+{
+    // The scratch tables are shared by every run on the installation. A lock
+    // left by a program that is gone is taken over.
+    QLockFile lock(lockFile());
+    lock.setStaleLockTime(0);
+    lock.lock(); // without the Parametri folder there is no lock: the run then fails its own way
+
+    if (!AllineaStrutturaDb())
+        return;
+    AggiornaDatiSistema();
+}
+
+std::optional<CompanyConnection> UpgradeJob::companyConnectionSteps()
+{
+    auto parameters = ApriDbParametri();
+    auto company = parameters->openRecordset(QStringLiteral("select * from Aziende where CodiceAzienda = ? "),
+                                             {m_commandLine.companyCode});
+    if (company->recordCount() == 0) {
+        company.reset();
+        parameters->close();
+        return std::nullopt;
+    }
+    company->moveFirst();
+    const QString database = requiredText(*company, QStringLiteral("Database"));
+    const QString connectionText = requiredText(*company, QStringLiteral("connessione"));
+    const QString connectionTail = requiredText(*company, QStringLiteral("connessione2"));
+    // A Null flag counts as False: an unattended run must not stop on a box.
+    const QVariant addPath = company->value(QStringLiteral("AddPath"));
+    const bool withPath = !addPath.isNull() && addPath.toInt() != 0;
+    company.reset();
+    parameters->close();
+
+    m_progress.moveTo(5);
+    const CompanyConnection connection =
+        CompanyConnection::build(m_commandLine.programFolder, database, connectionText, connectionTail, withPath);
+    m_progress.setBusy(true);
+    return connection;
+}
+
+platform::db::ConnectionPtr UpgradeJob::openCompany(const CompanyConnection& connection) const
+{
+    if (connection.connectionString.isEmpty())
+        return nullptr;
+    try {
+        auto opened = platform::db::Connection::open(connection.connectionString);
+        if (connection.engine == EngineAccess) {
+            // An Access file opened exclusively elsewhere does not open; the
+            // SQLite file is tried for a write lock instead.
+            opened->executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+            opened->executeNative(QStringLiteral("ROLLBACK"));
+        }
+        return opened;
+    } catch (const std::exception& e) {
+        logPassedOver(QStringLiteral("The company database"), e);
+        return nullptr;
+    }
+}
+
+bool UpgradeJob::AllineaStrutturaDb()
+{
+    const auto connection = companyConnectionSteps();
+    if (!connection)
+        return false;
+
+    m_progress.yieldToRepaint();
+    auto reference = ApriStrutturaBase();
+    CatalogueTables::CreaTabelleCatalogo(*reference);
+    CatalogueTables::EstraiCatalogo(*reference, *reference, QStringLiteral("Base"), EngineAccess);
+    m_progress.moveTo(10);
+
+    // From here on every failure is passed over.
+    auto company = openCompany(*connection);
+    if (!company)
+        return false;
+    try {
+        CatalogueTables::EstraiCatalogo(*reference, *company, QStringLiteral("Dest"), connection->engine);
+    } catch (const std::exception& e) {
+        logPassedOver(QStringLiteral("The company's catalogue"), e);
+    }
+    m_progress.moveTo(15);
+
+    try {
+        std::unique_ptr<DdlText> text;
+        std::unique_ptr<DdlSteps> steps;
+        auto execute = [&company](const QString& sql) {
+            try {
+                company->executeNative(sql);
+            } catch (const std::exception& e) {
+                logPassedOver(sql, e);
+            }
+        };
+        if (connection->engine == EngineAccess) {
+            steps = std::make_unique<SqliteDdlSteps>(*company);
+        } else {
+            if (connection->engine == EngineMySql)
+                text = std::make_unique<MySqlDdl>();
+            else
+                text = std::make_unique<SqlServerDdl>();
+            steps = std::make_unique<TextDdlSteps>(*text, execute);
+        }
+        StructureComparison(*reference, *steps, m_progress).ConfrontaEApplica();
+    } catch (const std::exception& e) {
+        logPassedOver(QStringLiteral("The structure comparison"), e);
+    }
+
+    company->close();
+    reference->close();
+    m_progress.setBusy(false);
+    return true;
+}
+
+bool UpgradeJob::AggiornaDatiSistema()
+{
+    const auto connection = companyConnectionSteps();
+    if (!connection)
+        return false;
+
+    m_progress.yieldToRepaint();
+    auto reference = ApriStrutturaBase();
+    m_progress.moveTo(0);
+    auto company = platform::db::Connection::open(connection->connectionString);
+
+    ReferenceDataCopy(*reference, *company, m_progress).copy();
+
+    company->close();
+    reference->close();
+    m_progress.setBusy(false);
+    return true;
+}
+
+} // namespace schemora

@@ -1,0 +1,46 @@
+#pragma once
+// One run of the upgrader for one company: the structure stage group (company
+// connection, both catalogues into the scratch tables, comparison and changes)
+// and then the reference data stage group. Runs on one installation are
+// serialised by a lock file beside the reference structure database.
+#include "tools/schemaupgrade/CommandLine.h"
+#include "tools/schemaupgrade/CompanyConnection.h"
+#include "tools/schemaupgrade/Progress.h"
+
+#include "platform/db/Connection.h"
+
+#include <optional>
+
+namespace schemora {
+
+class UpgradeJob {
+public:
+    UpgradeJob(CommandLine commandLine, Progress& progress);
+
+    // The whole job. Returns when it is done or when the program is to end
+    // without a message (no company row, company database not opened); throws
+    // platform::Error for the error stop (a box with its number and text).
+    void run();
+
+    // False when the program ends here without a message.
+    bool AllineaStrutturaDb();
+    bool AggiornaDatiSistema();
+
+    platform::db::ConnectionPtr ApriDbParametri() const;
+    platform::db::ConnectionPtr ApriStrutturaBase() const;
+
+    // The file of the lock that serialises runs on the installation.
+    QString lockFile() const;
+
+private:
+    // The company connection steps: nothing when the company has no row.
+    std::optional<CompanyConnection> companyConnectionSteps();
+    // The company database, or nothing when it cannot be opened (or, for a
+    // SQLite file, when another program holds it locked for writing).
+    platform::db::ConnectionPtr openCompany(const CompanyConnection& connection) const;
+
+    CommandLine m_commandLine;
+    Progress& m_progress;
+};
+
+} // namespace schemora
