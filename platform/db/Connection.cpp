@@ -79,9 +79,9 @@ void Connection::openDatabase()
             throw Error(Error::DriverError,
                         QStringLiteral("Impossibile trovare il file '%1'.").arg(m_info.file));
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        // mode=rw: SQLite opens the file only if it exists, never creating it
+        // mode=rw (or ro): SQLite opens the file only if it exists, never creating it
         m_db.setDatabaseName(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                             + QStringLiteral("?mode=rw"));
+                             + (m_info.readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
         m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         break;
     }

@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QUrl>
 
 #include <mutex>
@@ -120,6 +122,12 @@ public:
             qCWarning(lcUi) << "cannot open" << url;
         return opened;
     }
+
+    bool printDialog(QPrinter& printer, QWidget* parent) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 std::mutex& serviceMutex()
@@ -229,6 +237,11 @@ QString FileDialog(const FileDialogRequest& request, QWidget* parent)
 bool OpenDocument(const QString& pathOrUrl)
 {
     return service().openDocument(pathOrUrl);
+}
+
+bool PrintDialog(QPrinter& printer, QWidget* parent)
+{
+    return service().printDialog(printer, parent);
 }
 
 } // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPrinter>
 
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
@@ -67,6 +68,8 @@ bool ScriptedMessageService::loadScript(const QString& fileName)
             answerInput(std::nullopt);
         } else if (word == QLatin1String("file")) {
             answerFile(rest);
+        } else if (word == QLatin1String("print")) {
+            answerPrint(rest);
         } else {
             qCWarning(lcUi) << "answers file" << fileName << "has an unknown line:" << line;
             ok = false;
@@ -90,6 +93,7 @@ void ScriptedMessageService::clear()
     m_boxAnswers.clear();
     m_inputAnswers.clear();
     m_fileAnswers.clear();
+    m_printAnswers.clear();
     m_shown.clear();
 }
 
@@ -141,6 +145,19 @@ bool ScriptedMessageService::openDocument(const QString& pathOrUrl)
 {
     m_shown.append(ShownItem{ShownItem::Document, {}, {}, pathOrUrl});
     log(QStringLiteral("document|%1").arg(escaped(pathOrUrl)));
+    return true;
+}
+
+bool ScriptedMessageService::printDialog(QPrinter& printer, QWidget*)
+{
+    ShownItem item{ShownItem::Print, {}, {}, printer.docName()};
+    m_shown.append(item);
+    log(QStringLiteral("print|%1").arg(escaped(printer.docName())));
+    if (m_printAnswers.empty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_printAnswers.front());
+    m_printAnswers.pop_front();
     return true;
 }
 
