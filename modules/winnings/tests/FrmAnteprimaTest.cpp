@@ -7,10 +7,12 @@
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/report/tests/ReportTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QScreen>
 #include <QTimer>
 
@@ -120,6 +122,35 @@ TEST_F(AnteprimaTest, TheViewerFillsTheCentredWindow)
     const QRect area = window.screen()->availableGeometry();
     EXPECT_LE(qAbs(window.frameGeometry().center().x() - area.center().x()), 2 + window.frameGeometry().width() % 2);
     window.close();
+}
+
+TEST_F(AnteprimaTest, UnderXvfbTheWindowShowsAPage)
+{
+    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
+    const QString picture = (shots.isEmpty() ? path() : QString::fromLocal8Bit(shots)) + QStringLiteral("/anteprima.png");
+    QFile::remove(picture);
+    const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
+    const reporttest::ProcessRun r = reporttest::run(
+        QStringLiteral("/usr/bin/xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
+         path(QStringLiteral("sala")), percorso() + QStringLiteral("report/Prova.RPT"), picture});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    // the page: white paper on the preview's grey, with dark text on it
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    int white = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const int grey = qGray(image.pixel(x, y));
+            white += grey > 250;
+            dark += grey < 80;
+        }
+    }
+    const int samples = (image.width() / 2) * (image.height() / 2);
+    EXPECT_GT(white, samples / 5);
+    EXPECT_GT(dark, samples / 2000);
 }
 
 } // namespace
