@@ -122,18 +122,10 @@ private:
                 m_xml.skipCurrentElement();
             } else if (name == u"query") {
                 readQuery();
-            } else if (name == u"header") {
-                once(QStringLiteral("header"));
+            } else if (Markup* section = sectionNamed(name)) {
+                once(name.toString());
                 attributes({});
-                m_out.header = markup();
-            } else if (name == u"body") {
-                once(QStringLiteral("body"));
-                attributes({});
-                m_out.body = markup();
-            } else if (name == u"footer") {
-                once(QStringLiteral("footer"));
-                attributes({});
-                m_out.footer = markup();
+                *section = markup();
             } else if (name == u"export") {
                 once(QStringLiteral("export"));
                 readExport();
@@ -141,6 +133,17 @@ private:
                 fail(QStringLiteral("elemento sconosciuto <%1>").arg(name));
             }
         }
+    }
+
+    Markup* sectionNamed(QStringView name)
+    {
+        if (name == u"header")
+            return &m_out.header;
+        if (name == u"body")
+            return &m_out.body;
+        if (name == u"footer")
+            return &m_out.footer;
+        return nullptr;
     }
 
     QPageSize pageSize(const QString& name)
