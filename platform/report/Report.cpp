@@ -25,6 +25,16 @@ void setUp(QPdfWriter& writer, const QPageLayout& page, const QString& title)
     writer.setCreator(QStringLiteral("Brixola"));
 }
 
+// The pages of a composition on a device; a failure names the template.
+std::unique_ptr<PagedLayout> laidOut(const Template& report, const Composition& composition, QPaintDevice& device)
+{
+    try {
+        return std::make_unique<PagedLayout>(composition, report.pageLayout(), device);
+    } catch (const Error& e) {
+        throw Error(e.number(), QStringLiteral("Modello di stampa '%1': %2").arg(report.file, e.description()));
+    }
+}
+
 } // namespace
 
 Report::Report(const QString& templateFile)
@@ -102,14 +112,14 @@ int Report::pageCount() const
     QBuffer nowhere;
     QPdfWriter metrics(&nowhere);
     setUp(metrics, pageLayout(), m_title);
-    return PagedLayout(*composition, pageLayout(), metrics).pageCount();
+    return laidOut(*m_template, *composition, metrics)->pageCount();
 }
 
 void Report::print(QPagedPaintDevice& device) const
 {
     const auto composition = filled();
     device.setPageLayout(pageLayout());
-    PagedLayout(*composition, pageLayout(), device).print(device);
+    laidOut(*m_template, *composition, device)->print(device);
 }
 
 void Report::exportPdf(const QString& file) const
@@ -118,7 +128,7 @@ void Report::exportPdf(const QString& file) const
     writeWhole(file, [&](QIODevice& out) {
         QPdfWriter writer(&out);
         setUp(writer, pageLayout(), m_title);
-        PagedLayout(*composition, pageLayout(), writer).print(writer);
+        laidOut(*m_template, *composition, writer)->print(writer);
     });
 }
 
@@ -127,7 +137,7 @@ QString Report::oneFlowHtml(const Composition& composition) const
     QBuffer nowhere;
     QPdfWriter metrics(&nowhere);
     setUp(metrics, pageLayout(), m_title);
-    const int pages = PagedLayout(composition, pageLayout(), metrics).pageCount();
+    const int pages = laidOut(*m_template, composition, metrics)->pageCount();
     return Composition::forPage(composition.header, 1, pages) + composition.body
         + Composition::forPage(composition.footer, pages, pages);
 }

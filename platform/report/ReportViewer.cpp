@@ -66,9 +66,16 @@ void ReportViewer::setReport(const Report& report)
     m_report = report;
     m_printer.setDocName(report.title());
     m_printer.setPageLayout(report.pageLayout());
+    m_paintFailure.reset();
+    m_preview->updatePreview(); // paints the pages now
+    if (m_paintFailure) {
+        m_report.reset();
+        m_preview->updatePreview();
+        showPosition();
+        throw *m_paintFailure;
+    }
     for (QAction* action : std::as_const(m_reportActions))
         action->setEnabled(true);
-    m_preview->updatePreview();
     m_preview->setCurrentPage(1);
     m_preview->fitToWidth();
     showPosition();
@@ -81,7 +88,7 @@ void ReportViewer::paintPages(QPrinter* printer)
     try {
         m_report->print(*printer);
     } catch (const Error& e) {
-        ui::MsgBox(e.description(), ui::Button::Ok, ui::Icon::Critical, {}, {}, this);
+        m_paintFailure = e;
     }
 }
 

@@ -2,6 +2,7 @@
 // The viewer of a report: its pages on a print preview of a PDF printer (no print
 // system needed), with page keys, zoom, "Stampa" and "Esporta PDF". Its dialogs
 // and boxes go through platform::ui.
+#include "platform/errors/Error.h"
 #include "platform/report/Report.h"
 
 #include <QPrinter>
@@ -40,6 +41,7 @@ private:
     void showPosition();
 
     std::optional<Report> m_report;
+    std::optional<platform::Error> m_paintFailure; // of the last painting of the pages
     QPrinter m_printer;
     QPrintPreviewWidget* m_preview = nullptr;
     QLabel* m_position = nullptr;

@@ -112,4 +112,23 @@ TEST_F(ReportViewerTest, AReportThatCannotBeRenderedIsNotShown)
     EXPECT_FALSE(viewer.findChild<QAction*>(QStringLiteral("Stampa"))->isEnabled());
 }
 
+TEST_F(ReportViewerTest, PagesThatCannotBeLaidOutAreNotShown)
+{
+    const QString tall = writeFile(QStringLiteral("alto.rpt"), QByteArray(R"(<report version="1">
+  <header><![CDATA[)") + QByteArray("<p>riga</p>").repeated(200) + R"(]]></header>
+  <body><![CDATA[<p>corpo</p>]]></body>
+</report>)");
+    ReportViewer viewer;
+    try {
+        viewer.setReport(Report(tall));
+        FAIL() << "shown";
+    } catch (const platform::Error& e) {
+        EXPECT_TRUE(e.description().contains(tall)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("intestazione"))) << e.description().toStdString();
+    }
+    EXPECT_FALSE(viewer.report().has_value());
+    EXPECT_FALSE(viewer.findChild<QAction*>(QStringLiteral("EsportaPdf"))->isEnabled());
+    EXPECT_TRUE(messages->shown().isEmpty());
+}
+
 } // namespace
