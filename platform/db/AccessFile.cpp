@@ -12,4 +12,13 @@ ConnectionPtr openAccessFile(const QString& file, const QString& user, const QSt
     return Connection::open(info);
 }
 
+ConnectionPtr openReadOnly(const QString& file)
+{
+    ConnectionInfo info;
+    info.engine = Engine::Access;
+    info.file = file;
+    info.readOnly = true;
+    return Connection::open(info);
+}
+
 } // namespace platform::db

@@ -12,4 +12,9 @@ namespace platform::db {
 // missing file (never created), a damaged one, a refused password.
 ConnectionPtr openAccessFile(const QString& file, const QString& user = {}, const QString& password = {});
 
+// Opens the file only for reading (a report's data file): it can neither change
+// the file nor create a missing one. Throws platform::Error naming the file:
+// missing, not a database, or locked by a writer.
+ConnectionPtr openReadOnly(const QString& file);
+
 } // namespace platform::db

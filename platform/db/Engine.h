@@ -19,6 +19,7 @@ struct ConnectionInfo {
     QString user;
     QString password;  // never logged, never in an error text
     bool exclusive = false;
+    bool readOnly = false;           // Access: the file is only read (AccessFile.h)
     bool integratedSecurity = false; // SqlServer: Integrated Security / Trusted_Connection
 
     static ConnectionInfo parse(const QString& connectionString);

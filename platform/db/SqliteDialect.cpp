@@ -16,9 +16,9 @@ void SqliteDialect::configure(QSqlDatabase& db, const ConnectionInfo& info) cons
     const QFileInfo fi(info.file);
     if (!fi.isFile())
         throw Error(Error::DriverError, QStringLiteral("Impossibile trovare il file '%1'.").arg(info.file));
-    // mode=rw: SQLite opens the file only if it exists, never creating it
+    // mode=rw (or ro): SQLite opens the file only if it exists, never creating it
     db.setDatabaseName(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                       + QStringLiteral("?mode=rw"));
+                       + (info.readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
 }
 

@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QUrl>
 
 #include <mutex>
@@ -114,6 +116,12 @@ public:
         if (!opened)
             qCWarning(lcUi) << "cannot open" << url;
         return opened;
+    }
+
+    bool printDialog(QPrinter& printer, QWidget* parent) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
     }
 };
 
@@ -229,6 +237,11 @@ QString FileDialog(const FileDialogRequest& request, QWidget* parent)
 bool OpenDocument(const QString& pathOrUrl)
 {
     return service().openDocument(pathOrUrl);
+}
+
+bool PrintDialog(QPrinter& printer, QWidget* parent)
+{
+    return service().printDialog(printer, parent);
 }
 
 } // namespace platform::ui

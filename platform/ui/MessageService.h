@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace platform::ui {
@@ -50,6 +51,8 @@ public:
     virtual QString fileDialog(const FileDialogRequest& request, QWidget* parent) = 0;
     // Opens a file or address with the desktop's program for it.
     virtual bool openDocument(const QString& pathOrUrl) = 0;
+    // The print dialog, which sets up the printer; false when cancelled.
+    virtual bool printDialog(QPrinter& printer, QWidget* parent) = 0;
 };
 
 // The service in force in this process (the real dialogs unless replaced).
@@ -74,6 +77,7 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title = {}
                                 const QString& defaultText = {}, QWidget* parent = nullptr);
 QString FileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
 bool OpenDocument(const QString& pathOrUrl);
+bool PrintDialog(QPrinter& printer, QWidget* parent = nullptr);
 
 } // namespace platform::ui
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPrinter>
 
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
@@ -62,6 +63,8 @@ bool ScriptedMessageService::loadScript(const QString& fileName)
             answerInput(std::nullopt);
         } else if (word == QLatin1String("file")) {
             answerFile(rest);
+        } else if (word == QLatin1String("print")) {
+            answerPrint(rest);
         } else {
             qCWarning(lcUi) << "answers file" << fileName << "has an unknown line:" << line;
             ok = false;
@@ -85,6 +88,7 @@ void ScriptedMessageService::clear()
     m_boxAnswers.clear();
     m_inputAnswers.clear();
     m_fileAnswers.clear();
+    m_printAnswers.clear();
     m_shown.clear();
 }
 
@@ -136,6 +140,19 @@ bool ScriptedMessageService::openDocument(const QString& pathOrUrl)
 {
     m_shown.append(ShownItem{ShownItem::Document, {}, {}, pathOrUrl});
     log(QStringLiteral("document|%1").arg(escaped(pathOrUrl)));
+    return true;
+}
+
+bool ScriptedMessageService::printDialog(QPrinter& printer, QWidget*)
+{
+    ShownItem item{ShownItem::Print, {}, {}, printer.docName()};
+    m_shown.append(item);
+    log(QStringLiteral("print|%1").arg(escaped(printer.docName())));
+    if (m_printAnswers.empty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_printAnswers.front());
+    m_printAnswers.pop_front();
     return true;
 }
 

@@ -11,7 +11,7 @@
 namespace platform::ui {
 
 struct ShownItem {
-    enum Kind { Box, Input, File, Document } kind;
+    enum Kind { Box, Input, File, Document, Print } kind;
     Message message;           // Box; for Input: text = prompt, title = title
     FileDialogRequest request; // File
     QString target;            // Document
@@ -23,13 +23,16 @@ public:
     void answerBox(Button answer) { m_boxAnswers.push_back(answer); }
     void answerInput(std::optional<QString> answer) { m_inputAnswers.push_back(std::move(answer)); }
     void answerFile(const QString& path) { m_fileAnswers.push_back(path); }
+    // A print dialog accepted prints to this PDF file; with no answer left it is cancelled.
+    void answerPrint(const QString& pdfFile) { m_printAnswers.push_back(pdfFile); }
 
     // Script file: one answer a line: "box Yes" (Yes|No|Ok|Cancel|Retry|Abort|Ignore),
-    // "input some text", "input-cancel", "file /path"; "#" lines are comments.
+    // "input some text", "input-cancel", "file /path", "print /path.pdf"; "#" lines are comments.
     // False when the file cannot be read or holds a line it does not know.
     // Log file: one line per item shown, CR and LF written as \r and \n:
     // "box|<title>|<text>", "input|<title>|<prompt>", "file|<title>|<folder>",
-    // "document|<path or address>"; an empty title is logged as defaultTitle().
+    // "document|<path or address>", "print|<document name>"; an empty title is logged
+    // as defaultTitle().
     bool loadScript(const QString& fileName);
     void setLogFile(const QString& fileName) { m_logFile = fileName; }
 
@@ -42,6 +45,7 @@ public:
                                     const QString& defaultText, QWidget* parent) override;
     QString fileDialog(const FileDialogRequest& request, QWidget* parent) override;
     bool openDocument(const QString& pathOrUrl) override;
+    bool printDialog(QPrinter& printer, QWidget* parent) override;
 
 private:
     void log(const QString& line) const;
@@ -49,6 +53,7 @@ private:
     std::deque<Button> m_boxAnswers;
     std::deque<std::optional<QString>> m_inputAnswers;
     std::deque<QString> m_fileAnswers;
+    std::deque<QString> m_printAnswers;
     QList<ShownItem> m_shown;
     QString m_logFile;
 };

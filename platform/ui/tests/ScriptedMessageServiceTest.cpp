@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPrinter>
 
 using namespace platform::ui;
 
@@ -62,6 +63,26 @@ TEST_F(ScriptedMessagesTest, ScriptFileAnswersEachKindInOrderAndLogsWhatWasShown
     ASSERT_EQ(messages->shown().size(), 9);
     EXPECT_EQ(messages->shown().at(0).message.icon, Icon::Question);
     EXPECT_EQ(messages->shown().at(6).kind, ShownItem::Document);
+}
+
+TEST_F(ScriptedMessagesTest, PrintDialogPrintsToTheScriptedPdfFileOrIsCancelled)
+{
+    const QString target = path(QStringLiteral("stampa.pdf"));
+    ScopedScriptedMessages messages;
+    ASSERT_TRUE(messages->loadScript(writeFile(QStringLiteral("answers.txt"), ("print " + target + "\n").toUtf8())));
+    messages->setLogFile(path(QStringLiteral("ui.log")));
+    QPrinter printer;
+    printer.setDocName(QStringLiteral("Registro"));
+
+    ASSERT_TRUE(PrintDialog(printer));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), target);
+    EXPECT_FALSE(PrintDialog(printer));
+
+    EXPECT_EQ(readLines(path(QStringLiteral("ui.log"))),
+              (QStringList{QStringLiteral("print|Registro"), QStringLiteral("print|Registro")}));
+    ASSERT_EQ(messages->shown().size(), 2);
+    EXPECT_EQ(messages->shown().at(0).kind, ShownItem::Print);
 }
 
 TEST_F(ScriptedMessagesTest, AScriptWithAnUnknownLineIsRejected)

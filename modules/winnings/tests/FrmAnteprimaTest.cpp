@@ -1,0 +1,156 @@
+// The preview window: the author text, the data file it points the report at,
+// and the close on the host's request.
+#include "PrintFixture.h"
+
+#include "modules/winnings/FrmAnteprima.h"
+#include "modules/winnings/ModuloStampa.h"
+#include "platform/errors/Error.h"
+#include "platform/paths/Paths.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/report/tests/ReportTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QScreen>
+#include <QTimer>
+
+using platform::report::Report;
+namespace ModuloStampa = torvincite::ModuloStampa;
+
+namespace {
+
+class AnteprimaTest : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        // the scratch copy and the register's copy, told apart by their rows
+        ModuloStampa::ApriTemporaneo(templateDatabase());
+        ModuloStampa::workConnection().execute(QStringLiteral("UPDATE ClientiTeste SET IdTiket = 'DA-TEMP1'"));
+        ModuloStampa::closeWorkConnection();
+        const QString brixola = platform::paths::privateTempFolder(QStringLiteral("Brixola"));
+        ASSERT_TRUE(QFile::copy(scratch() + QStringLiteral("/Prova.mdb"), brixola + QStringLiteral("/stampa.mdb")));
+        auto copia = platform::db::Connection::open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=")
+                                                    + brixola + QStringLiteral("/stampa.mdb"));
+        copia->execute(QStringLiteral("UPDATE ClientiTeste SET IdTiket = 'DA-BRIXOLA'"));
+    }
+
+    Report report() const
+    {
+        Report r(percorso() + QStringLiteral("report/Prova.RPT"));
+        r.setTitle(QStringLiteral("Dichiarazione"));
+        return r;
+    }
+
+    static QString shownText(const torvincite::FrmAnteprima& window)
+    {
+        return window.Report1->report()->text();
+    }
+};
+
+TEST_F(AnteprimaTest, TheAuthorTextOfEachLibrary)
+{
+    EXPECT_EQ(torvincite::testoAutore(*host, torvincite::AuthorForm::Winnings), u"SALA ROMA - MROSSI");
+    EXPECT_EQ(torvincite::testoAutore(*host, torvincite::AuthorForm::Register), u"mrossi - SALA ROMA");
+}
+
+struct FileCase {
+    const char* name;
+    const char* file;
+    const char* reads;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class AnteprimaFile : public AnteprimaTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(AnteprimaFile, PointsTheReportAtTheCopyInTheBrixolaFolder)
+{
+    torvincite::FrmAnteprima window;
+    window.AnteprimaReport(report(), QString::fromUtf8(GetParam().file));
+    const QString text = shownText(window);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().reads))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SALA ROMA - MROSSI - Pagina 1 di 1"))) << text.toStdString();
+    EXPECT_EQ(window.Report1->pageCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stampe, AnteprimaFile,
+                         ::testing::Values(FileCase{"WindowsPath", "c:\\temp1\\stampa.mdb", "DA-BRIXOLA"},
+                                           FileCase{"NameAlone", "stampa.mdb", "DA-BRIXOLA"},
+                                           FileCase{"EmptyKeepsTheTemplatesOwn", "", "DA-TEMP1"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(AnteprimaTest, TheRegisterWritesTheOperatorFirst)
+{
+    torvincite::FrmAnteprima window;
+    window.AnteprimaReport(report(), QStringLiteral("c:\\temp\\Brixola\\stampa.mdb"), torvincite::AuthorForm::Register);
+    EXPECT_TRUE(shownText(window).contains(QStringLiteral("mrossi - SALA ROMA - Pagina 1 di 1")));
+}
+
+TEST_F(AnteprimaTest, AReportThatCannotBeRenderedIsNotShown)
+{
+    torvincite::FrmAnteprima window;
+    EXPECT_THROW(window.AnteprimaReport(report(), QStringLiteral("c:\\temp1\\manca.mdb")), platform::Error);
+    EXPECT_FALSE(window.Report1->report().has_value());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(AnteprimaTest, TheWindowClosesWithinThreeSecondsAndAHalfOfTheHostsRequest)
+{
+    torvincite::FrmAnteprima window;
+    EXPECT_EQ(window.windowTitle(), u"Anteprima");
+    EXPECT_EQ(window.Timer1->interval(), 3000);
+    window.AnteprimaReport(report(), QString());
+    host->setChiudiFinestre(true);
+    QTimer::singleShot(6000, &window, [&] { window.reject(); }); // a safety net only
+    QElapsedTimer clock;
+    clock.start();
+    window.exec();
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_FALSE(window.Timer1->isActive());
+}
+
+TEST_F(AnteprimaTest, TheViewerFillsTheCentredWindow)
+{
+    torvincite::FrmAnteprima window;
+    window.AnteprimaReport(report(), QString());
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Report1->geometry(), window.rect());
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_LE(qAbs(window.frameGeometry().center().x() - area.center().x()), 2 + window.frameGeometry().width() % 2);
+    window.close();
+}
+
+TEST_F(AnteprimaTest, UnderXvfbTheWindowShowsAPage)
+{
+    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
+    const QString picture = (shots.isEmpty() ? path() : QString::fromLocal8Bit(shots)) + QStringLiteral("/anteprima.png");
+    QFile::remove(picture);
+    const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
+    const reporttest::ProcessRun r = reporttest::run(
+        QStringLiteral("/usr/bin/xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
+         path(QStringLiteral("sala")), percorso() + QStringLiteral("report/Prova.RPT"), picture});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    // the page: white paper on the preview's grey, with dark text on it
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    int white = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const int grey = qGray(image.pixel(x, y));
+            white += grey > 250;
+            dark += grey < 80;
+        }
+    }
+    const int samples = (image.width() / 2) * (image.height() / 2);
+    EXPECT_GT(white, samples / 5);
+    EXPECT_GT(dark, samples / 2000);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// A composition laid out on the pages of a device: the header at the top of
+// every page, the footer at its foot, the body flowing between them.
+#include "platform/report/Composition.h"
+
+#include <QPageLayout>
+#include <QTextDocument>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
+
+namespace platform::report {
+
+class PagedLayout {
+public:
+    // Lays the body out with the device's font metrics. Throws platform::Error
+    // when the header and footer leave no room for the body.
+    PagedLayout(const Composition& composition, const QPageLayout& page, QPaintDevice& device);
+    ~PagedLayout();
+
+    int pageCount() const;
+    // Paints every page onto the device, whose page layout is set to the page's.
+    void print(QPagedPaintDevice& device) const;
+
+    // The report's font: DejaVu Sans, which fonts-dejavu-core installs.
+    static QFont defaultFont();
+    // A document in the report's font, laid out with the device's metrics.
+    static std::unique_ptr<QTextDocument> document(const QString& html, QPaintDevice* device);
+
+private:
+    void paintPage(QPainter& painter, int index) const;
+
+    const Composition& m_composition;
+    QPaintDevice& m_device;
+    std::unique_ptr<QTextDocument> m_body;
+    qreal m_width = 0;
+    qreal m_pageHeight = 0;
+    qreal m_headerHeight = 0;
+    qreal m_footerHeight = 0;
+    qreal m_bodyHeight = 0;
+    qreal m_gap = 0;
+};
+
+} // namespace platform::report

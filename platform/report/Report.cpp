@@ -1,0 +1,177 @@
+#include "platform/report/Report.h"
+
+#include "platform/errors/Error.h"
+#include "platform/report/Composition.h"
+#include "platform/report/DataSet.h"
+#include "platform/report/OutputFile.h"
+#include "platform/report/PagedLayout.h"
+#include "platform/report/Template.h"
+#include "platform/report/XlsxExport.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QTextDocumentWriter>
+
+namespace platform::report {
+
+namespace {
+
+// A PDF writer set up for the report's pages.
+void setUp(QPdfWriter& writer, const QPageLayout& page, const QString& title)
+{
+    writer.setPageLayout(page);
+    writer.setResolution(300);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Brixola"));
+}
+
+// The pages of a composition on a device; a failure names the template.
+std::unique_ptr<PagedLayout> laidOut(const Template& report, const Composition& composition, QPaintDevice& device)
+{
+    try {
+        return std::make_unique<PagedLayout>(composition, report.pageLayout(), device);
+    } catch (const Error& e) {
+        throw Error(e.number(), QStringLiteral("Modello di stampa '%1': %2").arg(report.file, e.description()));
+    }
+}
+
+} // namespace
+
+Report::Report(const QString& templateFile)
+    : m_template(std::make_shared<const Template>(Template::load(templateFile)))
+{
+}
+
+Report::~Report() = default;
+Report::Report(const Report&) = default;
+Report& Report::operator=(const Report&) = default;
+
+QString Report::templateFile() const { return m_template->file; }
+
+void Report::setTitle(const QString& title)
+{
+    m_title = title;
+    m_composition.reset();
+}
+
+void Report::setAuthor(const QString& author)
+{
+    m_author = author;
+    m_composition.reset();
+}
+
+QString Report::dataFile() const { return m_dataFile.isEmpty() ? m_template->resolvedDataFile() : m_dataFile; }
+
+void Report::setDataFile(const QString& file)
+{
+    m_dataFile = file;
+    m_composition.reset();
+}
+
+bool Report::option(Option option) const
+{
+    switch (option) {
+    case Option::EnableParameterPrompting: return m_prompting;
+    case Option::DiscardSavedData: return m_discardSavedData;
+    case Option::DisplayGroupTree: return m_groupTree;
+    }
+    return false;
+}
+
+void Report::setOption(Option option, bool value)
+{
+    switch (option) {
+    case Option::EnableParameterPrompting: m_prompting = value; break;
+    case Option::DiscardSavedData: m_discardSavedData = value; break;
+    case Option::DisplayGroupTree: m_groupTree = value; break;
+    }
+}
+
+QPageLayout Report::pageLayout() const { return m_template->pageLayout(); }
+
+QStringList Report::check() const
+{
+    const DataSet data(*m_template, dataFile());
+    return unknownNames(*m_template, data);
+}
+
+std::shared_ptr<const Composition> Report::filled() const
+{
+    if (!m_composition || m_discardSavedData) {
+        const DataSet data(*m_template, dataFile());
+        m_composition = std::make_shared<const Composition>(compose(*m_template, data, m_title, m_author));
+    }
+    return m_composition;
+}
+
+void Report::render() const { filled(); }
+
+int Report::pageCount() const
+{
+    const auto composition = filled();
+    QBuffer nowhere;
+    QPdfWriter metrics(&nowhere);
+    setUp(metrics, pageLayout(), m_title);
+    return laidOut(*m_template, *composition, metrics)->pageCount();
+}
+
+void Report::print(QPagedPaintDevice& device) const
+{
+    const auto composition = filled();
+    device.setPageLayout(pageLayout());
+    laidOut(*m_template, *composition, device)->print(device);
+}
+
+void Report::exportPdf(const QString& file) const
+{
+    const auto composition = filled();
+    writeWhole(file, [&](QIODevice& out) {
+        QPdfWriter writer(&out);
+        setUp(writer, pageLayout(), m_title);
+        laidOut(*m_template, *composition, writer)->print(writer);
+    });
+}
+
+QString Report::oneFlowHtml(const Composition& composition) const
+{
+    QBuffer nowhere;
+    QPdfWriter metrics(&nowhere);
+    setUp(metrics, pageLayout(), m_title);
+    const int pages = laidOut(*m_template, composition, metrics)->pageCount();
+    return Composition::forPage(composition.header, 1, pages) + composition.body
+        + Composition::forPage(composition.footer, pages, pages);
+}
+
+void Report::exportOdt(const QString& file) const
+{
+    const auto composition = filled();
+    const auto doc = PagedLayout::document(oneFlowHtml(*composition), nullptr);
+    doc->setMetaInformation(QTextDocument::DocumentTitle, m_title);
+    // the ODF writer closes its device, which a save file must not be
+    QBuffer content;
+    QTextDocumentWriter writer(&content, "ODF");
+    if (!writer.write(doc.get()))
+        throw Error(Error::PathNotFound, QStringLiteral("Impossibile scrivere il documento '%1'.").arg(file));
+    writeBytes(file, content.data());
+}
+
+QString Report::text() const
+{
+    const auto composition = filled();
+    return PagedLayout::document(oneFlowHtml(*composition), nullptr)->toPlainText();
+}
+
+void Report::exportText(const QString& file) const
+{
+    writeBytes(file, text().toUtf8());
+}
+
+void Report::exportXlsx(const QString& file) const
+{
+    // the spreadsheet reads the rows, not the filled text
+    const DataSet data(*m_template, dataFile());
+    requireKnownNames(*m_template, data);
+    writeXlsx(file, *m_template, data, m_title, m_author);
+}
+
+} // namespace platform::report

@@ -1,0 +1,84 @@
+#include "ReportTestSupport.h"
+
+#include "tests/support/TempDirTest.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace reporttest {
+
+ProcessRun run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ProcessRun result;
+    if (!process.waitForFinished(120000)) {
+        result.err = QStringLiteral("%1: %2").arg(program, process.errorString());
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString torreport() { return testBinDir() + QStringLiteral("/torreport"); }
+
+ProcessRun torreport(const QStringList& arguments) { return run(torreport(), arguments); }
+
+QString fixtureDescriptions() { return testSourceDir() + QStringLiteral("/platform/report/tests/databases"); }
+
+QString fixtureTemplate(const QString& name)
+{
+    return testSourceDir() + QStringLiteral("/platform/report/tests/templates/") + name;
+}
+
+static QString builder()
+{
+    return QDir::cleanPath(QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/tools/brx_mkinstall"));
+}
+
+QString buildDatabase(const QString& descriptions, const QString& folder, const QString& only)
+{
+    const ProcessRun r = run(builder(), {descriptions, folder, QStringLiteral("--only"), only});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QDir(folder).filePath(only);
+}
+
+void buildInto(const QString& descriptions, const QString& connectionString, const QString& only)
+{
+    const ProcessRun r = run(builder(), {descriptions, QStringLiteral("--connection"), connectionString,
+                                  QStringLiteral("--only"), only});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+QString pdfText(const QString& pdf)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out;
+}
+
+static QString pdfInfo(const QString& pdf, const QString& key)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf}).out;
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(key), QRegularExpression::MultilineOption);
+    return line.match(info).captured(1).trimmed();
+}
+
+QString pdfTitle(const QString& pdf) { return pdfInfo(pdf, QStringLiteral("Title")); }
+
+int pdfPages(const QString& pdf) { return pdfInfo(pdf, QStringLiteral("Pages")).toInt(); }
+
+QString zipEntry(const QString& zip, const QString& entry)
+{
+    const ProcessRun r = run(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())"),
+                       zip, entry});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r.out;
+}
+
+} // namespace reporttest

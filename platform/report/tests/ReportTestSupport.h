@@ -1,0 +1,37 @@
+#pragma once
+// Shared by the tests of the report layer and of the modules that print: real
+// processes (torreport, brx_mkinstall, poppler's tools, python3's zipfile) and
+// the fixture databases, built from their descriptions.
+#include <QString>
+#include <QStringList>
+
+namespace reporttest {
+
+struct ProcessRun {
+    int exitCode = -1; // -1: did not start or did not end normally
+    QString out;
+    QString err;
+};
+
+ProcessRun run(const QString& program, const QStringList& arguments);
+
+QString torreport();
+ProcessRun torreport(const QStringList& arguments);
+
+// The report tests' own descriptions and templates, in the source tree.
+QString fixtureDescriptions();
+QString fixtureTemplate(const QString& name);
+
+// Builds one described database (e.g. "Prova.mdb") from a descriptions folder
+// into folder with brx_mkinstall; the test fails when it cannot. Returns the file.
+QString buildDatabase(const QString& descriptions, const QString& folder, const QString& only);
+// Applies one description to the database a connection string names.
+void buildInto(const QString& descriptions, const QString& connectionString, const QString& only);
+
+QString pdfText(const QString& pdf);   // pdftotext, layout kept
+QString pdfTitle(const QString& pdf);  // pdfinfo's Title
+int pdfPages(const QString& pdf);
+// One entry of a zip file (ODT, XLSX), read with python3's zipfile.
+QString zipEntry(const QString& zip, const QString& entry);
+
+} // namespace reporttest
