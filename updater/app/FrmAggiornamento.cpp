@@ -2,6 +2,7 @@
 
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
 #include "updater/app/FrmElencoUtenti.h"
@@ -31,6 +32,9 @@ namespace tidewell {
 
 namespace {
 
+using platform::ui::named;
+using platform::ui::twips;
+
 using platform::ui::Button;
 using platform::ui::Icon;
 using platform::ui::MsgBox;
@@ -40,15 +44,6 @@ const QString kAvanti = QStringLiteral("Avanti ->");
 const QString kFine = QStringLiteral("Fine");
 constexpr int kLastPage = 3;
 constexpr int kIdleTimeoutSeconds = 60;
-
-constexpr int twips(int value) { return value / 15; }
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel* wrapped(const QString& text, QWidget* parent)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/errors/Error.h"
 #include "platform/systemdb/SystemConnection.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
 #include "updater/app/ImageList.h"
@@ -21,17 +22,11 @@ namespace tidewell {
 
 namespace {
 
+using platform::ui::named;
+using platform::ui::twips;
+
 const QString CR = QStringLiteral("\r");
 constexpr int kSessionImage = 20;
-
-constexpr int twips(int value) { return value / 15; }
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 bool isWorkstation(const QVariant& kind)
 {

@@ -5,6 +5,7 @@
 #include "platform/errors/Error.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
 #include "updater/app/ModTidewell.h"
@@ -24,6 +25,8 @@ namespace tidewell {
 
 namespace {
 
+using platform::ui::named;
+
 using platform::ui::Button;
 using platform::ui::Icon;
 using platform::ui::MsgBox;
@@ -36,19 +39,6 @@ const QString kCompanyKey = QStringLiteral("Azienda");
 
 // What the runtime says when a recordset that was never opened is used.
 const platform::Error kNoRecordset(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-// Selects the entry of that text (without regard to case); none when absent.
-void selectEntry(QComboBox* list, const QString& text)
-{
-    list->setCurrentIndex(list->findText(text, Qt::MatchFixedString));
-}
 
 } // namespace
 
@@ -112,47 +102,52 @@ void FrmLogin::Form_Load()
 
 void FrmLogin::CaricaOperatori()
 {
-    try {
-        const platform::db::RecordsetPtr operatori = loginOperators(m_state);
-        if (!operatori)
-            throw kNoRecordset;
-        for (operatori->moveFirst(); !operatori->eof(); operatori->moveNext())
-            txtUserName->addItem(operatori->text(QStringLiteral("CodiceUtente")));
-    } catch (const platform::Error& e) {
-        txtUserName->setCurrentIndex(-1);
-        MsgBox(QStringLiteral("Si è verificato un errore nella Sub: CaricaOperatori") + CR + e.numberAndDescription(),
-               Button::Ok, Icon::Exclamation, QStringLiteral("Errore"), {}, this);
-        return;
-    }
-    selectEntry(txtUserName, platform::settings::GetSetting(kApplication, kSectionLogin, kUserKey,
-                                                            QStringLiteral("Administrator")));
+    fillList(txtUserName, loginOperators, QStringLiteral("CodiceUtente"), QStringLiteral("CaricaOperatori"), kUserKey,
+             QStringLiteral("Administrator"));
 }
 
 void FrmLogin::CaricaAziende()
 {
+    if (fillList(CmbAzienda, loginCompanies, QStringLiteral("CodiceAzienda"), QStringLiteral("CaricaAziende"),
+                 kCompanyKey, QStringLiteral("base")))
+        txtPassword->setFocus();
+}
+
+bool FrmLogin::fillList(QComboBox* list, platform::db::RecordsetPtr (*rows)(ProgramState&), const QString& column,
+                        const QString& procedure, const QString& settingKey, const QString& defaultValue)
+{
     try {
-        const platform::db::RecordsetPtr aziende = loginCompanies(m_state);
-        if (!aziende)
+        const platform::db::RecordsetPtr found = rows(m_state);
+        if (!found)
             throw kNoRecordset;
-        for (aziende->moveFirst(); !aziende->eof(); aziende->moveNext())
-            CmbAzienda->addItem(aziende->text(QStringLiteral("CodiceAzienda")));
+        for (found->moveFirst(); !found->eof(); found->moveNext())
+            list->addItem(found->text(column));
     } catch (const platform::Error& e) {
-        CmbAzienda->setCurrentIndex(-1);
-        MsgBox(QStringLiteral("Si è verificato un errore nella Sub: CaricaAziende") + CR + e.numberAndDescription(),
+        list->setCurrentIndex(-1);
+        MsgBox(QStringLiteral("Si è verificato un errore nella Sub: ") + procedure + CR + e.numberAndDescription(),
                Button::Ok, Icon::Exclamation, QStringLiteral("Errore"), {}, this);
-        return;
+        return false;
     }
-    selectEntry(CmbAzienda, platform::settings::GetSetting(kApplication, kSectionLogin, kCompanyKey,
-                                                           QStringLiteral("base")));
-    txtPassword->setFocus();
+    // Selects the remembered entry (without regard to case); none when it is gone.
+    list->setCurrentIndex(list->findText(
+        platform::settings::GetSetting(kApplication, kSectionLogin, settingKey, defaultValue), Qt::MatchFixedString));
+    return true;
 }
 
 bool FrmLogin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtPassword && event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            CmdLogin_Click();
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (watched == txtPassword && keyEvent) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            // Only a release whose press was in this box: the Enter that closes the
+            // refusal box releases here too, and must not log in again.
+            if (event->type() == QEvent::KeyPress) {
+                m_enterPressed = true;
+            } else if (m_enterPressed) {
+                m_enterPressed = false;
+                CmdLogin_Click();
+            }
             return true;
         }
     }

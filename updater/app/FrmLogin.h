@@ -1,6 +1,8 @@
 #pragma once
 // The updater's login: operator, password and company; only an administrator of
 // the chosen company gets past it.
+#include "platform/db/Recordset.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -32,6 +34,10 @@ private:
     void Form_Load();
     void CaricaOperatori();
     void CaricaAziende();
+    // Fills a list with one column of the suite's rows, then selects the entry the
+    // setting remembers. False after an error, which has been shown.
+    bool fillList(QComboBox* list, platform::db::RecordsetPtr (*rows)(ProgramState&), const QString& column,
+                  const QString& procedure, const QString& settingKey, const QString& defaultValue);
 
     ProgramState& m_state;
     QComboBox* txtUserName;
@@ -40,6 +46,7 @@ private:
     QPushButton* CmdLogin;
     QLabel* Image1;
     QList<QLabel*> lblLabels;
+    bool m_enterPressed = false; // Enter went down in the password box
 };
 
 } // namespace tidewell

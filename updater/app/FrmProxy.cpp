@@ -1,6 +1,7 @@
 #include "updater/app/FrmProxy.h"
 
 #include "platform/errors/Error.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
 #include "updater/app/ModTidewell.h"
@@ -20,12 +21,7 @@ namespace tidewell {
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using platform::ui::named;
 
 // A value that cannot be read leaves its run value as it was.
 template <typename Read, typename Value>

@@ -57,19 +57,19 @@ protected:
         return flock.exitStatus() == QProcess::NormalExit && flock.exitCode() == 0;
     }
 
-    // Another process holding the lock (its own descriptor only: -o keeps the lock
-    // from passing to the command, so ending the process drops it).
+    // Another process holding the lock: a shell takes it with flock(1) on its own
+    // descriptor and becomes `sleep`, so the one process that holds it is the one
+    // started here, and ending it drops the lock at once.
     QProcess* holdOutside(const char* mode)
     {
         auto* holder = new QProcess;
         holders << holder;
-        holder->start(QStringLiteral("flock"), {QLatin1String(mode), QStringLiteral("-o"), lockFile,
-                                                QStringLiteral("sleep"), QStringLiteral("60")});
+        holder->start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec 9>>\"$1\" && flock %1 9 && echo held && exec sleep 60").arg(QLatin1String(mode)),
+                       QStringLiteral("sh"), lockFile});
         EXPECT_TRUE(holder->waitForStarted(10000));
-        QElapsedTimer clock;
-        clock.start();
-        while (outsideCanLock("-x") && clock.elapsed() < 10000)
-            QThread::msleep(20);
+        EXPECT_TRUE(holder->waitForReadyRead(10000) && holder->readAll().startsWith("held")) << "the lock is not held";
         return holder;
     }
 

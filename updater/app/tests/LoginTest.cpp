@@ -189,7 +189,11 @@ TEST_F(TidewellLoginTest, EnterReleasedInThePasswordBoxLogsIn)
     addOperator(QStringLiteral("MARIA"), QStringLiteral("Abc"), true);
     FrmLogin login(state);
     fill(login, QStringLiteral("MARIA"), QStringLiteral("DEMO"), QStringLiteral("abc"));
-    QTest::keyClick(login.findChild<QLineEdit*>(QStringLiteral("txtPassword")), Qt::Key_Return);
+    auto* password = login.findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    // The release of an Enter pressed elsewhere (the OK of a box just closed) does nothing.
+    QTest::keyRelease(password, Qt::Key_Return);
+    EXPECT_FALSE(state.loginAccepted);
+    QTest::keyClick(password, Qt::Key_Return);
     EXPECT_TRUE(state.loginAccepted) << boxLines(*boxes).join(QLatin1Char('\n')).toStdString();
 }
 

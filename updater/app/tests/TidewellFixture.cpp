@@ -9,8 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -104,22 +102,13 @@ QProcess* TidewellTest::holdSystemLock()
 {
     auto* holder = new QProcess;
     m_processes << holder;
-    holder->start(QStringLiteral("flock"), {QStringLiteral("-s"), QStringLiteral("-o"),
-                                            folder + QStringLiteral("Licenza.mdb.lock"), QStringLiteral("sleep"),
-                                            QStringLiteral("60")});
+    // flock -s on the shell's own descriptor, then the shell becomes `sleep`: the
+    // process started here is the one holder, and ending it drops the lock at once.
+    holder->start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                         QStringLiteral("exec 9>>\"$1\" && flock -s 9 && echo held && exec sleep 60"),
+                                         QStringLiteral("sh"), folder + QStringLiteral("Licenza.mdb.lock")});
     EXPECT_TRUE(holder->waitForStarted(10000));
-    // Held once an exclusive try from outside fails.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        QProcess probe;
-        probe.start(QStringLiteral("flock"), {QStringLiteral("-x"), QStringLiteral("-n"),
-                                              folder + QStringLiteral("Licenza.mdb.lock"), QStringLiteral("true")});
-        probe.waitForFinished(10000);
-        if (probe.exitCode() != 0)
-            break;
-        QThread::msleep(20);
-    }
+    EXPECT_TRUE(holder->waitForReadyRead(10000) && holder->readAll().startsWith("held")) << "the lock is not held";
     return holder;
 }
 

@@ -37,8 +37,7 @@ protected:
                     const std::optional<QString>& user = QStringLiteral("ANNA"));
     QStringList runRows();
 
-    // Another process holding the system lock shared, as a program of the suite
-    // would (flock -o: ending the process drops it).
+    // Another process holding the system lock shared, as a program of the suite would.
     QProcess* holdSystemLock();
     static void endProcess(QProcess* process);
 
