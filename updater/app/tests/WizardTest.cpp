@@ -1,8 +1,11 @@
 // The update wizard: its load, its pages, its end.
 #include "platform/db/Recordset.h"
+#include "platform/errors/Error.h"
 #include "updater/app/FrmAggiornamento.h"
 #include "updater/app/FrmElencoUtenti.h"
+#include "updater/app/ModTidewell.h"
 #include "updater/app/PlaceholderUpdateRun.h"
+#include "updater/app/UpdateRun.h"
 #include "updater/app/tests/TidewellFixture.h"
 
 #include <QApplication>
@@ -156,6 +159,58 @@ TEST_F(TidewellWizardTest, PagesMoveOnThroughTheGateAndBack)
     EXPECT_TRUE(runRows().isEmpty()) << "the finish removes the run row";
     EXPECT_EQ(endedWith, QList<int>{0});
     EXPECT_TRUE(boxes->shown().isEmpty()) << boxLines(*boxes).join(QLatin1Char('\n')).toStdString();
+}
+
+// Records what the wizard asks of the update stages.
+class RecordingRun : public tidewell::UpdateRun {
+public:
+    explicit RecordingRun(QStringList& calls) : m_calls(calls) {}
+    void start(FrmAggiornamento&) override { m_calls << QStringLiteral("start"); }
+    void finish(FrmAggiornamento&) override { m_calls << QStringLiteral("finish"); }
+    void updateDatabases(FrmAggiornamento&) override { m_calls << QStringLiteral("updateDatabases"); }
+    void reportFailures(FrmAggiornamento&) override { m_calls << QStringLiteral("reportFailures"); }
+
+private:
+    QStringList& m_calls;
+};
+
+TEST_F(TidewellWizardTest, TheStagesAreStartedOnTheProgressPageAndFinishedByFine)
+{
+    QStringList calls;
+    FrmAggiornamento wizard(state, std::make_unique<RecordingRun>(calls));
+    wizard.show();
+    passTheGate(wizard);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("start")});
+    wizard.CmdAvanti_Click();
+    wizard.CmdAggiorna_Click();
+    wizard.CmdAvanti_Click();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("start"), QStringLiteral("updateDatabases"), QStringLiteral("finish")}));
+}
+
+TEST_F(TidewellWizardTest, AfterAFailedUnpackTheUnloadReportsIt)
+{
+    QStringList calls;
+    {
+        FrmAggiornamento wizard(state, std::make_unique<RecordingRun>(calls));
+        wizard.show();
+        state.allOk = false;
+        wizard.close();
+    }
+    EXPECT_EQ(calls, QStringList{QStringLiteral("reportFailures")});
+    EXPECT_TRUE(runRows().isEmpty());
+}
+
+TEST_F(TidewellWizardTest, AModuleRowThatFailsShowsItsErrorOnceAndTheNextFollows)
+{
+    QTreeWidget list;
+    tidewell::CaricaModuli(&list, [](int image) {
+        if (image == 9)
+            throw platform::Error(35600, QStringLiteral("Indice non compreso nell'intervallo"));
+        return QIcon();
+    });
+    EXPECT_EQ(list.topLevelItemCount(), 3);
+    EXPECT_EQ(list.topLevelItem(2)->text(0), QStringLiteral("Email"));
+    EXPECT_EQ(boxLines(*boxes), QStringList{QStringLiteral("Tidewell|Indice non compreso nell'intervallo")});
 }
 
 TEST_F(TidewellWizardTest, TheAntivirusHint)
