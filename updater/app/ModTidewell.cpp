@@ -22,8 +22,6 @@ namespace tidewell {
 
 namespace {
 
-constexpr int kObjectClosed = 3704;
-
 struct Modulo {
     const char* key;
     const char* text;
@@ -37,13 +35,6 @@ const Modulo kModuli[] = {
     {"S", "Scanner", 9, "Gestione automatica scanner"},
     {"E", "Email", 16, "Invio automatico Email"},
 };
-
-platform::db::Connection& open(const platform::db::ConnectionPtr& connection)
-{
-    if (!connection)
-        throw platform::Error(kObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
-    return *connection;
-}
 
 } // namespace
 
@@ -97,14 +88,23 @@ StartOutcome Main(ProgramState& state, const QStringList& arguments)
     return {EXIT_SUCCESS, std::move(wizard)};
 }
 
+platform::db::Connection& requireOpen(const platform::db::ConnectionPtr& connection)
+{
+    // ADO's error for work on a connection that is not open.
+    constexpr int kObjectClosed = 3704;
+    if (!connection)
+        throw platform::Error(kObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
+    return *connection;
+}
+
 platform::db::RecordsetPtr ApriRecordset(ProgramState& state, const QString& sql, const QVariantList& values)
 {
-    return open(state.sistema).openRecordset(sql, values);
+    return requireOpen(state.sistema).openRecordset(sql, values);
 }
 
 platform::db::RecordsetPtr ApriRecordsetDitta(ProgramState& state, const QString& sql, const QVariantList& values)
 {
-    return open(state.ditta).openRecordset(sql, values);
+    return requireOpen(state.ditta).openRecordset(sql, values);
 }
 
 void CaricaModuli(QTreeWidget* list, const std::function<QIcon(int)>& image)

@@ -1,6 +1,7 @@
 #pragma once
 // The updater's start-up and the helpers its windows share: the command line,
 // the recordset openers on the system and company connections, the module list.
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 #include <QIcon>
@@ -35,6 +36,9 @@ struct StartOutcome {
 // Program folder, connections, scratch folder, the login window (modal), then the
 // wizard shown without waiting.
 StartOutcome Main(ProgramState& state, const QStringList& arguments);
+
+// The connection, or platform::Error 3704 when it is not open.
+platform::db::Connection& requireOpen(const platform::db::ConnectionPtr& connection);
 
 // A recordset of the text on the system connection; throws platform::Error.
 platform::db::RecordsetPtr ApriRecordset(ProgramState& state, const QString& sql, const QVariantList& values = {});

@@ -5,6 +5,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/systemdb/SystemConnection.h"
 #include "platform/ui/MessageService.h"
+#include "updater/app/ModTidewell.h"
 #include "updater/app/ProgramState.h"
 
 namespace tidewell {
@@ -15,8 +16,6 @@ using platform::ui::Button;
 using platform::ui::Icon;
 
 const QString CR = QStringLiteral("\r");
-// ADO's error for work on a connection that is not open.
-constexpr int kObjectClosed = 3704;
 
 platform::db::ConnectionPtr openSuiteDatabase(const QString& programFolder)
 {
@@ -46,9 +45,7 @@ bool ApriDatabase(ProgramState& state)
 platform::db::RecordsetPtr Brixola(ProgramState& state, const QString& sql, const QVariantList& values)
 {
     try {
-        if (!state.brixola)
-            throw platform::Error(kObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
-        return state.brixola->openRecordset(sql, values);
+        return requireOpen(state.brixola).openRecordset(sql, values);
     } catch (const platform::Error& e) {
         platform::ui::MsgBox(QStringLiteral("Si è verificato un errore nella funzione: Brixola") + CR
                                  + e.numberAndDescription(),

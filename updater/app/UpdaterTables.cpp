@@ -1,7 +1,6 @@
 #include "updater/app/UpdaterTables.h"
 
 #include "platform/db/Connection.h"
-#include "platform/errors/Error.h"
 #include "updater/app/ModTidewell.h"
 #include "updater/app/Module2.h"
 #include "updater/app/ProgramState.h"
@@ -9,19 +8,6 @@
 namespace tidewell {
 
 using platform::db::RecordsetPtr;
-
-namespace {
-
-constexpr int kObjectClosed = 3704;
-
-platform::db::Connection& systemConnection(ProgramState& state)
-{
-    if (!state.sistema)
-        throw platform::Error(kObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
-    return *state.sistema;
-}
-
-} // namespace
 
 RecordsetPtr loginOperators(ProgramState& state)
 {
@@ -50,7 +36,7 @@ RecordsetPtr openRunTable(ProgramState& state)
 
 RecordsetPtr writeRunRow(ProgramState& state, const QDateTime& now)
 {
-    platform::db::Connection& sistema = systemConnection(state);
+    platform::db::Connection& sistema = requireOpen(state.sistema);
     platform::db::Transaction transaction(sistema);
     sistema.execute(QStringLiteral("delete * from Tidewell"));
     RecordsetPtr run = openRunTable(state);
@@ -65,7 +51,7 @@ RecordsetPtr writeRunRow(ProgramState& state, const QDateTime& now)
 
 void deleteRunRows(ProgramState& state)
 {
-    systemConnection(state).execute(QStringLiteral("delete * from Tidewell"));
+    requireOpen(state.sistema).execute(QStringLiteral("delete * from Tidewell"));
 }
 
 RecordsetPtr activeSessions(ProgramState& state)
@@ -75,7 +61,7 @@ RecordsetPtr activeSessions(ProgramState& state)
 
 void closeActiveSessions(ProgramState& state)
 {
-    systemConnection(state).execute(QStringLiteral("update connessioni set attiva=? where attiva<>0"), {false});
+    requireOpen(state.sistema).execute(QStringLiteral("update connessioni set attiva=? where attiva<>0"), {false});
 }
 
 } // namespace tidewell
