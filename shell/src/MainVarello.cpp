@@ -1,11 +1,11 @@
 #include "shell/src/MainVarello.h"
 
 #include "platform/components/ComponentRegistry.h"
-#include "platform/db/AccessFile.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/settings/Settings.h"
+#include "platform/systemdb/SystemConnection.h"
 #include "platform/ui/MessageService.h"
 #include "shell/src/ProgramState.h"
 #include "shell/src/Startup.h"
@@ -45,10 +45,7 @@ void createHost(ProgramState& state)
 void openSystemConnection(ProgramState& state)
 {
     try {
-        state.sistema = platform::db::openAccessFile(
-            paths::resolve(state.percorso, QStringLiteral("Licenza.mdb")), QStringLiteral("Admin"),
-            platform::settings::InstallationSettings(state.percorso)
-                .value(QStringLiteral("Varello"), QStringLiteral("SystemPassword")));
+        state.sistema = platform::systemdb::openSystemConnection(state.percorso);
     } catch (const Error& e) {
         // Opening a database fails with a driver error, whatever the cause.
         throw Error(e.number() < 0 ? e.number() : int(Error::DriverError), e.description());
@@ -67,13 +64,6 @@ bool selectsFixedFolder(const QString& commandLine)
 {
     return commandLine.compare(QLatin1String("Runtime"), Qt::CaseInsensitive) == 0
         || commandLine.compare(QLatin1String("Debug"), Qt::CaseInsensitive) == 0;
-}
-
-QString fixedProgramFolder()
-{
-    return paths::withTrailingSeparator(platform::settings::GetSetting(
-        QStringLiteral("Varello"), QStringLiteral("Avvio"), QStringLiteral("CartellaFissa"),
-        QStringLiteral("/opt/Varello/")));
 }
 
 bool startPendingInstaller(const QString& programFolder)
@@ -141,7 +131,7 @@ bool Main(ProgramState& state, const QStringList& arguments, const QString& exec
         [&] { state.percorso = programFolderOf(executableFolder); },
         [&] {
             if (selectsFixedFolder(state.commandLine))
-                state.percorso = fixedProgramFolder();
+                state.percorso = platform::settings::fixedProgramFolder();
         },
         [&] { startPendingInstaller(state.percorso); },
         [&] { createHost(state); },

@@ -17,9 +17,6 @@ struct ProgramState;
 QString programFolderOf(const QString& executableFolder);
 // The whole command line is "Runtime" or "Debug" (any letter case).
 bool selectsFixedFolder(const QString& commandLine);
-// The fixed program folder those two command lines select: the per-user setting
-// Varello / Avvio / CartellaFissa, default "/opt/Varello/"; ends in "/".
-QString fixedProgramFolder();
 // When temp/Tidewell.exe.zip waits in the program folder, starts bin/utility with
 // the program folder as its one argument, without waiting. True when started.
 bool startPendingInstaller(const QString& programFolder);

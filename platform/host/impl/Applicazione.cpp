@@ -1,9 +1,11 @@
 #include "platform/host/impl/Applicazione.h"
 
 #include "platform/db/AccessFile.h"
+#include "platform/db/CompanyConnectionString.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "platform/host/impl/Workstation.h"
+#include "platform/systemdb/SystemConnection.h"
 #include "platform/paths/Paths.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/DbValues.h"
@@ -30,9 +32,7 @@ namespace {
 // ADO's error for work on a connection that is not open.
 constexpr int kObjectClosed = 3704;
 
-// The installation settings of the suite's system database and of this component.
-const QString kVarelloSection = QStringLiteral("Varello");
-const QString kSystemPasswordKey = QStringLiteral("SystemPassword");
+// The installation settings of this component.
 const QString kHostSection = QStringLiteral("BrixoApplicazione");
 const QString kDbAccessNoloKey = QStringLiteral("DbAccessNolo");
 // The per-user settings the host keeps for the modules.
@@ -110,17 +110,14 @@ void Applicazione::Connetti()
     ConnectionPtr preferenze = openParametri(QStringLiteral("Preferenze.mdb"));
     ConnectionPtr personalizzazioni = openParametri(QStringLiteral("Personalizzazioni.mdb"));
 
-    const platform::settings::InstallationSettings installation(m_percorso);
-    ConnectionPtr licenza = platform::db::openAccessFile(
-        platform::paths::resolve(m_percorso, QStringLiteral("Licenza.mdb")), QStringLiteral("Admin"),
-        installation.value(kVarelloSection, kSystemPasswordKey));
+    ConnectionPtr licenza = platform::systemdb::openSystemConnection(m_percorso);
 
     m_brixola = std::move(brixola);
     m_menu = std::move(menu);
     m_preferenze = std::move(preferenze);
     m_personalizzazioni = std::move(personalizzazioni);
     m_licenza = std::move(licenza);
-    m_dbAccessNolo = installation.value(kHostSection, kDbAccessNoloKey);
+    m_dbAccessNolo = platform::settings::InstallationSettings(m_percorso).value(kHostSection, kDbAccessNoloKey);
     qCInfo(lcHost) << "connected to the databases of" << m_percorso;
 }
 
@@ -134,15 +131,7 @@ bool Applicazione::ApriDitta(const QString& companyCode)
             qCWarning(lcHost) << "no company with code" << companyCode;
             return false;
         }
-        QString connectionString = azienda->text(QStringLiteral("connessione"));
-        if (flag(*azienda, QStringLiteral("AddPath")))
-            connectionString += platform::paths::resolve(
-                m_percorso, QStringLiteral("database/") + azienda->text(QStringLiteral("Database")));
-        else
-            connectionString += azienda->text(QStringLiteral("Database"));
-        connectionString += azienda->text(QStringLiteral("connessione2"));
-
-        ConnectionPtr ditta = Connection::open(connectionString);
+        ConnectionPtr ditta = Connection::open(platform::db::companyConnectionString(*azienda, m_percorso));
         const Rights rights = readRights(*ditta);
         const QString code = azienda->text(QStringLiteral("CodiceAzienda"));
 
