@@ -5,6 +5,7 @@
 #include "tools/companycreator/CreatorTables.h"
 #include "tools/companycreator/Registration.h"
 
+#include "platform/ui/PasswordBox.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/MessageService.h"
@@ -38,9 +39,7 @@ QLineEdit* textBox(const char* name, const QString& text, bool password = false)
     auto* box = new QLineEdit(text);
     box->setObjectName(QLatin1String(name));
     if (password) {
-        box->setEchoMode(QLineEdit::Password);
-        // "*" for each character, as the suite's password boxes show.
-        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+        platform::ui::makePasswordBox(box);
     }
     return box;
 }

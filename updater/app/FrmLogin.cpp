@@ -1,5 +1,6 @@
 #include "updater/app/FrmLogin.h"
 
+#include "platform/ui/PasswordBox.h"
 #include "platform/db/CompanyConnectionString.h"
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
@@ -49,7 +50,7 @@ FrmLogin::FrmLogin(ProgramState& state, QWidget* parent) : QDialog(parent), m_st
 
     txtUserName = named(new QComboBox(this), "txtUserName");
     txtPassword = named(new QLineEdit(this), "txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
+    platform::ui::makePasswordBox(txtPassword);
     txtPassword->installEventFilter(this);
     CmbAzienda = named(new QComboBox(this), "CmbAzienda");
     txtUserName->setMinimumWidth(200);
