@@ -33,6 +33,15 @@ bool replaceWith(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Names are found without regard to case: a file spelt otherwise than the archive's
+// entry takes the entry's spelling first, so that the unpack replaces it.
+void takeEntrySpelling(const QString& folder, const QString& name)
+{
+    const QString existing = platform::paths::resolve(folder, name);
+    if (QFileInfo(existing).fileName() != name && QFileInfo(existing).isFile())
+        replaceWith(existing, platform::paths::join(folder, name));
+}
+
 class WaitCursor {
 public:
     WaitCursor()
@@ -123,6 +132,7 @@ void ArchiveInstaller::install(const FetchedArchive& fetched)
 
     const QString destination =
         platform::paths::resolve(m_folder, segments->mid(0, segments->size() - 1).join(QLatin1Char('/')));
+    takeEntrySpelling(destination, segments->last());
     if (ScompattaAggiornamento(fetched.archive, destination, m_folder, m_flags)) {
         m_batch.noteInstalled(platform::paths::join(destination, segments->last()));
         QFile::remove(fetched.archive);

@@ -29,7 +29,6 @@ QNetworkRequest updateRequest(const QUrl& url, const QString& host, bool through
     // A redirect is an answer like any other status: it is not followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     return request;
 }
 
@@ -102,11 +101,14 @@ void HttpDownload::ArrestaConnessione()
 {
     m_second.stop();
     m_percent.stop();
+    m_refused = false;
     if (m_reply) {
         QNetworkReply* reply = m_reply;
         m_reply = nullptr;
         reply->disconnect(this);
-        reply->abort();
+        // A reply that already failed is over; aborting it would fail it twice.
+        if (reply->error() == QNetworkReply::NoError)
+            reply->abort();
         reply->deleteLater();
     }
     if (m_file.isOpen())
@@ -125,30 +127,45 @@ bool HttpDownload::openFile()
     return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
 }
 
+void HttpDownload::refuse(const QString& message)
+{
+    // Qt is still handling the answer: the reply is let go once it is done with it.
+    m_second.stop();
+    m_percent.stop();
+    m_refused = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            if (m_refused)
+                stop(message);
+        },
+        Qt::QueuedConnection);
+}
+
 void HttpDownload::onMetaData()
 {
-    if (m_receiving || !m_reply)
+    if (m_receiving || m_refused || !m_reply)
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200 && status != 206) {
-        stop(QStringLiteral("Il server ha risposto \"%1 %2\" alla richiesta di %3.")
+        refuse(QStringLiteral("Il server ha risposto \"%1 %2\" alla richiesta di %3.")
                  .arg(status)
                  .arg(m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), m_url));
         return;
     }
     // Without these two headers the answer is not taken, as it never was.
     if (!m_reply->hasRawHeader("Content-Type") || !m_reply->hasRawHeader("Content-Length")) {
-        stop({});
+        refuse({});
         return;
     }
     bool ok = false;
     const qint64 total = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
     if (!ok || total < 0) {
-        stop(QStringLiteral("Il server ha indicato una lunghezza non valida per %1.").arg(m_url));
+        refuse(QStringLiteral("Il server ha indicato una lunghezza non valida per %1.").arg(m_url));
         return;
     }
     if (!openFile()) {
-        stop(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_fileName, m_file.errorString()));
+        refuse(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_fileName, m_file.errorString()));
         return;
     }
     m_total = total;
@@ -160,7 +177,7 @@ void HttpDownload::onMetaData()
 
 void HttpDownload::onReadyRead()
 {
-    if (!m_reply)
+    if (!m_reply || m_refused)
         return;
     m_idleTicks = 0;
     if (!m_receiving) {
@@ -187,7 +204,7 @@ void HttpDownload::onReadyRead()
 
 void HttpDownload::onError()
 {
-    if (!m_reply)
+    if (!m_reply || m_refused)
         return;
     // Data that came with the error still counts.
     if (m_receiving)

@@ -72,6 +72,8 @@ private:
     void Timer_Percent_Timer();
     void startTimers();
     void stop(const QString& message);
+    // Stops for what the answer's headers say, once Qt has finished with them.
+    void refuse(const QString& message);
     bool openFile();
     void setLabel(DownloadLabel label, const QString& text);
     // The byte position of the next write, as the progress texts count it: written + 1.
@@ -89,6 +91,7 @@ private:
     DownloadTimings m_timings;
 
     bool m_receiving = false;
+    bool m_refused = false;
     qint64 m_written = 0;
     qint64 m_total = 0;
     qint64 m_bytesThisSecond = 0;
