@@ -101,6 +101,12 @@ void setUserSettingsFolder(const QString& folder)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
+QString fixedProgramFolder()
+{
+    return paths::withTrailingSeparator(GetSetting(QStringLiteral("Varello"), QStringLiteral("Avvio"),
+                                                   QStringLiteral("CartellaFissa"), QStringLiteral("/opt/Varello/")));
+}
+
 // Installazione.ini is written by hand and by the build, so it is read as plain INI
 // text, as the system's INI functions read it: the value is everything after the
 // first "=" (trimmed, one pair of enclosing double quotes removed). QSettings would

@@ -17,6 +17,11 @@ void DeleteSetting(const QString& application, const QString& section, const QSt
 // Where per-user settings live; tests point it at their temporary folder.
 void setUserSettingsFolder(const QString& folder);
 
+// The fixed program folder the suite's programs fall back on (the "c:\Varello\"
+// of the original programs): the per-user setting Varello / Avvio / CartellaFissa,
+// default "/opt/Varello/"; ends in "/".
+QString fixedProgramFolder();
+
 // Parametri/Installazione.ini of the program folder: one section per program.
 class InstallationSettings {
 public:

@@ -1,8 +1,9 @@
 #include "shell/src/Finestre.h"
 
+#include "platform/ui/WindowPlacement.h"
+
 #include <QApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
@@ -48,12 +49,7 @@ bool scaricataDalProgramma(const QWidget* window)
 
 void CentraFinestra(QWidget* window)
 {
-    window->adjustSize();
-    if (const QScreen* screen = window->screen()) {
-        const QRect area = screen->geometry();
-        window->move(area.x() + (area.width() - window->width()) / 2,
-                     area.y() + (area.height() - window->height()) / 2);
-    }
+    platform::ui::centreOnScreen(window);
 }
 
 void FineProgramma(int exitCode)

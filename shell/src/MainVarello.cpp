@@ -85,13 +85,6 @@ bool isRuntime(const QString& commandLine)
     return commandLine.compare(QLatin1String("Runtime"), Qt::CaseInsensitive) == 0;
 }
 
-QString fixedProgramFolder()
-{
-    return paths::withTrailingSeparator(platform::settings::GetSetting(
-        QStringLiteral("Varello"), QStringLiteral("Avvio"), QStringLiteral("CartellaFissa"),
-        QStringLiteral("/opt/Varello/")));
-}
-
 bool startPendingInstaller(const QString& programFolder)
 {
     const QFileInfo archive(paths::resolve(programFolder, QStringLiteral("temp/Tidewell.exe.zip")));
@@ -157,7 +150,7 @@ bool Main(ProgramState& state, const QStringList& arguments, const QString& exec
         [&] { state.percorso = programFolderOf(executableFolder); },
         [&] {
             if (selectsFixedFolder(state.commandLine))
-                state.percorso = fixedProgramFolder();
+                state.percorso = platform::settings::fixedProgramFolder();
         },
         [&] { startPendingInstaller(state.percorso); },
         [&] { createHost(state); },

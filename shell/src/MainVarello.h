@@ -24,9 +24,6 @@ QString programFolderOf(const QString& executableFolder);
 bool selectsFixedFolder(const QString& commandLine);
 // The whole command line is "Runtime" (any letter case).
 bool isRuntime(const QString& commandLine);
-// The fixed program folder those two command lines select: the per-user setting
-// Varello / Avvio / CartellaFissa, default "/opt/Varello/"; ends in "/".
-QString fixedProgramFolder();
 // When temp/Tidewell.exe.zip waits in the program folder, starts bin/utility with
 // the program folder as its one argument, without waiting. True when started.
 bool startPendingInstaller(const QString& programFolder);

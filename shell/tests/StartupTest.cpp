@@ -1,9 +1,8 @@
 // The start-up's pieces in this process: the error handling with its repair of
-// the host library's registration, the pending installer, the fixed folder, the
-// opener on the system connection.
+// the host library's registration, the pending installer, the opener on the
+// system connection.
 #include "platform/errors/Error.h"
 #include "platform/host/tests/InstallationCopy.h"
-#include "platform/settings/Settings.h"
 #include "shell/src/MainVarello.h"
 #include "shell/src/ModuloFunzioni.h"
 #include "shell/tests/ShellFixture.h"
@@ -120,14 +119,6 @@ TEST_F(StartupTest, AMissingInstallerIsPassedOver)
     writeFile(QStringLiteral("inst/temp/Tidewell.exe.zip"), "zip");
     EXPECT_FALSE(startPendingInstaller(folder));
     EXPECT_TRUE(boxes->shown().isEmpty());
-}
-
-TEST_F(StartupTest, TheFixedFolderIsAPerUserSetting)
-{
-    EXPECT_EQ(fixedProgramFolder(), QStringLiteral("/opt/Varello/"));
-    platform::settings::SaveSetting(QStringLiteral("Varello"), QStringLiteral("Avvio"), QStringLiteral("CartellaFissa"),
-                                    QStringLiteral("/srv/sala"));
-    EXPECT_EQ(fixedProgramFolder(), QStringLiteral("/srv/sala/"));
 }
 
 TEST_F(StartupTest, TorOpenRecordsetReadsTheSystemDatabase)

@@ -64,7 +64,7 @@ private:
 
 } // namespace
 
-ArchiveInstaller::ArchiveInstaller(const QString& programFolder, const QString& publicKey, UpdateFlags& flags,
+ArchiveInstaller::ArchiveInstaller(const QString& programFolder, const QString& publicKey, UpdateFlags flags,
                                    UpdateBatch& batch)
     : m_folder(programFolder)
     , m_publicKey(publicKey)
@@ -141,7 +141,7 @@ void ArchiveInstaller::install(const FetchedArchive& fetched)
 }
 
 bool ScompattaAggiornamento(const QString& archive, const QString& destinationFolder, const QString& programFolder,
-                            UpdateFlags& flags)
+                            UpdateFlags flags)
 {
     ccZip zip;
     zip.Init(archive);

@@ -24,7 +24,7 @@ struct FetchedArchive {
 
 class ArchiveInstaller {
 public:
-    ArchiveInstaller(const QString& programFolder, const QString& publicKey, UpdateFlags& flags, UpdateBatch& batch);
+    ArchiveInstaller(const QString& programFolder, const QString& publicKey, UpdateFlags flags, UpdateBatch& batch);
 
     void install(const FetchedArchive& fetched);
 
@@ -34,7 +34,7 @@ private:
 
     QString m_folder;
     QString m_publicKey;
-    UpdateFlags& m_flags;
+    UpdateFlags m_flags;
     UpdateBatch& m_batch;
 };
 
@@ -42,6 +42,6 @@ private:
 // there. False, with the error-file line written and all-ok cleared, when the
 // unpack failed.
 bool ScompattaAggiornamento(const QString& archive, const QString& destinationFolder, const QString& programFolder,
-                            UpdateFlags& flags);
+                            UpdateFlags flags);
 
 } // namespace updater::stages

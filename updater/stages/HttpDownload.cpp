@@ -80,6 +80,7 @@ bool HttpDownload::AvviaConnessione(const QString& host, const QString& requestP
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &HttpDownload::onError);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpDownload::onFinished);
 
     m_second.setInterval(m_timings.secondMs);
     m_percent.setInterval(m_timings.percentMs);
@@ -211,6 +212,21 @@ void HttpDownload::onError()
         onReadyRead();
     if (m_reply)
         stop(m_reply->errorString());
+}
+
+void HttpDownload::onFinished()
+{
+    if (!m_reply || m_refused || m_reply->error() != QNetworkReply::NoError)
+        return;
+    if (m_receiving)
+        onReadyRead();
+    // Qt may end a reply whose connection closed early without an error.
+    if (m_reply && m_receiving && m_written < m_total) {
+        stop(QStringLiteral("Il server ha chiuso la connessione dopo %1 dei %2 byte di %3.")
+                 .arg(m_written)
+                 .arg(m_total)
+                 .arg(m_url));
+    }
 }
 
 void HttpDownload::Timer_Percent_Timer()

@@ -68,6 +68,7 @@ private:
     void onMetaData();
     void onReadyRead();
     void onError();
+    void onFinished();
     void Timer_Seconde_Timer();
     void Timer_Percent_Timer();
     void startTimers();

@@ -40,7 +40,7 @@ QString sig(const QString& file)
 
 } // namespace
 
-UpdateRun::UpdateRun(const QString& programFolder, UpdateFlags& flags, WizardView& view, QObject* parent)
+UpdateRun::UpdateRun(const QString& programFolder, UpdateFlags flags, WizardView& view, QObject* parent)
     : QObject(parent)
     , m_folder(platform::paths::withTrailingSeparator(programFolder))
     , m_flags(flags)
@@ -54,6 +54,11 @@ UpdateRun::UpdateRun(const QString& programFolder, UpdateFlags& flags, WizardVie
             [this](DownloadLabel label, const QString& text) { m_view.setDownloadLabel(label, text); });
     connect(&m_download, &HttpDownload::percentageChanged, this,
             [this](int percentage) { m_view.setPercentage(percentage); });
+}
+
+UpdateRun::~UpdateRun()
+{
+    ArrestaConnessione();
 }
 
 QString UpdateRun::tempFile(const QString& name) const
@@ -92,7 +97,7 @@ void UpdateRun::AggiornaProgramma()
 
     setProgress(1);
     m_view.setStepBold(0);
-    m_phase = 1;
+    m_view.setPhase(1);
     if (m_settings.server.isEmpty()) {
         MsgBox(QStringLiteral("Aggiornamento non possibile: l'indirizzo del server degli aggiornamenti non è "
                               "impostato (Server nella sezione [Tidewell] di Parametri/Installazione.ini)."));
@@ -248,7 +253,7 @@ void UpdateRun::VerificaAggiornamentiLista()
     m_view.setOverallCaption(QStringLiteral("Avanzamento globale aggiornamenti"));
     m_view.setNextEnabled(true);
     setProgress(4);
-    m_phase = 2;
+    m_view.setPhase(2);
     if (!m_list3.isEmpty()) {
         setProgress(0);
         setProgressMaximum(int(m_list3.size()));

@@ -20,7 +20,9 @@ class UpdateRun : public QObject {
     Q_OBJECT
 public:
     // The program folder ends with "/"; the flags live as long as the program.
-    UpdateRun(const QString& programFolder, UpdateFlags& flags, WizardView& view, QObject* parent = nullptr);
+    UpdateRun(const QString& programFolder, UpdateFlags flags, WizardView& view, QObject* parent = nullptr);
+    // A download still going stops; its partial files go.
+    ~UpdateRun() override;
 
     void setProxy(const RunProxy& proxy) { m_download.setProxy(proxy); }
     void setTimings(const DownloadTimings& timings) { m_download.setTimings(timings); }
@@ -38,7 +40,6 @@ public:
     // Stops the download in progress (the wizard closing); its partial files go.
     void ArrestaConnessione();
 
-    int phase() const { return m_phase; }
     bool isDownloading() const { return m_queue.isRunning(); }
     // The update list's file lines, the local lines left unmatched, the download list.
     const QStringList& List1() const { return m_list1; }
@@ -68,14 +69,13 @@ private:
     enum class Fetching { Nothing, List, Archive };
 
     QString m_folder;
-    UpdateFlags& m_flags;
+    UpdateFlags m_flags;
     WizardView& m_view;
     TidewellSettings m_settings;
     HttpDownload m_download;
     FetchQueue m_queue;
     UpdateBatch m_batch;
     Fetching m_fetching = Fetching::Nothing;
-    int m_phase = 0;
     QStringList m_list1;
     QStringList m_list2;
     QStringList m_list3;

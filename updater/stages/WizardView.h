@@ -12,6 +12,9 @@ class WizardView {
 public:
     virtual ~WizardView() = default;
 
+    // The run's phase: 1 while the list is fetched, 2 while archives are.
+    virtual void setPhase(int phase) = 0;
+
     // Progress page.
     virtual void setStepBold(int step) = 0;                          // Ls1(step)
     virtual void setStepCaption(int step, const QString& caption) = 0;
@@ -20,7 +23,7 @@ public:
     virtual void setOverallCaption(const QString& caption) = 0;      // Frame1
     virtual void setEntryCaption(const QString& caption) = 0;        // FProgress
     virtual void setDownloadLabel(DownloadLabel label, const QString& text) = 0; // lblTaille, lblRecu, ...
-    virtual void setPercentage(int percentage) = 0;                  // Picture1: DisegnaPercentuale
+    virtual void setPercentage(int percentage) = 0;                  // Picture1
     virtual void clearPercentage() = 0;                              // Picture1 cleared
     virtual void setNextEnabled(bool enabled) = 0;                   // CmdAvanti
     // The run moves the wizard on: no update to fetch, or the final copy done.
@@ -35,11 +38,12 @@ public:
     virtual void endProgram() = 0;                                   // the finish ends the program at once
 };
 
-// The program-wide flags of the updater: all-ok cleared by the first failed
-// installation, structure set when the reference structure database arrived.
+// The program-wide flags of the updater, kept by the program: all-ok cleared by
+// the first failed installation, structure set when the reference structure
+// database arrived.
 struct UpdateFlags {
-    bool allOk = true;
-    bool structure = false;
+    bool& allOk;
+    bool& structure;
 };
 
 } // namespace updater::stages

@@ -1,5 +1,6 @@
 #include "platform/host/impl/Applicazione.h"
 
+#include "platform/db/CompanyConnectionString.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "platform/host/impl/Workstation.h"
@@ -166,15 +167,7 @@ bool Applicazione::ApriDitta(const QString& companyCode)
             qCWarning(lcHost) << "no company with code" << companyCode;
             return false;
         }
-        QString connectionString = azienda->text(QStringLiteral("connessione"));
-        if (flag(*azienda, QStringLiteral("AddPath")))
-            connectionString += platform::paths::resolve(
-                m_percorso, QStringLiteral("database/") + azienda->text(QStringLiteral("Database")));
-        else
-            connectionString += azienda->text(QStringLiteral("Database"));
-        connectionString += azienda->text(QStringLiteral("connessione2"));
-
-        ConnectionPtr ditta = Connection::open(connectionString);
+        ConnectionPtr ditta = Connection::open(platform::db::companyConnectionString(*azienda, m_percorso));
         if (ditta->engine() == platform::db::Engine::Access)
             ditta->executeNative(QStringLiteral("PRAGMA schema_version"));
         const Rights rights = readRights(*ditta);

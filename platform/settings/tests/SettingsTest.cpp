@@ -36,6 +36,13 @@ TEST_F(SettingsTest, RoundTripPerApplicationAndSection)
     EXPECT_EQ(raw.value(QStringLiteral("Login/Utente")).toString(), QStringLiteral("MARIO"));
 }
 
+TEST_F(SettingsTest, TheFixedProgramFolderIsAPerUserSetting)
+{
+    EXPECT_EQ(fixedProgramFolder(), QStringLiteral("/opt/Varello/"));
+    SaveSetting(QStringLiteral("Varello"), QStringLiteral("Avvio"), QStringLiteral("CartellaFissa"), QStringLiteral("/srv/sala"));
+    EXPECT_EQ(fixedProgramFolder(), QStringLiteral("/srv/sala/"));
+}
+
 TEST_F(SettingsTest, MissingValueGivesTheDefault)
 {
     EXPECT_EQ(GetSetting(QStringLiteral("Kestra"), QStringLiteral("UtilitySQL"), QStringLiteral("Memoria"), QStringLiteral("512")),

@@ -40,7 +40,7 @@ struct BadCase {
     std::function<void(class BadInputTest&)> arrange;
     Says says;
     const char* text;          // what the box or the error line holds
-    int requests;              // how many files were asked for
+    int requests;              // how many files were asked for (Qt may ask again for a cut one)
     bool listTaken;            // the list passed its checks (temp then holds .html)
 };
 
@@ -53,7 +53,7 @@ class BadInputTest : public UpdateTest, public ::testing::WithParamInterface<Bad
 public:
     void SetUp() override
     {
-        UpdateTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(UpdateTest::SetUp());
         QFile old(installed(QStringLiteral("bin/a.dll")));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("vecchia a");
@@ -108,7 +108,9 @@ TEST_P(BadInputTest, LeavesTheInstallationAsItWas)
     EXPECT_EQ(tempEntries(), c.listTaken ? QStringList{QStringLiteral(".html")} : QStringList())
         << tempEntries().join(u' ').toStdString();
     EXPECT_EQ(QDir(path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outside);
-    EXPECT_EQ(requests().size(), c.requests) << requestedPaths().join(u' ').toStdString();
+    QStringList asked = requestedPaths();
+    asked.removeDuplicates();
+    EXPECT_EQ(asked.size(), c.requests) << requestedPaths().join(u' ').toStdString();
     EXPECT_FALSE(run->isDownloading());
 }
 

@@ -21,7 +21,7 @@ class FinishTest : public UpdateTest {
 protected:
     void SetUp() override
     {
-        UpdateTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(UpdateTest::SetUp());
         const QString bin = folder + QStringLiteral("bin/");
         platform::components::ComponentRegistry(bin).add({QStringLiteral("BrixoApplicazione.Applicazione")},
                                                          testBinDir() + QStringLiteral("/BrixoApplicazione.so"));

@@ -14,6 +14,7 @@ using updater::stages::DownloadLabel;
 
 class RecordingView : public updater::stages::WizardView {
 public:
+    int phase = 0;
     QList<int> boldSteps;
     QMap<int, QString> stepCaptions;
     int progressValue = 0;
@@ -31,6 +32,7 @@ public:
     bool ended = false;
     std::function<void()> onMove; // what the wizard's Next does, when a test needs it
 
+    void setPhase(int value) override { phase = value; }
     void setStepBold(int step) override { boldSteps << step; }
     void setStepCaption(int step, const QString& caption) override { stepCaptions[step] = caption; }
     void setProgressValue(int value) override { progressValue = value; }

@@ -54,7 +54,7 @@ class ReleaseRunTest : public UpdateTest {
 protected:
     void SetUp() override
     {
-        UpdateTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(UpdateTest::SetUp());
         writeInstalled(installed(QStringLiteral("bin/a.dll")), "vecchia a", kOtherTime, 0750);
         writeInstalled(installed(QStringLiteral("bin/c.dll")), "c invariata", kReleaseTime);
         TestRelease r = release();
@@ -70,6 +70,7 @@ protected:
     {
         EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
         EXPECT_EQ(view.moves, 1);
+        EXPECT_EQ(view.phase, 2);
         EXPECT_TRUE(flags.allOk);
         EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(u'\n').toStdString();
 

@@ -68,7 +68,9 @@ protected:
     std::unique_ptr<QTemporaryDir> spaceDir;
     platform::ui::ScopedScriptedMessages messages;
     RecordingView view;
-    updater::stages::UpdateFlags flags;
+    bool allOk = true;
+    bool structure = false;
+    updater::stages::UpdateFlags flags{allOk, structure};
     std::unique_ptr<updater::stages::UpdateRun> run;
 };
 

@@ -1,0 +1,75 @@
+#include "updater/app/UpdaterTables.h"
+
+#include "platform/db/Connection.h"
+#include "updater/app/ModTidewell.h"
+#include "updater/app/Module2.h"
+#include "updater/app/ProgramState.h"
+
+namespace tidewell {
+
+using platform::db::RecordsetPtr;
+
+RecordsetPtr loginOperators(ProgramState& state)
+{
+    return Brixola(state, QStringLiteral("select * from operatori order by codiceutente"));
+}
+
+RecordsetPtr loginCompanies(ProgramState& state)
+{
+    return Brixola(state, QStringLiteral("select * from aziende order by codiceazienda"));
+}
+
+RecordsetPtr companyRow(ProgramState& state, const QString& code)
+{
+    return Brixola(state, QStringLiteral("select * from Aziende where codiceazienda=?"), {code});
+}
+
+RecordsetPtr companyOperator(ProgramState& state, const QString& code)
+{
+    return ApriRecordsetDitta(state, QStringLiteral("select * from operatori where codiceUtente=?"), {code});
+}
+
+RecordsetPtr openRunTable(ProgramState& state)
+{
+    return ApriRecordset(state, QStringLiteral("select * from Tidewell"));
+}
+
+RecordsetPtr writeRunRow(ProgramState& state, const QDateTime& now)
+{
+    platform::db::Connection& sistema = requireOpen(state.sistema);
+    platform::db::Transaction transaction(sistema);
+    sistema.execute(QStringLiteral("delete * from Tidewell"));
+    RecordsetPtr run = openRunTable(state);
+    run->addNew();
+    run->setValue(QStringLiteral("idData"), now.date());
+    run->setValue(QStringLiteral("Orario"), now.time().toString(QStringLiteral("HH:mm:ss")));
+    run->setValue(QStringLiteral("descrizione"), kCollegamentoInCorso);
+    run->update();
+    transaction.commit();
+    return run;
+}
+
+void deleteRunRows(ProgramState& state)
+{
+    requireOpen(state.sistema).execute(QStringLiteral("delete * from Tidewell"));
+}
+
+void setRunRowDescription(ProgramState& state, const QString& text)
+{
+    if (!state.runTable || state.runTable->eof())
+        return;
+    state.runTable->setValue(QStringLiteral("descrizione"), text);
+    state.runTable->update();
+}
+
+RecordsetPtr activeSessions(ProgramState& state)
+{
+    return ApriRecordset(state, QStringLiteral("select * from connessioni where attiva<>0"));
+}
+
+void closeActiveSessions(ProgramState& state)
+{
+    requireOpen(state.sistema).execute(QStringLiteral("update connessioni set attiva=? where attiva<>0"), {false});
+}
+
+} // namespace tidewell
