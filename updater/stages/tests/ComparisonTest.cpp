@@ -1,7 +1,7 @@
 // The comparison of the update list with the local lines: the cases the list
 // format has always had, and the same answer as the nested search, line by line,
 // on random lists.
-#include "updater/stages/tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "updater/stages/Comparison.h"
 #include "updater/stages/ListFile.h"
 

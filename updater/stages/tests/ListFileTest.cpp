@@ -1,5 +1,5 @@
 // The update list's lines, the paths they may name, file times and the stamp.
-#include "updater/stages/tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "updater/stages/FileTime.h"
 #include "updater/stages/ListFile.h"
 #include "updater/stages/ReleasePath.h"

@@ -1,5 +1,5 @@
 // The local scan and the comparison on real files: which list lines are fetched.
-#include "updater/stages/tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "updater/stages/Comparison.h"
 #include "updater/stages/LocalScan.h"
 #include "updater/stages/tests/TestRelease.h"

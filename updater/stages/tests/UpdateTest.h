@@ -3,9 +3,10 @@
 // the test's own space on the server (its release, faults and request log), the
 // release key, a recording wizard and scripted boxes.
 #include "updater/stages/UpdateRun.h"
-#include "updater/stages/tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "updater/stages/tests/RecordingView.h"
 #include "updater/stages/tests/TestRelease.h"
+#include "updater/stages/tests/TestServer.h"
 
 #include "platform/ui/ScriptedMessageService.h"
 #include "tests/support/TempDirTest.h"
@@ -16,26 +17,6 @@
 #include <memory>
 
 namespace stagestest {
-
-struct LoggedRequest {
-    QString line;
-    QList<QPair<QString, QString>> headers;
-    QString header(const QString& name) const;
-};
-
-// The release key made by "updatesign keygen", once per test program.
-struct ReleaseKey {
-    QString privatePem;
-    QString publicKey;
-};
-const ReleaseKey& releaseKey();
-
-// The test server the test command starts; a test without it fails.
-QString httpBase();
-quint16 httpPort();
-
-// Runs the event loop until `done` holds; false after `timeoutMs`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 class UpdateTest : public TempDirTest {
 protected:

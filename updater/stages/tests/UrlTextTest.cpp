@@ -1,5 +1,5 @@
 // Addresses, local names and the download's label texts.
-#include "updater/stages/tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "updater/stages/DownloadText.h"
 #include "updater/stages/UrlText.h"
 
