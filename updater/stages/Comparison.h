@@ -3,9 +3,8 @@
 // when a local line still unused contains its key (case ignored), and that local
 // line is then used up; the first such line in scan order is taken. The same
 // answer as searching every remaining local line for every list line, without
-// that search's cost: keys of the usual form ("\" ... ",") are looked up in an
-// index of every part of a local line that starts at a "\" and ends at a ",";
-// other keys are searched for in order.
+// that search's cost: keys of the usual form ("\" ... ",") are looked up among
+// the lines' tails; other keys are searched for in order.
 #include <QStringList>
 #include <functional>
 

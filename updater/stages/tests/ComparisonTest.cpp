@@ -115,7 +115,11 @@ public:
         static const QStringList days{QStringLiteral("30/05/2014"), QStringLiteral("01/01/2014"), QString()};
         return days.at(int(m_random.bounded(quint32(days.size()))));
     }
-    QString localLine() { return kFolder + folder() + name() + u',' + size() + u',' + day() + u','; }
+    QString localLine()
+    {
+        const QString line = kFolder + folder() + name() + u',' + size() + u',' + day();
+        return m_random.bounded(8u) == 0 ? line : line + u','; // now and then without its last comma
+    }
     QString listLine()
     {
         switch (m_random.bounded(10u)) {
