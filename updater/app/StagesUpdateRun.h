@@ -2,7 +2,7 @@
 // The update stages behind the wizard: the signed download, the comparison, the
 // installation and the finish, shown on the wizard's own controls.
 #include "updater/app/UpdateRun.h"
-#include "updater/stages/HttpDownload.h"
+#include "updater/stages/DownloadSettings.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,5 @@
 #include "updater/stages/FetchQueue.h"
+#include "updater/stages/HttpDownload.h"
 #include "updater/stages/UrlText.h"
 
 #include <QFile>

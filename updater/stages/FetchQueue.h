@@ -2,13 +2,13 @@
 // Files fetched one after the other into partial files ("<name>.part"): a file and
 // its signature, or the update list with its signature and release stamp. The
 // first that does not arrive whole stops the queue and every partial file goes.
-#include "updater/stages/HttpDownload.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
 
 namespace updater::stages {
+
+class HttpDownload;
 
 struct Fetch {
     QString url;      // host[:port]/path

@@ -4,6 +4,8 @@
 // into one file held open for the whole download. Two timers do what the wizard's
 // timers did: every 10 ms the received size and the percentage, every second the
 // speeds, the times, the completion test and the count of idle seconds.
+#include "updater/stages/DownloadSettings.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -13,28 +15,7 @@
 #include <QString>
 #include <QTimer>
 
-
-
 namespace updater::stages {
-
-// The run's proxy values (Tidewell's proxy settings; off for each new wizard).
-struct RunProxy {
-    bool use = false;
-    QString address;
-    quint16 port = 0;
-    bool wait = false; // a pause between the connection and the timers
-};
-
-// The timers' intervals and limits; tests shorten them.
-struct DownloadTimings {
-    int secondMs = 1000;    // completion test, speeds, idle count
-    int percentMs = 10;     // received size and percentage
-    int timeoutTicks = 60;  // more one-second ticks than this without data: a silent stop
-    int proxyWaitMs = 4000; // the pause of the proxy's wait setting
-};
-
-// The download's labels on the wizard's progress page.
-enum class DownloadLabel { Taille, Recu, Vitesse, VitesseM, Tpasse, TRestant };
 
 class HttpDownload : public QObject {
     Q_OBJECT

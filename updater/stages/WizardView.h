@@ -2,7 +2,7 @@
 // What the stages of an update run show on the wizard and ask of it: the controls
 // of its progress page, its Next button, the company list of its last page and
 // the run row. The wizard implements it; the tests record it.
-#include "updater/stages/HttpDownload.h"
+#include "updater/stages/DownloadSettings.h"
 
 #include <QString>
 
