@@ -111,20 +111,27 @@ void UpdateRun::AggiornaProgramma()
     CmdScaricaFile_Click();
 }
 
-void UpdateRun::CmdScaricaFile_Click()
+bool UpdateRun::usableUrl(QString& url, const QString& noAddress)
 {
-    QString url = listUrl(m_settings.server);
     m_view.setDownloadLabel(DownloadLabel::Taille, {});
     m_view.setDownloadLabel(DownloadLabel::Recu, {});
     if (url.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Non inserito l'indirizzo Url!!!"));
-        return;
+        return false;
     }
     QString requestPath;
     if (Extract_URL(url, requestPath).isEmpty() && requestPath.isEmpty()) {
-        MsgBox(QStringLiteral("Problema con l'indirizzo Immesso."));
-        return;
+        MsgBox(noAddress);
+        return false;
     }
+    return true;
+}
+
+void UpdateRun::CmdScaricaFile_Click()
+{
+    QString url = listUrl(m_settings.server);
+    if (!usableUrl(url, QStringLiteral("Problema con l'indirizzo Immesso.")))
+        return;
     const QString list = tempFile(kListName);
     QFile::remove(list);
     const QString stamp = list + QStringLiteral(".stamp");
@@ -295,17 +302,8 @@ void UpdateRun::RicercaAggiornamenti()
 void UpdateRun::fetchArchive()
 {
     QString url = archiveUrl(m_settings.server, relativePathOf(m_list3.at(m_selected)));
-    m_view.setDownloadLabel(DownloadLabel::Taille, {});
-    m_view.setDownloadLabel(DownloadLabel::Recu, {});
-    if (url.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Non inserito l'indirizzo Url!!!"));
+    if (!usableUrl(url, QStringLiteral("Problema con lo scaricamento. Azione Fallita")))
         return;
-    }
-    QString requestPath;
-    if (Extract_URL(url, requestPath).isEmpty() && requestPath.isEmpty()) {
-        MsgBox(QStringLiteral("Problema con lo scaricamento. Azione Fallita"));
-        return;
-    }
     m_archive = tempFile(NomeFileDaUrl(url));
     QFile::remove(m_archive);
     QFile::remove(sig(m_archive));

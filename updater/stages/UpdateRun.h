@@ -51,6 +51,9 @@ private:
     QString tempFile(const QString& name) const;
     void setProgress(int value);
     void setProgressMaximum(int maximum);
+    // Empties the size labels; false, after its box, when the address makes no request
+    // (the scheme is cut off `url`).
+    bool usableUrl(QString& url, const QString& noAddress);
     void CmdScaricaFile_Click();
     void onFetched();
     void onFetchFailed(const QString& message);
