@@ -9,7 +9,7 @@ PKGS=(build-essential cmake ninja-build pkg-config file
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libgtest-dev libgmock-dev
   libzip-dev zipcmp zipmerge ziptool zip unzip libxlsxwriter-dev libcurl4-openssl-dev libssl-dev openssl
   mariadb-server mariadb-client tdsodbc unixodbc unixodbc-dev sqlite3 libsqlite3-dev
-  sane-utils python3 python3-aiosmtpd tinyproxy
+  sane-utils python3 python3-aiosmtpd tinyproxy curl
   xvfb xauth x11-apps imagemagick poppler-utils fontconfig fonts-dejavu-core fonts-liberation2)
 
 missing=()

@@ -375,12 +375,102 @@ void FrmAggiornamento::Form_Unload()
         return;
     m_unloaded = true;
     try {
-        deleteRunRows(m_state);
+        tidewell::deleteRunRows(m_state);
     } catch (const platform::Error& e) {
         qCWarning(lcTidewell).noquote() << "run row not removed:" << e.numberAndDescription();
     }
     if (!m_state.allOk)
         m_run->reportFailures(*this);
+}
+
+void FrmAggiornamento::setStepBold(int step)
+{
+    bold(Ls1.at(step));
+    Ls1.at(step)->repaint();
+}
+
+void FrmAggiornamento::setStepCaption(int step, const QString& caption)
+{
+    Ls1.at(step)->setText(caption);
+}
+
+void FrmAggiornamento::setProgressValue(int value)
+{
+    Bar1->setValue(value);
+}
+
+void FrmAggiornamento::setProgressMaximum(int maximum)
+{
+    Bar1->setMaximum(maximum);
+}
+
+void FrmAggiornamento::setOverallCaption(const QString& caption)
+{
+    Frame1->setTitle(caption);
+    Frame1->repaint();
+}
+
+void FrmAggiornamento::setEntryCaption(const QString& caption)
+{
+    FProgress->setTitle(caption);
+}
+
+void FrmAggiornamento::setDownloadLabel(updater::stages::DownloadLabel label, const QString& text)
+{
+    using updater::stages::DownloadLabel;
+    QLabel* const labels[] = {lblTaille, lblRecu, lblVitesse, lblVitesseM, lblTpasse, lblTRestant};
+    static_assert(int(DownloadLabel::TRestant) == 5);
+    labels[int(label)]->setText(text);
+}
+
+void FrmAggiornamento::setPercentage(int percentage)
+{
+    Picture1->setValue(qBound(0, percentage, 100));
+}
+
+void FrmAggiornamento::clearPercentage()
+{
+    Picture1->reset();
+}
+
+void FrmAggiornamento::setNextEnabled(bool enabled)
+{
+    CmdAvanti->setEnabled(enabled);
+}
+
+void FrmAggiornamento::setRunDescription(const QString& text)
+{
+    setRunRowDescription(m_state, text);
+}
+
+void FrmAggiornamento::clearCompanies()
+{
+    CmbAzienda->clear();
+}
+
+void FrmAggiornamento::addCompany(const QString& code)
+{
+    CmbAzienda->addItem(code);
+}
+
+void FrmAggiornamento::selectCompany(int index)
+{
+    CmbAzienda->setCurrentIndex(index);
+    CmbAzienda->repaint();
+}
+
+void FrmAggiornamento::deleteRunRows()
+{
+    try {
+        tidewell::deleteRunRows(m_state);
+    } catch (const platform::Error& e) {
+        qCWarning(lcTidewell).noquote() << "run row not removed:" << e.numberAndDescription();
+    }
+}
+
+void FrmAggiornamento::endProgram()
+{
+    m_state.endProgram(0);
 }
 
 } // namespace tidewell

@@ -3,6 +3,8 @@
 // settings, the page of the active-session gate, the progress page on which the
 // update runs, and the last page with "Fine". While it is open a row of table
 // Tidewell holds the main program's logins back.
+#include "updater/stages/WizardView.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +24,7 @@ struct ProgramState;
 class FrmProxy;
 class UpdateRun;
 
-class FrmAggiornamento : public QWidget {
+class FrmAggiornamento : public QWidget, public updater::stages::WizardView {
     Q_OBJECT
 
 public:
@@ -31,7 +33,7 @@ public:
 
     // Next; on the last page ("Fine") the finish sequence. Also called by the
     // stages that move the wizard on.
-    void CmdAvanti_Click();
+    void CmdAvanti_Click() override;
     void CmdIndietro_Click();
     void CmdAnnulla_Click();
     // Shows the page of the current page number.
@@ -45,10 +47,28 @@ public:
     int page() const { return m_page; }
     // 0 at load, 1 while the list is fetched, 2 while archives are fetched.
     int phase() const { return m_phase; }
-    void setPhase(int phase) { m_phase = phase; }
+    void setPhase(int phase) override { m_phase = phase; }
     // Seconds without data after which a download stops.
     int idleTimeout() const { return m_idleTimeout; }
     ProgramState& state() { return m_state; }
+
+    // What the update stages show on the progress and last pages.
+    void setStepBold(int step) override;
+    void setStepCaption(int step, const QString& caption) override;
+    void setProgressValue(int value) override;
+    void setProgressMaximum(int maximum) override;
+    void setOverallCaption(const QString& caption) override;
+    void setEntryCaption(const QString& caption) override;
+    void setDownloadLabel(updater::stages::DownloadLabel label, const QString& text) override;
+    void setPercentage(int percentage) override;
+    void clearPercentage() override;
+    void setNextEnabled(bool enabled) override;
+    void setRunDescription(const QString& text) override;
+    void clearCompanies() override;
+    void addCompany(const QString& code) override;
+    void selectCompany(int index) override;
+    void deleteRunRows() override;
+    void endProgram() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -8,7 +8,7 @@
 #include "updater/app/FrmAggiornamento.h"
 #include "updater/app/FrmLogin.h"
 #include "updater/app/Module2.h"
-#include "updater/app/PlaceholderUpdateRun.h"
+#include "updater/app/StagesUpdateRun.h"
 #include "updater/app/ProgramState.h"
 
 #include <QTreeWidget>
@@ -83,7 +83,7 @@ StartOutcome Main(ProgramState& state, const QStringList& arguments)
     if (!state.loginAccepted)
         return {EXIT_SUCCESS, nullptr};
 
-    auto wizard = std::make_unique<FrmAggiornamento>(state, std::make_unique<PlaceholderUpdateRun>(state));
+    auto wizard = std::make_unique<FrmAggiornamento>(state, std::make_unique<StagesUpdateRun>(state));
     wizard->show();
     return {EXIT_SUCCESS, std::move(wizard)};
 }

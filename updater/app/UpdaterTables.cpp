@@ -54,6 +54,14 @@ void deleteRunRows(ProgramState& state)
     requireOpen(state.sistema).execute(QStringLiteral("delete * from Tidewell"));
 }
 
+void setRunRowDescription(ProgramState& state, const QString& text)
+{
+    if (!state.runTable || state.runTable->eof())
+        return;
+    state.runTable->setValue(QStringLiteral("descrizione"), text);
+    state.runTable->update();
+}
+
 RecordsetPtr activeSessions(ProgramState& state)
 {
     return ApriRecordset(state, QStringLiteral("select * from connessioni where attiva<>0"));

@@ -27,6 +27,8 @@ platform::db::RecordsetPtr companyOperator(ProgramState& state, const QString& c
 platform::db::RecordsetPtr openRunTable(ProgramState& state);
 platform::db::RecordsetPtr writeRunRow(ProgramState& state, const QDateTime& now);
 void deleteRunRows(ProgramState& state);
+// The run row's descrizione, when the wizard's run table stands on a row.
+void setRunRowDescription(ProgramState& state, const QString& text);
 
 // The workstation sessions still active; closing them all is one statement.
 platform::db::RecordsetPtr activeSessions(ProgramState& state);

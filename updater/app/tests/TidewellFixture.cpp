@@ -4,8 +4,11 @@
 #include "platform/host/tests/InstallationCopy.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "updater/app/FrmAggiornamento.h"
+#include "updater/app/FrmElencoUtenti.h"
 #include "updater/app/Module2.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -123,6 +126,24 @@ void TidewellTest::endProcess(QProcess* process)
 void TidewellTest::later(std::function<void()> action)
 {
     QTimer::singleShot(0, std::move(action));
+}
+
+void TidewellTest::passTheGate(tidewell::FrmAggiornamento& wizard)
+{
+    bool gateShown = false;
+    later([&] {
+        auto* gate = qobject_cast<tidewell::FrmElencoUtenti*>(QApplication::activeModalWidget());
+        gateShown = gate != nullptr;
+        if (!gate)
+            return;
+        gate->Timer1_Timer();
+        if (gate->isVisible()) {
+            ADD_FAILURE() << "the gate did not close";
+            gate->CmdAvanti_Click();
+        }
+    });
+    wizard.CmdAvanti_Click();
+    EXPECT_TRUE(gateShown);
 }
 
 QStringList boxLines(const platform::ui::ScriptedMessageService& boxes)

@@ -3,6 +3,7 @@
 // test's folder, every box scripted, the program's end recorded instead of done.
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedMessageService.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempDirTest.h"
 #include "updater/app/ProgramState.h"
 
@@ -11,8 +12,11 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <ostream>
 #include <optional>
+
+namespace tidewell {
+class FrmAggiornamento;
+}
 
 class TidewellTest : public TempDirTest {
 protected:
@@ -43,6 +47,8 @@ protected:
 
     // Runs `action` once the event loop turns (e.g. inside a modal exec()).
     static void later(std::function<void()> action);
+    // Next from the welcome page, with the gate answered by its first tick.
+    static void passTheGate(tidewell::FrmAggiornamento& wizard);
 
     QString folder; // program folder, ending in "/"
     tidewell::ProgramState state;
@@ -53,12 +59,6 @@ private:
     QList<QProcess*> m_processes;
     platform::db::ConnectionPtr m_sistema, m_suite, m_demo;
 };
-
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // "title|text" of each box shown (the program's title when it gives none).
 QStringList boxLines(const platform::ui::ScriptedMessageService& boxes);

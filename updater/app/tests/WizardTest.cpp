@@ -2,13 +2,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "updater/app/FrmAggiornamento.h"
-#include "updater/app/FrmElencoUtenti.h"
 #include "updater/app/ModTidewell.h"
 #include "updater/app/PlaceholderUpdateRun.h"
 #include "updater/app/UpdateRun.h"
 #include "updater/app/tests/TidewellFixture.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,7 +15,6 @@
 #include <QTreeWidget>
 
 using tidewell::FrmAggiornamento;
-using tidewell::FrmElencoUtenti;
 
 namespace {
 
@@ -34,25 +31,6 @@ protected:
         auto wizard = std::make_unique<FrmAggiornamento>(state, std::make_unique<tidewell::PlaceholderUpdateRun>(state));
         wizard->show();
         return wizard;
-    }
-
-    // Next from the welcome page, with the gate answered by its first tick.
-    void passTheGate(FrmAggiornamento& wizard)
-    {
-        bool gateShown = false;
-        later([&] {
-            auto* gate = qobject_cast<FrmElencoUtenti*>(QApplication::activeModalWidget());
-            gateShown = gate != nullptr;
-            if (!gate)
-                return;
-            gate->Timer1_Timer();
-            if (gate->isVisible()) {
-                ADD_FAILURE() << "the gate did not close";
-                gate->CmdAvanti_Click();
-            }
-        });
-        wizard.CmdAvanti_Click();
-        EXPECT_TRUE(gateShown);
     }
 
     static QPushButton* button(FrmAggiornamento& wizard, const char* name)

@@ -1,0 +1,202 @@
+// "Fine": the update batch, the companies' upgrades, the run rows and the report.
+#include "updater/stages/tests/UpdateTest.h"
+
+#include "platform/components/ComponentRegistry.h"
+#include "platform/db/Recordset.h"
+#include "platform/host/tests/InstallationCopy.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/StubRuns.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+using namespace updater::stages;
+using namespace stagestest;
+
+namespace {
+
+class FinishTest : public UpdateTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(UpdateTest::SetUp());
+        const QString bin = folder + QStringLiteral("bin/");
+        platform::components::ComponentRegistry(bin).add({QStringLiteral("BrixoApplicazione.Applicazione")},
+                                                         testBinDir() + QStringLiteral("/BrixoApplicazione.so"));
+        hosttest::copyFile(QStringLiteral(BRX_STUB_PROGRAM), bin + QStringLiteral("Schemora"));
+        auto suite = hosttest::openAccess(folder + QStringLiteral("Parametri/Brixola.mdb"));
+        for (const char* code : {"ALFA", "BETA"})
+            suite->execute(QStringLiteral("insert into aziende (CodiceAzienda, NomeEsteso) values (?, ?)"),
+                           {QLatin1String(code), QLatin1String(code)});
+    }
+    QStringList companies() const
+    {
+        QStringList codes;
+        auto rows = hosttest::openAccess(folder + QStringLiteral("Parametri/Brixola.mdb"))
+                        ->openRecordset(QStringLiteral("select * from aziende"));
+        for (; !rows->eof(); rows->moveNext())
+            codes << rows->value(QStringLiteral("CodiceAzienda")).toString();
+        return codes;
+    }
+    void publish(const QList<ReleaseFile>& files)
+    {
+        TestRelease r = release();
+        QStringList lines;
+        for (const ReleaseFile& file : files)
+            lines << r.add(file);
+        r.publish(lines, 1);
+    }
+    QStringList batchesInTemp() const
+    {
+        return QDir(folder + QStringLiteral("temp")).entryList({QStringLiteral("*.bat")}, QDir::Files);
+    }
+
+    const QString runsFile = path(QStringLiteral("schemora.runs"));
+    ScopedEnv stubRecords{"BRX_STUB_ARGS_FILE", runsFile};
+};
+
+TEST_F(FinishTest, TheStructureDatabaseUpgradesEveryCompanyInTurn)
+{
+    publish({{QStringLiteral("\\Parametri\\StrutturaBase.mdb"), "struttura nuova", kReleaseTime, 0644}});
+    ASSERT_TRUE(runUpdate());
+    ASSERT_TRUE(flags.structure);
+    run->Fine();
+
+    const QStringList codes = companies();
+    ASSERT_EQ(codes.size(), 3);
+    EXPECT_EQ(view.companies, codes);
+    EXPECT_EQ(view.selectedCompanies, (QList<int>{0, 1, 2}));
+    QList<QStringList> expected;
+    for (const QString& code : codes)
+        expected << QStringList{folder + u',' + code};
+    EXPECT_EQ(waitForStubRuns(runsFile, 3, 10000), expected);
+    EXPECT_EQ(view.runDescription, QStringLiteral("Aggiornamento database in corso"));
+    EXPECT_EQ(view.runRowDeletions, 1);
+    EXPECT_TRUE(view.ended);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
+}
+
+TEST_F(FinishTest, WithoutTheStructureTheCompaniesAreOnlyListed)
+{
+    publish({{QStringLiteral("\\bin\\a.dll"), "a", kReleaseTime, 0644}});
+    ASSERT_TRUE(runUpdate());
+    run->Fine();
+    EXPECT_EQ(view.companies, companies());
+    EXPECT_FALSE(QFileInfo::exists(runsFile));
+    EXPECT_TRUE(view.ended);
+}
+
+TEST_F(FinishTest, EachAggiornaDatabaseRunsTheUpgradesAgain)
+{
+    flags.structure = true;
+    run->CmdAggiorna_Click();
+    run->CmdAggiorna_Click();
+    EXPECT_EQ(waitForStubRuns(runsFile, 6, 10000).size(), 6);
+    EXPECT_FALSE(view.ended);
+}
+
+TEST_F(FinishTest, AggiornaDatabaseThatFailsShowsABoxAndTheWindowStays)
+{
+    QFile::remove(folder + QStringLiteral("bin/Componenti.reg"));
+    run->CmdAggiorna_Click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().at(0).contains(QLatin1String("429"))) << boxTexts().at(0).toStdString();
+    EXPECT_FALSE(view.ended);
+}
+
+TEST_F(FinishTest, ABatchOfAVerifiedArchiveRunsAndRemovesEveryBatch)
+{
+    publish({{QStringLiteral("\\temp\\aggiorna.bat"), "touch marcatore\n", kReleaseTime, 0644}});
+    writeFile(QStringLiteral("inst/temp/altro.bat"), "touch altro\n");
+    ASSERT_TRUE(runUpdate());
+    // The final copy leaves a file that already is in its place.
+    ASSERT_EQ(batchesInTemp(), (QStringList{QStringLiteral("aggiorna.bat"), QStringLiteral("altro.bat")}));
+    run->Fine();
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("marcatore")) && batchesInTemp().isEmpty(); }))
+        << batchesInTemp().join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("altro")));
+}
+
+TEST_F(FinishTest, APlantedBatchNeverRuns)
+{
+    writeFile(QStringLiteral("inst/temp/aggiorna.bat"), "touch marcatore\n");
+    publish({{QStringLiteral("\\bin\\a.dll"), "a", kReleaseTime, 0644}});
+    ASSERT_TRUE(runUpdate());
+    run->Fine();
+    QThread::msleep(500);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("marcatore")));
+    EXPECT_EQ(batchesInTemp(), QStringList{QStringLiteral("aggiorna.bat")});
+}
+
+TEST_F(FinishTest, ABatchChangedAfterItsArrivalNeverRuns)
+{
+    publish({{QStringLiteral("\\temp\\aggiorna.bat"), "touch marcatore\n", kReleaseTime, 0644}});
+    ASSERT_TRUE(runUpdate());
+    writeFile(QStringLiteral("inst/temp/aggiorna.bat"), "touch altro\n");
+    run->Fine();
+    QThread::msleep(500);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("altro")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("marcatore")));
+}
+
+TEST_F(FinishTest, AFailedInstallationShowsTheReportAndOpensTheErrorFile)
+{
+    flags.allOk = false;
+    run->Fine();
+    ASSERT_EQ(messages->shown().size(), 2);
+    const platform::ui::Message& report = messages->shown().at(0).message;
+    EXPECT_EQ(report.title, QStringLiteral("Attenzione"));
+    EXPECT_EQ(report.icon, platform::ui::Icon::Exclamation);
+    EXPECT_EQ(report.text, QStringLiteral("Attenzione!! durante il processo di aggiornamento alcuni file non sono stati "
+                                          "aggiornati correttamente.\rNella cartella \r")
+                               + folder + QStringLiteral("temp/ \rsono presenti i file zippati da aggiornare manualmente "
+                                                         "utilizzando l'apposita utility dell'amministratore.\r\rPer "
+                                                         "risolvere la problematica chiudere i programmi aperti e "
+                                                         "ripetere la procedura di Tidewell."));
+    EXPECT_EQ(messages->shown().at(1).kind, platform::ui::ShownItem::Document);
+    EXPECT_EQ(messages->shown().at(1).target, folder + QStringLiteral("erroriAggiornamento.txt"));
+    EXPECT_TRUE(view.ended);
+}
+
+// The password box of an encrypted archive lets window events run: "Fine" pressed
+// then waits until that archive is installed, and nothing more is fetched.
+class FineDuringThePasswordBox : public platform::ui::ScriptedMessageService {
+public:
+    std::function<void()> pressed;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    QWidget* parent) override
+    {
+        pressed();
+        ScriptedMessageService::inputBox(prompt, title, defaultText, parent);
+        return QStringLiteral("segreta");
+    }
+};
+
+TEST_F(FinishTest, FineDuringAnUnpackWaitsForTheFileInHand)
+{
+    writeFile(QStringLiteral("src/a.dll"), "cifrata");
+    TestRelease r = release();
+    r.addArchive(QStringLiteral("\\bin\\a.dll"), path(QStringLiteral("src")),
+                 {QStringLiteral("-P"), QStringLiteral("segreta"), QStringLiteral("a.dll")});
+    const QStringList lines{listLine(QStringLiteral("\\bin\\a.dll"), 7, QFileInfo(path(QStringLiteral("src/a.dll"))).lastModified().toSecsSinceEpoch()),
+                            r.add({QStringLiteral("\\bin\\b.dll"), "b", kReleaseTime, 0644})};
+    r.publish(lines, 1);
+    auto hook = std::make_unique<FineDuringThePasswordBox>();
+    hook->pressed = [this] {
+        run->Fine();
+        EXPECT_FALSE(view.ended);
+    };
+    auto previous = platform::ui::setService(std::move(hook));
+    ASSERT_TRUE(runUpdate());
+    platform::ui::setService(std::move(previous));
+
+    EXPECT_TRUE(view.ended);
+    QFile installed(folder + QStringLiteral("bin/a.dll"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), QByteArray("cifrata"));
+    EXPECT_FALSE(requestedPaths().contains(QStringLiteral("varello/bin/b.dll.zip")));
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// One file fetched from the test server: the request as the server has always
+// received it, straight and through a proxy, and when a file counts as complete.
+#include "updater/stages/HttpDownload.h"
+#include "updater/stages/tests/UpdateTest.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+using namespace updater::stages;
+using namespace stagestest;
+
+namespace {
+
+struct Outcome {
+    bool completed = false;
+    bool stopped = false;
+    QString message;
+    qint64 milliseconds = 0;
+};
+
+class HttpDownloadTest : public UpdateTest {
+protected:
+    QString serve(const QString& name, const QByteArray& content)
+    {
+        const QString file = space + QStringLiteral("/varello/") + name;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return file;
+    }
+    QString spacePath() const { return u'/' + QFileInfo(space).fileName(); }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(httpPort()); }
+
+    Outcome fetch(const QString& requestPath, const RunProxy& proxy = {}, DownloadTimings timings = fastTimings())
+    {
+        HttpDownload download;
+        download.setProxy(proxy);
+        download.setTimings(timings);
+        Outcome outcome;
+        QObject::connect(&download, &HttpDownload::completed, [&] { outcome.completed = true; });
+        QObject::connect(&download, &HttpDownload::stopped, [&](const QString& message) {
+            outcome.stopped = true;
+            outcome.message = message;
+        });
+        QObject::connect(&download, &HttpDownload::labelChanged,
+                         [&](DownloadLabel label, const QString& text) { labels[int(label)] = text; });
+        QObject::connect(&download, &HttpDownload::percentageChanged, [&](int p) { percentages << p; });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(download.AvviaConnessione(host(), requestPath, target()));
+        EXPECT_TRUE(waitUntil([&] { return outcome.completed || outcome.stopped; }));
+        outcome.milliseconds = clock.elapsed();
+        return outcome;
+    }
+    QString target() const { return path(QStringLiteral("download.part")); }
+    QByteArray received() const
+    {
+        QFile in(target());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
+    }
+
+    QHash<int, QString> labels;
+    QList<int> percentages;
+};
+
+// The header lines as sent, in order.
+std::string requestHeaders(const QList<QPair<QString, QString>>& headers)
+{
+    QStringList lines;
+    for (const auto& [name, value] : headers)
+        lines << name + QStringLiteral(": ") + value;
+    return lines.join(u'\n').toStdString();
+}
+
+std::string expectedHeaders(const QString& host)
+{
+    return requestHeaders({{QStringLiteral("Accept"), QStringLiteral("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*")},
+                           {QStringLiteral("Accept-Language"), QStringLiteral("it")},
+                           {QStringLiteral("User-Agent"),
+                            QStringLiteral("Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.1; WOW64; Trident/6.0)")},
+                           {QStringLiteral("Range"), QStringLiteral("bytes=0-")},
+                           {QStringLiteral("Host"), host},
+                           {QStringLiteral("Connection"), QStringLiteral("Keep-Alive")},
+                           {QStringLiteral("Accept-Encoding"), QStringLiteral("identity")}});
+}
+
+TEST_F(HttpDownloadTest, SendsTheRequestLinesOfTheUpdateServerStraight)
+{
+    serve(QStringLiteral("bin/a b.dll.zip"), "contenuto");
+    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/bin/a%20b.dll.zip"));
+    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    EXPECT_EQ(received(), QByteArray("contenuto"));
+    const QList<LoggedRequest> logged = requests();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged.at(0).line.toStdString(),
+              QStringLiteral("GET %1/varello/bin/a%20b.dll.zip HTTP/1.1").arg(spacePath()).toStdString());
+    EXPECT_EQ(requestHeaders(logged.at(0).headers), expectedHeaders(host()));
+}
+
+TEST_F(HttpDownloadTest, ThroughTheProxyTheRequestLineCarriesTheWholeAddress)
+{
+    // The test server answers proxy requests too, so it shows what a proxy receives.
+    serve(QStringLiteral("live.tor"), "elenco");
+    const Outcome outcome =
+        fetch(spacePath() + QStringLiteral("/varello/live.tor"), RunProxy{true, QStringLiteral("127.0.0.1"), httpPort(), false});
+    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    const QList<LoggedRequest> logged = requests();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged.at(0).line.toStdString(),
+              QStringLiteral("GET http://%1%2/varello/live.tor HTTP/1.1").arg(host(), spacePath()).toStdString());
+    EXPECT_EQ(requestHeaders(logged.at(0).headers), expectedHeaders(host()));
+}
+
+TEST_F(HttpDownloadTest, ThroughTinyproxy)
+{
+    const quint16 proxyPort = quint16(qEnvironmentVariableIntValue("BRX_PROXY_PORT"));
+    ASSERT_NE(proxyPort, 0) << "BRX_PROXY_PORT is not set: run the tests with scripts/test.sh";
+    serve(QStringLiteral("live.tor"), QByteArray(300000, 'l'));
+    const Outcome outcome =
+        fetch(spacePath() + QStringLiteral("/varello/live.tor"), RunProxy{true, QStringLiteral("127.0.0.1"), proxyPort, false});
+    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    EXPECT_EQ(received(), QByteArray(300000, 'l'));
+    ASSERT_EQ(requests().size(), 1);
+    EXPECT_TRUE(requests().at(0).header(QStringLiteral("Via")).contains(QLatin1String("tinyproxy")));
+}
+
+TEST_F(HttpDownloadTest, AWholeAnswerIsTakenToo)
+{
+    serve(QStringLiteral("a.zip"), "intero");
+    setFaults(QJsonObject{{QStringLiteral("varello/a.zip"), QJsonObject{{QStringLiteral("full"), true}}}});
+    ASSERT_TRUE(fetch(spacePath() + QStringLiteral("/varello/a.zip")).completed);
+    EXPECT_EQ(received(), QByteArray("intero"));
+}
+
+TEST_F(HttpDownloadTest, CompleteAtTheFirstTickAfterTheLastByteAndNeverBefore)
+{
+    serve(QStringLiteral("a.zip"), QByteArray(1000, 'a'));
+    // One byte short, then nothing: never complete; the idle count ends it silently.
+    setFaults(QJsonObject{{QStringLiteral("varello/a.zip"), QJsonObject{{QStringLiteral("stall"), 999}}}});
+    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/a.zip"));
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.message.isEmpty());
+    EXPECT_EQ(received().size(), 999);
+    EXPECT_EQ(labels.value(int(DownloadLabel::Taille)), QStringLiteral("1000 Bytes"));
+}
+
+TEST_F(HttpDownloadTest, ContentLengthZeroNeverCompletes)
+{
+    serve(QStringLiteral("vuoto.zip"), {});
+    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/vuoto.zip"));
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_TRUE(outcome.message.isEmpty());
+    EXPECT_GE(outcome.milliseconds, fastTimings().timeoutTicks * fastTimings().secondMs);
+}
+
+struct SilentCase {
+    const char* name;
+    const char* fault;
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SilentStopTest : public HttpDownloadTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentStopTest, NothingIsWritten)
+{
+    serve(QStringLiteral("a.zip"), "dati");
+    setFaults(QJsonObject{{QStringLiteral("varello/a.zip"), QJsonObject{{QString::fromUtf8(GetParam().fault), true}}}});
+    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/a.zip"));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.message.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, SilentStopTest,
+                         ::testing::Values(SilentCase{"NoContentLength", "no_length"}, SilentCase{"NoContentType", "no_type"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(HttpDownloadTest, AnotherStatusStopsWithItsNumber)
+{
+    setFaults(QJsonObject{{QStringLiteral("varello/a.zip"), QJsonObject{{QStringLiteral("status"), 404}}}});
+    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/a.zip"));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.message.contains(QLatin1String("404"))) << outcome.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target()));
+
+    setFaults(QJsonObject{{QStringLiteral("varello/a.zip"), QJsonObject{{QStringLiteral("status"), 302}}}});
+    EXPECT_TRUE(fetch(spacePath() + QStringLiteral("/varello/a.zip")).message.contains(QLatin1String("302")));
+}
+
+TEST_F(HttpDownloadTest, ACutAnswerStopsWithTheSocketsError)
+{
+    serve(QStringLiteral("a.zip"), QByteArray(100000, 'c'));
+    setFaults(QJsonObject{{QStringLiteral("varello/a.zip"), QJsonObject{{QStringLiteral("cut"), 5000}}}});
+    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/a.zip"));
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_EQ(received().size(), 5000);
+}
+
+TEST_F(HttpDownloadTest, NoServerStopsWithTheSocketsError)
+{
+    HttpDownload download;
+    download.setTimings(fastTimings());
+    QString message;
+    bool stopped = false;
+    QObject::connect(&download, &HttpDownload::stopped, [&](const QString& text) {
+        stopped = true;
+        message = text;
+    });
+    // A port nothing listens on: the server's own port plus one is not guaranteed free, port 1 is.
+    ASSERT_TRUE(download.AvviaConnessione(QStringLiteral("127.0.0.1:1"), QStringLiteral("/x"), target()));
+    ASSERT_TRUE(waitUntil([&] { return stopped; }));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(download.AvviaConnessione(QString(), QStringLiteral("/x"), target()));
+    EXPECT_FALSE(download.AvviaConnessione(QStringLiteral("host:99999"), QStringLiteral("/x"), target()));
+}
+
+TEST_F(HttpDownloadTest, TheProxysWaitComesBeforeTheTimers)
+{
+    serve(QStringLiteral("a.zip"), "x");
+    DownloadTimings timings = fastTimings();
+    timings.proxyWaitMs = 600;
+    const Outcome waited = fetch(spacePath() + QStringLiteral("/varello/a.zip"),
+                                 RunProxy{true, QStringLiteral("127.0.0.1"), httpPort(), true}, timings);
+    ASSERT_TRUE(waited.completed);
+    EXPECT_GE(waited.milliseconds, 600);
+    const Outcome straight = fetch(spacePath() + QStringLiteral("/varello/a.zip"),
+                                   RunProxy{true, QStringLiteral("127.0.0.1"), httpPort(), false}, timings);
+    ASSERT_TRUE(straight.completed);
+    EXPECT_LT(straight.milliseconds, 600);
+}
+
+TEST_F(HttpDownloadTest, ShowsTheSizeAndReachesAHundredPercent)
+{
+    serve(QStringLiteral("a.zip"), QByteArray(2048, 'a'));
+    ASSERT_TRUE(fetch(spacePath() + QStringLiteral("/varello/a.zip")).completed);
+    EXPECT_EQ(labels.value(int(DownloadLabel::Taille)), QStringLiteral("2.00 KB"));
+    ASSERT_FALSE(percentages.isEmpty());
+    EXPECT_EQ(percentages.last(), 100);
+}
+
+} // namespace

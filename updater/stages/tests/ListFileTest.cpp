@@ -1,0 +1,106 @@
+// The update list's lines, the paths they may name, file times and the stamp.
+#include "tests/support/QtPrinters.h"
+#include "updater/stages/FileTime.h"
+#include "updater/stages/ListFile.h"
+#include "updater/stages/ReleasePath.h"
+#include "updater/stages/ReleaseStamp.h"
+
+#include "tests/support/TempDirTest.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace updater::stages;
+
+namespace {
+
+TEST(ListFile, FolderLinesHoldZeroSizeFromTheSecondCharacter)
+{
+    EXPECT_TRUE(isFolderLine(QStringLiteral("\\Nuova,0,,|0,0")));
+    EXPECT_FALSE(isFolderLine(QStringLiteral(",0,\\bin\\a.dll,10,30/05/2014,|1,2")));
+    EXPECT_FALSE(isFolderLine(QStringLiteral("\\bin\\a.dll,10,30/05/2014,|1,2")));
+    EXPECT_EQ(folderPart(QStringLiteral("\\Nuova\\Sotto,0,")), QStringLiteral("Nuova\\Sotto"));
+}
+
+TEST(ListFile, FieldsOfAFileLine)
+{
+    const QString line = QStringLiteral("\\bin\\a.dll,1000,30/05/2014,|30374893,-349466624");
+    EXPECT_EQ(fileLineKey(line), QStringLiteral("\\bin\\a.dll,1000,30/05/2014,"));
+    EXPECT_EQ(relativePathOf(line), QStringLiteral("\\bin\\a.dll"));
+    EXPECT_EQ(sizeOf(line), 1000);
+    ASSERT_TRUE(fileTimeOf(line));
+    EXPECT_EQ(unixSecondsOf(*fileTimeOf(line)), 1401444000);
+    EXPECT_EQ(fileLineKey(QStringLiteral("\\bin\\a.dll,1000,30/05/2014")), QString());
+    EXPECT_EQ(fileLineKey(QString()), QString());
+    EXPECT_FALSE(fileTimeOf(QStringLiteral("\\a,1,d,|x,2")));
+    EXPECT_FALSE(fileTimeOf(QStringLiteral("\\a,1,d,|1")));
+    EXPECT_FALSE(sizeOf(QStringLiteral("\\a,uno,d,|1,2")));
+}
+
+struct PathCase {
+    const char* path;
+    bool accepted;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << '"' << c.path << '"';
+}
+
+class ReleasePathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ReleasePathTest, OnlyPlainNamesInsideTheInstallation)
+{
+    EXPECT_EQ(releaseSegments(QString::fromUtf8(GetParam().path)).has_value(), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ReleasePathTest,
+                         ::testing::Values(PathCase{"\\bin\\a.dll", true}, PathCase{"bin/a.dll", true},
+                                           PathCase{"\\a.b..c", true}, PathCase{"\\..\\evil", false},
+                                           PathCase{"\\bin\\..\\..\\evil", false}, PathCase{"\\C:\\x", false},
+                                           PathCase{"C:\\x", false}, PathCase{"\\\\server\\share\\x", false},
+                                           PathCase{"/etc/passwd", true}, PathCase{"\\bin\\", false},
+                                           PathCase{"\\.\\x", false}, PathCase{"", false},
+                                           PathCase{"\\a.dll:stream", false}));
+
+TEST(ReleasePath, AbsoluteLookingPathsStayBelowTheFolder)
+{
+    EXPECT_EQ(*releaseSegments(QStringLiteral("/etc/passwd")), (QStringList{QStringLiteral("etc"), QStringLiteral("passwd")}));
+}
+
+TEST(FileTime, HalvesOfTheWindowsFileTime)
+{
+    EXPECT_EQ(unixSecondsOf(quint64(quint32(30374893)) << 32 | quint32(-349466624)), 1401444000);
+    EXPECT_EQ(unixSecondsOf(116444736000000000ULL), 0);
+}
+
+class StampTest : public TempDirTest {};
+
+TEST_F(StampTest, OneLineOfDigits)
+{
+    EXPECT_EQ(readReleaseStamp(writeFile(QStringLiteral("a"), "42\n")), 42u);
+    EXPECT_EQ(readReleaseStamp(writeFile(QStringLiteral("b"), "7")), 7u);
+    EXPECT_EQ(readReleaseStamp(writeFile(QStringLiteral("c"), "43\r\n")), 43u);
+    EXPECT_FALSE(readReleaseStamp(writeFile(QStringLiteral("d"), "-1\n")));
+    EXPECT_FALSE(readReleaseStamp(writeFile(QStringLiteral("e"), "4 2\n")));
+    EXPECT_FALSE(readReleaseStamp(writeFile(QStringLiteral("f"), "")));
+    EXPECT_FALSE(readReleaseStamp(writeFile(QStringLiteral("g"), "1\n2\n")));
+    EXPECT_FALSE(readReleaseStamp(path(QStringLiteral("missing"))));
+    EXPECT_FALSE(isRollback(5, std::nullopt));
+    EXPECT_FALSE(isRollback(5, 5u));
+    EXPECT_TRUE(isRollback(4, 5u));
+}
+
+TEST_F(StampTest, FileTimeSetsAccessAndModification)
+{
+    const QString file = writeFile(QStringLiteral("x.zip"), "x");
+    QString error;
+    ASSERT_TRUE(setFileTime(file, *fileTimeOf(QStringLiteral("a,|30374893,-349466624")), error));
+    const QFileInfo info(file);
+    EXPECT_EQ(info.lastModified().toSecsSinceEpoch(), 1401444000);
+    EXPECT_EQ(info.lastRead().toSecsSinceEpoch(), 1401444000);
+    EXPECT_FALSE(setFileTime(path(QStringLiteral("missing")), 0, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
