@@ -8,8 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,10 +106,7 @@ protected:
     bool runAndKill(int delayMs) const
     {
         QProcess process;
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.start(testBinDir() + QStringLiteral("/Schemora"), {installation->folder() + QStringLiteral(",SALA")});
+        installation->start(process, QStringLiteral("SALA"));
         EXPECT_TRUE(process.waitForStarted());
         const bool ended = process.waitForFinished(delayMs);
         if (!ended) {
