@@ -16,7 +16,7 @@ QString utf8ReadAsLatin1(const QString& text)
     }
     if (!beyondAscii)
         return text;
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString decoded = decoder(text.toLatin1());
     return decoder.hasError() ? text : decoded;
 }

@@ -18,6 +18,8 @@ struct RepairCase {
     const char* shown;
 };
 
+void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.reported; }
+
 class Utf8ReadAsLatin1Test : public ::testing::TestWithParam<RepairCase> {};
 
 TEST_P(Utf8ReadAsLatin1Test, DecodesOnlyWhatIsUtf8)

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     Statements, RefusedStatementTest,
     ::testing::Values(
         // unbalanced parentheses lose no token to become another statement
-        "alter table T add constraint pk primary key (a, b", "ALTER TABLE T ADD CONSTRAINT pk PRIMARY KEY (a, b);",
+        "alter table T add constraint pk primary key (a, b", "ALTER TABLE T ADD CONSTRAINT pk PRIMARY KEY (a, b;",
         "create table x (a text(10), b long", "create table x (a text(10, b long)", "create index i on t (a, b",
         "create unique index i on t (a", "alter table t add column c text(10", "select * from t where (a = 1",
         "select * from t where a = 1)", "delete * from t where a in (select b from u",
