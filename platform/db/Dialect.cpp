@@ -632,7 +632,8 @@ void DialectBase::moveTopToLimit(Tokens& t, qsizetype sel, qsizetype number) con
     }
     // A LIMIT inside a union would limit the whole union: the select becomes a
     // derived table of its own, limited alone.
-    t.insert(end, Token{Kind::Word, QStringLiteral(" LIMIT %1) AS %2").arg(count, quoteIdentifier(QStringLiteral("top%1").arg(number)))});
+    const QString alias = quoteIdentifier(QStringLiteral("top%1").arg(number));
+    t.insert(end, Token{Kind::Word, QStringLiteral(" LIMIT %1) AS %2").arg(count, alias)});
     t.insert(sel, Token{Kind::Word, QStringLiteral("SELECT * FROM (")});
 }
 
