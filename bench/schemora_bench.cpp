@@ -136,6 +136,15 @@ Measure measureUpToDate(int repetitions, const QString& folder, const QString& c
     return m;
 }
 
+// An empty company must come out of each run with every table of the reference.
+Measure measureFromEmpty(int repetitions, const QString& folder, const QString& company, const QString& reference)
+{
+    const Measure m = measure(repetitions, [&] { emptyFile(company); }, folder);
+    if (count(company) != count(reference))
+        throw std::runtime_error("a run on an empty company did not make every table of the reference");
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -167,14 +176,14 @@ int main(int argc, char* argv[])
         measure(1, [] {}, folder); // brings the demo company up to date
         row(QStringLiteral("installation reference, up to date"), tables, measureUpToDate(repetitions, folder, company));
         row(QStringLiteral("installation reference, empty company"), tables,
-            measure(repetitions, [&] { emptyFile(company); }, folder));
+            measureFromEmpty(repetitions, folder, company, original));
 
         for (int n : {10, 50, 200}) {
             syntheticReference(original, n);
             copyFile(original, reference);
             copyFile(original, company);
             row(QStringLiteral("synthetic, up to date"), n + 1, measureUpToDate(repetitions, folder, company));
-            row(QStringLiteral("synthetic, empty company"), n + 1, measure(repetitions, [&] { emptyFile(company); }, folder));
+            row(QStringLiteral("synthetic, empty company"), n + 1, measureFromEmpty(repetitions, folder, company, original));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "schemora_bench: %s\n", e.what());

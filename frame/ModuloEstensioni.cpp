@@ -13,6 +13,8 @@
 
 #include <QLabel>
 
+#include <cmath>
+
 namespace frame {
 
 namespace {
@@ -62,12 +64,13 @@ QVariant asNumber(const QVariant& value)
     throw platform::Error(platform::Error::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
 }
 
-// The link id: the leading number of the text after the key's first ":".
+// The link id: the leading number of the text after the key's first ":". A
+// whole number outside the range is the overflow error.
 QVariant linkId(const QString& chiave)
 {
     const double id = Val(chiave.mid(chiave.indexOf(QLatin1Char(':')) + 1));
-    if (id == static_cast<double>(static_cast<qlonglong>(id)))
-        return static_cast<qlonglong>(id);
+    if (id == std::trunc(id))
+        return platform::text::wholeNumber(id);
     return id;
 }
 

@@ -144,6 +144,24 @@ TEST_F(CaricaEstensioniLinkTest, HelpItemAndUnknownLinksDoNothing)
     EXPECT_TRUE(visibleForms(QStringLiteral("FrameTestA")).isEmpty());
 }
 
+// A link id too large for a whole number is the runtime's overflow error, in
+// the usual box; nothing is looked up and nothing opens.
+TEST_F(CaricaEstensioniLinkTest, ALinkIdOutsideTheRangeIsTheOverflowError)
+{
+    for (const QString& chiave : {QStringLiteral("Link:9.3e18"), QStringLiteral("Link:1e30"), QStringLiteral("Link:-1e30")}) {
+        SCOPED_TRACE(chiave.toStdString());
+        messages.value()->clear();
+        host->clearCalls();
+        frame::CaricaEstensioniLink(chiave, &etiId, record, QString());
+        const QList<platform::ui::ShownItem>& shown = messages.value()->shown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.at(0).message.text, kErrorText + chiave + QStringLiteral(":15\r\r6 - Overflow"));
+        EXPECT_EQ(shown.at(0).message.icon, platform::ui::Icon::Critical);
+        EXPECT_TRUE(host->calls().isEmpty());
+        EXPECT_TRUE(visibleForms(QStringLiteral("FrameTestA")).isEmpty());
+    }
+}
+
 struct ErrorCase {
     const char* nome;
     const char* sqlMenu; // makes the link fail

@@ -1,5 +1,7 @@
 #include "installation/builder/InstallationBuilder.h"
 
+#include "installation/builder/OperatorPasswords.h"
+
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
 
@@ -113,6 +115,7 @@ QStringList InstallationBuilder::buildProgramFolder(const QString& programFolder
         auto connection = openAccessFile(file);
         platform::db::Transaction transaction(*connection);
         apply(*connection, description);
+        hashOperatorPasswords(*connection);
         transaction.commit();
         connection->close();
     }
@@ -164,6 +167,7 @@ void InstallationBuilder::buildInto(const QString& connectionString, const QStri
         before = connection->dialect().tables(*connection);
         platform::db::Transaction transaction(*connection);
         apply(*connection, description);
+        hashOperatorPasswords(*connection);
         transaction.commit();
         connection->close();
     } catch (const platform::Error&) {

@@ -16,6 +16,9 @@ class InstallationBuilder {
 public:
     explicit InstallationBuilder(const QString& descriptionsRoot);
 
+    // Operator passwords the descriptions write in clear are stored hashed
+    // (OperatorPasswords.h), in every database made.
+    //
     // Every database description (or only the one named) into its file under
     // the program folder. The files are built in a temporary folder inside the
     // program folder and moved into place only when all of them succeeded, so

@@ -1,6 +1,7 @@
 // brx_mkinstall run on its own: a fresh folder, a server database, bad descriptions.
 #include "installation/tests/InstallationChecks.h"
 #include "platform/db/Recordset.h"
+#include "platform/security/PasswordHash.h"
 #include "tests/support/MariaDbTestServer.h"
 #include "tests/support/TempDirTest.h"
 
@@ -256,6 +257,43 @@ TEST_F(MkInstall, CompanySchemaOnMariaDbHasTheTablesAndColumnsOfSqlite)
     EXPECT_TRUE(onServer->scalar(QStringLiteral("select Amministratore from operatori where CodiceUtente=?"),
                                  {QStringLiteral("admin")}).toBool());
     onServer.reset();
+    server.dropDatabase(name);
+}
+
+// The seed's operator passwords are stored hashed on every engine: a plain one
+// becomes its hash, an empty one and a hash already made stay as they are.
+TEST_F(MkInstall, OperatorPasswordsAreStoredHashedOnEveryEngine)
+{
+    const QString made = platform::security::hashPassword(QStringLiteral("Fatto"));
+    writeFile(QStringLiteral("d/operatori/10-operatori.sql"),
+              "CREATE TABLE operatori (id counter primary key, CodiceUtente text(20), Password text(255));\n"
+              "INSERT INTO operatori (CodiceUtente, Password) VALUES ('ADMIN', 'admin');\n"
+              "INSERT INTO operatori (CodiceUtente, Password) VALUES ('CASSA', 'Città 2024');\n"
+              "INSERT INTO operatori (CodiceUtente, Password) VALUES ('VUOTO', '');\n"
+              "INSERT INTO operatori (CodiceUtente, Password) VALUES ('NULLO', Null);\n"
+              "INSERT INTO operatori (CodiceUtente, Password) VALUES ('FATTO', '" + made.toUtf8() + "');\n");
+    const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();
+    const QString name = QStringLiteral("brx_installation_passwords");
+    ASSERT_TRUE(server.recreateDatabase(name));
+    for (const QString& text : {QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(path(QStringLiteral("ops.mdb"))),
+                                server.connectionString(name)}) {
+        SCOPED_TRACE(text.toStdString());
+        const ProcessResult result = runBuilder({path(QStringLiteral("d")), QStringLiteral("--connection"), text,
+                                                 QStringLiteral("--only"), QStringLiteral("operatori")});
+        ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+        auto db = platform::db::Connection::open(text);
+        QMap<QString, QVariant> stored;
+        for (const QVariantList& r : db->prepare(QStringLiteral("select CodiceUtente, Password from operatori")).rows())
+            stored.insert(r.at(0).toString(), r.at(1));
+        for (const auto& [code, typed] : {std::pair{"ADMIN", "ADMIN"}, std::pair{"CASSA", "città 2024"}}) {
+            const QString hash = stored.value(QString::fromUtf8(code)).toString();
+            EXPECT_TRUE(platform::security::isHashed(hash)) << code;
+            EXPECT_TRUE(platform::security::verifyPassword(QString::fromUtf8(typed), hash).accepted) << code;
+        }
+        EXPECT_EQ(stored.value(QStringLiteral("VUOTO")).toString(), QString());
+        EXPECT_FALSE(stored.value(QStringLiteral("NULLO")).isValid());
+        EXPECT_EQ(stored.value(QStringLiteral("FATTO")).toString(), made);
+    }
     server.dropDatabase(name);
 }
 

@@ -195,7 +195,7 @@ TEST_P(Installation, DemoOperatorIsInBothOperatorTablesWithEveryRight)
     ASSERT_EQ(row->recordCount(), 1);
     const QString stored = row->text(QStringLiteral("Password"));
     EXPECT_TRUE(platform::security::verifyPassword(QStringLiteral("admin"), stored).accepted);
-    EXPECT_EQ(stored, QStringLiteral("admin")); // plain in the seed, hashed at the first login
+    EXPECT_TRUE(platform::security::isHashed(stored)) << "plain in the seed, hashed by the builder";
     for (const char* right : Rights)
         EXPECT_TRUE(row->value(QString::fromLatin1(right)).toBool()) << right;
 }
@@ -265,6 +265,33 @@ TEST(InstalledLayout, SettingsFileHoldsTheSystemDatabasePassword)
     const platform::settings::InstallationSettings settings(testInstallationDir());
     EXPECT_EQ(settings.value(QStringLiteral("Varello"), QStringLiteral("SystemPassword")),
               QStringLiteral("QuadroVerbaPassoX"));
+}
+
+// The settings hold the system database's password: neither the demo's nor the
+// pristine copy's can be read by every user of the machine.
+TEST(InstalledLayout, SettingsFileIsNotReadableByOthers)
+{
+    const QDir demo(QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/installation"));
+    for (const QString& file : {installed(QStringLiteral("Parametri/Installazione.ini")),
+                                demo.filePath(QStringLiteral("Parametri/Installazione.ini"))}) {
+        SCOPED_TRACE(file.toStdString());
+        const QFileDevice::Permissions permissions = QFileInfo(file).permissions();
+        EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+        EXPECT_FALSE(permissions & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        EXPECT_FALSE(permissions & (QFileDevice::WriteGroup | QFileDevice::ExeGroup));
+    }
+}
+
+// What sqlite3 shows of the demo's operators: hashes only.
+TEST(InstalledLayout, NoOperatorPasswordIsStoredInClear)
+{
+    const ProcessResult result = runSqlite3(installed(QStringLiteral("database/Demo.mdb")),
+                                            QStringLiteral("select Password from operatori;"));
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QStringList passwords = result.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(passwords.isEmpty());
+    for (const QString& password : passwords)
+        EXPECT_TRUE(password.startsWith(QStringLiteral("pbkdf2$"))) << password.toStdString();
 }
 
 TEST(InstalledLayout, EveryComponentLibraryIsRegistered)

@@ -144,10 +144,19 @@ QString ComponentRegistry::registryFile() const
 
 QString ComponentRegistry::libraryFor(const QString& progId) const
 {
-    const QList<Entry> entries = readEntries(registryFile());
+    const QString file = registryFile();
+    const QList<Entry> entries = readEntries(file);
     for (const Entry& entry : entries) {
-        if (entry.progId.compare(progId, Qt::CaseInsensitive) == 0)
-            return QFileInfo(paths::resolve(m_binFolder, entry.library)).absoluteFilePath();
+        if (entry.progId.compare(progId, Qt::CaseInsensitive) != 0)
+            continue;
+        // Whoever can write the registry must not be able to load code from
+        // anywhere else: a library is a file of bin/, named by its name alone.
+        if (!paths::isPlainName(entry.library))
+            throw Error(RegistryFileError,
+                        QStringLiteral("Il registro dei componenti \"%1\" nomina per \"%2\" la libreria \"%3\", che "
+                                       "non è un file della cartella bin/: è ammesso solo il nome di un file di bin/.")
+                            .arg(file, entry.progId, entry.library.left(200)));
+        return QFileInfo(paths::resolve(m_binFolder, entry.library)).absoluteFilePath();
     }
     return {};
 }
@@ -198,6 +207,11 @@ void ComponentRegistry::add(const QStringList& progIds, const QString& libraryFi
     QList<Entry> entries = readEntries(file);
     const QString absoluteLibrary = QFileInfo(libraryFile).absoluteFilePath();
     const QString relative = QDir(QFileInfo(m_binFolder).absoluteFilePath()).relativeFilePath(absoluteLibrary);
+    if (!paths::isPlainName(relative))
+        throw Error(RegistryFileError,
+                    QStringLiteral("La libreria \"%1\" non è un file della cartella \"%2\": il registro dei "
+                                   "componenti nomina solo librerie di bin/.")
+                        .arg(absoluteLibrary, m_binFolder));
     for (const QString& progId : progIds) {
         if (progId.trimmed().isEmpty() || progId.contains(QLatin1Char('=')) || progId.contains(QLatin1Char(' ')))
             throw Error(Error::InvalidProcedureCall, QStringLiteral("ProgID non valido: \"%1\"").arg(progId));

@@ -1,7 +1,8 @@
 #pragma once
 // The component registry: which library file gives which ProgID. It is the file
 // "Componenti.reg" in the installation's bin/ folder, one "ProgID=library" line
-// each (library relative to bin/). ProgIDs match without regard to case.
+// each; the library is the name of a file of bin/, nothing else. ProgIDs match
+// without regard to case.
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,7 +29,8 @@ public:
     QString registryFile() const;
 
     // Library file (absolute) registered for a ProgID; empty when not registered.
-    // Throws RegistryFileError when the registry file is unreadable or garbled.
+    // Throws RegistryFileError when the registry file is unreadable or garbled,
+    // or names for the ProgID anything but a file of bin/.
     QString libraryFor(const QString& progId) const;
 
     // Creates an object of the class. Throws platform::Error 429 when the ProgID is
@@ -48,7 +50,8 @@ public:
     }
 
     // Adds or removes ProgIDs of a library (what a library's self-registration
-    // does). Throws platform::Error when the registry file cannot be written.
+    // does). Throws platform::Error when the registry file cannot be written or
+    // the library is not a file of bin/.
     void add(const QStringList& progIds, const QString& libraryFile);
     void remove(const QStringList& progIds);
 

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/DriverError.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 
@@ -63,7 +64,7 @@ void Connection::openDatabase()
         throw;
     }
     if (!m_db.open()) {
-        const QString why = clean(m_db.lastError().text());
+        const QString why = clean(driverErrorText(m_db.lastError(), m_db.driver()));
         close();
         throw Error(Error::DriverError, QStringLiteral("Connessione al database non riuscita: %1").arg(why));
     }
@@ -153,13 +154,14 @@ const QList<ColumnInfo>& Connection::tableColumns(const QString& table)
 
 // ---------------------------------------------------------------- transactions
 
-void Connection::beginTransaction()
+void Connection::beginTransaction(bool takeWriteLock)
 {
     if (m_transactionDepth == 0) {
         checkOpen();
-        if (!m_db.transaction())
-            throw Error(Error::DriverError,
-                        QStringLiteral("Impossibile iniziare la transazione: %1").arg(clean(m_db.lastError().text())));
+        const QSqlError error = m_dialect->beginTransaction(m_db, takeWriteLock);
+        if (error.isValid())
+            throw Error(Error::DriverError, QStringLiteral("Impossibile iniziare la transazione: %1")
+                                                .arg(clean(driverErrorText(error, m_db.driver()))));
         m_rollbackOnly = false;
     }
     ++m_transactionDepth;
@@ -178,7 +180,7 @@ void Connection::commit()
                     QStringLiteral("La transazione è stata annullata: una sua parte non è riuscita."));
     }
     if (!m_db.commit()) {
-        const QString why = clean(m_db.lastError().text());
+        const QString why = clean(driverErrorText(m_db.lastError(), m_db.driver()));
         m_db.rollback();
         throw Error(Error::DriverError, QStringLiteral("Conferma della transazione non riuscita: %1").arg(why));
     }
@@ -196,9 +198,9 @@ void Connection::rollback()
     m_db.rollback();
 }
 
-Transaction::Transaction(Connection& connection) : m_connection(connection)
+Transaction::Transaction(Connection& connection, WriteLock lock) : m_connection(connection)
 {
-    m_connection.beginTransaction();
+    m_connection.beginTransaction(lock == WriteLock::AtStart);
 }
 
 Transaction::~Transaction()

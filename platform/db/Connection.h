@@ -53,7 +53,9 @@ public:
     // Runs engine-native SQL without translation (DDL built by a dialect).
     int executeNative(const QString& sql, const QVariantList& values = {});
 
-    void beginTransaction();
+    // takeWriteLock: the engine's write lock is taken at the start (Dialect::
+    // beginTransaction); a nested transaction joins the outer one as it is.
+    void beginTransaction(bool takeWriteLock = false);
     void commit();
     void rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
@@ -91,7 +93,10 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 // Rolls back unless committed; nested guards on one connection join the outer one.
 class Transaction {
 public:
-    explicit Transaction(Connection& connection);
+    // When the engine's write lock is taken: at the first write, or at once (a
+    // transaction that reads before it writes and must not fail on a lock halfway).
+    enum class WriteLock { AtFirstWrite, AtStart };
+    explicit Transaction(Connection& connection, WriteLock lock = WriteLock::AtFirstWrite);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;

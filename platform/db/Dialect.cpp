@@ -8,6 +8,8 @@
 #include "platform/db/SqliteDialect.h"
 #include "platform/errors/Error.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace platform::db {
@@ -37,6 +39,11 @@ std::unique_ptr<Cursor> Dialect::prepare(QSqlDatabase& db, const QString& native
     query.setForwardOnly(true);
     setUpQuery(query);
     return std::make_unique<QtSqlCursor>(std::move(query), nativeSql);
+}
+
+QSqlError Dialect::beginTransaction(QSqlDatabase& db, bool) const
+{
+    return db.transaction() ? QSqlError() : db.lastError();
 }
 
 QString Dialect::insertDefaultRow(const QString& quotedTable) const
@@ -474,6 +481,9 @@ QString DialectBase::render(const Tokens& tokens) const
 QString DialectBase::translate(const QString& accessSql) const
 {
     const Tokens t = lex(accessSql);
+    // An unclosed "(" would otherwise lose the token before the end, and the
+    // rest could read as another valid statement.
+    requireBalancedParentheses(t);
     const qsizetype a = skipSpace(t, 0);
     if (a >= t.size())
         return accessSql;
@@ -550,45 +560,81 @@ QString DialectBase::translateDml(Tokens t) const
         for (qsizetype i = 0; i < t.size(); ++i)
             if (t[i].isWord(QLatin1StringView("select")))
                 selects.append(i);
-        for (qsizetype si = selects.size() - 1; si >= 0; --si) {
-            const qsizetype sel = selects[si];
-            qsizetype k = skipSpace(t, sel + 1);
-            if (k < t.size() && (t[k].isWord(QLatin1StringView("distinct")) || t[k].isWord(QLatin1StringView("all"))))
-                k = skipSpace(t, k + 1);
-            if (k >= t.size() || !t[k].isWord(QLatin1StringView("top")))
-                continue;
-            const qsizetype n = skipSpace(t, k + 1);
-            if (n >= t.size() || t[n].kind != Kind::Number)
-                continue;
-            const qsizetype pc = skipSpace(t, n + 1);
-            if (pc < t.size() && t[pc].isWord(QLatin1StringView("percent")))
-                throw Error(Error::DriverError,
-                            QStringLiteral("SELECT TOP ... PERCENT non è supportato su questo database."));
-            const QString count = t[n].text;
-            // remove "top N" and the blank after it
-            t.remove(k, pc - k);
-            // end of this select: a ")" closing its parenthesis, a ";" or the end
-            int depth = 0;
-            qsizetype end = t.size();
-            for (qsizetype j = sel + 1; j < t.size(); ++j) {
-                if (t[j].isSymbol(QLatin1StringView("(")))
-                    ++depth;
-                else if (t[j].isSymbol(QLatin1StringView(")"))) {
-                    if (--depth < 0) {
-                        end = j;
-                        break;
-                    }
-                } else if (depth == 0 && t[j].isSymbol(QLatin1StringView(";"))) {
-                    end = j;
-                    break;
-                }
-            }
-            while (end > sel + 1 && t[end - 1].kind == Kind::Space)
-                --end;
-            t.insert(end, Token{Kind::Word, QStringLiteral(" LIMIT ") + count});
-        }
+        // From the last select back, so the positions of the earlier ones hold.
+        for (qsizetype si = selects.size() - 1; si >= 0; --si)
+            moveTopToLimit(t, selects[si], si + 1);
     }
     return render(t);
+}
+
+// A select of a union reaches the next UNION; the last one reaches the union's
+// ORDER BY, which orders the whole union.
+static bool followsUnion(const Tokens& t, qsizetype sel)
+{
+    qsizetype k = sel - 1;
+    while (k >= 0 && t[k].kind == Kind::Space)
+        --k;
+    if (k >= 0 && (t[k].isWord(QLatin1StringView("all")) || t[k].isWord(QLatin1StringView("distinct")))) {
+        --k;
+        while (k >= 0 && t[k].kind == Kind::Space)
+            --k;
+    }
+    return k >= 0 && t[k].isWord(QLatin1StringView("union"));
+}
+
+void DialectBase::moveTopToLimit(Tokens& t, qsizetype sel, qsizetype number) const
+{
+    qsizetype k = skipSpace(t, sel + 1);
+    if (k < t.size() && (t[k].isWord(QLatin1StringView("distinct")) || t[k].isWord(QLatin1StringView("all"))))
+        k = skipSpace(t, k + 1);
+    if (k >= t.size() || !t[k].isWord(QLatin1StringView("top")))
+        return;
+    const qsizetype n = skipSpace(t, k + 1);
+    if (n >= t.size() || t[n].kind != Kind::Number)
+        return;
+    const qsizetype pc = skipSpace(t, n + 1);
+    if (pc < t.size() && t[pc].isWord(QLatin1StringView("percent")))
+        throw Error(Error::DriverError, QStringLiteral("SELECT TOP ... PERCENT non è supportato su questo database."));
+    const QString count = t[n].text;
+    // remove "top N" and the blank after it
+    t.remove(k, pc - k);
+
+    // The end of this select: a ")" closing its parenthesis, a ";", the next
+    // UNION, the union's ORDER BY, or the end.
+    bool inUnion = followsUnion(t, sel);
+    int depth = 0;
+    qsizetype end = t.size();
+    for (qsizetype j = sel + 1; j < t.size(); ++j) {
+        if (t[j].isSymbol(QLatin1StringView("("))) {
+            ++depth;
+        } else if (t[j].isSymbol(QLatin1StringView(")"))) {
+            if (--depth < 0) {
+                end = j;
+                break;
+            }
+        } else if (depth == 0 && t[j].isSymbol(QLatin1StringView(";"))) {
+            end = j;
+            break;
+        } else if (depth == 0 && t[j].isWord(QLatin1StringView("union"))) {
+            inUnion = true;
+            end = j;
+            break;
+        } else if (depth == 0 && inUnion && t[j].isWord(QLatin1StringView("order"))) {
+            end = j;
+            break;
+        }
+    }
+    while (end > sel + 1 && t[end - 1].kind == Kind::Space)
+        --end;
+    if (!inUnion) {
+        t.insert(end, Token{Kind::Word, QStringLiteral(" LIMIT ") + count});
+        return;
+    }
+    // A LIMIT inside a union would limit the whole union: the select becomes a
+    // derived table of its own, limited alone.
+    const QString alias = quoteIdentifier(QStringLiteral("top%1").arg(number));
+    t.insert(end, Token{Kind::Word, QStringLiteral(" LIMIT %1) AS %2").arg(count, alias)});
+    t.insert(sel, Token{Kind::Word, QStringLiteral("SELECT * FROM (")});
 }
 
 DialectBase::ColumnDef DialectBase::parseColumn(const Tokens& item) const
@@ -822,23 +868,48 @@ QString DialectBase::translateCreateIndex(const Tokens& t, qsizetype indexWord, 
         cols.append(c);
     }
     const QString columns = u'(' + cols.join(QStringLiteral(", ")) + u')';
-    // Access options: WITH PRIMARY | DISALLOW NULL | IGNORE NULL
-    bool primary = false;
-    qsizetype w = skipSpace(t, e);
-    QString tail;
-    if (w < t.size() && t[w].isWord(QLatin1StringView("with"))) {
-        for (qsizetype k = w + 1; k < t.size(); ++k) {
-            if (t[k].isWord(QLatin1StringView("primary")))
-                primary = true;
-            if (t[k].isSymbol(QLatin1StringView(";"))) {
-                tail = render(t.mid(k));
-                break;
-            }
-        }
+    // Access's options: WITH PRIMARY | DISALLOW NULL | IGNORE NULL, one of them.
+    const qsizetype w = skipSpace(t, e);
+    if (w >= t.size() || !t[w].isWord(QLatin1StringView("with")))
+        return createIndex(unique, t[n].name(), t[tb].name(), columns, false) + render(t.mid(e));
+    const qsizetype o = skipSpace(t, w + 1);
+    const qsizetype o2 = skipSpace(t, o + 1);
+    const auto optionIs = [&](const char* first, const char* second) {
+        return o < t.size() && t[o].isWord(QLatin1StringView(first))
+            && (!second || (o2 < t.size() && t[o2].isWord(QLatin1StringView(second))));
+    };
+    QString index;
+    qsizetype after = 0;
+    if (optionIs("primary", nullptr)) {
+        index = createIndex(unique, t[n].name(), t[tb].name(), columns, true);
+        after = o + 1;
+    } else if (optionIs("ignore", "null")) {
+        QStringList names;
+        for (const Tokens& col : splitTopLevel(t, p + 1, e - 1))
+            if (!col.isEmpty())
+                names.append(quoteIdentifier(col[0].name()));
+        index = createIndex(unique, t[n].name(), t[tb].name(), columns, false) + ignoreNullFilter(names);
+        after = o2 + 1;
+    } else if (optionIs("disallow", "null")) {
+        // No engine here can make an index refuse Nulls: the rule would be lost.
+        throw Error(Error::DriverError,
+                    QStringLiteral("CREATE INDEX ... WITH DISALLOW NULL non è supportato su questo database: "
+                                   "dichiarare NOT NULL le colonne dell'indice."));
     } else {
-        tail = render(t.mid(e));
+        throw Error(Error::DriverError, QStringLiteral("CREATE INDEX ... WITH: opzione non riconosciuta (ammesse "
+                                                       "PRIMARY, DISALLOW NULL, IGNORE NULL)."));
     }
-    return createIndex(unique, t[n].name(), t[tb].name(), columns, primary) + tail;
+    const qsizetype rest = skipSpace(t, after);
+    if (rest < t.size() && !t[rest].isSymbol(QLatin1StringView(";")))
+        throw Error(Error::DriverError,
+                    QStringLiteral("CREATE INDEX ... WITH: testo non riconosciuto dopo l'opzione: %1")
+                        .arg(join(t, rest).left(40)));
+    return index + render(t.mid(rest));
+}
+
+QString DialectBase::ignoreNullFilter(const QStringList&) const
+{
+    return {};
 }
 
 } // namespace platform::db

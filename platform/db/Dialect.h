@@ -15,6 +15,7 @@
 #include <memory>
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 namespace platform::db {
@@ -35,6 +36,11 @@ public:
     virtual void setUpSession(Connection& connection) const;
     // A statement prepared on the engine; throws platform::Error.
     virtual std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const;
+    // Starts a transaction on the engine. takeWriteLock: the write lock is taken
+    // at once (SQLite's BEGIN IMMEDIATE), so a transaction that reads before it
+    // writes waits for another writer at its start instead of failing halfway.
+    // An invalid QSqlError when it started.
+    virtual QSqlError beginTransaction(QSqlDatabase& db, bool takeWriteLock) const;
     // INSERT of a row whose every column takes its default.
     virtual QString insertDefaultRow(const QString& quotedTable) const;
 

@@ -63,6 +63,10 @@ protected:
     virtual QString createIndex(bool unique, const QString& index, const QString& table,
                                 const QString& columns, bool primary) const;
     virtual QString dropIndex(const QString& index, const QString& table) const;
+    // What makes an index leave out the rows with a Null in its columns (Access's
+    // WITH IGNORE NULL). Empty where a unique index already admits any number of
+    // such rows and nothing else tells the two apart.
+    virtual QString ignoreNullFilter(const QStringList& quotedColumns) const;
     // ALTER TABLE t ADD CONSTRAINT name PRIMARY KEY (columns); empty: as written.
     virtual QString addPrimaryKey(const QString& table, const QString& name, const QString& columns) const;
     virtual bool usesTop() const { return false; }
@@ -81,6 +85,9 @@ private:
     QChar m_closeQuote;
 
     QString translateDml(sqltext::Tokens tokens) const;
+    // "top N" of the select at that token -> LIMIT N at its end (number names a
+    // select of a union that must become a derived table).
+    void moveTopToLimit(sqltext::Tokens& tokens, qsizetype select, qsizetype number) const;
     QString translateCreateTable(const sqltext::Tokens& tokens, qsizetype nameIndex) const;
     QString translateAlterTable(const sqltext::Tokens& tokens, qsizetype nameIndex) const;
     QString translateCreateIndex(const sqltext::Tokens& tokens, qsizetype indexWord, bool unique) const;

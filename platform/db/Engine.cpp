@@ -77,8 +77,11 @@ bool isTrue(const QString& v)
 ConnectionInfo ConnectionInfo::parse(const QString& connectionString)
 {
     ConnectionInfo info;
-    const QString lower = connectionString.toLower();
     const auto pairs = splitPairs(connectionString);
+    // Only the provider and the driver name the engine: a server, database, user
+    // or password that happens to read "SQL Server" or "Microsoft Access" must
+    // not open the company on another engine.
+    const QString lower = (first(pairs, {"provider"}) + u';' + first(pairs, {"driver"})).toLower();
 
     if (lower.contains(u"microsoft access") || lower.contains(u"microsoft.jet.oledb")) {
         info.engine = Engine::Access;
@@ -133,7 +136,8 @@ ConnectionInfo ConnectionInfo::parse(const QString& connectionString)
     }
     // The text may hold a password: it never goes into the message.
     throw Error(Error::DriverError,
-                QStringLiteral("Stringa di connessione non riconosciuta: non indica né Access, né SQL Server, né MySQL."));
+                QStringLiteral("Stringa di connessione non riconosciuta: il provider o il driver non indica né Access, "
+                               "né SQL Server, né MySQL."));
 }
 
 } // namespace platform::db

@@ -6,10 +6,12 @@ namespace platform::db {
 // Access files are SQLite databases here; SQL Server is reached through ODBC/FreeTDS.
 enum class Engine { Access, SqlServer, MySql };
 
-// What a connection string says, by the suite's one rule (first match wins, keys
-// without regard to case): "Microsoft Access" or "Microsoft.Jet.OLEDB" -> Access
-// (file from Dbq= or Data Source=); "SQL Server" or "SQLOLEDB" -> SqlServer;
-// "MySQL" -> MySql. Throws platform::Error when no engine matches.
+// What a connection string says, by the suite's one rule applied to the values
+// of its Provider= and Driver= keys only (first match wins, without regard to
+// case): "Microsoft Access" or "Microsoft.Jet.OLEDB" -> Access (file from Dbq=
+// or Data Source=); "SQL Server" or "SQLOLEDB" -> SqlServer; "MySQL" -> MySql.
+// The other values (server, database, user, password) never decide it. Throws
+// platform::Error when no engine matches.
 struct ConnectionInfo {
     Engine engine = Engine::Access;
     QString file;      // Access

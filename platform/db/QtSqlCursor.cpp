@@ -1,6 +1,7 @@
 #include "platform/db/QtSqlCursor.h"
 
 #include "platform/db/DialectBase.h"
+#include "platform/db/DriverError.h"
 #include "platform/db/Values.h"
 #include "platform/errors/Error.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 [[noreturn]] void fail(const QSqlQuery& query)
 {
-    throw Error(Error::DriverError, query.lastError().text());
+    throw Error(Error::DriverError, driverErrorText(query.lastError(), query.driver()));
 }
 
 // The type of a column that comes from no table, from the driver's description.

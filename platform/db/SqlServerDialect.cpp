@@ -170,4 +170,9 @@ QList<IndexInfo> SqlServerDialect::indexes(Connection& connection, const QString
         {table}));
 }
 
+QString SqlServerDialect::ignoreNullFilter(const QStringList& quotedColumns) const
+{
+    return QStringLiteral(" WHERE ") + quotedColumns.join(QStringLiteral(" IS NOT NULL AND ")) + QStringLiteral(" IS NOT NULL");
+}
+
 } // namespace platform::db

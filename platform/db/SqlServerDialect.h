@@ -19,6 +19,8 @@ protected:
                         QList<TableConstraint> constraints, const QString& tail) const override;
     bool usesTop() const override { return true; }
     QString addColumn(const QString& table, const ColumnDef& column, bool columnWord) const override;
+    // A unique index admits one Null only: a filtered index leaves those rows out.
+    QString ignoreNullFilter(const QStringList& quotedColumns) const override;
 };
 
 } // namespace platform::db

@@ -1,5 +1,7 @@
 #include "platform/db/SqlText.h"
 
+#include "platform/errors/Error.h"
+
 namespace platform::db::sqltext {
 
 QString Token::name() const
@@ -135,6 +137,14 @@ qsizetype skipSpace(const Tokens& tokens, qsizetype i)
     return i;
 }
 
+static Error unbalanced(const char* what)
+{
+    return Error(Error::DriverError,
+                 QStringLiteral("Parentesi non bilanciate nell'istruzione SQL: %1.").arg(QString::fromUtf8(what)));
+}
+
+static const char* const kUnclosed = "una \"(\" non è chiusa";
+
 qsizetype matchParen(const Tokens& tokens, qsizetype i)
 {
     int depth = 0;
@@ -146,7 +156,20 @@ qsizetype matchParen(const Tokens& tokens, qsizetype i)
                 return i + 1;
         }
     }
-    return tokens.size();
+    throw unbalanced(kUnclosed);
+}
+
+void requireBalancedParentheses(const Tokens& tokens)
+{
+    int depth = 0;
+    for (const Token& t : tokens) {
+        if (t.isSymbol(QLatin1StringView("(")))
+            ++depth;
+        else if (t.isSymbol(QLatin1StringView(")")) && --depth < 0)
+            throw unbalanced("una \")\" non ha la sua \"(\"");
+    }
+    if (depth > 0)
+        throw unbalanced(kUnclosed);
 }
 
 Tokens trimmed(const Tokens& tokens)

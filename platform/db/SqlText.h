@@ -36,7 +36,10 @@ QString join(const Tokens& tokens, qsizetype from = 0, qsizetype to = -1);
 // Index of the next token that is not a blank at or after i; tokens.size() when none.
 qsizetype skipSpace(const Tokens& tokens, qsizetype i);
 // Index of the token after the bracket that closes the "(" at i (depth counting).
+// Throws platform::Error when it is never closed.
 qsizetype matchParen(const Tokens& tokens, qsizetype i);
+// Throws platform::Error unless every "(" outside literals has its ")" after it.
+void requireBalancedParentheses(const Tokens& tokens);
 // Drops blanks at both ends.
 Tokens trimmed(const Tokens& tokens);
 // Splits at commas outside parentheses.

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 
 namespace platform::db {
@@ -40,6 +42,14 @@ void SqliteDialect::setUpSession(Connection& connection) const
 std::unique_ptr<Cursor> SqliteDialect::prepare(QSqlDatabase& db, const QString& nativeSql) const
 {
     return std::make_unique<SqliteCursor>(db, nativeSql);
+}
+
+QSqlError SqliteDialect::beginTransaction(QSqlDatabase& db, bool takeWriteLock) const
+{
+    if (!takeWriteLock)
+        return Dialect::beginTransaction(db, false);
+    QSqlQuery begin(db);
+    return begin.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : begin.lastError();
 }
 
 // Dates are ISO text; midnight is the date alone, so that a stored day compares

@@ -11,6 +11,7 @@ public:
     void setUpSession(Connection& connection) const override;
     // Straight on the SQLite handle: the fast path of the snapshots and batches.
     std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const override;
+    QSqlError beginTransaction(QSqlDatabase& db, bool takeWriteLock) const override;
     QStringList tables(Connection& connection) const override;
     QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;
     QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;

@@ -17,4 +17,9 @@ Error objectNotSet()
     return Error(Error::ObjectNotSet, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
 }
 
+Error overflow()
+{
+    return Error(Error::Overflow, QStringLiteral("Overflow"));
+}
+
 } // namespace platform

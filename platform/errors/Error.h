@@ -16,6 +16,7 @@ public:
         FileNotFound = 53,
         PathNotFound = 76,
         InvalidProcedureCall = 5,
+        Overflow = 6,             // a number outside the range of its type
         TypeMismatch = 13,
         ItemNotFound = 3265,      // field or item not in the collection
         ObjectNotSet = 91,        // a member used on an object that was never created
@@ -37,5 +38,7 @@ private:
 // Error 91 in the runtime's words, for a member used on an object (the host, a
 // form, a control) that is not there.
 Error objectNotSet();
+// Error 6 in the runtime's words.
+Error overflow();
 
 } // namespace platform

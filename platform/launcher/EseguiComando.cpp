@@ -15,7 +15,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include <cstdlib>
+#include <cmath>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcLauncher, "brixola.launcher")
@@ -41,10 +41,11 @@ enum class RowAction : int {
     ProgramWithOperator = 20,
 };
 
-// The leading whole number of a text, as the suite's Val() reads it.
+// The leading whole number of a text, as the suite's Val() reads it; a number
+// outside the range is the overflow error.
 long long val(const QString& text)
 {
-    return static_cast<long long>(platform::text::Val(text));
+    return platform::text::wholeNumber(platform::text::Val(text));
 }
 
 struct MenuRow {
@@ -188,7 +189,8 @@ void Launch::run()
             if (secondComma < 0)
                 throw platform::Error(platform::Error::InvalidProcedureCall,
                                       QStringLiteral("Chiamata di routine o argomento non validi"));
-            m_preferredFlag = std::llabs(val(m_menuCode.mid(firstComma + 1, secondComma - firstComma - 1)));
+            m_preferredFlag = platform::text::wholeNumber(
+                std::fabs(platform::text::Val(m_menuCode.mid(firstComma + 1, secondComma - firstComma - 1))));
         });
         if (m_stopped)
             return;

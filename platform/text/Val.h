@@ -9,4 +9,9 @@ namespace platform::text {
 // first character that is not part of the number. No number gives 0.
 double Val(const QString& text);
 
+// A number (a Val() result) as a whole number, its fraction dropped. Outside the
+// range of long long, or not a number, it is the runtime's overflow error (6):
+// throws platform::Error.
+long long wholeNumber(double value);
+
 } // namespace platform::text

@@ -33,7 +33,8 @@ public:
     // Throws URLUtilityError when the text is longer than MaxLength characters.
     QString URLEncode(const QString& text, bool formStyle) const;
     // With formStyle, each "+" becomes a blank first; then every %XX becomes its
-    // byte (an incomplete or invalid sequence stays as it is).
+    // byte (an incomplete or invalid sequence stays as it is). The bytes read as
+    // UTF-8 where they are; any other byte is its Windows-1252 character.
     QString URLDecode(const QString& text, bool formStyle) const;
 };
 

@@ -51,6 +51,8 @@ QString storedPassword(platform::db::Connection& company, const QString& code)
 TEST_F(SessionTest, LoginInOtherCaseOpensTheMainWindowAndHashesThePassword)
 {
     startProgram();
+    // A row still in plain text, as an older installation may hold one.
+    demo()->execute(QStringLiteral("update operatori set Password='admin' where CodiceUtente='ADMIN'"));
     ASSERT_EQ(storedPassword(*demo(), QStringLiteral("ADMIN")), QStringLiteral("admin"));
     {
         frmLogin login(state);

@@ -183,8 +183,9 @@ TEST_F(SessionTest, Type3AnsweredNoStartsNothing)
     const QString pluginLog = path(QStringLiteral("plugin.txt"));
     qputenv("BRX_TESTPLUGIN_LOG", pluginLog.toLocal8Bit());
     setMenuRow(QStringLiteral("Ricostruisci"), 3, QStringLiteral("LauncherTestPlugin.Configura"));
-    platform::components::ComponentRegistry(bin).add({QStringLiteral("LauncherTestPlugin.Configura")},
-                                                     QStringLiteral(BRX_TEST_PLUGIN));
+    const QString library = bin + QStringLiteral("/LauncherTestPlugin.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRX_TEST_PLUGIN), library));
+    platform::components::ComponentRegistry(bin).add({QStringLiteral("LauncherTestPlugin.Configura")}, library);
     startProgram();
     FrmMainMenu* window = logIn();
     ASSERT_NE(window, nullptr);

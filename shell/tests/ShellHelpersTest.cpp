@@ -135,7 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UrlCase{"a b", false, "a%20b"}, UrlCase{"100%", false, "100%25"},
                       UrlCase{"città", false, "citt%C3%A0"}, UrlCase{"a+b", false, "a+b"},
                       UrlCase{"a b", true, "a+b"}, UrlCase{"a+b", true, "a%2Bb"},
-                      UrlCase{"%zz%4", false, "%zz%4"}, UrlCase{"ab", false, "%61%62"}));
+                      UrlCase{"%zz%4", false, "%zz%4"}, UrlCase{"ab", false, "%61%62"},
+                      // a byte that is not UTF-8 is the original code page's character
+                      UrlCase{"città", false, "citt%E0"}, UrlCase{"città", true, "citt%e0"},
+                      UrlCase{"àà è", false, "%C3%A0%E0%20%E8"}, UrlCase{"àà è", true, "%C3%A0%E0+%E8"},
+                      UrlCase{"€ ‚ ƒ Ÿ", false, "%80 %82 %83 %9F"}, UrlCase{"\xC2\x81\xC2\x8D", false, "%81%8D"},
+                      UrlCase{"â‚", false, "%E2%82"}, UrlCase{"â‚x", false, "%E2%82x"},
+                      UrlCase{"À", false, "%C3%80"}, UrlCase{"À¯", false, "%C0%AF"},
+                      UrlCase{"😀", false, "%F0%9F%98%80"}, UrlCase{"ðŸ˜", false, "%F0%9F%98"},
+                      UrlCase{"í\xC2\xA0€", false, "%ED%A0%80"}, UrlCase{"ôÿ", false, "%F4%FF"}));
 
 TEST(UrlEncode, TheLengthLimitIs2048Characters)
 {

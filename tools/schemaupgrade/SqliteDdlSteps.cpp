@@ -1,7 +1,7 @@
 #include "tools/schemaupgrade/SqliteDdlSteps.h"
 
 #include "tools/schemaupgrade/ColumnTypes.h"
-#include "tools/schemaupgrade/PassedOver.h"
+#include "tools/schemaupgrade/Savepoint.h"
 #include "tools/schemaupgrade/SqliteTableDefinition.h"
 
 #include "platform/errors/Error.h"
@@ -36,22 +36,18 @@ QString SqliteDdlSteps::definition(const ReferenceColumn& column) const
 
 bool SqliteDdlSteps::createTable(const QString& table, const QList<ReferenceColumn>& columns)
 {
-    try {
+    return passOver(m_company, QStringLiteral("New table %1").arg(table), [&] {
         QStringList definitions;
         for (const ReferenceColumn& c : columns)
             definitions.append(definition(c));
         m_company.executeNative(QStringLiteral("CREATE TABLE ") + m_company.dialect().quoteIdentifier(table)
                                 + QStringLiteral(" (") + definitions.join(QStringLiteral(", ")) + u')');
-        return true;
-    } catch (const std::exception& e) {
-        logPassedOver(QStringLiteral("New table %1").arg(table), e);
-        return false;
-    }
+    });
 }
 
 void SqliteDdlSteps::addColumn(const QString& table, const ReferenceColumn& column)
 {
-    try {
+    passOver(m_company, QStringLiteral("New column %1.%2").arg(table, column.name), [&] {
         if (column.counter) {
             // A counter is the table's key: it cannot be added in place.
             rebuild(table, [&](SqliteTableDefinition& d) {
@@ -64,14 +60,12 @@ void SqliteDdlSteps::addColumn(const QString& table, const ReferenceColumn& colu
             m_company.executeNative(QStringLiteral("ALTER TABLE ") + m_company.dialect().quoteIdentifier(table)
                                     + QStringLiteral(" ADD COLUMN ") + definition(column));
         }
-    } catch (const std::exception& e) {
-        logPassedOver(QStringLiteral("New column %1.%2").arg(table, column.name), e);
-    }
+    });
 }
 
 void SqliteDdlSteps::widenColumns(const QString& table, const QList<Widening>& columns)
 {
-    try {
+    passOver(m_company, QStringLiteral("Wider columns of %1").arg(table), [&] {
         rebuild(table, [&](SqliteTableDefinition& d) {
             bool changed = false;
             for (const Widening& a : columns) {
@@ -86,15 +80,13 @@ void SqliteDdlSteps::widenColumns(const QString& table, const QList<Widening>& c
             }
             return changed;
         });
-    } catch (const std::exception& e) {
-        logPassedOver(QStringLiteral("Wider columns of %1").arg(table), e);
-    }
+    });
 }
 
 void SqliteDdlSteps::createIndex(const QString& table, const QString& index, const QStringList& columns,
                                  bool primaryKey)
 {
-    try {
+    passOver(m_company, QStringLiteral("New index %1 of %2").arg(index, table), [&] {
         if (primaryKey) {
             // The key the table already declares is not indexed a second time.
             QSet<QString> key;
@@ -117,9 +109,7 @@ void SqliteDdlSteps::createIndex(const QString& table, const QString& index, con
                                 + dialect.quoteIdentifier(table + u'_' + index) + QStringLiteral(" ON ")
                                 + dialect.quoteIdentifier(table) + QStringLiteral(" (")
                                 + quoted.join(QStringLiteral(", ")) + u')');
-    } catch (const std::exception& e) {
-        logPassedOver(QStringLiteral("New index %1 of %2").arg(index, table), e);
-    }
+    });
 }
 
 void SqliteDdlSteps::rebuild(const QString& table, const std::function<bool(SqliteTableDefinition&)>& change)
@@ -166,7 +156,7 @@ void SqliteDdlSteps::rebuild(const QString& table, const std::function<bool(Sqli
     // Views naming the table must not stop the rename of the new one.
     m_company.executeNative(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     try {
-        platform::db::Transaction transaction(m_company);
+        Savepoint part(m_company);
         m_company.executeNative(definition->text(dialect.quoteIdentifier(temporary)));
         m_company.executeNative(QStringLiteral("INSERT INTO ") + dialect.quoteIdentifier(temporary)
                                 + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") + list
@@ -182,7 +172,7 @@ void SqliteDdlSteps::rebuild(const QString& table, const std::function<bool(Sqli
             m_company.executeNative(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
                                     {name, sequence});
         }
-        transaction.commit();
+        part.release();
     } catch (...) {
         m_company.executeNative(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
         if (foreignKeys)

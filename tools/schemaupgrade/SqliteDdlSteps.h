@@ -4,7 +4,9 @@
 // type, and its index names are global to the file, so:
 // - a new table is created at once with all its columns, the counter as its key;
 // - a text column is widened, and a counter column added, by rebuilding the
-//   table in one transaction (rows, indexes, triggers and counter kept);
+//   table in one transaction, or one savepoint of the run's transaction (rows,
+//   indexes, triggers and counter kept);
+// - a step that fails is undone to its savepoint and passed over.
 // - indexes are named table_index; a primary key becomes a unique index unless
 //   the table already declares that key.
 #include "tools/schemaupgrade/DdlSteps.h"

@@ -4,6 +4,7 @@
 #include "tools/schemaupgrade/MySqlDdl.h"
 #include "tools/schemaupgrade/PassedOver.h"
 #include "tools/schemaupgrade/ReferenceDataCopy.h"
+#include "tools/schemaupgrade/Savepoint.h"
 #include "tools/schemaupgrade/SqlServerDdl.h"
 #include "tools/schemaupgrade/SqliteDdlSteps.h"
 #include "tools/schemaupgrade/StructureComparison.h"
@@ -63,7 +64,13 @@ void UpgradeJob::run()
 
     if (!AllineaStrutturaDb())
         return;
-    AggiornaDatiSistema();
+    if (!AggiornaDatiSistema())
+        return;
+    if (m_sqliteUpgrade) {
+        m_sqliteUpgrade->commit();
+        m_sqliteUpgrade.reset();
+        m_sqliteCompany->close();
+    }
 }
 
 std::optional<CompanyConnection> UpgradeJob::companyConnectionSteps()
@@ -93,17 +100,18 @@ std::optional<CompanyConnection> UpgradeJob::companyConnectionSteps()
     return connection;
 }
 
-platform::db::ConnectionPtr UpgradeJob::openCompany(const CompanyConnection& connection) const
+platform::db::ConnectionPtr UpgradeJob::openCompany(const CompanyConnection& connection)
 {
     if (connection.connectionString.isEmpty())
         return nullptr;
     try {
         auto opened = platform::db::Connection::open(connection.connectionString);
         if (connection.engine == EngineAccess) {
-            // An Access file opened exclusively elsewhere does not open; the
-            // SQLite file is tried for a write lock instead.
-            opened->executeNative(QStringLiteral("BEGIN IMMEDIATE"));
-            opened->executeNative(QStringLiteral("ROLLBACK"));
+            // An Access file opened exclusively elsewhere does not open; a
+            // SQLite file another program writes does not give the run's
+            // transaction its write lock.
+            m_sqliteUpgrade.emplace(*opened, platform::db::Transaction::WriteLock::AtStart);
+            m_sqliteCompany = opened;
         }
         return opened;
     } catch (const std::exception& e) {
@@ -128,11 +136,9 @@ bool UpgradeJob::AllineaStrutturaDb()
     auto company = openCompany(*connection);
     if (!company)
         return false;
-    try {
+    passOver(*company, QStringLiteral("The company's catalogue"), [&] {
         CatalogueTables::EstraiCatalogo(*reference, *company, QStringLiteral("Dest"), connection->engine);
-    } catch (const std::exception& e) {
-        logPassedOver(QStringLiteral("The company's catalogue"), e);
-    }
+    });
     m_progress.moveTo(15);
 
     try {
@@ -155,11 +161,14 @@ bool UpgradeJob::AllineaStrutturaDb()
             steps = std::make_unique<TextDdlSteps>(*text, execute);
         }
         StructureComparison(*reference, *steps, m_progress).ConfrontaEApplica();
+    } catch (const TransactionLost&) {
+        throw;
     } catch (const std::exception& e) {
         logPassedOver(QStringLiteral("The structure comparison"), e);
     }
 
-    company->close();
+    if (!m_sqliteCompany)
+        company->close();
     reference->close();
     m_progress.setBusy(false);
     return true;
@@ -174,11 +183,13 @@ bool UpgradeJob::AggiornaDatiSistema()
     m_progress.yieldToRepaint();
     auto reference = ApriStrutturaBase();
     m_progress.moveTo(0);
-    auto company = platform::db::Connection::open(connection->connectionString);
+    // On SQLite the data goes into the run's transaction, after the structure.
+    auto company = m_sqliteCompany ? m_sqliteCompany : platform::db::Connection::open(connection->connectionString);
 
     ReferenceDataCopy(*reference, *company, m_progress).copy();
 
-    company->close();
+    if (!m_sqliteCompany)
+        company->close();
     reference->close();
     m_progress.setBusy(false);
     return true;

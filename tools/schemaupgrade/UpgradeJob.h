@@ -3,6 +3,10 @@
 // connection, both catalogues into the scratch tables, comparison and changes)
 // and then the reference data stage group. Runs on one installation are
 // serialised by a lock file beside the reference structure database.
+// On SQLite, whose DDL is transactional, both stage groups are one transaction
+// on one connection: a run stopped anywhere leaves the company wholly as it was
+// or wholly upgraded. MariaDB and SQL Server commit DDL at once: there each
+// change stands alone, in an order such that a new run completes the work.
 #include "tools/schemaupgrade/CommandLine.h"
 #include "tools/schemaupgrade/CompanyConnection.h"
 #include "tools/schemaupgrade/Progress.h"
@@ -36,11 +40,16 @@ private:
     // The company connection steps: nothing when the company has no row.
     std::optional<CompanyConnection> companyConnectionSteps();
     // The company database, or nothing when it cannot be opened (or, for a
-    // SQLite file, when another program holds it locked for writing).
-    platform::db::ConnectionPtr openCompany(const CompanyConnection& connection) const;
+    // SQLite file, when another program holds it locked for writing: there the
+    // run's transaction starts here, with the write lock).
+    platform::db::ConnectionPtr openCompany(const CompanyConnection& connection);
 
     CommandLine m_commandLine;
     Progress& m_progress;
+    // A SQLite company, open from the structure stage to the end of the data
+    // stage, and the run's transaction on it (rolled back unless committed).
+    platform::db::ConnectionPtr m_sqliteCompany;
+    std::optional<platform::db::Transaction> m_sqliteUpgrade;
 };
 
 } // namespace schemora

@@ -222,6 +222,58 @@ TEST_F(ComponentsTest, CreationFailuresNameTheProgIdAndWhy)
     }
 }
 
+// True when this process has that file mapped (a library it loaded).
+bool loaded(const QString& file)
+{
+    return readText(QStringLiteral("/proc/self/maps")).contains(file);
+}
+
+// A registry line may name a file of bin/ only: anything else is refused when
+// it is read, with the reason, and never loaded.
+TEST_F(ComponentsTest, ALibraryOutsideBinIsRefusedAndNeverLoaded)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("altrove"))));
+    const QString outside = path(QStringLiteral("altrove/Esterna.so"));
+    ASSERT_TRUE(QFile::copy(kPlugins + QStringLiteral("/TestAlpha.so"), outside));
+    ASSERT_TRUE(QFile::copy(kPlugins + QStringLiteral("/TestAlpha.so"), path(QStringLiteral("bin/sub.so"))));
+    const QByteArray lines[] = {"X.Configura=../altrove/Esterna.so\n", "X.Configura=" + outside.toUtf8() + "\n",
+                                "X.Configura=../../../../../../.." + outside.toUtf8() + "\n",
+                                "X.Configura=..\\altrove\\Esterna.so\n", "X.Configura=sub/../sub.so\n",
+                                "X.Configura=C:Esterna.so\n"};
+    for (const QByteArray& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        writeRegistry("TestAlpha.Configura=TestAlpha.so\n" + line);
+        ComponentRegistry registry(bin());
+        const Error e = createError(registry, QStringLiteral("x.configura"));
+        EXPECT_EQ(e.number(), Error::CannotCreateObject);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("non è un file della cartella bin/"))) << e.description().toStdString();
+        EXPECT_THROW(registry.libraryFor(QStringLiteral("X.Configura")), Error);
+    }
+    EXPECT_FALSE(loaded(outside));
+}
+
+TEST_F(ComponentsTest, ALibraryOutsideBinIsNotWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("altrove"))));
+    const QString outside = path(QStringLiteral("altrove/Esterna.so"));
+    ASSERT_TRUE(QFile::copy(kPlugins + QStringLiteral("/TestAlpha.so"), outside));
+    ASSERT_TRUE(QDir().mkpath(bin() + QStringLiteral("/sub")));
+    writeRegistry("TestAlpha.Configura=TestAlpha.so\n");
+    ComponentRegistry registry(bin());
+    for (const QString& library : {outside, bin() + QStringLiteral("/sub/Esterna.so"), bin() + QStringLiteral("/../altrove/Esterna.so")}) {
+        SCOPED_TRACE(library.toStdString());
+        try {
+            registry.add({QStringLiteral("X.Configura")}, library);
+            ADD_FAILURE() << "registered a library outside bin/";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), RegistryFileError);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("solo librerie di bin/"))) << e.description().toStdString();
+        }
+        EXPECT_EQ(registryText(), QStringLiteral("TestAlpha.Configura=TestAlpha.so\n"));
+    }
+    EXPECT_FALSE(loaded(outside));
+}
+
 TEST_F(ComponentsTest, AddAndRemoveKeepTheOtherLines)
 {
     writeRegistry("# componenti\nTorClienti.Configura = TorClienti.so\nVecchio.Configura=Vecchio.so\n");

@@ -56,6 +56,18 @@ const ParseCase kParseCases[] = {
     // the first rule that matches wins: a file under a "mysql" folder is still Access
     {"Driver={Microsoft Access Driver (*.mdb)};Dbq=/srv/mysql/a.mdb", Engine::Access, "/srv/mysql/a.mdb", "", 0, "",
      "", ""},
+    // only the provider or the driver tells the engine: values that read like
+    // another engine's name are values
+    {"Driver={MySQL ODBC 8.0 Driver};Server=db;Database=sql server;Uid=u;Pwd=p;", Engine::MySql, "", "db", 0,
+     "sql server", "u", "p"},
+    {"Driver={MySQL ODBC 8.0 Driver};Server=db;Database=d;Uid=u;Pwd=SQLOLEDB;", Engine::MySql, "", "db", 0, "d", "u",
+     "SQLOLEDB"},
+    {"Driver={MySQL ODBC 8.0 Driver};Server=db;Database=d;Uid=Microsoft Access;Pwd={Microsoft.Jet.OLEDB;x};",
+     Engine::MySql, "", "db", 0, "d", "Microsoft Access", "Microsoft.Jet.OLEDB;x"},
+    {"Provider=SQLOLEDB;Data Source=mysql01;Initial Catalog=Microsoft Access;User ID=sa;Password=pw", Engine::SqlServer,
+     "", "mysql01", 0, "Microsoft Access", "sa", "pw"},
+    {"Driver={Microsoft Access Driver (*.mdb)};Dbq=/sale/SQL Server.mdb;Pwd=MySQL", Engine::Access,
+     "/sale/SQL Server.mdb", "", 0, "", "", "MySQL"},
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.text; }
@@ -68,6 +80,13 @@ TEST(ConnectionParse, FlagsOfAccessAndSqlServer)
                     .exclusive);
     EXPECT_TRUE(ConnectionInfo::parse(QStringLiteral("Provider=SQLOLEDB;Data Source=s;Integrated Security=SSPI"))
                     .integratedSecurity);
+}
+
+TEST(ConnectionParse, AnEngineNamedOnlyByAValueIsNoEngine)
+{
+    for (const char* text : {"Server=db;Database=MySQL;Uid=u;Pwd=p;", "Driver={Oracle};Dbq=Microsoft Access.mdb",
+                             "Provider=OraOLEDB;Data Source=SQL Server"})
+        EXPECT_THROW(ConnectionInfo::parse(QString::fromUtf8(text)), Error) << text;
 }
 
 TEST(ConnectionErrors, NoKnownEngineNamesNoPassword)
@@ -255,6 +274,26 @@ TEST(ConnectionMariaDb, LocalhostAndUtf8mb4)
         db->execute(QStringLiteral("insert into t (n) values (?)"), {QStringLiteral("Città 😀")});
         EXPECT_EQ(db->scalar(QStringLiteral("select n from t where n = 'CITTÀ 😀'")).toString(), QStringLiteral("Città 😀"));
         EXPECT_EQ(db->execute(QStringLiteral("update t set n = n")), 1) << "rows matched, as Access counts them";
+    }
+    server.dropDatabase(name);
+}
+
+// A company whose database name and password read like another engine's name
+// is still reached on MariaDB.
+TEST(ConnectionMariaDb, ADatabaseNamedLikeAnotherEngineIsReached)
+{
+    const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();
+    const QString name = QStringLiteral("brx sql server Microsoft Access %1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(server.recreateDatabase(name));
+    {
+        auto db = Connection::open(QStringLiteral("Driver={MySQL ODBC 8.0 Driver};Server=%1;Port=%2;Database=%3;Uid=%4;"
+                                                  "Pwd=%5;Option=SQLOLEDB;")
+                                       .arg(server.host)
+                                       .arg(server.port)
+                                       .arg(name, server.user, server.password));
+        EXPECT_EQ(db->engine(), Engine::MySql);
+        // lower_case_table_names=1 keeps database names in lower case
+        EXPECT_EQ(db->scalar(QStringLiteral("select database()")).toString(), name.toLower());
     }
     server.dropDatabase(name);
 }

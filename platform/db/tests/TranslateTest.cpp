@@ -134,6 +134,24 @@ const Translation kTranslations[] = {
      "CREATE UNIQUE INDEX `ux` ON `t` (`a` desc)", "CREATE UNIQUE INDEX [ux] ON [t] ([a] desc)"},
     {"create index pk on t (a) with primary", "CREATE UNIQUE INDEX \"t_pk\" ON \"t\" (\"a\")",
      "ALTER TABLE `t` ADD PRIMARY KEY (`a`)", "ALTER TABLE [t] ADD CONSTRAINT [pk] PRIMARY KEY ([a])"},
+    // rows with a Null stay out of the index: SQLite's and MariaDB's unique
+    // indexes admit any number of them already, SQL Server's only one
+    {"create unique index ux on t (a, b desc) with ignore null;", "CREATE UNIQUE INDEX \"t_ux\" ON \"t\" (\"a\", \"b\" desc);",
+     "CREATE UNIQUE INDEX `ux` ON `t` (`a`, `b` desc);",
+     "CREATE UNIQUE INDEX [ux] ON [t] ([a], [b] desc) WHERE [a] IS NOT NULL AND [b] IS NOT NULL;"},
+    // each TOP of a union limits its own select
+    {"select top 5 * from t union select top 2 * from u",
+     "SELECT * FROM (select * from t LIMIT 5) AS \"top1\" union SELECT * FROM (select * from u LIMIT 2) AS \"top2\"",
+     "SELECT * FROM (select * from t LIMIT 5) AS `top1` union SELECT * FROM (select * from u LIMIT 2) AS `top2`",
+     "select top 5 * from t union select top 2 * from u"},
+    {"select top 3 a from t union all select a from u where a in (select top 1 a from v) order by a;",
+     "SELECT * FROM (select a from t LIMIT 3) AS \"top1\" union all select a from u where a in (select a from v LIMIT 1) order by a;",
+     "SELECT * FROM (select a from t LIMIT 3) AS `top1` union all select a from u where a in (select a from v LIMIT 1) order by a;",
+     "select top 3 a from t union all select a from u where a in (select top 1 a from v) order by a;"},
+    {"select a from t union select top 2 a from u order by a desc",
+     "select a from t union SELECT * FROM (select a from u LIMIT 2) AS \"top2\" order by a desc",
+     "select a from t union SELECT * FROM (select a from u LIMIT 2) AS `top2` order by a desc",
+     "select a from t union select top 2 a from u order by a desc"},
     {"drop index idx1 on Clienti", "DROP INDEX \"Clienti_idx1\"", "DROP INDEX `idx1` ON `Clienti`",
      "DROP INDEX [idx1] ON [Clienti]"},
     {"ALTER TABLE Clienti ADD CONSTRAINT PK1 PRIMARY KEY (id, riga);",
@@ -154,6 +172,30 @@ TEST(TranslateErrors, InvalidDatesAndTopPercentAreClearErrors)
         }
     }
 }
+
+// Text the engines cannot be given as it means: an error, nothing translated.
+class RefusedStatementTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedStatementTest, IsAnErrorOnEveryEngine)
+{
+    for (Engine e : {Engine::Access, Engine::MySql, Engine::SqlServer}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        EXPECT_THROW(Dialect::forEngine(e)->translate(QString::fromUtf8(GetParam())), platform::Error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, RefusedStatementTest,
+    ::testing::Values(
+        // unbalanced parentheses lose no token to become another statement
+        "alter table T add constraint pk primary key (a, b", "ALTER TABLE T ADD CONSTRAINT pk PRIMARY KEY (a, b;",
+        "create table x (a text(10), b long", "create table x (a text(10, b long)", "create index i on t (a, b",
+        "create unique index i on t (a", "alter table t add column c text(10", "select * from t where (a = 1",
+        "select * from t where a = 1)", "delete * from t where a in (select b from u",
+        // an index option the engines cannot keep, or one Access does not have
+        "create index i on t (a) with disallow null", "create unique index i on t (a, b) WITH DISALLOW NULL;",
+        "create index i on t (a) with primary key", "create index i on t (a) with nothing",
+        "create index i on t (a) with"));
 
 TEST(QuoteIdentifier, DoublesTheEnginesQuote)
 {

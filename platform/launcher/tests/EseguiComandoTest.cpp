@@ -247,6 +247,23 @@ TEST_F(LauncherTest, OneCommaShowsTheGeneralBoxThenGoesOn)
     EXPECT_EQ(runs.first(), QStringList{percorso + QStringLiteral(",x")});
 }
 
+// A list flag too large for a whole number is the runtime's overflow error in the
+// general box; the launcher then goes on with the menu's own row.
+TEST_F(LauncherTest, AFlagOutsideTheRangeIsTheOverflowError)
+{
+    installStub(QStringLiteral("Tidewell"));
+    addRow({QStringLiteral("Tidewell"), 5, QStringLiteral("Tidewell.exe"), {}, {}, QStringLiteral("x")});
+
+    for (const QString& code : {QStringLiteral("Tidewell,9.3e18,0"), QStringLiteral("Tidewell,-1e30,0")}) {
+        SCOPED_TRACE(code.toStdString());
+        messages->clear();
+        run(code);
+        ASSERT_EQ(messages->shown().size(), 1);
+        EXPECT_EQ(messages->shown().first().message.text, kGeneralError + code + QStringLiteral("\r\r6 - Overflow"));
+    }
+    EXPECT_EQ(waitForRuns(2).size(), 2);
+}
+
 // ---- a customised library that is not registered ---------------------------------
 
 TEST_F(LauncherTest, CustomisedLibraryNotRegistered)

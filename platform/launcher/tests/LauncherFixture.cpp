@@ -74,10 +74,14 @@ void LauncherTest::installStub(const QString& name)
 
 void LauncherTest::registerPlugin()
 {
+    // The registry names libraries of bin/ only.
+    const QString library = bin + QStringLiteral("/LauncherTestPlugin.so");
+    QFile::remove(library);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRX_TEST_PLUGIN), library));
     platform::components::ComponentRegistry(bin).add(
         {QStringLiteral("LauncherTestPlugin.Configura"), QStringLiteral("LauncherTestPlugin.Ricerca"),
          QStringLiteral("LauncherTestPlugin.NoInterface")},
-        QStringLiteral(BRX_TEST_PLUGIN));
+        library);
 }
 
 QList<QStringList> LauncherTest::waitForRuns(int count, int timeoutMs)

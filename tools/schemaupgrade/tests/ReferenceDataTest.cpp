@@ -1,6 +1,7 @@
 // The reference data copy, through the real program: each kind of
 // `DatiSistema` row, the key rules, the table that is emptied first, and the
-// error stop that leaves the table being copied as it was.
+// error stop that leaves a SQLite company wholly as it was (the whole run is
+// one transaction there).
 #include "tools/schemaupgrade/ReferenceDataCopy.h"
 #include "tools/schemaupgrade/tests/TestInstallation.h"
 
@@ -102,7 +103,7 @@ TEST_F(ReferenceDataTest, EachKindOfRowLandsAsTheDirectorySays)
     EXPECT_EQ(rows(*c, QStringLiteral("Ignota")), QString());
 }
 
-TEST_F(ReferenceDataTest, AFailedCopyLeavesTheTableAsItWasAndStopsWithTheErrorBox)
+TEST_F(ReferenceDataTest, AFailedCopyLeavesTheCompanyAsItWasAndStopsWithTheErrorBox)
 {
     create({data("Causali", "Codice", "T", "S"), data("ModelliApparecchi", "Codice", "T", "S"),
             data("Province", "Sigla", "T", "S"),
@@ -111,16 +112,24 @@ TEST_F(ReferenceDataTest, AFailedCopyLeavesTheTableAsItWasAndStopsWithTheErrorBo
             QStringLiteral("INSERT INTO ModelliApparecchi (Codice, Descrizione) VALUES ('M2', 'Stessa')"),
             QStringLiteral("INSERT INTO Province (Sigla, Nome) VALUES ('RM', 'Roma')")},
          {QStringLiteral("CREATE UNIQUE INDEX ModelliApparecchi_Descrizione ON ModelliApparecchi (Descrizione)"),
-          QStringLiteral("INSERT INTO ModelliApparecchi (Codice, Descrizione) VALUES ('OLD', 'Vecchio')")});
+          QStringLiteral("INSERT INTO ModelliApparecchi (Codice, Descrizione) VALUES ('OLD', 'Vecchio')"),
+          // a column the structure stage adds, undone with the rest
+          QStringLiteral("ALTER TABLE Province DROP COLUMN Nome")});
+    const auto state = [&] {
+        auto c = installation->open(QStringLiteral("database/Ditta.mdb"));
+        return sqliteSchema(*c) + sqliteContents(*c);
+    };
+    const QString before = state();
 
     const auto result = installation->run("SALA");
     ASSERT_TRUE(result.finished);
     ASSERT_EQ(result.messages.size(), 1);
     EXPECT_TRUE(result.messages.at(0).startsWith(QStringLiteral("box|Errore|"))) << result.messages.at(0).toStdString();
+    // Causali, copied before the failing table, is undone too
+    EXPECT_EQ(state(), before);
     auto c = installation->open(QStringLiteral("database/Ditta.mdb"));
-    EXPECT_EQ(rows(*c, QStringLiteral("Causali")), QStringLiteral("1|C1|Vincita|<null>"));
+    EXPECT_EQ(rows(*c, QStringLiteral("Causali")), QString());
     EXPECT_EQ(rows(*c, QStringLiteral("ModelliApparecchi")), QStringLiteral("1|OLD|Vecchio"));
-    EXPECT_EQ(rows(*c, QStringLiteral("Province")), QString());
 }
 
 TEST_F(ReferenceDataTest, ATableMissingFromTheReferenceStopsWithTheErrorBox)

@@ -355,10 +355,7 @@ TEST_P(SchemoraTest, RunsOnOneInstallationWaitForEachOther)
     QLockFile other(installation->file(QStringLiteral("Parametri/Schemora.lock")));
     ASSERT_TRUE(other.tryLock());
     QProcess process;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(testBinDir() + QStringLiteral("/Schemora"), {installation->folder() + QStringLiteral(",SALA")});
+    installation->start(process, QStringLiteral("SALA"));
     ASSERT_TRUE(process.waitForStarted());
     EXPECT_FALSE(process.waitForFinished(1500));
     EXPECT_FALSE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));

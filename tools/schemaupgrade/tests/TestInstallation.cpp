@@ -57,16 +57,27 @@ void TestInstallation::addCompany(const QString& code, const QVariant& connectio
                   {code, code, connectionText, database, connectionTail, addPath});
 }
 
+static void startSchemora(QProcess& process, const QString& argument, const QString& uiLog)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    if (!uiLog.isEmpty())
+        environment.insert(QStringLiteral("BRX_UI_LOG"), uiLog);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(testBinDir() + QStringLiteral("/Schemora"), {argument});
+}
+
+void TestInstallation::start(QProcess& process, const QString& code, const QString& uiLog) const
+{
+    startSchemora(process, m_folder + u',' + code, uiLog);
+}
+
 TestInstallation::RunResult TestInstallation::run(const QString& argument) const
 {
     const QString log = file(QStringLiteral("ui.log"));
     QFile::remove(log);
     QProcess process;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("BRX_UI_LOG"), log);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(testBinDir() + QStringLiteral("/Schemora"), {argument});
+    startSchemora(process, argument, log);
     RunResult result;
     result.finished = process.waitForFinished(180000);
     result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

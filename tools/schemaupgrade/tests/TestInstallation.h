@@ -5,6 +5,7 @@
 // Schemora program on it.
 #include "platform/db/Connection.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -33,6 +34,9 @@ public:
     };
     // Runs bin/Schemora with one argument, the boxes logged and answered by default.
     RunResult run(const QString& argument) const;
+    // Starts bin/Schemora on the company without waiting (no display needed);
+    // uiLog, when given, receives the boxes.
+    void start(QProcess& process, const QString& code, const QString& uiLog = {}) const;
     RunResult run(const char* code) const { return run(m_folder + u',' + QString::fromUtf8(code)); }
 
 private:

@@ -1,5 +1,5 @@
 -- The demo company's seed rows: the operator ADMIN (password "admin", every
--- right; the login re-hashes the plain password), its concessionaire and the
+-- right; the builder stores the password hashed), its concessionaire and the
 -- hall's parameters.
 INSERT INTO operatori (CodiceUtente, Password, FlagBackUp, Amministratore, RicerchePers, InterfacciaPers, Inserimento, Modifica, Stampa, Cancellazione, Esportazione, Ricerca, InvioSMS, Chat, CodiceDitta, Menu, AccessoCompleto, linkrapidi)
 VALUES ('ADMIN', 'admin', False, True, True, True, True, True, True, True, True, True, False, False, 'DEMO', 'Full', True, False);

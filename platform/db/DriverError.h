@@ -1,0 +1,19 @@
+#pragma once
+// The text of an error a Qt SQL driver reports, as the server wrote it.
+#include <QString>
+
+class QSqlDriver;
+class QSqlError;
+
+namespace platform::db {
+
+// Qt's MariaDB driver reads the server's messages as Latin-1, though the
+// session speaks utf8mb4: "Duplicate entry 'cittÃ ...'". Its text is decoded
+// again as UTF-8 where its bytes are UTF-8; any other text is as reported.
+QString driverErrorText(const QSqlError& error, const QSqlDriver* driver);
+
+// The repair itself: text whose characters are all bytes (Latin-1) and that
+// reads as valid UTF-8 with some character beyond ASCII, decoded as UTF-8.
+QString utf8ReadAsLatin1(const QString& text);
+
+} // namespace platform::db
