@@ -37,9 +37,13 @@ protected:
                           QStringLiteral("127.0.0.1:%1/%2").arg(httpPort()).arg(QFileInfo(space->path()).fileName()));
         settings.setValue(QStringLiteral("Tidewell"), QStringLiteral("ChiavePubblica"), releaseKey().publicKey);
         // The finish lists the companies through the host object.
+        // The registry names libraries of its own bin/ only.
+        const QString library = folder + QStringLiteral("bin/BrixoApplicazione.so");
         QDir().mkpath(folder + QStringLiteral("bin"));
+        QFile::remove(library);
+        QFile::copy(QStringLiteral(BRX_HOST_LIBRARY), library);
         platform::components::ComponentRegistry(folder + QStringLiteral("bin")).add(
-            {QStringLiteral("BrixoApplicazione.Applicazione")}, QStringLiteral(BRX_HOST_LIBRARY));
+            {QStringLiteral("BrixoApplicazione.Applicazione")}, library);
     }
 
     std::unique_ptr<FrmAggiornamento> wizardWithStages()

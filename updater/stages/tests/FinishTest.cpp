@@ -23,8 +23,10 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(UpdateTest::SetUp());
         const QString bin = folder + QStringLiteral("bin/");
+        // The registry names libraries of its own bin/ only.
+        hosttest::copyFile(testBinDir() + QStringLiteral("/BrixoApplicazione.so"), bin + QStringLiteral("BrixoApplicazione.so"));
         platform::components::ComponentRegistry(bin).add({QStringLiteral("BrixoApplicazione.Applicazione")},
-                                                         testBinDir() + QStringLiteral("/BrixoApplicazione.so"));
+                                                         bin + QStringLiteral("BrixoApplicazione.so"));
         hosttest::copyFile(QStringLiteral(BRX_STUB_PROGRAM), bin + QStringLiteral("Schemora"));
         auto suite = hosttest::openAccess(folder + QStringLiteral("Parametri/Brixola.mdb"));
         for (const char* code : {"ALFA", "BETA"})
