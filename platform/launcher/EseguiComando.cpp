@@ -97,6 +97,9 @@ private:
     Next repairCustomisedLibrary();
 
     platform::host::Applicazione& host() const;
+    // The host a plug-in or a search is started with: the session's, or in the
+    // console a new one.
+    platform::host::Applicazione& pluginHost() const;
     QString programFolder() const;
     bool readRow(MenuRow& row);
     void startPlugin(const MenuRow& row, bool askFirst);
@@ -120,9 +123,18 @@ platform::host::Applicazione& Launch::host() const
     return *m_context.host;
 }
 
+platform::host::Applicazione& Launch::pluginHost() const
+{
+    if (m_context.variant != Variant::Console)
+        return host();
+    if (!m_context.newHost)
+        throw platform::objectNotSet();
+    return m_context.newHost();
+}
+
 QString Launch::programFolder() const
 {
-    if (m_context.variant == Variant::MainProgram && !m_context.percorso.isEmpty())
+    if (m_context.variant != Variant::WinningsModule && !m_context.percorso.isEmpty())
         return m_context.percorso;
     return host().percorso();
 }
@@ -131,7 +143,7 @@ Launch::Next Launch::onFailure(const platform::Error& error)
 {
     ++m_failures;
     qCWarning(lcLauncher) << "menu code" << m_menuCode << "failed:" << error.number() << error.description();
-    if (m_failures == 1 && error.number() == platform::Error::ModalConflict)
+    if (m_failures == 1 && error.number() == platform::Error::ModalConflict && m_context.variant != Variant::Console)
         return Next::Stop;
     if (m_customisedFlag == 1) {
         if (error.number() == platform::Error::CannotCreateObject)
@@ -140,7 +152,9 @@ Launch::Next Launch::onFailure(const platform::Error& error)
     }
     platform::ui::MsgBox(QStringLiteral("Si è verificato un errore nella funzione EseguiComando ->parametri:")
                              + m_menuCode + CR + CR + error.numberAndDescription(),
-                         Button::Ok, Icon::Critical, QStringLiteral("Varello"), {}, m_context.parent);
+                         Button::Ok, Icon::Critical,
+                         m_context.variant == Variant::Console ? QStringLiteral("Brixola") : QStringLiteral("Varello"),
+                         {}, m_context.parent);
     return Next::Continue;
 }
 
@@ -156,7 +170,7 @@ Launch::Next Launch::repairCustomisedLibrary()
 
     QString registrar;
     try {
-        const QString persFolder = platform::paths::resolve(host().percorso(), QStringLiteral("pers"));
+        const QString persFolder = platform::paths::resolve(programFolder(), QStringLiteral("pers"));
         registrar = platform::paths::binFile(persFolder, QStringLiteral("Brixola_RegDll.exe"));
     } catch (const platform::Error&) {
         return Next::Stop;
@@ -170,10 +184,13 @@ Launch::Next Launch::repairCustomisedLibrary()
     }
     platform::process::startDetached(registrar, {});
     QCoreApplication::processEvents();
-    const Button again = platform::ui::MsgBox(
-        QStringLiteral("Provo a rieseguire l'operazione richiesta?") + CR
-            + QStringLiteral("Se l'errore persiste provare a eseguire Brixo con i diritti di amministratore."),
-        Button::Yes | Button::No, Icon::Information, {}, {}, m_context.parent);
+    const QString question = m_context.variant == Variant::Console
+        ? QStringLiteral("Se l'errore persiste provare a eseguire Velsa con i diritti di amministratore.") + CR
+            + QStringLiteral("Provo a rieseguire l'operazione richiesta?")
+        : QStringLiteral("Provo a rieseguire l'operazione richiesta?") + CR
+            + QStringLiteral("Se l'errore persiste provare a eseguire Brixo con i diritti di amministratore.");
+    const Button again =
+        platform::ui::MsgBox(question, Button::Yes | Button::No, Icon::Information, {}, {}, m_context.parent);
     return again == Button::Yes ? Next::Retry : Next::Stop;
 }
 
@@ -201,6 +218,7 @@ void Launch::run()
     if (!readRow(row))
         return;
 
+    const bool console = m_context.variant == Variant::Console;
     switch (static_cast<RowAction>(row.esecuzione)) {
     case RowAction::Plugin:
         startPlugin(row, false);
@@ -209,6 +227,8 @@ void Launch::run()
         startPlugin(row, true);
         break;
     case RowAction::NotAvailable:
+        if (console)
+            break;
         platform::ui::MsgBox(QStringLiteral("Funzione non disponibile.") + CR
                                  + QStringLiteral("Contattare Marbeck per informazioni.") + CR + CR
                                  + QStringLiteral("Assistenza ") + QLatin1String(kTelefonoAssistenza),
@@ -222,11 +242,13 @@ void Launch::run()
         break;
     case RowAction::ProgramThenClose:
         step([&] { startProgram(row.programma, {programFolder() + QLatin1Char(',') + row.parametri}); });
-        if (!m_stopped && m_context.variant == Variant::MainProgram && m_context.closeProgram)
+        // Even after a start that failed: the updater waits for this program to end.
+        if (!m_stopped && m_context.variant != Variant::WinningsModule && m_context.closeProgram)
             m_context.closeProgram();
         break;
     case RowAction::ProgramWithoutArguments:
-        step([&] { startProgram(row.programma, {}); });
+        if (!console)
+            step([&] { startProgram(row.programma, {}); });
         break;
     case RowAction::ProgramWithCompany:
         if (m_context.variant == Variant::MainProgram) {
@@ -237,7 +259,8 @@ void Launch::run()
         }
         break;
     case RowAction::ProgramWithOperator:
-        step([&] { startProgram(row.programma, {host().user(), host().strDbAccessNolo()}); });
+        if (!console)
+            step([&] { startProgram(row.programma, {host().user(), host().strDbAccessNolo()}); });
         break;
     }
 }
@@ -247,7 +270,14 @@ bool Launch::readRow(MenuRow& row)
     platform::db::RecordsetPtr rows;
     // The menu code is a bound value, never part of the statement.
     const QVariantList code{m_code};
-    if (m_preferredFlag == 1) {
+    if (m_context.variant == Variant::Console) {
+        // Whatever the flags say.
+        step([&] {
+            if (!m_context.menuRows)
+                throw platform::objectNotSet();
+            rows = m_context.menuRows(QStringLiteral("select * from estensioni where codice=?"), code);
+        });
+    } else if (m_preferredFlag == 1) {
         step([&] {
             rows = host().OpenRecordSetPreferenze(QStringLiteral("select * from EstensioniPreferite where codice=?"), code);
         });
@@ -277,6 +307,10 @@ bool Launch::readRow(MenuRow& row)
 
 void Launch::startPlugin(const MenuRow& row, bool askFirst)
 {
+    // The console makes its new host before it asks.
+    platform::host::Applicazione* target = nullptr;
+    if (!step([&] { target = &pluginHost(); }))
+        return;
     if (askFirst) {
         const Button answer = platform::ui::MsgBox(
             QStringLiteral("Attenzione!! Prima di eseguire l'operazione ricordarsi di effettuare un backup dei dati.")
@@ -295,7 +329,7 @@ void Launch::startPlugin(const MenuRow& row, bool askFirst)
     values.Parametri = row.parametri;
     platform::plugin::ConfiguraObject started;
     // A plug-in that cannot be created, or whose Start fails, gets one box.
-    step([&] { started = platform::plugin::startConfigura(host(), values); });
+    step([&] { started = platform::plugin::startConfigura(*target, values); });
     // The plug-in's forms keep their values library-wide; the object itself goes
     // once control is back in the event loop.
     if (started.object)
@@ -317,7 +351,8 @@ void Launch::startObject(const MenuRow& row)
             auto* search = qobject_cast<platform::plugin::RicercaAAMSInterface*>(object.get());
             if (!search)
                 throw platform::Error(438, QStringLiteral("Proprietà o metodo non supportati dall'oggetto"));
-            search->RicercaAAMS(m_context.host, host().strDbAccessNolo());
+            platform::host::Applicazione& target = pluginHost();
+            search->RicercaAAMS(&target, target.strDbAccessNolo());
         });
     }
     object.release()->deleteLater();
