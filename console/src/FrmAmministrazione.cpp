@@ -10,6 +10,7 @@
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/DbValues.h"
+#include "platform/ui/EnterRelease.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
@@ -20,7 +21,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -103,7 +103,7 @@ FrmAmministrazione::FrmAmministrazione(ProgramState& state, QWidget* parent)
     txtUserName->setMinimumWidth(220);
     txtPassword = keptInPlace(named(new QLineEdit(this), "txtPassword"));
     platform::ui::makePasswordBox(txtPassword);
-    txtPassword->installEventFilter(this);
+    platform::ui::onEnterReleased(txtPassword, [this] { CmdLogin_Click(); });
     CmbAzienda = keptInPlace(named(new QComboBox(this), "CmbAzienda"));
 
     auto* lblOperatore = keptInPlace(named(new QLabel(QStringLiteral("&Nome Operatore :"), this), "lblLabels_0"));
@@ -303,26 +303,6 @@ bool FrmAmministrazione::fillList(QComboBox* list, platform::db::RecordsetPtr (*
     list->setCurrentIndex(list->findText(
         platform::settings::GetSetting(kApplication, kSectionLogin, settingKey, defaultValue), Qt::MatchFixedString));
     return true;
-}
-
-bool FrmAmministrazione::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    if (watched == txtPassword && keyEvent) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-            // Only a release whose press was in this box: the Enter that closes the
-            // refusal box is released here too, and must not log in again.
-            if (event->type() == QEvent::KeyPress) {
-                m_enterPressed = true;
-            } else if (m_enterPressed) {
-                m_enterPressed = false;
-                CmdLogin_Click();
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void FrmAmministrazione::CmdLogin_Click()

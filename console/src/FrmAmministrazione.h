@@ -37,9 +37,6 @@ public:
     // Ends the program at once.
     void CmdChiudi_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void Form_Load();
     // The step of that tick; false when the program has ended.
@@ -70,7 +67,6 @@ private:
     QPushButton* CmdChiudi;
     QLabel* Image1;
     QFrame* Line1;
-    bool m_enterPressed = false; // Enter went down in the password box
 };
 
 } // namespace amministrazione

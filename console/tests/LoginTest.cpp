@@ -3,7 +3,7 @@
 #include "console/src/FrmAmministrazione.h"
 #include "console/tests/ConsoleFixture.h"
 #include "platform/db/Recordset.h"
-#include "platform/process/Process.h"
+#include "platform/host/tests/InstallationCopy.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
 #include "tests/support/MariaDbTestServer.h"
@@ -63,18 +63,8 @@ protected:
             company = demo();
             return;
         }
-        const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();
-        ASSERT_TRUE(server.recreateDatabase(kDatabase));
-        const QString connection = server.connectionString(kDatabase);
-        ASSERT_EQ(platform::process::runAndWait(QStringLiteral(BRX_MKINSTALL),
-                                                {testSourceDir() + QStringLiteral("/installation/databases"),
-                                                 QStringLiteral("--connection"), connection, QStringLiteral("--only"),
-                                                 QStringLiteral("database/Demo.mdb")},
-                                                120000),
-                  0);
-        suite()->execute(QStringLiteral("update aziende set connessione=?, Database=?, connessione2=?, AddPath=? "
-                                        "where CodiceAzienda='DEMO'"),
-                         {connection, QString(QLatin1String("")), QString(QLatin1String("")), false});
+        const QString connection = hosttest::moveDemoToMariaDb(folder, kDatabase, QStringLiteral(BRX_MKINSTALL));
+        ASSERT_FALSE(connection.isEmpty());
         company = platform::db::Connection::open(connection);
     }
 

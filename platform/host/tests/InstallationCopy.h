@@ -15,5 +15,10 @@ void copyInstallation(const QString& target);
 void copyFile(const QString& from, const QString& to);
 // An Access (SQLite) database file of a test installation.
 platform::db::ConnectionPtr openAccess(const QString& file);
+// Lays the demo company's description (company schema and seed rows) with the
+// builder `mkinstall` into a fresh database of the MariaDB test server, and points
+// the installation's DEMO row at it. Its connection string; empty after a failure
+// of the current test.
+QString moveDemoToMariaDb(const QString& programFolder, const QString& database, const QString& mkinstall);
 
 } // namespace hosttest
