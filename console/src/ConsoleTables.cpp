@@ -35,4 +35,57 @@ RecordsetPtr companyOperator(ProgramState& state, const QString& codiceUtente)
     return TorOpenRecordSet(state, QStringLiteral("select * from operatori where codiceUtente=?"), {codiceUtente});
 }
 
+RecordsetPtr treeCompanies(ProgramState& state)
+{
+    return TorOpenRecordSetBrixola(state, QStringLiteral("select * from aziende ORDER BY CodiceAzienda"));
+}
+
+RecordsetPtr companyVersions(ProgramState& state)
+{
+    return TorOpenRecordSet(state, QStringLiteral("select * from versione order by id desc"));
+}
+
+RecordsetPtr accessLog(ProgramState& state)
+{
+    return TorOpenRecordSet(state, QStringLiteral("select * from LogAccesso order by id desc"));
+}
+
+RecordsetPtr suiteOperators(ProgramState& state)
+{
+    return TorOpenRecordSetBrixola(state, QStringLiteral("select * from Operatori order by CodiceUtente"));
+}
+
+RecordsetPtr sessions(ProgramState& state, bool closedToo)
+{
+    return TorOpenRecordSetLicenza(state, closedToo
+                                              ? QStringLiteral("select * from Connessioni order by nomepc,Nomeutente,oraInizio")
+                                              : QStringLiteral("select * from Connessioni where attiva<>0 order by "
+                                                               "nomepc,Nomeutente,oraInizio"));
+}
+
+RecordsetPtr updateRun(ProgramState& state)
+{
+    return TorOpenRecordSetLicenza(state, QStringLiteral("select * from Tidewell"));
+}
+
+RecordsetPtr sessionRow(ProgramState& state, qlonglong id)
+{
+    return TorOpenRecordSetLicenza(state, QStringLiteral("select * from Connessioni where id=?"), {id});
+}
+
+void deleteAllSessions(ProgramState& state)
+{
+    platform::db::requireOpen(state.ConnessioneSistema).execute(QStringLiteral("delete * from Connessioni"));
+}
+
+RecordsetPtr newChatRow(ProgramState& state)
+{
+    return TorOpenRecordSet(state, QStringLiteral("select * from chat where id=-1"));
+}
+
+void emptyAccessLog(ProgramState& state)
+{
+    platform::db::requireOpen(state.ConnessioneDitta).execute(QStringLiteral("Delete from LogAccesso"));
+}
+
 } // namespace amministrazione

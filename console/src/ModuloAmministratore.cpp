@@ -113,8 +113,29 @@ bool ApriDitta(ProgramState& state, const QString& codiceAzienda)
         return true;
     } catch (const platform::Error& e) {
         showCompanyError(e, codiceAzienda);
-        state.StringaConnessioneDitta.clear();
-        releaseCompany(state);
+        closeCompany(state);
+        return false;
+    }
+}
+
+void closeCompany(ProgramState& state)
+{
+    state.StringaConnessioneDitta.clear();
+    releaseCompany(state);
+}
+
+bool isSqlServerCompany(ProgramState& state, const QString& codiceAzienda)
+{
+    try {
+        const RecordsetPtr azienda = companyRow(state, codiceAzienda);
+        if (azienda->isEmpty())
+            return false;
+        azienda->moveFirst();
+        return platform::db::ConnectionInfo::parse(
+                   platform::db::companyConnectionString(*azienda, state.PercorsoProgramma))
+                   .engine
+            == platform::db::Engine::SqlServer;
+    } catch (const platform::Error&) {
         return false;
     }
 }

@@ -26,6 +26,13 @@ bool ChiudiDatabaseBase(ProgramState& state);
 // failed open: its box, false, and no company connection.
 bool ApriDitta(ProgramState& state, const QString& codiceAzienda);
 
+// Closes and releases the company connection and forgets its text.
+void closeCompany(ProgramState& state);
+
+// True when the company of that code is kept on SQL Server (by its connection
+// string); false for another engine, an unknown code or a failure.
+bool isSqlServerCompany(ProgramState& state, const QString& codiceAzienda);
+
 // The database file of a company's kind of copy, "Originale", "Backup" or "Temp"
 // (any letter case); empty for another kind or an unknown company.
 QString PercorsoDatabaseDitta(ProgramState& state, const QString& codiceAzienda, const QString& tipo);

@@ -32,7 +32,8 @@ struct ProgramState {
     platform::db::ConnectionPtr ConnessioneBase;    // Parametri/StrutturaBase.mdb, during the start-up
     platform::db::ConnectionPtr ConnessioneDitta;   // the current company
     QString StringaConnessioneDitta;               // may hold a password: never shown or logged
-    QString AziendaCorrente;
+    QString AziendaCorrente;                       // the company last chosen in the console's tree
+    int TipoDatabase = 0;                          // engine of the last company view: 0 file, 1 server
 
     // The host objects the launcher made, one per plug-in or search it started.
     // A plug-in keeps its host by pointer only, so each lives until the program ends.

@@ -6,7 +6,9 @@
 #include "tests/support/ToolRun.h"
 
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 
 namespace {
@@ -167,6 +169,44 @@ TEST_F(ProgramTest, Type6StartsItsProgramAndTheConsoleEndsWithZeroDroppingTheLoc
     EXPECT_EQ(waitForStubRuns(path(QStringLiteral("args.txt")), 1, 20000),
               QList<QStringList>{QStringList{folder + QLatin1Char(',')}});
     EXPECT_TRUE(loggedBoxes().isEmpty()) << loggedBoxes().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProgramTest, UnderXvfbTheLoginOpensTheConsoleWindow)
+{
+    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
+    const QString shot = (shots.isEmpty() ? path() : QString::fromLocal8Bit(shots)) + QStringLiteral("/amministrazione.png");
+    QFile::remove(shot);
+    const auto sistema = hosttest::openAccess(folder + QStringLiteral("Licenza.mdb"));
+    for (const char* user : {"ANNA", "BRUNO"})
+        sistema->execute(QStringLiteral("insert into Connessioni (NomePc, NomeUtente, IndirizzoIp, dataInizio, oraInizio, "
+                                        "oraFine, attiva) values (?, ?, ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("CASSA-") + QLatin1String(user), QLatin1String(user),
+                          QStringLiteral("192.168.1.20"), QDateTime::currentDateTime(), QStringLiteral("DEMO"),
+                          QStringLiteral("PC"), true});
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("BRX_UI_SCRIPT"));
+    const ToolRun run = [&] {
+        QProcess xvfb;
+        xvfb.setProcessEnvironment(env);
+        xvfb.start(QStringLiteral("/usr/bin/xvfb-run"),
+                   {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                    QStringLiteral(BRX_CONSOLE_SHOTS), folder, shot});
+        ToolRun result;
+        if (xvfb.waitForFinished(120000) && xvfb.exitStatus() == QProcess::NormalExit)
+            result.exitCode = xvfb.exitCode();
+        result.err = xvfb.readAllStandardError();
+        return result;
+    }();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 1280);
+    EXPECT_TRUE(systemLockFree());
 }
 
 } // namespace

@@ -44,7 +44,7 @@ platform::db::ConnectionPtr openAccess(const QString& file)
         QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;Uid=Admin;Pwd=;").arg(file));
 }
 
-QString moveDemoToMariaDb(const QString& programFolder, const QString& database, const QString& mkinstall)
+QString layDemoOnMariaDb(const QString& database, const QString& mkinstall)
 {
     const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();
     if (!server.recreateDatabase(database))
@@ -57,6 +57,14 @@ QString moveDemoToMariaDb(const QString& programFolder, const QString& database,
         ADD_FAILURE() << "the demo company could not be laid on MariaDB: " << laid.err.toStdString();
         return {};
     }
+    return connection;
+}
+
+QString moveDemoToMariaDb(const QString& programFolder, const QString& database, const QString& mkinstall)
+{
+    const QString connection = layDemoOnMariaDb(database, mkinstall);
+    if (connection.isEmpty())
+        return {};
     openAccess(QDir(programFolder).filePath(QStringLiteral("Parametri/Brixola.mdb")))
         ->execute(QStringLiteral("update aziende set connessione=?, Database=?, connessione2=?, AddPath=? "
                                  "where CodiceAzienda='DEMO'"),
