@@ -85,6 +85,25 @@ QLabel* label(QWidget* parent, const char* name, const char* text)
     return named(new QLabel(QString::fromUtf8(text), parent), name);
 }
 
+// A command panel: its commands in a row, and under them what it tells (the
+// company and the state) or asks.
+void layOutPanel(QFrame* panel, const QList<QWidget*>& commands, const QList<QWidget*>& below = {})
+{
+    auto* grid = new QGridLayout(panel);
+    auto* row = new QHBoxLayout;
+    for (QWidget* command : commands)
+        row->addWidget(command, command->inherits("QProgressBar") ? 1 : 0);
+    if (!commands.last()->inherits("QProgressBar"))
+        row->addStretch();
+    grid->addLayout(row, 0, 0);
+    if (!below.isEmpty()) {
+        auto* second = new QHBoxLayout;
+        for (int i = 0; i < below.size(); ++i)
+            second->addWidget(below.at(i), i + 1);
+        grid->addLayout(second, 1, 0);
+    }
+}
+
 } // namespace
 
 FrmAmministra::FrmAmministra(ProgramState& state, QWidget* parent)
@@ -198,95 +217,55 @@ void FrmAmministra::buildRightPane()
     Lista = named(new QFrame(m_client), "Lista");
 
     PicComandiSezione = named(new QFrame(Lista), "PicComandiSezione");
-    {
-        auto* grid = new QGridLayout(PicComandiSezione);
-        auto* row = new QHBoxLayout;
-        QPushButton* chiudiSessione = button(PicComandiSezione, "CmdChiudiSessione", "Termina Sessione");
-        QPushButton* aggiornaSessioni = button(PicComandiSezione, "CmdAggiornaSessioni", "Aggiorna Sessioni");
-        QPushButton* messaggioTutti = button(PicComandiSezione, "cmdInviaMessaggioTutti", "Invia Messaggio a Tutti");
-        QPushButton* azzeraSessioni = button(PicComandiSezione, "CmdAzzeraSessioni", "Azzera Sessioni");
-        QPushButton* messaggio = button(PicComandiSezione, "CmdInviaMessaggio", "Invia Messaggio");
-        for (QPushButton* b : {chiudiSessione, aggiornaSessioni, messaggioTutti, azzeraSessioni, messaggio})
-            row->addWidget(b);
-        row->addStretch();
-        ChkSessioniChiuse = named(new QCheckBox(QStringLiteral("Visualizza anche le sessioni chiuse"),
-                                                PicComandiSezione),
-                                  "ChkSessioniChiuse");
-        grid->addLayout(row, 0, 0);
-        grid->addWidget(ChkSessioniChiuse, 1, 0);
-        connect(chiudiSessione, &QPushButton::clicked, this, &FrmAmministra::CmdChiudiSessione_Click);
-        connect(aggiornaSessioni, &QPushButton::clicked, this, &FrmAmministra::CmdAggiornaSessioni_Click);
-        connect(messaggioTutti, &QPushButton::clicked, this, &FrmAmministra::cmdInviaMessaggioTutti_Click);
-        connect(azzeraSessioni, &QPushButton::clicked, this, &FrmAmministra::CmdAzzeraSessioni_Click);
-        connect(messaggio, &QPushButton::clicked, this, &FrmAmministra::CmdInviaMessaggio_Click);
-        connect(ChkSessioniChiuse, &QCheckBox::clicked, this, &FrmAmministra::ChkSessioniChiuse_Click);
-    }
+    QPushButton* chiudiSessione = button(PicComandiSezione, "CmdChiudiSessione", "Termina Sessione");
+    QPushButton* aggiornaSessioni = button(PicComandiSezione, "CmdAggiornaSessioni", "Aggiorna Sessioni");
+    QPushButton* messaggioTutti = button(PicComandiSezione, "cmdInviaMessaggioTutti", "Invia Messaggio a Tutti");
+    QPushButton* azzeraSessioni = button(PicComandiSezione, "CmdAzzeraSessioni", "Azzera Sessioni");
+    QPushButton* messaggio = button(PicComandiSezione, "CmdInviaMessaggio", "Invia Messaggio");
+    ChkSessioniChiuse = named(new QCheckBox(QStringLiteral("Visualizza anche le sessioni chiuse"), PicComandiSezione),
+                              "ChkSessioniChiuse");
+    layOutPanel(PicComandiSezione, {chiudiSessione, aggiornaSessioni, messaggioTutti, azzeraSessioni, messaggio},
+                {ChkSessioniChiuse});
+    connect(chiudiSessione, &QPushButton::clicked, this, &FrmAmministra::CmdChiudiSessione_Click);
+    connect(aggiornaSessioni, &QPushButton::clicked, this, &FrmAmministra::CmdAggiornaSessioni_Click);
+    connect(messaggioTutti, &QPushButton::clicked, this, &FrmAmministra::cmdInviaMessaggioTutti_Click);
+    connect(azzeraSessioni, &QPushButton::clicked, this, &FrmAmministra::CmdAzzeraSessioni_Click);
+    connect(messaggio, &QPushButton::clicked, this, &FrmAmministra::CmdInviaMessaggio_Click);
+    connect(ChkSessioniChiuse, &QCheckBox::clicked, this, &FrmAmministra::ChkSessioniChiuse_Click);
 
     PicComandi = named(new QFrame(Lista), "PicComandi");
-    {
-        auto* grid = new QGridLayout(PicComandi);
-        auto* row = new QHBoxLayout;
-        row->addWidget(button(PicComandi, "CmdNuovaAzienda", "Nuova Azienda"));
-        row->addWidget(button(PicComandi, "CmdEliminaAzienda", "Elimina Azienda"));
-        row->addWidget(button(PicComandi, "CmdAggiorna", "Aggiorna Struttura"));
-        // Compaction and the server's memory take the same place: one shows at a time.
-        cmdCompatta = button(PicComandi, "cmdCompatta", "Compatta database");
-        cmdSetMemorySQL = button(PicComandi, "cmdSetMemorySQL", "Imposta RAM");
-        row->addWidget(cmdCompatta);
-        row->addWidget(cmdSetMemorySQL);
-        row->addStretch();
-        LabInfo = label(PicComandi, "LabInfo", "Azienda: ->");
-        LabInfo2 = label(PicComandi, "LabInfo2", "Info: ->");
-        auto* labels = new QHBoxLayout;
-        labels->addWidget(LabInfo, 1);
-        labels->addWidget(LabInfo2, 2);
-        grid->addLayout(row, 0, 0);
-        grid->addLayout(labels, 1, 0);
-    }
+    // Compaction and the server's memory take the same place: one shows at a time.
+    cmdCompatta = button(PicComandi, "cmdCompatta", "Compatta database");
+    cmdSetMemorySQL = button(PicComandi, "cmdSetMemorySQL", "Imposta RAM");
+    LabInfo = label(PicComandi, "LabInfo", "Azienda: ->");
+    LabInfo2 = label(PicComandi, "LabInfo2", "Info: ->");
+    layOutPanel(PicComandi,
+                {button(PicComandi, "CmdNuovaAzienda", "Nuova Azienda"),
+                 button(PicComandi, "CmdEliminaAzienda", "Elimina Azienda"),
+                 button(PicComandi, "CmdAggiorna", "Aggiorna Struttura"), cmdCompatta, cmdSetMemorySQL},
+                {LabInfo, LabInfo2});
 
     PicAggiorna = named(new QFrame(Lista), "PicAggiorna");
-    {
-        auto* grid = new QGridLayout(PicAggiorna);
-        auto* row = new QHBoxLayout;
-        row->addWidget(button(PicAggiorna, "Command1", "Sblocca Aggiornamento"));
-        row->addWidget(button(PicAggiorna, "Command3", "Aggiorna Programma"));
-        row->addStretch();
-        LabInfoA = label(PicAggiorna, "LabInfoA", "Azienda: ->");
-        LabInfoAA = label(PicAggiorna, "LabInfoAA", "Info: ->");
-        auto* labels = new QHBoxLayout;
-        labels->addWidget(LabInfoA, 1);
-        labels->addWidget(LabInfoAA, 2);
-        grid->addLayout(row, 0, 0);
-        grid->addLayout(labels, 1, 0);
-    }
+    LabInfoA = label(PicAggiorna, "LabInfoA", "Azienda: ->");
+    LabInfoAA = label(PicAggiorna, "LabInfoAA", "Info: ->");
+    layOutPanel(PicAggiorna,
+                {button(PicAggiorna, "Command1", "Sblocca Aggiornamento"),
+                 button(PicAggiorna, "Command3", "Aggiorna Programma")},
+                {LabInfoA, LabInfoAA});
 
     PicUtenti = named(new QFrame(Lista), "PicUtenti");
-    {
-        auto* row = new QHBoxLayout(PicUtenti);
-        row->addWidget(button(PicUtenti, "CmdEliminaUtente", "EliminaUtente"));
-        row->addWidget(button(PicUtenti, "CmdNuovoUtente", "Nuovo Utente"));
-        row->addStretch();
-    }
+    layOutPanel(PicUtenti, {button(PicUtenti, "CmdEliminaUtente", "EliminaUtente"),
+                            button(PicUtenti, "CmdNuovoUtente", "Nuovo Utente")});
 
     PicLogAccessi = named(new QFrame(Lista), "PicLogAccessi");
-    {
-        auto* grid = new QGridLayout(PicLogAccessi);
-        auto* row = new QHBoxLayout;
-        QPushButton* azzeraLog = button(PicLogAccessi, "CmdAzzeraLog", "Azzera Log");
-        connect(azzeraLog, &QPushButton::clicked, this, &FrmAmministra::CmdAzzeraLog_Click);
-        Bar1 = named(new QProgressBar(PicLogAccessi), "Bar1");
-        Bar1->setRange(0, 100);
-        Bar1->setValue(0);
-        row->addWidget(azzeraLog);
-        row->addWidget(Bar1, 1);
-        LabInfoLog = label(PicLogAccessi, "LabInfoLog", "Azienda: ->");
-        LabInfo3 = label(PicLogAccessi, "LabInfo3", "Info: ->");
-        auto* labels = new QHBoxLayout;
-        labels->addWidget(LabInfoLog, 1);
-        labels->addWidget(LabInfo3, 2);
-        grid->addLayout(row, 0, 0);
-        grid->addLayout(labels, 1, 0);
-    }
+    QPushButton* azzeraLog = button(PicLogAccessi, "CmdAzzeraLog", "Azzera Log");
+    connect(azzeraLog, &QPushButton::clicked, this, &FrmAmministra::CmdAzzeraLog_Click);
+    Bar1 = named(new QProgressBar(PicLogAccessi), "Bar1");
+    Bar1->setRange(0, 100);
+    Bar1->setValue(0);
+    LabInfoLog = label(PicLogAccessi, "LabInfoLog", "Azienda: ->");
+    LabInfo3 = label(PicLogAccessi, "LabInfo3", "Info: ->");
+    layOutPanel(PicLogAccessi, {azzeraLog, Bar1}, {LabInfoLog, LabInfo3});
 
     ListaSessioni = named(new QTreeWidget(Lista), "ListaSessioni");
     ListaSessioni->setRootIsDecorated(false);

@@ -50,6 +50,16 @@ void showCompanyError(const platform::Error& e, const QString& codiceAzienda)
                          Button::Ok, Icon::Critical, kErrore);
 }
 
+// The aziende row of the code, standing on it; nothing for an unknown code.
+RecordsetPtr findCompany(ProgramState& state, const QString& codiceAzienda)
+{
+    RecordsetPtr azienda = companyRow(state, codiceAzienda);
+    if (azienda->isEmpty())
+        return nullptr;
+    azienda->moveFirst();
+    return azienda;
+}
+
 void releaseCompany(ProgramState& state)
 {
     try {
@@ -102,10 +112,9 @@ bool ChiudiDatabaseBase(ProgramState& state)
 bool ApriDitta(ProgramState& state, const QString& codiceAzienda)
 {
     try {
-        const RecordsetPtr azienda = companyRow(state, codiceAzienda);
-        if (azienda->isEmpty())
+        const RecordsetPtr azienda = findCompany(state, codiceAzienda);
+        if (!azienda)
             return false;
-        azienda->moveFirst();
         if (state.StringaConnessioneDitta.size() > 5)
             releaseCompany(state);
         state.StringaConnessioneDitta = platform::db::companyConnectionString(*azienda, state.PercorsoProgramma);
@@ -127,10 +136,9 @@ void closeCompany(ProgramState& state)
 bool isSqlServerCompany(ProgramState& state, const QString& codiceAzienda)
 {
     try {
-        const RecordsetPtr azienda = companyRow(state, codiceAzienda);
-        if (azienda->isEmpty())
+        const RecordsetPtr azienda = findCompany(state, codiceAzienda);
+        if (!azienda)
             return false;
-        azienda->moveFirst();
         return platform::db::ConnectionInfo::parse(
                    platform::db::companyConnectionString(*azienda, state.PercorsoProgramma))
                    .engine
@@ -143,10 +151,9 @@ bool isSqlServerCompany(ProgramState& state, const QString& codiceAzienda)
 QString PercorsoDatabaseDitta(ProgramState& state, const QString& codiceAzienda, const QString& tipo)
 {
     try {
-        const RecordsetPtr azienda = companyRow(state, codiceAzienda);
-        if (azienda->isEmpty())
+        const RecordsetPtr azienda = findCompany(state, codiceAzienda);
+        if (!azienda)
             return {};
-        azienda->moveFirst();
         const QString database = azienda->text(QStringLiteral("Database"));
         const bool addPath = platform::text::readYesNo(azienda->value(QStringLiteral("AddPath")));
         const auto is = [&tipo](const char* kind) { return tipo.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0; };
