@@ -98,6 +98,9 @@ private:
     Next repairCustomisedLibrary();
 
     platform::host::Applicazione& host() const;
+    // The host a plug-in or a search is started with: the session's, or in the
+    // console a new one.
+    platform::host::Applicazione& pluginHost() const;
     QString programFolder() const;
     bool readRow(MenuRow& row);
     void startPlugin(const MenuRow& row, bool askFirst);
@@ -121,9 +124,18 @@ platform::host::Applicazione& Launch::host() const
     return *m_context.host;
 }
 
+platform::host::Applicazione& Launch::pluginHost() const
+{
+    if (m_context.variant != Variant::Console)
+        return host();
+    if (!m_context.newHost)
+        throw platform::objectNotSet();
+    return m_context.newHost();
+}
+
 QString Launch::programFolder() const
 {
-    if (m_context.variant == Variant::MainProgram && !m_context.percorso.isEmpty())
+    if (m_context.variant != Variant::WinningsModule && !m_context.percorso.isEmpty())
         return m_context.percorso;
     return host().percorso();
 }
@@ -132,7 +144,7 @@ Launch::Next Launch::onFailure(const platform::Error& error)
 {
     ++m_failures;
     qCWarning(lcLauncher) << "menu code" << m_menuCode << "failed:" << error.number() << error.description();
-    if (m_failures == 1 && error.number() == platform::Error::ModalConflict)
+    if (m_failures == 1 && error.number() == platform::Error::ModalConflict && m_context.variant != Variant::Console)
         return Next::Stop;
     if (m_customisedFlag == 1) {
         if (error.number() == platform::Error::CannotCreateObject)
@@ -141,7 +153,9 @@ Launch::Next Launch::onFailure(const platform::Error& error)
     }
     platform::ui::MsgBox(QStringLiteral("Si è verificato un errore nella funzione EseguiComando ->parametri:")
                              + m_menuCode + CR + CR + error.numberAndDescription(),
-                         Button::Ok, Icon::Critical, QStringLiteral("Varello"), {}, m_context.parent);
+                         Button::Ok, Icon::Critical,
+                         m_context.variant == Variant::Console ? QStringLiteral("Brixola") : QStringLiteral("Varello"),
+                         {}, m_context.parent);
     return Next::Continue;
 }
 
@@ -157,7 +171,7 @@ Launch::Next Launch::repairCustomisedLibrary()
 
     QString registrar;
     try {
-        const QString persFolder = platform::paths::resolve(host().percorso(), QStringLiteral("pers"));
+        const QString persFolder = platform::paths::resolve(programFolder(), QStringLiteral("pers"));
         registrar = platform::paths::binFile(persFolder, QStringLiteral("Brixola_RegDll.exe"));
     } catch (const platform::Error&) {
         return Next::Stop;
@@ -171,10 +185,13 @@ Launch::Next Launch::repairCustomisedLibrary()
     }
     platform::process::startDetached(registrar, {});
     QCoreApplication::processEvents();
-    const Button again = platform::ui::MsgBox(
-        QStringLiteral("Provo a rieseguire l'operazione richiesta?") + CR
-            + QStringLiteral("Se l'errore persiste provare a eseguire Brixo con i diritti di amministratore."),
-        Button::Yes | Button::No, Icon::Information, {}, {}, m_context.parent);
+    const QString question = m_context.variant == Variant::Console
+        ? QStringLiteral("Se l'errore persiste provare a eseguire Velsa con i diritti di amministratore.") + CR
+            + QStringLiteral("Provo a rieseguire l'operazione richiesta?")
+        : QStringLiteral("Provo a rieseguire l'operazione richiesta?") + CR
+            + QStringLiteral("Se l'errore persiste provare a eseguire Brixo con i diritti di amministratore.");
+    const Button again =
+        platform::ui::MsgBox(question, Button::Yes | Button::No, Icon::Information, {}, {}, m_context.parent);
     return again == Button::Yes ? Next::Retry : Next::Stop;
 }
 
@@ -203,6 +220,7 @@ void Launch::run()
     if (!readRow(row))
         return;
 
+    const bool console = m_context.variant == Variant::Console;
     switch (static_cast<RowAction>(row.esecuzione)) {
     case RowAction::Plugin:
         startPlugin(row, false);
@@ -211,6 +229,8 @@ void Launch::run()
         startPlugin(row, true);
         break;
     case RowAction::NotAvailable:
+        if (console)
+            break;
         platform::ui::MsgBox(QStringLiteral("Funzione non disponibile.") + CR
                                  + QStringLiteral("Contattare Marbeck per informazioni.") + CR + CR
                                  + QStringLiteral("Assistenza ") + QLatin1String(kTelefonoAssistenza),
@@ -224,11 +244,13 @@ void Launch::run()
         break;
     case RowAction::ProgramThenClose:
         step([&] { startProgram(row.programma, {programFolder() + QLatin1Char(',') + row.parametri}); });
-        if (!m_stopped && m_context.variant == Variant::MainProgram && m_context.closeProgram)
+        // Even after a start that failed: the updater waits for this program to end.
+        if (!m_stopped && m_context.variant != Variant::WinningsModule && m_context.closeProgram)
             m_context.closeProgram();
         break;
     case RowAction::ProgramWithoutArguments:
-        step([&] { startProgram(row.programma, {}); });
+        if (!console)
+            step([&] { startProgram(row.programma, {}); });
         break;
     case RowAction::ProgramWithCompany:
         if (m_context.variant == Variant::MainProgram) {
@@ -239,7 +261,8 @@ void Launch::run()
         }
         break;
     case RowAction::ProgramWithOperator:
-        step([&] { startProgram(row.programma, {host().user(), host().strDbAccessNolo()}); });
+        if (!console)
+            step([&] { startProgram(row.programma, {host().user(), host().strDbAccessNolo()}); });
         break;
     }
 }
@@ -249,7 +272,14 @@ bool Launch::readRow(MenuRow& row)
     platform::db::RecordsetPtr rows;
     // The menu code is a bound value, never part of the statement.
     const QVariantList code{m_code};
-    if (m_preferredFlag == 1) {
+    if (m_context.variant == Variant::Console) {
+        // Whatever the flags say.
+        step([&] {
+            if (!m_context.menuRows)
+                throw platform::objectNotSet();
+            rows = m_context.menuRows(QStringLiteral("select * from estensioni where codice=?"), code);
+        });
+    } else if (m_preferredFlag == 1) {
         step([&] {
             rows = host().OpenRecordSetPreferenze(QStringLiteral("select * from EstensioniPreferite where codice=?"), code);
         });
@@ -279,6 +309,10 @@ bool Launch::readRow(MenuRow& row)
 
 void Launch::startPlugin(const MenuRow& row, bool askFirst)
 {
+    // The console makes its new host before it asks.
+    platform::host::Applicazione* target = nullptr;
+    if (!step([&] { target = &pluginHost(); }))
+        return;
     if (askFirst) {
         const Button answer = platform::ui::MsgBox(
             QStringLiteral("Attenzione!! Prima di eseguire l'operazione ricordarsi di effettuare un backup dei dati.")
@@ -297,7 +331,7 @@ void Launch::startPlugin(const MenuRow& row, bool askFirst)
     values.Parametri = row.parametri;
     platform::plugin::ConfiguraObject started;
     // A plug-in that cannot be created, or whose Start fails, gets one box.
-    step([&] { started = platform::plugin::startConfigura(host(), values); });
+    step([&] { started = platform::plugin::startConfigura(*target, values); });
     // The plug-in's forms keep their values library-wide; the object itself goes
     // once control is back in the event loop.
     if (started.object)
@@ -319,7 +353,8 @@ void Launch::startObject(const MenuRow& row)
             auto* search = qobject_cast<platform::plugin::RicercaAAMSInterface*>(object.get());
             if (!search)
                 throw platform::Error(438, QStringLiteral("Proprietà o metodo non supportati dall'oggetto"));
-            search->RicercaAAMS(m_context.host, host().strDbAccessNolo());
+            platform::host::Applicazione& target = pluginHost();
+            search->RicercaAAMS(&target, target.strDbAccessNolo());
         });
     }
     object.release()->deleteLater();

@@ -2,7 +2,7 @@
 #include "shell/tests/SessionFixture.h"
 
 #include "platform/db/Connection.h"
-#include "platform/process/Process.h"
+#include "platform/host/tests/InstallationCopy.h"
 #include "platform/security/PasswordHash.h"
 #include "shell/src/FrmChiudi.h"
 #include "shell/src/FrmMainMenu.h"
@@ -21,20 +21,9 @@ namespace {
 
 TEST_F(SessionTest, DemoCompanyOnMariaDb)
 {
-    const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();
     const QString database = QStringLiteral("brx_session_demo");
-    ASSERT_TRUE(server.recreateDatabase(database));
-    const QString connection = server.connectionString(database);
-    // The demo company's description (company schema and seed rows) laid into MariaDB.
-    ASSERT_EQ(platform::process::runAndWait(QStringLiteral(BRX_MKINSTALL),
-                                            {testSourceDir() + QStringLiteral("/installation/databases"),
-                                             QStringLiteral("--connection"), connection, QStringLiteral("--only"),
-                                             QStringLiteral("database/Demo.mdb")},
-                                            120000),
-              0);
-    brixola()->execute(QStringLiteral("update aziende set connessione=?, Database=?, connessione2=?, AddPath=? "
-                                      "where CodiceAzienda='DEMO'"),
-                       {connection, QString(QLatin1String("")), QString(QLatin1String("")), false});
+    const QString connection = hosttest::moveDemoToMariaDb(folder, database, QStringLiteral(BRX_MKINSTALL));
+    ASSERT_FALSE(connection.isEmpty());
     auto company = platform::db::Connection::open(connection);
     startProgram();
 
@@ -74,7 +63,7 @@ TEST_F(SessionTest, DemoCompanyOnMariaDb)
     EXPECT_EQ(accessLog(*company).last(), QStringLiteral("ADMIN|Chiusura|null"));
     EXPECT_EQ(endings, QList<int>{0});
     company.reset();
-    server.dropDatabase(database);
+    MariaDbTestServer::fromEnvironment().dropDatabase(database);
 }
 
 } // namespace

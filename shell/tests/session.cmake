@@ -3,7 +3,7 @@
 brx_test(varello_session_tests
   SOURCES SessionFixture.cpp SessionFixture.h LoginTest.cpp LoginFocusTest.cpp MainMenuTest.cpp CloseTest.cpp
           MariaDbLoginTest.cpp MainWindowLayoutTest.cpp
-          DemoScreenshotTest.cpp
+          DemoScreenshotTest.cpp ${PROJECT_SOURCE_DIR}/platform/host/tests/InstallationCopy.cpp
   DEPENDS varello_shell brx_host_impl brx_launcher brx_security brx_components brx_process brx_settings brx_ui
           brx_paths brx_text)
 add_dependencies(varello_session_tests brx_installation brx_stub_program LauncherTestPlugin brx_mkinstall

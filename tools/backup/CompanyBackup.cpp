@@ -5,7 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
-#include "platform/process/Process.h"
+#include "platform/process/EseguiEAttendi.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,8 +136,8 @@ void CompanyBackup::backupMySql(const CompanyRow& company) const
 
     const QString result = platform::paths::join(m_workingFolder, company.database + QStringLiteral(".SQL"));
     try {
-        const int code = platform::process::runAndWait(QStringLiteral("mariadb-dump"),
-                                                       dumpArguments(server.server, server.port, company.database));
+        const int code = platform::process::EseguiEAttendi(QStringLiteral("mariadb-dump"),
+                                                          dumpArguments(server.server, server.port, company.database));
         if (code != 0) {
             QFile::remove(result); // a partial dump is no backup
             m_log.error(QStringLiteral("Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con "

@@ -5,7 +5,7 @@
 
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
-#include "platform/process/Process.h"
+#include "platform/process/EseguiEAttendi.h"
 #include "platform/security/PasswordHash.h"
 
 #include <QCoreApplication>
@@ -109,7 +109,7 @@ void CompanyCreation::runSchemora()
     const QString program = platform::paths::binFile(platform::paths::join(m_target.folder, QStringLiteral("bin")),
                                                      QStringLiteral("Schemora.exe"));
     QCoreApplication::processEvents();
-    platform::process::runAndWait(program, {m_target.folder + u',' + m_target.name});
+    platform::process::EseguiEAttendi(program, {m_target.folder + u',' + m_target.name});
     QCoreApplication::processEvents();
 }
 

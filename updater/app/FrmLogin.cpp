@@ -6,6 +6,7 @@
 #include "platform/errors/Error.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/EnterRelease.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,7 +51,7 @@ FrmLogin::FrmLogin(ProgramState& state, QWidget* parent) : QDialog(parent), m_st
     txtUserName = named(new QComboBox(this), "txtUserName");
     txtPassword = named(new QLineEdit(this), "txtPassword");
     platform::ui::makePasswordBox(txtPassword);
-    txtPassword->installEventFilter(this);
+    platform::ui::onEnterReleased(txtPassword, [this] { CmdLogin_Click(); });
     CmbAzienda = named(new QComboBox(this), "CmbAzienda");
     txtUserName->setMinimumWidth(200);
 
@@ -133,26 +133,6 @@ bool FrmLogin::fillList(QComboBox* list, platform::db::RecordsetPtr (*rows)(Prog
     list->setCurrentIndex(list->findText(
         platform::settings::GetSetting(kApplication, kSectionLogin, settingKey, defaultValue), Qt::MatchFixedString));
     return true;
-}
-
-bool FrmLogin::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    if (watched == txtPassword && keyEvent) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-            // Only a release whose press was in this box: the Enter that closes the
-            // refusal box releases here too, and must not log in again.
-            if (event->type() == QEvent::KeyPress) {
-                m_enterPressed = true;
-            } else if (m_enterPressed) {
-                m_enterPressed = false;
-                CmdLogin_Click();
-            }
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void FrmLogin::CmdLogin_Click()

@@ -27,9 +27,6 @@ public:
     // found or cannot be opened (an open error has been shown).
     bool ApriDitta(const QString& codiceAzienda);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void Form_Load();
     void CaricaOperatori();
@@ -46,7 +43,6 @@ private:
     QPushButton* CmdLogin;
     QLabel* Image1;
     QList<QLabel*> lblLabels;
-    bool m_enterPressed = false; // Enter went down in the password box
 };
 
 } // namespace tidewell

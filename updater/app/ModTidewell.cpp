@@ -88,23 +88,14 @@ StartOutcome Main(ProgramState& state, const QStringList& arguments)
     return {EXIT_SUCCESS, std::move(wizard)};
 }
 
-platform::db::Connection& requireOpen(const platform::db::ConnectionPtr& connection)
-{
-    // ADO's error for work on a connection that is not open.
-    constexpr int kObjectClosed = 3704;
-    if (!connection)
-        throw platform::Error(kObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
-    return *connection;
-}
-
 platform::db::RecordsetPtr ApriRecordset(ProgramState& state, const QString& sql, const QVariantList& values)
 {
-    return requireOpen(state.sistema).openRecordset(sql, values);
+    return platform::db::requireOpen(state.sistema).openRecordset(sql, values);
 }
 
 platform::db::RecordsetPtr ApriRecordsetDitta(ProgramState& state, const QString& sql, const QVariantList& values)
 {
-    return requireOpen(state.ditta).openRecordset(sql, values);
+    return platform::db::requireOpen(state.ditta).openRecordset(sql, values);
 }
 
 void CaricaModuli(QTreeWidget* list, const std::function<QIcon(int)>& image)

@@ -3,6 +3,7 @@
 // the recordset openers on the system and company connections, the module list.
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RequireOpen.h"
 
 #include <QIcon>
 #include <QLoggingCategory>
@@ -36,9 +37,6 @@ struct StartOutcome {
 // Program folder, connections, scratch folder, the login window (modal), then the
 // wizard shown without waiting.
 StartOutcome Main(ProgramState& state, const QStringList& arguments);
-
-// The connection, or platform::Error 3704 when it is not open.
-platform::db::Connection& requireOpen(const platform::db::ConnectionPtr& connection);
 
 // A recordset of the text on the system connection; throws platform::Error.
 platform::db::RecordsetPtr ApriRecordset(ProgramState& state, const QString& sql, const QVariantList& values = {});

@@ -45,7 +45,7 @@ bool ApriDatabase(ProgramState& state)
 platform::db::RecordsetPtr Brixola(ProgramState& state, const QString& sql, const QVariantList& values)
 {
     try {
-        return requireOpen(state.brixola).openRecordset(sql, values);
+        return platform::db::requireOpen(state.brixola).openRecordset(sql, values);
     } catch (const platform::Error& e) {
         platform::ui::MsgBox(QStringLiteral("Si è verificato un errore nella funzione: Brixola") + CR
                                  + e.numberAndDescription(),

@@ -36,7 +36,7 @@ RecordsetPtr openRunTable(ProgramState& state)
 
 RecordsetPtr writeRunRow(ProgramState& state, const QDateTime& now)
 {
-    platform::db::Connection& sistema = requireOpen(state.sistema);
+    platform::db::Connection& sistema = platform::db::requireOpen(state.sistema);
     platform::db::Transaction transaction(sistema);
     sistema.execute(QStringLiteral("delete * from Tidewell"));
     RecordsetPtr run = openRunTable(state);
@@ -51,7 +51,7 @@ RecordsetPtr writeRunRow(ProgramState& state, const QDateTime& now)
 
 void deleteRunRows(ProgramState& state)
 {
-    requireOpen(state.sistema).execute(QStringLiteral("delete * from Tidewell"));
+    platform::db::requireOpen(state.sistema).execute(QStringLiteral("delete * from Tidewell"));
 }
 
 void setRunRowDescription(ProgramState& state, const QString& text)
@@ -69,7 +69,8 @@ RecordsetPtr activeSessions(ProgramState& state)
 
 void closeActiveSessions(ProgramState& state)
 {
-    requireOpen(state.sistema).execute(QStringLiteral("update connessioni set attiva=? where attiva<>0"), {false});
+    platform::db::requireOpen(state.sistema)
+        .execute(QStringLiteral("update connessioni set attiva=? where attiva<>0"), {false});
 }
 
 } // namespace tidewell

@@ -1,6 +1,8 @@
 #include "platform/host/tests/InstallationCopy.h"
 
+#include "tests/support/MariaDbTestServer.h"
 #include "tests/support/TempDirTest.h"
+#include "tests/support/ToolRun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -40,6 +42,34 @@ platform::db::ConnectionPtr openAccess(const QString& file)
 {
     return platform::db::Connection::open(
         QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;Uid=Admin;Pwd=;").arg(file));
+}
+
+QString layDemoOnMariaDb(const QString& database, const QString& mkinstall)
+{
+    const MariaDbTestServer server = MariaDbTestServer::fromEnvironment();
+    if (!server.recreateDatabase(database))
+        return {};
+    const QString connection = server.connectionString(database);
+    const ToolRun laid = runTool(mkinstall, {testSourceDir() + QStringLiteral("/installation/databases"),
+                                             QStringLiteral("--connection"), connection, QStringLiteral("--only"),
+                                             QStringLiteral("database/Demo.mdb")});
+    if (laid.exitCode != 0) {
+        ADD_FAILURE() << "the demo company could not be laid on MariaDB: " << laid.err.toStdString();
+        return {};
+    }
+    return connection;
+}
+
+QString moveDemoToMariaDb(const QString& programFolder, const QString& database, const QString& mkinstall)
+{
+    const QString connection = layDemoOnMariaDb(database, mkinstall);
+    if (connection.isEmpty())
+        return {};
+    openAccess(QDir(programFolder).filePath(QStringLiteral("Parametri/Brixola.mdb")))
+        ->execute(QStringLiteral("update aziende set connessione=?, Database=?, connessione2=?, AddPath=? "
+                                 "where CodiceAzienda='DEMO'"),
+                  {connection, QString(QLatin1String("")), QString(QLatin1String("")), false});
+    return connection;
 }
 
 } // namespace hosttest

@@ -301,3 +301,105 @@ TEST_F(LauncherTest, CustomisedLibraryNotRegistered)
 }
 
 } // namespace
+
+// ---- the console's launcher ------------------------------------------------------
+
+namespace {
+
+TEST_F(LauncherTest, ConsoleMakesANewHostForEveryPluginBeforeItAsks)
+{
+    registerPlugin();
+    addRow({QStringLiteral("Vincite"), 1, QStringLiteral("LauncherTestPlugin.Configura"), {}, QStringLiteral("X"), {}});
+    addRow({QStringLiteral("Ricostruisci"), 3, QStringLiteral("LauncherTestPlugin.Configura"), {}, {}, {}});
+
+    runConsole(QStringLiteral("Vincite"));
+    EXPECT_EQ(hostsMade, 1);
+    EXPECT_EQ(pluginLog(), (QStringList{"CodiceStampa=", "CodiceEsportazione=X", "Codice=0", "Parametri=",
+                                        "Applicazione=Vezor", "Start"}));
+
+    messages->answerBox(Button::No);
+    runConsole(QStringLiteral("Ricostruisci"));
+    EXPECT_EQ(hostsMade, 2) << "the host is made before the question";
+    ASSERT_EQ(messages->shown().size(), 1);
+    EXPECT_EQ(messages->shown().first().message.defaultButton, Button::No);
+    EXPECT_EQ(pluginLog().size(), 6) << "answered No: nothing started";
+}
+
+TEST_F(LauncherTest, ConsoleIgnoresTypes2To20AndTheListFlags)
+{
+    installStub(QStringLiteral("Tidewell"));
+    addRow({QStringLiteral("Due"), 2, QStringLiteral("Tidewell.exe"), {}, {}, {}});
+    addRow({QStringLiteral("Sette"), 7, QStringLiteral("Tidewell.exe"), {}, {}, {}});
+    addRow({QStringLiteral("Nove"), 9, QStringLiteral("Tidewell.exe"), {}, {}, {}});
+    addRow({QStringLiteral("Venti"), 20, QStringLiteral("Tidewell.exe"), {}, {}, {}});
+    addRow({QStringLiteral("Vai"), 5, QStringLiteral("Tidewell.exe"), {}, {}, QStringLiteral("menu")});
+    addRow({QStringLiteral("Vai"), 5, QStringLiteral("Tidewell.exe"), {}, {}, QStringLiteral("pers")},
+           MenuTable::Personalizzazioni);
+    host->setPersonalizzazione(true);
+
+    for (const QString& code : {QStringLiteral("Due"), QStringLiteral("Sette"), QStringLiteral("Nove"),
+                               QStringLiteral("Venti"), QStringLiteral("Vai,0,1")})
+        runConsole(code);
+
+    const auto runs = waitForRuns(2, 1500);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.first(), QStringList{percorso + QStringLiteral(",menu")});
+    EXPECT_TRUE(messages->shown().isEmpty()) << messages->shownTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(LauncherTest, ConsoleType6EndsTheConsoleEvenAfterAFailedStart)
+{
+    installStub(QStringLiteral("Tidewell"));
+    addRow({QStringLiteral("Tidewell"), 6, QStringLiteral("Tidewell.exe"), {}, {}, QStringLiteral("a b")});
+    addRow({QStringLiteral("Manca"), 6, QStringLiteral("Nessuno.exe"), {}, {}, {}});
+
+    runConsole(QStringLiteral("Tidewell"));
+    EXPECT_EQ(waitForRuns(1), QList<QStringList>{QStringList{percorso + QStringLiteral(",a b")}});
+    EXPECT_EQ(closeRequests, 1);
+
+    runConsole(QStringLiteral("Manca"));
+    ASSERT_EQ(messages->shown().size(), 1);
+    const auto& box = messages->shown().first().message;
+    EXPECT_TRUE(box.text.startsWith(kGeneralError + QStringLiteral("Manca\r\r53 - "))) << box.text.toStdString();
+    EXPECT_EQ(box.title, QStringLiteral("Brixola"));
+    EXPECT_EQ(closeRequests, 2);
+}
+
+TEST_F(LauncherTest, ConsolePluginThatCannotBeCreatedGivesOneBox)
+{
+    addRow({QStringLiteral("Assente"), 1, QStringLiteral("NonRegistrato.Configura"), {}, {}, {}});
+    runConsole(QStringLiteral("Assente"));
+    ASSERT_EQ(messages->shown().size(), 1);
+    EXPECT_TRUE(messages->shown().first().message.text.startsWith(kGeneralError + QStringLiteral("Assente\r\r429 - ")));
+    EXPECT_EQ(messages->shown().first().message.title, QStringLiteral("Brixola"));
+}
+
+TEST_F(LauncherTest, ConsoleObjectSearchGetsANewHost)
+{
+    registerPlugin();
+    host->setStrDbAccessNolo(QStringLiteral("nolo.mdb"));
+    addRow({QStringLiteral("Ricerca"), 4, QStringLiteral("LauncherTestPlugin"), {}, {}, QStringLiteral("RicercaAAMS")});
+    runConsole(QStringLiteral("Ricerca"));
+    EXPECT_EQ(hostsMade, 1);
+    EXPECT_EQ(pluginLog(), QStringList{QStringLiteral("RicercaAAMS Vezor nolo.mdb")});
+}
+
+TEST_F(LauncherTest, ConsoleRepairAsksItsOwnRetryQuestion)
+{
+    addRow({QStringLiteral("Pers"), 1, QStringLiteral("Personale.Configura"), {}, {}, {}});
+    ASSERT_TRUE(QDir().mkpath(percorso + QStringLiteral("pers")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRX_STUB_PROGRAM), percorso + QStringLiteral("pers/Brixola_RegDll")));
+    for (Button answer : {Button::Yes, Button::No})
+        messages->answerBox(answer);
+
+    runConsole(QStringLiteral("Pers,0,1"));
+
+    ASSERT_EQ(messages->shown().size(), 2);
+    EXPECT_EQ(messages->shown().at(0).message.title, QStringLiteral("Registrazione DLL"));
+    EXPECT_EQ(messages->shown().at(1).message.text,
+              QStringLiteral("Se l'errore persiste provare a eseguire Velsa con i diritti di amministratore.\r"
+                             "Provo a rieseguire l'operazione richiesta?"));
+    EXPECT_EQ(messages->shown().at(1).message.icon, Icon::Information);
+}
+
+} // namespace

@@ -114,4 +114,18 @@ void LauncherTest::run(const QString& menuCode, platform::launcher::Variant vari
     platform::launcher::EseguiComando(c, menuCode, QStringLiteral("0"));
 }
 
+void LauncherTest::runConsole(const QString& menuCode)
+{
+    platform::launcher::LauncherContext c;
+    c.variant = platform::launcher::Variant::Console;
+    c.percorso = percorso;
+    c.closeProgram = [this] { ++closeRequests; };
+    c.menuRows = [this](const QString& sql, const QVariantList& values) { return host->OpenRecordsetMenu(sql, values); };
+    c.newHost = [this]() -> platform::host::Applicazione& {
+        ++hostsMade;
+        return *host;
+    };
+    platform::launcher::EseguiComando(c, menuCode, QStringLiteral("0"));
+}
+
 } // namespace launchertest

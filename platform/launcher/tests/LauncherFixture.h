@@ -39,12 +39,16 @@ protected:
 
     platform::launcher::LauncherContext context();
     void run(const QString& menuCode, platform::launcher::Variant variant = platform::launcher::Variant::MainProgram);
+    // The console's launcher: rows from the fixture host's menu database, the
+    // fixture host handed out as each new host (counted in hostsMade).
+    void runConsole(const QString& menuCode);
 
     QString percorso;   // ends in "/"
     QString bin;
     QString argsFile;
     QString pluginLogFile;
     int closeRequests = 0;
+    int hostsMade = 0;
     std::unique_ptr<fixture::FixtureHost> host;
     platform::ui::ScopedScriptedMessages messages;
 };

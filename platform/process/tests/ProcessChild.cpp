@@ -3,6 +3,7 @@
 //   child args <file> <arg>...    writes each argument on a line of <file>
 //   child stdin <file>            copies standard input to <file>
 //   child sleep <file> <ms>       writes its pid to <file>, then sleeps
+//   child late <file> <ms> <code> sleeps, then writes <file> and exits with <code>
 //   child crash
 #include <chrono>
 #include <csignal>
@@ -39,6 +40,11 @@ int main(int argc, char** argv)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[3])));
         return 0;
+    }
+    if (command == "late" && argc == 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[3])));
+        std::ofstream(argv[2]) << "done";
+        return std::atoi(argv[4]);
     }
     if (command == "crash")
         std::raise(SIGKILL);

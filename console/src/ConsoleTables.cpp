@@ -1,0 +1,91 @@
+#include "console/src/ConsoleTables.h"
+
+#include "console/src/ModuloAmministratore.h"
+#include "console/src/ProgramState.h"
+#include "platform/db/Connection.h"
+#include "platform/db/RequireOpen.h"
+
+namespace amministrazione {
+
+using platform::db::RecordsetPtr;
+
+RecordsetPtr companyRow(ProgramState& state, const QString& codiceAzienda)
+{
+    return platform::db::requireOpen(state.ConnessioneSuite)
+        .openRecordset(QStringLiteral("select * from Aziende where codiceazienda=?"), {codiceAzienda});
+}
+
+RecordsetPtr referenceVersions(ProgramState& state)
+{
+    return TorOpenRecordSetBase(state, QStringLiteral("select * from versione order by id desc"));
+}
+
+RecordsetPtr loginCompanies(ProgramState& state)
+{
+    return TorOpenRecordSetBrixola(state, QStringLiteral("select * from aziende order by codiceazienda"));
+}
+
+RecordsetPtr loginOperators(ProgramState& state)
+{
+    return TorOpenRecordSetBrixola(state, QStringLiteral("select * from operatori order by codiceutente"));
+}
+
+RecordsetPtr companyOperator(ProgramState& state, const QString& codiceUtente)
+{
+    return TorOpenRecordSet(state, QStringLiteral("select * from operatori where codiceUtente=?"), {codiceUtente});
+}
+
+RecordsetPtr treeCompanies(ProgramState& state)
+{
+    return TorOpenRecordSetBrixola(state, QStringLiteral("select * from aziende ORDER BY CodiceAzienda"));
+}
+
+RecordsetPtr companyVersions(ProgramState& state)
+{
+    return TorOpenRecordSet(state, QStringLiteral("select * from versione order by id desc"));
+}
+
+RecordsetPtr accessLog(ProgramState& state)
+{
+    return TorOpenRecordSet(state, QStringLiteral("select * from LogAccesso order by id desc"));
+}
+
+RecordsetPtr suiteOperators(ProgramState& state)
+{
+    return TorOpenRecordSetBrixola(state, QStringLiteral("select * from Operatori order by CodiceUtente"));
+}
+
+RecordsetPtr sessions(ProgramState& state, bool closedToo)
+{
+    return TorOpenRecordSetLicenza(state, closedToo
+                                              ? QStringLiteral("select * from Connessioni order by nomepc,Nomeutente,oraInizio")
+                                              : QStringLiteral("select * from Connessioni where attiva<>0 order by "
+                                                               "nomepc,Nomeutente,oraInizio"));
+}
+
+RecordsetPtr updateRun(ProgramState& state)
+{
+    return TorOpenRecordSetLicenza(state, QStringLiteral("select * from Tidewell"));
+}
+
+RecordsetPtr sessionRow(ProgramState& state, qlonglong id)
+{
+    return TorOpenRecordSetLicenza(state, QStringLiteral("select * from Connessioni where id=?"), {id});
+}
+
+void deleteAllSessions(ProgramState& state)
+{
+    platform::db::requireOpen(state.ConnessioneSistema).execute(QStringLiteral("delete * from Connessioni"));
+}
+
+RecordsetPtr newChatRow(ProgramState& state)
+{
+    return TorOpenRecordSet(state, QStringLiteral("select * from chat where id=-1"));
+}
+
+void emptyAccessLog(ProgramState& state)
+{
+    platform::db::requireOpen(state.ConnessioneDitta).execute(QStringLiteral("Delete from LogAccesso"));
+}
+
+} // namespace amministrazione
