@@ -438,7 +438,12 @@ void RecordForm::Salva()
         skipping([this] { enableControls(); });
         return;
     }
-    skipping([this] { afterSave(); });
+    try {
+        afterSave();
+    } catch (const std::exception& e) {
+        platform::ui::MsgBox(kSaveError + QLatin1Char('\r') + errorText(e), Button::Ok, Icon::Critical,
+                             QStringLiteral("errore Salvataggio"), {}, this);
+    }
     skipping([this] { enableControls(); });
     aggiornaVideo();
 }
@@ -453,7 +458,8 @@ void RecordForm::writeRecord(bool& written)
     if (!company)
         throw platform::objectNotSet();
     platform::db::Transaction transaction(*company);
-    if (Val(m_etiId->text()) == 0)
+    const bool added = Val(m_etiId->text()) == 0;
+    if (added)
         rs.addNew();
     for (QWidget* control : boundControls())
         writeControl(control);
@@ -464,7 +470,7 @@ void RecordForm::writeRecord(bool& written)
         rs.setValue(QStringLiteral("idoperatore"), h.user());
     rs.update();
     written = true;
-    completeSave(rs);
+    completeSave(rs, added);
     transaction.commit();
 }
 
