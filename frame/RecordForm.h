@@ -166,13 +166,14 @@ protected:
 
 private:
     void buildToolbar();
+    void centre();
     void openRecordset();
     void showControl(QWidget* control);
     void writeControl(QWidget* control);
     void writeRecord(bool& written);
     void resynchronise();
     void emptyForm();
-    void move(void (platform::db::Recordset::*step)());
+    void moveRecordset(void (platform::db::Recordset::*step)());
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     QList<QWidget*> boundControls() const;
 

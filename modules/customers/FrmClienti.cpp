@@ -199,7 +199,7 @@ void FrmClienti::buildPage()
     connect(m_lista, &QTreeWidget::itemDoubleClicked, this, [this] { CmApri_Click(); });
 
     Tab1()->addTab(page, QStringLiteral("Anagafica Cliente"));
-    resize(1060, 720);
+    resize(1120, 720);
     setMinimumSize(900, 600);
 }
 
