@@ -46,20 +46,9 @@ using platform::ui::Icon;
 
 constexpr int kCloseFlagInterval = 3000;
 
-platform::host::Applicazione& host()
-{
-    platform::host::Applicazione* applicazione = valori().Applicazione;
-    if (!applicazione)
-        throw platform::objectNotSet();
-    return *applicazione;
-}
-
 QString errorText(const std::exception& e)
 {
-    if (const auto* error = dynamic_cast<const platform::Error*>(&e))
-        return error->numberAndDescription();
-    return platform::Error(platform::Error::InvalidProcedureCall, QString::fromLocal8Bit(e.what()))
-        .numberAndDescription();
+    return platform::errorOf(e).numberAndDescription();
 }
 
 QString prefixOf(const QWidget* control)

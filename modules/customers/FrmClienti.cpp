@@ -43,21 +43,6 @@ FrmClienti::DocumentFormRunner& documentFormRunner()
     return runner;
 }
 
-platform::host::Applicazione& host()
-{
-    platform::host::Applicazione* applicazione = frame::valori().Applicazione;
-    if (!applicazione)
-        throw platform::objectNotSet();
-    return *applicazione;
-}
-
-QString errorDescription(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const platform::Error*>(&e))
-        return error->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // The first selected item of the list, in list order.
 QTreeWidgetItem* firstSelected(const QTreeWidget* list)
 {
@@ -240,7 +225,7 @@ void FrmClienti::prepareNew()
     m_lista->clear();
     QString proposta = m_prefisso + QStringLiteral("-1");
     try {
-        const platform::db::RecordsetPtr last = openLastCustomer(host());
+        const platform::db::RecordsetPtr last = openLastCustomer(frame::host());
         if (!last->isEmpty())
             proposta = m_prefisso + QLatin1Char('-')
                 + QString::number(last->value(QStringLiteral("id")).toLongLong() + 1);
@@ -277,7 +262,7 @@ void FrmClienti::toolbarSave()
 // customer then gets the next free number and this entry's documents follow it.
 void FrmClienti::completeSave(platform::db::Recordset& row, bool added)
 {
-    const platform::db::ConnectionPtr company = host().companyConnection();
+    const platform::db::ConnectionPtr company = frame::host().companyConnection();
     if (!company)
         throw platform::objectNotSet();
     const QVariant id = row.value(QStringLiteral("id"));
@@ -325,7 +310,7 @@ void FrmClienti::AggiornaLista()
 {
     m_lista->clear();
     try {
-        const platform::db::RecordsetPtr rows = openCustomerDocuments(host(), m_codCliente->text());
+        const platform::db::RecordsetPtr rows = openCustomerDocuments(frame::host(), m_codCliente->text());
         int listed = 0;
         for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
             auto* item = new QTreeWidgetItem(m_lista);
@@ -378,7 +363,7 @@ void FrmClienti::CmdModifica_Click()
         runDocumentForm(form);
         AggiornaLista();
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(errorDescription(e), Button::Ok, Icon::None, QString(), {}, this);
+        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::None, QString(), {}, this);
     }
 }
 
@@ -397,13 +382,13 @@ void FrmClienti::CmdElimina_Click()
                                      Button::No, this)
                 != Button::Yes)
                 continue;
-            const platform::db::RecordsetPtr row = openDocument(host(), id.toLongLong());
+            const platform::db::RecordsetPtr row = openDocument(frame::host(), id.toLongLong());
             if (!row->isEmpty())
                 row->deleteCurrent(); // the file stays in the document folder
             AggiornaLista();
         }
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(errorDescription(e), Button::Ok, Icon::None, QString(), {}, this);
+        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::None, QString(), {}, this);
     }
 }
 
@@ -413,13 +398,13 @@ void FrmClienti::CmApri_Click()
     if (!item)
         return;
     try {
-        const QString file = frame::documentFile(host().percorso(), item->text(4));
+        const QString file = frame::documentFile(frame::host().percorso(), item->text(4));
         if (!QFileInfo(file).isFile())
             throw platform::Error(platform::Error::FileNotFound,
                                   QStringLiteral("File inesistente: %1").arg(item->text(4)));
         platform::ui::OpenDocument(file);
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(errorDescription(e), Button::Ok, Icon::None, QString(), {}, this);
+        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::None, QString(), {}, this);
     }
 }
 

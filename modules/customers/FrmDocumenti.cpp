@@ -33,28 +33,6 @@ using platform::ui::Button;
 using platform::ui::Icon;
 using platform::ui::named;
 
-platform::host::Applicazione& host()
-{
-    platform::host::Applicazione* applicazione = frame::valori().Applicazione;
-    if (!applicazione)
-        throw platform::objectNotSet();
-    return *applicazione;
-}
-
-QString errorText(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const platform::Error*>(&e))
-        return error->numberAndDescription();
-    return QString::fromLocal8Bit(e.what());
-}
-
-QString errorDescription(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const platform::Error*>(&e))
-        return error->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // The document's date: Null for an empty field, else the day-first text as a date.
 QVariant dateValue(const QString& text)
 {
@@ -152,7 +130,7 @@ bool FrmDocumenti::eventFilter(QObject* watched, QEvent* event)
 
 void FrmDocumenti::CmbTipoDocumento_Click()
 {
-    const QString temp = platform::paths::resolve(host().percorso(), QStringLiteral("temp"));
+    const QString temp = platform::paths::resolve(frame::host().percorso(), QStringLiteral("temp"));
     m_scanner->setPercorsoFile(platform::paths::join(temp, m_tipo->currentText()));
 }
 
@@ -178,13 +156,13 @@ void FrmDocumenti::CmApri_Click()
         return;
     try {
         // A stored document lies in the document folder; a new one wherever it was chosen.
-        const QString file = frame::Val(m_labId->text()) > 0 ? frame::documentFile(host().percorso(), text)
+        const QString file = frame::Val(m_labId->text()) > 0 ? frame::documentFile(frame::host().percorso(), text)
                                                               : platform::paths::toNative(text);
         if (!QFileInfo(file).isFile())
             throw platform::Error(platform::Error::FileNotFound, QStringLiteral("File inesistente: %1").arg(text));
         platform::ui::OpenDocument(file);
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(errorDescription(e), Button::Ok, Icon::Exclamation, QString(), {}, this);
+        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::Exclamation, QString(), {}, this);
     }
 }
 
@@ -199,7 +177,7 @@ void FrmDocumenti::AggiornaDati()
     m_scanner->setScanEnabled(false);
     m_scanner->setSaveEnabled(false);
     try {
-        const platform::db::RecordsetPtr row = openDocument(host(), static_cast<qlonglong>(id));
+        const platform::db::RecordsetPtr row = openDocument(frame::host(), static_cast<qlonglong>(id));
         const QString code = row->text(QStringLiteral("CodCliente"));
         m_codeSource = [code] { return code; };
         const QVariant tipo = row->value(QStringLiteral("tipodocumento"));
@@ -216,7 +194,7 @@ void FrmDocumenti::AggiornaDati()
         m_documento->setText(row->text(QStringLiteral("percorso")));
         m_protocollo->setText(row->text(QStringLiteral("NumProtocollo")));
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(errorDescription(e), Button::Ok, Icon::Critical, QString(), {}, this);
+        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::Critical, QString(), {}, this);
     }
 }
 
@@ -237,7 +215,7 @@ void FrmDocumenti::CmdSalva_Click()
     QString copied; // the file this save copied, removed again when no row is written
     platform::db::RecordsetPtr row;
     try {
-        platform::host::Applicazione& h = host();
+        platform::host::Applicazione& h = frame::host();
         const QVariant day = dateValue(m_data->text());
         if (added) {
             const QString code = m_codeSource ? m_codeSource() : QString();
@@ -264,7 +242,7 @@ void FrmDocumenti::CmdSalva_Click()
             row->cancelUpdate();
         if (!copied.isEmpty())
             QFile::remove(copied);
-        platform::ui::MsgBox(QStringLiteral("Errore durante il salvataggio!\r") + errorText(e), Button::Ok,
+        platform::ui::MsgBox(QStringLiteral("Errore durante il salvataggio!\r") + platform::errorOf(e).numberAndDescription(), Button::Ok,
                              Icon::Critical, QStringLiteral("errore Salvataggio"), {}, this);
         return;
     }
