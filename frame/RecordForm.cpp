@@ -182,7 +182,13 @@ RecordForm::RecordForm(RecordFormDescription description, QWidget* parent)
     m_cmAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     m_cmAnnulla->setObjectName(QStringLiteral("CmAnnulla"));
     m_cmAnnulla->setAutoDefault(false);
-    connect(m_cmAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
+    connect(m_cmAnnulla, &QPushButton::clicked, this, [this] {
+        try {
+            Annulla();
+        } catch (const std::exception& e) {
+            platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, QString(), {}, this);
+        }
+    });
     bottom->addWidget(m_cmAnnulla);
     right->addLayout(bottom);
     body->addLayout(right, 1);

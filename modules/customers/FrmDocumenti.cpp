@@ -101,7 +101,13 @@ FrmDocumenti::FrmDocumenti(std::function<QString()> codeSource, QWidget* parent)
     bottom->addWidget(chiudi);
     grid->addLayout(bottom, 5, 0, 1, 5);
 
-    connect(m_tipo, &QComboBox::activated, this, [this] { CmbTipoDocumento_Click(); });
+    connect(m_tipo, &QComboBox::activated, this, [this] {
+        try {
+            CmbTipoDocumento_Click();
+        } catch (const std::exception& e) {
+            platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::Critical, QString(), {}, this);
+        }
+    });
     connect(m_scanner, &platform::scanner::TorScanner::ScansioneEseguita, this,
             [this] { TorScanner1_ScansioneEseguita(); });
     connect(m_cerca, &QPushButton::clicked, this, [this] { Command1_Click(); });

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -18,10 +19,13 @@ protected:
     TorClientiPluginTest() : CustomersFixture(platform::db::Engine::Access) {}
     void TearDown() override
     {
+        // Deleting a form deletes the windows it owns (list pop-ups): hold guards.
+        QList<QPointer<QWidget>> forms;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == QLatin1String("FrmClienti"))
-                delete widget;
+                forms.append(widget);
         }
+        qDeleteAll(forms);
         CustomersFixture::TearDown();
     }
     static QWidget* shownForm()
