@@ -1,6 +1,7 @@
 // The login window's staged start-up on a copy of the tests' installation.
 #include "console/src/FrmAmministrazione.h"
 #include "console/tests/ConsoleFixture.h"
+#include "platform/host/tests/InstallationCopy.h"
 #include "platform/settings/Settings.h"
 
 #include <QComboBox>
@@ -89,7 +90,10 @@ TEST_F(ConsoleTest, ReachesTheLoginWithTheListsInCodeOrderAndTheRememberedChoice
     EXPECT_EQ(control<QComboBox>("CmbAzienda")->currentText(), QStringLiteral("ZETA"));
     EXPECT_EQ(control<QComboBox>("txtUserName")->currentText(), QStringLiteral("MARIO"));
     EXPECT_EQ(state.PercorsoProgramma, folder);
-    EXPECT_EQ(state.VersioneRiferimento, QStringLiteral("1.0.0"));
+    EXPECT_EQ(state.VersioneRiferimento,
+              hosttest::openAccess(folder + QStringLiteral("Parametri/StrutturaBase.mdb"))
+                  ->scalar(QStringLiteral("select top 1 Versione from versione order by id desc"))
+                  .toString());
     EXPECT_FALSE(state.ConnessioneBase) << "tick 50 closes the reference structure";
     EXPECT_TRUE(state.ConnessioneSistema && state.ConnessioneSuite && state.ConnessioneMenu);
     EXPECT_TRUE(endedWith.isEmpty());

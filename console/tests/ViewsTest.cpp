@@ -52,6 +52,7 @@ TEST_F(ConsoleWindowTest, TheCompanyViewComparesTheNewestVersionWithTheReference
     // The reference's newest label, and companies that carry it in another case, an
     // older one, and none at all.
     addVersion(*reference(), QStringLiteral("Rel-2025.B"), QDateTime(QDate(2025, 6, 1), QTime()));
+    const int demoVersions = demo()->scalar(QStringLiteral("select count(*) from versione")).toInt();
     addVersion(*demo(), QStringLiteral("Rel-2025.a"), QDateTime(QDate(2025, 5, 1), QTime(10, 15)), QStringLiteral("Nuove"));
     addVersion(*demo(), QStringLiteral("REL-2025.b"), QDateTime(QDate(2025, 6, 2), QTime()), QStringLiteral("Ultime"));
     addVersion(*addFileCompany(QStringLiteral("VECCHIA")), QStringLiteral("0.9"), QDateTime(QDate(2024, 1, 1), QTime()));
@@ -67,7 +68,7 @@ TEST_F(ConsoleWindowTest, TheCompanyViewComparesTheNewestVersionWithTheReference
     EXPECT_TRUE(utility->isEnabled());
     EXPECT_EQ(headers(), (QStringList{"Data Aggiornamento", "Versione Database", "Modifiche alla struttura"}));
     EXPECT_EQ(widths(list()), (QList<int>{2000 / 15, 2000 / 15, 8000 / 15}));
-    ASSERT_EQ(rows().size(), 3);
+    ASSERT_EQ(rows().size(), demoVersions + 2);
     EXPECT_EQ(rows().at(0), QStringLiteral("02/06/2025 |REL-2025.b|Ultime"));
     EXPECT_EQ(rows().at(1), QStringLiteral("01/05/2025 10:15:00 |Rel-2025.a|Nuove"));
 
@@ -102,7 +103,7 @@ TEST_F(ConsoleWindowTest, AMariaDbCompanyShowsItsVersions)
     ASSERT_TRUE(openConsole());
     window->TreeOperazioni_NodeClick(node(QStringLiteral("Aziende:MARIA")));
     EXPECT_EQ(windowControl<QLabel>("LabInfo2")->text(), QStringLiteral("Database ok")) << boxText().toStdString();
-    EXPECT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().size(), maria->scalar(QStringLiteral("select count(*) from versione")).toInt());
 }
 
 // ---- users, log, sessions, update ----------------------------------------------------------

@@ -22,4 +22,11 @@ Error overflow()
     return Error(Error::Overflow, QStringLiteral("Overflow"));
 }
 
+Error errorOf(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const Error*>(&e))
+        return *error;
+    return Error(Error::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
+}
+
 } // namespace platform

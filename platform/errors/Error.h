@@ -41,4 +41,8 @@ Error objectNotSet();
 // Error 6 in the runtime's words.
 Error overflow();
 
+// A caught exception as the suite's error: a platform::Error as it is, any other
+// as error 5 with its text.
+Error errorOf(const std::exception& e);
+
 } // namespace platform
