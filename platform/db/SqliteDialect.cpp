@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteCursor.h"
+#include "platform/db/SqliteExactSum.h"
 #include "platform/errors/Error.h"
 
 #include <QFileInfo>
@@ -20,6 +21,17 @@ void SqliteDialect::configure(QSqlDatabase& db, const ConnectionInfo& info) cons
     db.setDatabaseName(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded)
                        + (info.readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+}
+
+void SqliteDialect::addFunctions(QSqlDatabase& db) const { addExactSum(db); }
+
+QVariant SqliteDialect::heldValue(const ColumnInfo&, const QVariant& read) const { return read; }
+
+ExactDigits SqliteDialect::exactDigits(const ColumnInfo&) const
+{
+    ExactDigits kept;
+    kept.significant = 15;
+    return kept;
 }
 
 void SqliteDialect::setUpSession(Connection& connection) const
