@@ -40,6 +40,7 @@ int insertRows(Connection& connection, const QString& table, const QStringList& 
                                                     .arg(dialect.quoteIdentifier(table), names.join(QStringLiteral(", ")),
                                                          marks.join(QStringLiteral(", "))));
     const auto decimals = decimalColumns(connection, table, columns);
+    QVariantList values(columns.size());
     Transaction transaction(connection);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows[i].size() != columns.size())
@@ -54,7 +55,8 @@ int insertRows(Connection& connection, const QString& table, const QStringList& 
             continue;
         }
         // written as the exact text the column gives back, or refused
-        QVariantList values = rows[i];
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            values[c] = rows[i][c];
         for (const auto& [at, column] : decimals)
             if (!isNullValue(values[at]))
                 values[at] = exactDecimalText(dialect, column, values[at]);

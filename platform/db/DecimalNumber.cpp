@@ -86,9 +86,13 @@ std::optional<DecimalNumber> DecimalNumber::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    // "-d.dddddddddddddde+xxx": 15 significant digits and the exponent
+    // "-d.ddde+xxx": the shortest digits that give the double back, which are
+    // the digits it was written with when they were 15 or fewer; else its 15
+    // significant digits
     char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    if (std::find(buffer, written.ptr, 'e') - buffer > 16 + (value < 0))
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     const char* p = buffer;
     DecimalNumber n;
     if (*p == '-') {

@@ -3,8 +3,8 @@
 // record count known at once, fields by name without regard to case with their
 // type code and defined size, Null distinct from "" and 0; find, filter and
 // bookmark matched in memory; AddNew/Update/Delete written back to the one base
-// table by key, with bound values. "select * from T where id=-1" gives an empty
-// recordset ready for AddNew.
+// table by key, optimistically, with bound values. "select * from T where id=-1"
+// gives an empty recordset ready for AddNew.
 #include "platform/db/Field.h"
 
 #include <QList>
