@@ -32,11 +32,14 @@ void Dialect::setUpSession(Connection&) const {}
 
 void Dialect::addFunctions(QSqlDatabase&) const {}
 
-QVariant Dialect::heldValue(const ColumnInfo& column, const QVariant& read) const
+QString Dialect::heldCondition(const QString& quotedColumn, const ColumnInfo& column, const QVariant& read,
+                               QVariantList& bound) const
 {
     if (column.type == FieldType::Single && isNumberType(read.typeId()))
-        return QVariant(double(float(read.toDouble()))); // the float itself, as a double
-    return read;
+        bound.append(QVariant(double(float(read.toDouble())))); // the float itself, as a double
+    else
+        bound.append(read);
+    return quotedColumn + QStringLiteral(" = ?");
 }
 
 // DECIMAL(p, s) keeps p - s digits before the point; currency is DECIMAL(19,4)

@@ -63,10 +63,12 @@ public:
     // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss"; booleans as 1/0; a
     // null QString is empty text, an invalid date Null).
     virtual QVariant bindValue(const QVariant& value) const;
-    // A value read from a column, bound to compare with what the column holds
-    // now: at the column's own precision (a single is a float on MariaDB and
-    // SQL Server, whose text form reads back as a nearby double).
-    virtual QVariant heldValue(const ColumnInfo& column, const QVariant& read) const;
+    // The condition that a column (quoted) still holds the value read from it
+    // (not Null), binding what it needs: the value at the column's own
+    // precision (a single is a float on MariaDB and SQL Server, whose text
+    // form reads back as a nearby double).
+    virtual QString heldCondition(const QString& quotedColumn, const ColumnInfo& column, const QVariant& read,
+                                  QVariantList& bound) const;
     // What a currency or decimal column keeps exactly; a value beyond it is
     // refused before it is written (Values.h, exactDecimalText).
     virtual ExactDigits exactDigits(const ColumnInfo& column) const;

@@ -515,8 +515,9 @@ void Recordset::update()
 }
 
 // A column's condition that it still holds the value read: Null as IS NULL,
-// yes/no by its meaning (any non-zero is yes), anything else bound as read, so
-// amounts compare as their exact decimal text and dates as they are stored.
+// yes/no by its meaning (any non-zero is yes), anything else as the engine
+// compares it exactly (Dialect::heldCondition): amounts by their exact
+// decimal text, dates by the moment stored, doubles as read.
 QString Recordset::heldWhere(int column, const QVariant& read, QVariantList& bound) const
 {
     const QString n = m_connection->dialect().quoteIdentifier(m_baseNames[column]);
@@ -524,8 +525,7 @@ QString Recordset::heldWhere(int column, const QVariant& read, QVariantList& bou
         return n + QStringLiteral(" IS NULL");
     if (m_columns[column].type == FieldType::Boolean && read.typeId() == QMetaType::Bool)
         return n + (read.toBool() ? QStringLiteral(" <> 0") : QStringLiteral(" = 0"));
-    bound.append(m_connection->dialect().heldValue(m_columns[column], read));
-    return n + QStringLiteral(" = ?");
+    return m_connection->dialect().heldCondition(n, m_columns[column], read, bound);
 }
 
 QString Recordset::keyWhere(const QVector<QVariant>& row, QVariantList& bound) const

@@ -25,7 +25,16 @@ void SqliteDialect::configure(QSqlDatabase& db, const ConnectionInfo& info) cons
 
 void SqliteDialect::addFunctions(QSqlDatabase& db) const { addExactSum(db); }
 
-QVariant SqliteDialect::heldValue(const ColumnInfo&, const QVariant& read) const { return read; }
+QString SqliteDialect::heldCondition(const QString& quotedColumn, const ColumnInfo& column, const QVariant& read,
+                                     QVariantList& bound) const
+{
+    if (column.type == FieldType::Date && read.typeId() == QMetaType::QDateTime) {
+        bound.append(read.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        return QStringLiteral("julianday(%1) = julianday(?)").arg(quotedColumn);
+    }
+    bound.append(read);
+    return quotedColumn + QStringLiteral(" = ?");
+}
 
 ExactDigits SqliteDialect::exactDigits(const ColumnInfo&) const
 {

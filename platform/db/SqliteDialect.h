@@ -18,8 +18,10 @@ public:
     QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
     QVariant bindValue(const QVariant& value) const override;
-    // A single column holds the double written.
-    QVariant heldValue(const ColumnInfo& column, const QVariant& read) const override;
+    // A single column holds the double written; a date is compared by the
+    // moment its text names, whatever form it was stored in.
+    QString heldCondition(const QString& quotedColumn, const ColumnInfo& column, const QVariant& read,
+                          QVariantList& bound) const override;
     // Numbers with a decimal point are doubles in SQLite: 15 significant digits.
     ExactDigits exactDigits(const ColumnInfo& column) const override;
     // The catalogue description of a declared SQLite column type ("VARCHAR(50)").

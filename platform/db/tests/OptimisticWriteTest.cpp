@@ -179,6 +179,25 @@ TEST_P(OptimisticWriteTest, TheSameSessionSavesTwiceInARow)
     EXPECT_EQ(stored->value(QStringLiteral("Attivo")), QVariant(true));
 }
 
+// Dates written by another program in another form (a "T", milliseconds) are
+// compared by the moment they name, so such a row can be saved.
+TEST_P(OptimisticWriteTest, ADateStoredInAnotherFormIsComparedByItsMoment)
+{
+    for (const char* stored : {"2024-03-15T14:30:00", "2024-03-15 14:30:00.250", "2024-03-15"}) {
+        SCOPED_TRACE(stored);
+        const int id = addRow();
+        db->execute(QStringLiteral("update Clienti set Data = ? where id = ?"), {QString::fromLatin1(stored), id});
+        auto rs = row(db, id);
+        rs->setValue(QStringLiteral("Data"), QDate(2025, 1, 1));
+        ASSERT_NO_THROW(rs->update());
+        auto changedMeanwhile = row(other, id);
+        rs->setValue(QStringLiteral("Data"), QDate(2025, 1, 2));
+        changedMeanwhile->setValue(QStringLiteral("Data"), QDate(2025, 1, 3));
+        rs->update();
+        EXPECT_THROW(changedMeanwhile->update(), Error);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OptimisticWriteTest, ::testing::Values(Engine::Access, Engine::MySql), engineName);
 
 } // namespace
