@@ -1,9 +1,32 @@
 #include "platform/db/BatchInsert.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Values.h"
 #include "platform/errors/Error.h"
 
+#include <utility>
+
 namespace platform::db {
+
+namespace {
+
+// The currency and decimal columns among those written, by position.
+QList<std::pair<qsizetype, ColumnInfo>> decimalColumns(Connection& connection, const QString& table,
+                                                       const QStringList& columns)
+{
+    QList<std::pair<qsizetype, ColumnInfo>> out;
+    const QList<ColumnInfo> catalogue = connection.tableColumns(table);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        for (const ColumnInfo& c : catalogue) {
+            if (c.name.compare(columns[i], Qt::CaseInsensitive) == 0
+                && (c.type == FieldType::Currency || c.type == FieldType::Decimal || c.type == FieldType::Numeric))
+                out.append({i, c});
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 int insertRows(Connection& connection, const QString& table, const QStringList& columns,
                const QList<QVariantList>& rows)
@@ -16,6 +39,8 @@ int insertRows(Connection& connection, const QString& table, const QStringList& 
     Statement insert = connection.prepareNative(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                     .arg(dialect.quoteIdentifier(table), names.join(QStringLiteral(", ")),
                                                          marks.join(QStringLiteral(", "))));
+    const auto decimals = decimalColumns(connection, table, columns);
+    QVariantList values(columns.size());
     Transaction transaction(connection);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows[i].size() != columns.size())
@@ -25,7 +50,17 @@ int insertRows(Connection& connection, const QString& table, const QStringList& 
                             .arg(table)
                             .arg(rows[i].size())
                             .arg(columns.size()));
-        insert.exec(rows[i]);
+        if (decimals.isEmpty()) {
+            insert.exec(rows[i]);
+            continue;
+        }
+        // written as the exact text the column gives back, or refused
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            values[c] = rows[i][c];
+        for (const auto& [at, column] : decimals)
+            if (!isNullValue(values[at]))
+                values[at] = exactDecimalText(dialect, column, values[at]);
+        insert.exec(values);
     }
     transaction.commit();
     return int(rows.size());

@@ -69,6 +69,7 @@ void Connection::openDatabase()
         throw Error(Error::DriverError, QStringLiteral("Connessione al database non riuscita: %1").arg(why));
     }
     try {
+        m_dialect->addFunctions(m_db);
         m_dialect->setUpSession(*this);
     } catch (...) {
         close();

@@ -6,6 +6,7 @@
 #include "platform/db/QtSqlCursor.h"
 #include "platform/db/SqlServerDialect.h"
 #include "platform/db/SqliteDialect.h"
+#include "platform/db/Values.h"
 #include "platform/errors/Error.h"
 
 #include <QSqlDatabase>
@@ -30,6 +31,30 @@ std::unique_ptr<Dialect> Dialect::forEngine(Engine engine)
 }
 
 void Dialect::setUpSession(Connection&) const {}
+
+void Dialect::addFunctions(QSqlDatabase&) const {}
+
+QString Dialect::heldCondition(const QString& quotedColumn, const ColumnInfo& column, const QVariant& read,
+                               QVariantList& bound) const
+{
+    if (column.type == FieldType::Single && isNumberType(read.typeId()))
+        bound.append(QVariant(double(float(read.toDouble())))); // the float itself, as a double
+    else
+        bound.append(read);
+    return quotedColumn + QStringLiteral(" = ?");
+}
+
+// DECIMAL(p, s) keeps p - s digits before the point; currency is DECIMAL(19,4)
+// on MariaDB, and MONEY on SQL Server fails rather than change a value.
+ExactDigits Dialect::exactDigits(const ColumnInfo& column) const
+{
+    ExactDigits kept;
+    if (column.type == FieldType::Currency)
+        kept.integer = 15;
+    else if (column.size > column.scale)
+        kept.integer = column.size - column.scale;
+    return kept;
+}
 
 void Dialect::setUpQuery(QSqlQuery&) const {}
 

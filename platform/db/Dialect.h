@@ -23,6 +23,13 @@ namespace platform::db {
 class Connection;
 class Cursor;
 
+// How many digits a currency or decimal column gives back exactly (0: no
+// limit of that kind).
+struct ExactDigits {
+    int significant = 0; // a double holds 15
+    int integer = 0;     // DECIMAL(p, s) holds p - s before the point
+};
+
 class Dialect {
 public:
     virtual ~Dialect() = default;
@@ -32,6 +39,8 @@ public:
     // Throws platform::Error for a string the engine cannot be opened with.
     virtual QString driverName() const = 0;
     virtual void configure(QSqlDatabase& db, const ConnectionInfo& info) const = 0;
+    // SQL functions added to each new session on the engine's own handle.
+    virtual void addFunctions(QSqlDatabase& db) const;
     // What every new session runs first, and the checks of what was opened.
     virtual void setUpSession(Connection& connection) const;
     // A statement prepared on the engine; throws platform::Error.
@@ -63,6 +72,15 @@ public:
     // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss"; booleans as 1/0; a
     // null QString is empty text, an invalid date Null).
     virtual QVariant bindValue(const QVariant& value) const;
+    // The condition that a column (quoted) still holds the value read from it
+    // (not Null), binding what it needs: the value at the column's own
+    // precision (a single is a float on MariaDB and SQL Server, whose text
+    // form reads back as a nearby double).
+    virtual QString heldCondition(const QString& quotedColumn, const ColumnInfo& column, const QVariant& read,
+                                  QVariantList& bound) const;
+    // What a currency or decimal column keeps exactly; a value beyond it is
+    // refused before it is written (Values.h, exactDecimalText).
+    virtual ExactDigits exactDigits(const ColumnInfo& column) const;
     // The engine's literal for an Access #date# (used by translate()).
     virtual QString dateLiteral(const QDateTime& value, bool withTime) const = 0;
 

@@ -1,11 +1,12 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DecimalNumber.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/Snapshot.h"
 #include "platform/db/Values.h"
 #include "platform/errors/Error.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -24,24 +25,6 @@ constexpr int kRowNotFound = -2147217864; // row cannot be located for updating
     throw Error(kNoCurrentRecord,
                 QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
                                "L'operazione richiede un record corrente."));
-}
-
-// Like with * or % for any run and ? or _ for one character, without regard to case.
-QRegularExpression likePattern(const QString& pattern)
-{
-    QString re;
-    re.reserve(pattern.size() * 2 + 4);
-    for (QChar ch : pattern) {
-        if (ch == u'*' || ch == u'%')
-            re += QStringLiteral(".*");
-        else if (ch == u'?' || ch == u'_')
-            re += u'.';
-        else
-            re += QRegularExpression::escape(QString(ch));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(re),
-                              QRegularExpression::CaseInsensitiveOption
-                                  | QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace
@@ -221,14 +204,14 @@ const QVariant& Recordset::cell(int index) const
     return m_rows[currentRow()][index];
 }
 
-QVariant Recordset::value(int index) const
+const QVariant& Recordset::value(int index) const
 {
     if (index < 0 || index >= m_columns.size())
         throw itemNotFound(QString::number(index));
     return cell(index);
 }
 
-QVariant Recordset::value(const QString& name) const
+const QVariant& Recordset::value(const QString& name) const
 {
     const int i = columnIndex(name);
     if (i < 0)
@@ -239,7 +222,12 @@ QVariant Recordset::value(const QString& name) const
 QString Recordset::text(const QString& name) const
 {
     const QVariant v = value(name);
-    return v.isNull() ? QString() : v.toString();
+    if (v.isNull())
+        return QString();
+    // a date's text is its date and time of day, whatever offset it carries
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return v.toString();
 }
 
 QVariant Recordset::normalised(int column, const QVariant& v) const
@@ -267,15 +255,11 @@ QVariant Recordset::normalised(int column, const QVariant& v) const
         return v;
     case FieldType::Single: case FieldType::Double:
         return parseNumber(v, d) ? QVariant(d) : v;
-    case FieldType::Currency: case FieldType::Decimal: case FieldType::Numeric:
-        if (v.typeId() == QMetaType::QString) {
-            bool ok = false;
-            v.toString().trimmed().toDouble(&ok);
-            return ok ? QVariant(v.toString().trimmed()) : v;
-        }
-        if (parseNumber(v, d))
-            return decimalText(d, c.scale);
-        return v;
+    case FieldType::Currency: case FieldType::Decimal: case FieldType::Numeric: {
+        // exact decimal text with the column's places, as it is read back
+        const auto n = DecimalNumber::fromVariant(v);
+        return n ? QVariant(n->text(c.scale)) : v;
+    }
     case FieldType::VarWChar: case FieldType::LongVarWChar: {
         // a null QString is empty text, as it is bound
         const QString text = v.toString();
@@ -335,10 +319,12 @@ void Recordset::checkValue(int column, const QVariant& v) const
                         QStringLiteral("Il valore del campo '%1' è fuori dall'intervallo ammesso.").arg(c.name));
         break;
     }
-    case FieldType::Single: case FieldType::Double: case FieldType::Currency:
-    case FieldType::Decimal: case FieldType::Numeric:
+    case FieldType::Single: case FieldType::Double:
         if (!parseNumber(v, d))
             mismatch(QStringLiteral("un numero"));
+        break;
+    case FieldType::Currency: case FieldType::Decimal: case FieldType::Numeric:
+        exactDecimalText(m_connection->dialect(), c, v);
         break;
     default:
         break;
@@ -368,7 +354,7 @@ struct Matcher {
     const ColumnInfo& column;
     Compare op;
     QVariant value;
-    QRegularExpression like;
+    std::optional<LikePattern> like;
     double number = 0;
     bool numeric = false;
     QDateTime date;
@@ -380,7 +366,7 @@ struct Matcher {
         : column(c), op(o), value(isNullValue(v) ? QVariant() : v)
     {
         if (op == Compare::Like) {
-            like = likePattern(v.toString());
+            like.emplace(v.toString());
             return;
         }
         if (value.isNull())
@@ -396,7 +382,7 @@ struct Matcher {
     bool operator()(const QVariant& a) const
     {
         if (op == Compare::Like)
-            return !a.isNull() && like.match(a.toString()).hasMatch();
+            return !a.isNull() && like->matches(a.toString());
         if (a.isNull() || value.isNull()) {
             const bool both = a.isNull() && value.isNull();
             return op == Compare::Equal ? both : (op == Compare::NotEqual ? !both : false);
@@ -528,9 +514,22 @@ void Recordset::update()
     m_changed.clear();
 }
 
+// A column's condition that it still holds the value read: Null as IS NULL,
+// yes/no by its meaning (any non-zero is yes), anything else as the engine
+// compares it exactly (Dialect::heldCondition): amounts by their exact
+// decimal text, dates by the moment stored, doubles as read.
+QString Recordset::heldWhere(int column, const QVariant& read, QVariantList& bound) const
+{
+    const QString n = m_connection->dialect().quoteIdentifier(m_baseNames[column]);
+    if (read.isNull())
+        return n + QStringLiteral(" IS NULL");
+    if (m_columns[column].type == FieldType::Boolean && read.typeId() == QMetaType::Bool)
+        return n + (read.toBool() ? QStringLiteral(" <> 0") : QStringLiteral(" = 0"));
+    return m_connection->dialect().heldCondition(n, m_columns[column], read, bound);
+}
+
 QString Recordset::keyWhere(const QVector<QVariant>& row, QVariantList& bound) const
 {
-    const Dialect& d = m_connection->dialect();
     QList<int> keyIndexes;
     for (const QString& k : m_keyColumns)
         keyIndexes.append(columnIndex(k));
@@ -544,18 +543,28 @@ QString Recordset::keyWhere(const QVector<QVariant>& row, QVariantList& bound) c
         }
     }
     QStringList parts;
-    for (int i : keyIndexes) {
-        const QString n = d.quoteIdentifier(m_baseNames[i]);
-        if (row[i].isNull()) {
-            parts.append(n + QStringLiteral(" IS NULL"));
-        } else {
-            parts.append(n + QStringLiteral(" = ?"));
-            bound.append(row[i]);
-        }
-    }
+    for (int i : keyIndexes)
+        parts.append(heldWhere(i, row[i], bound));
     if (parts.isEmpty())
         throw notUpdatable(QStringLiteral("la riga non si può individuare nella tabella %1.").arg(m_baseTable));
     return parts.join(QStringLiteral(" AND "));
+}
+
+// Optimistic, as the client cursors of the original data layer wrote: besides
+// the key, each column this session changed must still hold what was read, so
+// a row another workstation changed meanwhile is refused, never overwritten.
+// Columns this session left alone are not compared.
+QString Recordset::changedWhere(const QVector<QVariant>& row, QVariantList& bound) const
+{
+    QString where;
+    if (m_keyColumns.isEmpty())
+        return where; // the key is every value already
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed[i] || m_keyColumns.contains(m_columns[i].name, Qt::CaseInsensitive))
+            continue;
+        where += QStringLiteral(" AND ") + heldWhere(i, row[i], bound);
+    }
+    return where;
 }
 
 void Recordset::writeBack()
@@ -613,12 +622,11 @@ void Recordset::writeBack()
         QStringList sets;
         for (const QString& n : names)
             sets.append(n + QStringLiteral(" = ?"));
-        const QString where = keyWhere(m_rows[row], bound);
+        QString where = keyWhere(m_rows[row], bound);
+        where += changedWhere(m_rows[row], bound);
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                 .arg(table, sets.join(QStringLiteral(", ")), where);
-        writeOneRow(sql, bound,
-                    QStringLiteral("Impossibile trovare la riga da aggiornare: alcuni valori potrebbero essere "
-                                   "stati modificati dall'ultima lettura."));
+        writeOneRow(sql, bound, QStringLiteral("le modifiche non sono state salvate"));
         written = m_editBuffer;
     }
 
@@ -665,7 +673,8 @@ void Recordset::writeBack()
 
 // An UPDATE or DELETE meant for the current row. A key that is not the table's
 // primary key may find more rows than that one: then nothing stays written.
-void Recordset::writeOneRow(const QString& sql, const QVariantList& bound, const QString& notFound)
+// No row found: another workstation changed or deleted it since it was read.
+void Recordset::writeOneRow(const QString& sql, const QVariantList& bound, const QString& outcome)
 {
     Connection& db = *m_connection;
     std::optional<Transaction> guard;
@@ -673,7 +682,10 @@ void Recordset::writeOneRow(const QString& sql, const QVariantList& bound, const
         guard.emplace(db);
     const int affected = db.executeNative(sql, bound);
     if (affected == 0)
-        throw Error(kRowNotFound, notFound);
+        throw Error(kRowNotFound,
+                    QStringLiteral("Un'altra postazione ha modificato o eliminato questa riga dopo che è stata "
+                                   "letta: %1. Riaprendola si vedono i valori attuali.")
+                        .arg(outcome));
     if (affected > 1)
         throw Error(Error::DriverError,
                     QStringLiteral("Informazioni sulla colonna chiave insufficienti o non corrette: la modifica "
@@ -701,8 +713,7 @@ void Recordset::deleteCurrent()
     QVariantList bound;
     const QString where = keyWhere(m_rows[row], bound);
     writeOneRow(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.quoteIdentifier(m_baseTable), where), bound,
-                QStringLiteral("Impossibile trovare la riga da eliminare: è stata modificata o "
-                               "eliminata da un altro utente."));
+                QStringLiteral("non è stata eliminata"));
     m_deleted[row] = true;
     m_visible.removeAt(m_position - 1);
     --m_position;

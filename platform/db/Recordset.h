@@ -3,8 +3,8 @@
 // record count known at once, fields by name without regard to case with their
 // type code and defined size, Null distinct from "" and 0; find, filter and
 // bookmark matched in memory; AddNew/Update/Delete written back to the one base
-// table by key, with bound values. "select * from T where id=-1" gives an empty
-// recordset ready for AddNew.
+// table by key, optimistically, with bound values. "select * from T where id=-1"
+// gives an empty recordset ready for AddNew.
 #include "platform/db/Field.h"
 
 #include <QList>
@@ -47,8 +47,9 @@ public:
     // value), dates QDateTime (QDate for a MariaDB DATE column), whole numbers int
     // (qlonglong for big integers), currency/decimal fields exact decimal text with
     // the column's decimal places ("1250.5000").
-    QVariant value(const QString& name) const;
-    QVariant value(int index) const;
+    // The reference holds until the recordset moves, is edited or read again.
+    const QVariant& value(const QString& name) const;
+    const QVariant& value(int index) const;
     QString text(const QString& name) const;     // Null -> ""
     // Starts editing the row. Null is an invalid QVariant (or an invalid date);
     // a null QString is empty text.
@@ -60,10 +61,15 @@ public:
     void setFilter(const QString& column, Compare op, const QVariant& value);
     void clearFilter();
 
-    // Editing, written back to the base table by key. Throw platform::Error when
-    // the recordset is not updatable (a join, no base table), a value does not fit,
-    // the key finds no row or (without a primary key) more than one, or the write
-    // fails; a failed Update leaves the row in editing and writes nothing.
+    // Editing, written back to the base table by key, optimistically: an Update
+    // also requires each column it changes to hold still the value read, so a
+    // row another workstation changed or deleted since is refused with error
+    // -2147217864 (as is a Delete of a row already deleted). Throw
+    // platform::Error when the recordset is not updatable (a join, no base
+    // table), a value does not fit (an amount the engine would not give back
+    // digit for digit included), the row is not found that way or (without a
+    // primary key) more than one is, or the write fails; a failed Update leaves
+    // the row in editing with what was set and writes nothing.
     void addNew();
     void update();
     void cancelUpdate();
@@ -105,10 +111,13 @@ private:
     void checkValue(int column, const QVariant& value) const;
     QVariant normalised(int column, const QVariant& value) const;
     void writeBack();
-    void writeOneRow(const QString& sql, const QVariantList& bound, const QString& notFound);
+    void writeOneRow(const QString& sql, const QVariantList& bound, const QString& outcome);
     // "k1 = ? AND k2 IS NULL ..." over the key columns (or every comparable
     // column of the table when there is no key), binding the row's values.
     QString keyWhere(const QVector<QVariant>& row, QVariantList& bound) const;
+    // " AND c1 = ? ..." over the columns being changed, with the values read.
+    QString changedWhere(const QVector<QVariant>& row, QVariantList& bound) const;
+    QString heldWhere(int column, const QVariant& read, QVariantList& bound) const;
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;

@@ -1,5 +1,6 @@
 #include "platform/db/SqliteCursor.h"
 
+#include "platform/db/DecimalNumber.h"
 #include "platform/db/Field.h"
 #include "platform/db/Values.h"
 #include "platform/errors/Error.h"
@@ -26,7 +27,7 @@ inline bool digits(const unsigned char* s, int n, int& out)
 }
 
 // "yyyy-MM-dd[( |T)hh:mm[:ss[.zzz]]]" as stored; false for anything else.
-bool isoDateTime(const unsigned char* s, int n, QDateTime& out)
+bool isoDateTime(const unsigned char* s, int n, QDate& outDate, QTime& outTime)
 {
     int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
     if (n < 10 || s[4] != '-' || s[7] != '-' || !digits(s, 4, y) || !digits(s + 5, 2, mo) || !digits(s + 8, 2, d))
@@ -59,19 +60,25 @@ bool isoDateTime(const unsigned char* s, int n, QDateTime& out)
     const QTime time(h, mi, sec, ms);
     if (!date.isValid() || !time.isValid())
         return false;
-    out = QDateTime(date, time);
+    outDate = date;
+    outTime = time;
     return true;
 }
 
 } // namespace
 
-SqliteCursor::SqliteCursor(QSqlDatabase& db, const QString& sql)
-    : Cursor(sql)
+sqlite3* sqliteHandle(QSqlDatabase& db)
 {
     const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw Error(Error::DriverError, QStringLiteral("La connessione al database è chiusa."));
-    m_db = *static_cast<sqlite3* const*>(handle.constData());
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+SqliteCursor::SqliteCursor(QSqlDatabase& db, const QString& sql)
+    : Cursor(sql)
+{
+    m_db = sqliteHandle(db);
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, &tail);
@@ -211,12 +218,8 @@ QVariant SqliteCursor::value(int c, int type, int scale) const
             return QVariant(int(x));
         case FieldType::Single: case FieldType::Double:
             return QVariant(double(x));
-        case FieldType::Currency: case FieldType::Decimal: case FieldType::Numeric: {
-            QString s = QString::number(x);
-            if (scale > 0)
-                s += u'.' + QString(scale, u'0');
-            return s;
-        }
+        case FieldType::Currency: case FieldType::Decimal: case FieldType::Numeric:
+            return DecimalNumber::fromInteger(x).text(qMax(scale, 0));
         case FieldType::VarWChar: case FieldType::LongVarWChar:
             return QString::number(x);
         default:
@@ -240,9 +243,10 @@ QVariant SqliteCursor::value(int c, int type, int scale) const
         const unsigned char* s = sqlite3_column_text(m_stmt, c);
         const int n = sqlite3_column_bytes(m_stmt, c);
         if (type == FieldType::Date) {
-            QDateTime dt;
-            if (isoDateTime(s, n, dt))
-                return dt;
+            QDate date;
+            QTime time;
+            if (isoDateTime(s, n, date, time))
+                return m_dates.make(date, time);
         }
         QString text = QString::fromUtf8(reinterpret_cast<const char*>(s), n);
         if (type == FieldType::Boolean) {

@@ -3,6 +3,7 @@
 // table and column every result column is read from are known before the first
 // row, and each value is made once, already in the form the recordset hands out.
 #include "platform/db/Cursor.h"
+#include "platform/db/LocalDateTimes.h"
 
 #include <QSqlDatabase>
 
@@ -10,6 +11,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace platform::db {
+
+// The SQLite handle under an open Qt connection; throws platform::Error when
+// the connection is closed.
+sqlite3* sqliteHandle(QSqlDatabase& db);
 
 class SqliteCursor final : public Cursor {
 public:
@@ -35,6 +40,7 @@ private:
     int m_columns = 0;
     bool m_rowPending = false; // run() has stepped onto the first row already
     bool m_ran = false;
+    mutable LocalDateTimes m_dates;
 };
 
 } // namespace platform::db

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteCursor.h"
+#include "platform/db/SqliteExactSum.h"
 #include "platform/errors/Error.h"
 
 #include <QFileInfo>
@@ -22,6 +23,26 @@ void SqliteDialect::configure(QSqlDatabase& db, const ConnectionInfo& info) cons
     db.setDatabaseName(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded)
                        + (info.readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+}
+
+void SqliteDialect::addFunctions(QSqlDatabase& db) const { addExactSum(db); }
+
+QString SqliteDialect::heldCondition(const QString& quotedColumn, const ColumnInfo& column, const QVariant& read,
+                                     QVariantList& bound) const
+{
+    if (column.type == FieldType::Date && read.typeId() == QMetaType::QDateTime) {
+        bound.append(read.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        return QStringLiteral("julianday(%1) = julianday(?)").arg(quotedColumn);
+    }
+    bound.append(read);
+    return quotedColumn + QStringLiteral(" = ?");
+}
+
+ExactDigits SqliteDialect::exactDigits(const ColumnInfo&) const
+{
+    ExactDigits kept;
+    kept.significant = 15;
+    return kept;
 }
 
 void SqliteDialect::setUpSession(Connection& connection) const

@@ -8,6 +8,8 @@ public:
     SqliteDialect() : DialectBase(Engine::Access, u'"', u'"') {}
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     void configure(QSqlDatabase& db, const ConnectionInfo& info) const override;
+    // Exact sum() and total() over amounts stored as doubles (SqliteExactSum.h).
+    void addFunctions(QSqlDatabase& db) const override;
     void setUpSession(Connection& connection) const override;
     // Straight on the SQLite handle: the fast path of the snapshots and batches.
     std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const override;
@@ -17,6 +19,12 @@ public:
     QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
     QVariant bindValue(const QVariant& value) const override;
+    // A single column holds the double written; a date is compared by the
+    // moment its text names, whatever form it was stored in.
+    QString heldCondition(const QString& quotedColumn, const ColumnInfo& column, const QVariant& read,
+                          QVariantList& bound) const override;
+    // Numbers with a decimal point are doubles in SQLite: 15 significant digits.
+    ExactDigits exactDigits(const ColumnInfo& column) const override;
     // The catalogue description of a declared SQLite column type ("VARCHAR(50)").
     static ColumnInfo declaredType(const QString& declared);
     // Index names are per database in SQLite: an index is stored as "table_index".

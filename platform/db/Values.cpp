@@ -1,7 +1,9 @@
 #include "platform/db/Values.h"
 
+#include "platform/db/DecimalNumber.h"
 #include "platform/db/DialectBase.h"
 #include "platform/db/Field.h"
+#include "platform/errors/Error.h"
 
 namespace platform::db {
 
@@ -82,7 +84,29 @@ bool parseDate(const QVariant& v, QDateTime& out)
 
 QString decimalText(double d, int scale)
 {
-    return QString::number(d, 'f', scale > 0 ? scale : 0);
+    const auto n = DecimalNumber::fromDouble(d);
+    return n ? n->text(qMax(scale, 0)) : QString::number(d);
+}
+
+QString exactDecimalText(const Dialect& dialect, const ColumnInfo& column, const QVariant& value)
+{
+    const auto n = DecimalNumber::fromVariant(value);
+    if (!n)
+        throw Error(Error::TypeMismatch,
+                    QStringLiteral("Il valore assegnato al campo '%1' non è un numero.").arg(column.name));
+    const DecimalNumber r = n->rounded(column.scale);
+    const ExactDigits kept = dialect.exactDigits(column);
+    QString limit;
+    if (kept.significant > 0 && r.significantDigits() > kept.significant)
+        limit = QStringLiteral("%1 cifre significative").arg(kept.significant);
+    else if (kept.integer > 0 && r.integerDigits() > kept.integer)
+        limit = QStringLiteral("%1 cifre prima della virgola").arg(kept.integer);
+    if (!limit.isEmpty())
+        throw Error(Error::DriverError,
+                    QStringLiteral("Il valore %1 del campo '%2' non si può salvare esattamente: il database ne "
+                                   "conserva al massimo %3. Nulla è stato scritto.")
+                        .arg(r.text().replace(u'.', u','), column.name, limit));
+    return r.text(column.scale);
 }
 
 QVariant fieldValue(const QVariant& v, int type, int scale)
@@ -112,20 +136,17 @@ QVariant fieldValue(const QVariant& v, int type, int scale)
         if (isIntegerType(id))
             return QVariant(v.toLongLong());
         return v;
-    case FieldType::Single: case FieldType::Double:
-        if (isNumberType(id))
-            return QVariant(v.toDouble());
-        return v;
+    case FieldType::Single: case FieldType::Double: {
+        // a driver reading exact numbers gives them as text
+        double d = 0;
+        return parseNumber(v, d) ? QVariant(d) : v;
+    }
     case FieldType::Currency: case FieldType::Decimal: case FieldType::Numeric:
         // exact decimal text, with the column's decimal places
         if (id == QMetaType::Double || id == QMetaType::Float)
             return decimalText(v.toDouble(), scale);
-        if (isIntegerType(id)) {
-            QString s = QString::number(v.toLongLong());
-            if (scale > 0)
-                s += u'.' + QString(scale, u'0');
-            return s;
-        }
+        if (isIntegerType(id))
+            return DecimalNumber::fromInteger(v.toLongLong()).text(qMax(scale, 0));
         return v;
     case FieldType::VarWChar: case FieldType::LongVarWChar:
         if (id != QMetaType::QString)

@@ -82,8 +82,9 @@ protected:
             QStringList campi;
             for (int i = 0; i < rs->fieldCount(); ++i) {
                 const QVariant v = rs->value(i);
+                const QString moment = QStringLiteral("yyyy-MM-ddTHH:mm:ss"); // without the offset SQLite dates carry
                 campi << (v.isNull() ? QStringLiteral("null")
-                          : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate)
+                          : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(moment)
                                                                  : v.toString());
             }
             out << campi.join(u'|');
