@@ -33,6 +33,8 @@ protected:
     }
 
     // The program, the registration program and the host library, registered.
+    // The component check keeps only the host library's row: the other
+    // libraries it names are not copied, and each missing one would be boxed.
     void installProgram(const QString& programFolder)
     {
         const QString target = programFolder + QStringLiteral("bin/");
@@ -41,6 +43,9 @@ protected:
         hosttest::copyFile(QStringLiteral(BRX_HOST_LIBRARY), target + QStringLiteral("BrixoApplicazione.so"));
         ASSERT_EQ(platform::components::registerLibrary(target + QStringLiteral("BrixoApplicazione.so"), false),
                   platform::components::RegistrationResult::Done);
+        hosttest::openAccess(programFolder + QStringLiteral("Parametri/Menu.mdb"))
+            ->execute(QStringLiteral("delete * from versionidll where nomedll <> ?"),
+                      {QStringLiteral("BrixoApplicazione.dll")});
     }
 
     bool hostRegistered() const

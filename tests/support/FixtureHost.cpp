@@ -21,6 +21,11 @@ const char* const kFiles[] = {"database/Ditta.mdb", "Parametri/Menu.mdb", "Param
 
 QAtomicInt g_companyCounter;
 
+QString accessConnectionString(const QString& file)
+{
+    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(file);
+}
+
 platform::db::ConnectionPtr openFile(const QString& file)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -29,7 +34,7 @@ platform::db::ConnectionPtr openFile(const QString& file)
         if (!empty.open(QIODevice::WriteOnly))
             throw platform::Error(platform::Error::PathNotFound, QStringLiteral("cannot create %1").arg(file));
     }
-    return platform::db::Connection::open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(file));
+    return platform::db::Connection::open(accessConnectionString(file));
 }
 
 } // namespace
@@ -64,6 +69,13 @@ FixtureHost::~FixtureHost()
     m_connections.clear();
     if (!m_mariaDbName.isEmpty())
         MariaDbTestServer::fromEnvironment().dropDatabase(m_mariaDbName);
+}
+
+QString FixtureHost::connectionString(Db which) const
+{
+    if (which == Db::Ditta && !m_mariaDbName.isEmpty())
+        return MariaDbTestServer::fromEnvironment().connectionString(m_mariaDbName);
+    return accessConnectionString(m_percorso + QLatin1String(kFiles[static_cast<int>(which)]));
 }
 
 platform::db::Connection& FixtureHost::database(Db which) const
