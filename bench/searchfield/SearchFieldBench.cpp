@@ -134,13 +134,14 @@ int main(int argc, char** argv)
         return ns;
     };
 
+    // Warm the page cache once, then keep the best of each, the database layer first.
     qint64 opened = std::numeric_limits<qint64>::max(), looked = opened;
     open();
-    lookup();
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < runs; ++r)
         opened = std::min(opened, open());
+    lookup();
+    for (int r = 0; r < runs; ++r)
         looked = std::min(looked, lookup());
-    }
     std::printf("customers: %d, best of %d runs\n", rows, runs);
     std::printf("(a) openRecordset(\"%s\"):            %.1f ms\n", qPrintable(kQuery), opened / 1e6);
     std::printf("(b) Enter on a unique fiscal-code fragment: %.1f ms\n", looked / 1e6);

@@ -309,6 +309,7 @@ void TorRicerca::VerificaRicerca()
         if (!m_host)
             throw platform::objectNotSet();
         platform::host::Applicazione& host = *m_host;
+        m_current.reset(); // the last records go before the new ones are read
         m_current = openRecords(host, m_query);
         const RecordsetPtr views = openViews(host);
         const RecordsetPtr operators = openOperators(host);
@@ -391,6 +392,7 @@ void TorRicerca::CaricaDescrizione()
     try {
         if (!m_host)
             throw platform::objectNotSet();
+        m_current.reset();
         m_current = openRecords(*m_host, m_query);
         filterKey(*m_current, m_campoRicerca, m_text);
         if (m_current->recordCount() == 0)
