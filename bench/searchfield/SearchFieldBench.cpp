@@ -52,15 +52,12 @@ QString fiscalCode(int i)
     return QStringLiteral("RSSMRA%1").arg(i, 8, 10, QLatin1Char('0')) + QStringLiteral("XY");
 }
 
-// The demo company with the customers (the table made first while the company schema has none).
+// The demo company with these customers instead of its own.
 void addCustomers(const QString& folder, int rows)
 {
     auto db = platform::db::Connection::open(
         QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(QDir(folder).filePath(kCompany)));
-    if (db->scalar(QStringLiteral("select count(*) from sqlite_master where lower(name)='clienti'")).toInt() == 0)
-        db->execute(QStringLiteral("CREATE TABLE Clienti (id counter primary key, CodCliente text(20), "
-                                   "Cognome text(50), Nome text(50), CodFiscale text(16), DataNascita datetime, "
-                                   "iddata datetime, idoperatore text(50))"));
+    db->execute(QStringLiteral("delete * from Clienti"));
     QList<QVariantList> values;
     values.reserve(rows);
     for (int i = 1; i <= rows; ++i)
@@ -124,27 +121,39 @@ int main(int argc, char** argv)
                                                                  boxes->shownTexts().join(QLatin1Char('|'))));
         return ns;
     };
+    // Opening the query as a recordset, and that recordset's whole use: opened and
+    // released again, as each of the lookup's recordsets is.
+    struct Opened {
+        qint64 open;
+        qint64 whole;
+    };
     const auto open = [&] {
         QElapsedTimer t;
         t.start();
-        const auto records = host.companyConnection()->openRecordset(kQuery);
-        const qint64 ns = t.nsecsElapsed();
+        auto records = host.companyConnection()->openRecordset(kQuery);
+        const qint64 opening = t.nsecsElapsed();
         if (records->recordCount() != rows)
             fail(QStringLiteral("the query gave %1 rows").arg(records->recordCount()));
-        return ns;
+        records.reset();
+        return Opened{opening, t.nsecsElapsed()};
     };
 
     // Warm the page cache once, then keep the best of each, the database layer first.
-    qint64 opened = std::numeric_limits<qint64>::max(), looked = opened;
+    qint64 opened = std::numeric_limits<qint64>::max(), used = opened, looked = opened;
     open();
-    for (int r = 0; r < runs; ++r)
-        opened = std::min(opened, open());
+    for (int r = 0; r < runs; ++r) {
+        const Opened o = open();
+        opened = std::min(opened, o.open);
+        used = std::min(used, o.whole);
+    }
     lookup();
     for (int r = 0; r < runs; ++r)
         looked = std::min(looked, lookup());
     std::printf("customers: %d, best of %d runs\n", rows, runs);
-    std::printf("(a) openRecordset(\"%s\"):            %.1f ms\n", qPrintable(kQuery), opened / 1e6);
-    std::printf("(b) Enter on a unique fiscal-code fragment: %.1f ms\n", looked / 1e6);
-    std::printf("ratio b/a: %.2f (goal at most 2.5)\n", double(looked) / double(opened));
+    std::printf("(a) openRecordset(\"%s\"), then released: %.1f ms (the opening alone %.1f ms)\n",
+                qPrintable(kQuery), used / 1e6, opened / 1e6);
+    std::printf("(b) Enter on a unique fiscal-code fragment, description loaded: %.1f ms\n", looked / 1e6);
+    std::printf("ratio b/a: %.2f (goal at most 2.5; against the opening alone %.2f)\n", double(looked) / double(used),
+                double(looked) / double(opened));
     return 0;
 }

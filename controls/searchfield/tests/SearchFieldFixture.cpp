@@ -100,10 +100,6 @@ void SearchFieldTest::layOut(Db db, const QString& description) const
 
 void SearchFieldTest::addCustomers() const
 {
-    // The customer registry's table, until the company schema has it.
-    host->exec(Db::Ditta, QStringLiteral("CREATE TABLE Clienti (id counter primary key, CodCliente text(20), "
-                                         "Cognome text(50), Nome text(50), CodFiscale text(16), DataNascita datetime, "
-                                         "iddata datetime, idoperatore text(50))"));
     for (const Customer& c : customers()) {
         host->exec(Db::Ditta,
                    QStringLiteral("INSERT INTO Clienti (id, CodCliente, Cognome, Nome, CodFiscale, DataNascita) "

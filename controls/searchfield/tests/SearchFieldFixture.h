@@ -1,6 +1,6 @@
 #pragma once
 // The search field's tests: a fixture host whose company database has the
-// company schema and the customers below (SQLite, or the test command's
+// company schema (laid out by brx_mkinstall) and the customers below (SQLite, or the test command's
 // MariaDB), the installation's menu and preferences databases, the tests'
 // module registered as the customer registry in a bin/ of the test's own,
 // scripted boxes and search windows, and a host form holding one control with
