@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "tests/support/MariaDbTestServer.h"
+#include "tests/support/ToolRun.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -54,13 +55,17 @@ FixtureHost::FixtureHost(const QString& folder, platform::db::Engine company, QO
                 throw platform::Error(platform::Error::DriverError,
                                       QStringLiteral("the test MariaDB server cannot make %1").arg(database));
             m_mariaDbName = database;
-            m_connections.append(platform::db::Connection::open(server.connectionString(database)));
+            m_companyConnectionString = server.connectionString(database);
+            m_connections.append(platform::db::Connection::open(m_companyConnectionString));
             continue;
         }
         if (isCompany && company != platform::db::Engine::Access)
             throw platform::Error(platform::Error::InvalidProcedureCall,
                                   QStringLiteral("a fixture company is on SQLite or MariaDB"));
-        m_connections.append(openFile(QDir(base).filePath(QLatin1String(name))));
+        const QString file = QDir(base).filePath(QLatin1String(name));
+        if (isCompany)
+            m_companyConnectionString = accessConnectionString(file);
+        m_connections.append(openFile(file));
     }
 }
 
@@ -69,13 +74,6 @@ FixtureHost::~FixtureHost()
     m_connections.clear();
     if (!m_mariaDbName.isEmpty())
         MariaDbTestServer::fromEnvironment().dropDatabase(m_mariaDbName);
-}
-
-QString FixtureHost::connectionString(Db which) const
-{
-    if (which == Db::Ditta && !m_mariaDbName.isEmpty())
-        return MariaDbTestServer::fromEnvironment().connectionString(m_mariaDbName);
-    return accessConnectionString(m_percorso + QLatin1String(kFiles[static_cast<int>(which)]));
 }
 
 platform::db::Connection& FixtureHost::database(Db which) const
@@ -92,6 +90,21 @@ void FixtureHost::exec(Db which, const QStringList& statements) const
 void FixtureHost::exec(Db which, const QString& statement, const QVariantList& values) const
 {
     database(which).execute(statement, values);
+}
+
+QString FixtureHost::companyConnectionString() const
+{
+    return m_companyConnectionString;
+}
+
+void FixtureHost::layOutCompany(const QString& descriptions, const QString& only) const
+{
+    const QString builder = QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/tools/brx_mkinstall");
+    const ToolRun run = runTool(builder, {descriptions, QStringLiteral("--connection"), m_companyConnectionString,
+                                          QStringLiteral("--only"), only});
+    if (run.exitCode != 0)
+        throw platform::Error(platform::Error::DriverError,
+                              QStringLiteral("brx_mkinstall --only %1: %2").arg(only, QString::fromUtf8(run.err)));
 }
 
 void FixtureHost::setRights(bool inserimento, bool modifica, bool cancellazione, bool stampa, bool ricerca,

@@ -40,14 +40,19 @@ public:
     ~FixtureHost() override;
 
     platform::db::Engine companyEngine() const { return database(Db::Ditta).engine(); }
-    // A database's connection string (for a tool that lays out a schema there).
-    QString connectionString(Db which) const;
 
     platform::db::Connection& database(Db which) const;
     // Runs statements (Access dialect) on a database to lay out a fixture;
     // throws platform::Error on failure.
     void exec(Db which, const QStringList& statements) const;
     void exec(Db which, const QString& statement, const QVariantList& values = {}) const;
+    // The company database's connection string (its password included: tests only).
+    QString companyConnectionString() const;
+    // Lays out a description of the installation's format on the company database
+    // with the builder (brx_mkinstall <descriptions> --connection ... --only <only>),
+    // e.g. the installation's own "company" schema, before the tables are read.
+    // Throws platform::Error when the builder fails, with its error text.
+    void layOutCompany(const QString& descriptions, const QString& only) const;
 
     const QList<Call>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
@@ -119,6 +124,7 @@ private:
 
     QList<platform::db::ConnectionPtr> m_connections; // by Db
     QString m_mariaDbName;                            // the company's, on MariaDB
+    QString m_companyConnectionString;
     QList<Call> m_calls;
     QList<QWidget*> m_setupMenu;
     QHash<QString, QString> m_settings; // per-user settings, kept in memory

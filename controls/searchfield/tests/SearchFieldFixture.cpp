@@ -58,9 +58,10 @@ void SearchFieldTest::SetUp()
     qunsetenv("BRX_TESTMODULE_MOVETO");
     host = std::make_unique<fixture::FixtureHost>(path(QStringLiteral("sala")), engine());
     host->setUser(QStringLiteral("Vezor"));
-    ASSERT_NO_FATAL_FAILURE(layOut(Db::Ditta, QStringLiteral("company")));
-    ASSERT_NO_FATAL_FAILURE(layOut(Db::Menu, QStringLiteral("Parametri/Menu.mdb")));
-    ASSERT_NO_FATAL_FAILURE(layOut(Db::Preferenze, QStringLiteral("Parametri/Preferenze.mdb")));
+    const QString descriptions = testSourceDir() + QStringLiteral("/installation/databases");
+    host->layOutCompany(descriptions, QStringLiteral("company"));
+    for (const char* database : {"Parametri/Menu.mdb", "Parametri/Preferenze.mdb"})
+        ASSERT_NO_FATAL_FAILURE(layOut(descriptions, QLatin1String(database)));
     addCustomers();
 
     const QString bin = host->percorso() + QStringLiteral("bin/");
@@ -90,11 +91,13 @@ void SearchFieldTest::TearDown()
     qunsetenv("BRX_TESTMODULE_MOVETO");
 }
 
-void SearchFieldTest::layOut(Db db, const QString& description) const
+void SearchFieldTest::layOut(const QString& descriptions, const QString& database) const
 {
-    const ToolRun run = runTool(QDir::cleanPath(QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/tools/brx_mkinstall")),
-                                {testSourceDir() + QStringLiteral("/installation/databases"), QStringLiteral("--connection"),
-                                 host->connectionString(db), QStringLiteral("--only"), description});
+    const QString builder = QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/tools/brx_mkinstall");
+    const QString file = host->percorso() + database;
+    const ToolRun run = runTool(builder, {descriptions, QStringLiteral("--connection"),
+                                          QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(file),
+                                          QStringLiteral("--only"), database});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 }
 

@@ -62,7 +62,8 @@ protected:
     int selezionato = 0;                          // its Selezionato events
 
 private:
-    void layOut(fixture::FixtureHost::Db db, const QString& description) const;
+    // Lays out an installation database ("Parametri/Menu.mdb") on the host's file of that name.
+    void layOut(const QString& descriptions, const QString& database) const;
     void addCustomers() const;
 };
 
