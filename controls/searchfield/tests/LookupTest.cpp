@@ -149,6 +149,24 @@ TEST_P(EngineLookups, AFailingQueryShowsTheBoxAndChangesNothing)
     EXPECT_TRUE((*searches)->requests().isEmpty());
 }
 
+TEST_P(EngineLookups, AKeyColumnThatIsMissingOrNullShowsTheBoxAndChangesNothing)
+{
+    ricerca->setText(QStringLiteral("1-2"));
+    selezionato = 0;
+    for (const auto& [column, error] : {std::pair{"Nessuna", "3265 - "}, std::pair{"Stato", "94 - "}}) {
+        SCOPED_TRACE(column);
+        (*messages)->clear();
+        ricerca->setCampoRicerca(QLatin1String(column));
+        searchFor(QStringLiteral("mra70"));
+        ASSERT_EQ((*messages)->shown().size(), 1);
+        const QString text = (*messages)->shown().first().message.text;
+        EXPECT_TRUE(text.startsWith(kAttivaRicerca + QLatin1String(error))) << text.toStdString();
+        EXPECT_EQ(ricerca->Text(), QStringLiteral("1-2"));
+        EXPECT_EQ(selezionato, 0);
+        EXPECT_TRUE(shownWindows().isEmpty());
+    }
+}
+
 TEST_P(EngineLookups, KeysOfEveryKindFindTheirRecord)
 {
     struct Key {
