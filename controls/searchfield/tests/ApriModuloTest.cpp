@@ -1,9 +1,15 @@
 // Shift+F4: the owning module opened modal through its menu row, on the current
-// key, and the record it was left on taken back. The tests' module stands in
-// for the customer registry under its ProgID.
+// key, and the record it was left on taken back: the tests' module standing in
+// for the customer registry under its ProgID, and the customer registry itself.
 #include "controls/searchfield/tests/SearchFieldFixture.h"
+#include "platform/components/ComponentRegistry.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 using platform::db::Engine;
 using platform::ui::Button;
@@ -117,5 +123,79 @@ TEST_P(ApriModulo, AFailingStartShowsItsErrorAndEndsBusy)
 }
 
 INSTANTIATE_TEST_SUITE_P(SearchField, ApriModulo, ::testing::Values(Engine::Access, Engine::MySql), engineTestName);
+
+} // namespace
+
+namespace {
+
+// The customer registry itself, TorClienti, registered in the test's bin/ for its ProgID.
+class RealCustomerRegistry : public EngineSearchFieldTest {
+protected:
+    void SetUp() override
+    {
+        EngineSearchFieldTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QString library = host->percorso() + QStringLiteral("bin/TorClienti.so");
+        ASSERT_TRUE(QFile::copy(testBinDir() + QStringLiteral("/TorClienti.so"), library));
+        platform::components::ComponentRegistry(host->percorso() + QStringLiteral("bin"))
+            .add({QStringLiteral("TorClienti.Configura")}, library);
+        // The session's operator, whose row the module's Start loads.
+        host->exec(fixture::FixtureHost::Db::Ditta, QStringLiteral("INSERT INTO operatori (CodiceUtente) VALUES (?)"),
+                   {host->user()});
+    }
+    void TearDown() override
+    {
+        // Deleting one window may delete others of the list with it.
+        QList<QPointer<QWidget>> registries;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("FrmClienti"))
+                registries.append(widget);
+        }
+        for (const QPointer<QWidget>& registry : registries)
+            delete registry.data();
+        EngineSearchFieldTest::TearDown();
+    }
+    static QWidget* shownRegistry()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("FrmClienti") && widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(RealCustomerRegistry, ShiftF4OpensItModalOnTheCurrentCustomerAndTakesTheOneItIsLeftOn)
+{
+    ricerca->setText(QStringLiteral("1-1"));
+    selezionato = 0;
+    QString openedOn, leftOn;
+    bool modal = false;
+    QTimer::singleShot(0, ricerca, [&] {
+        QWidget* registry = shownRegistry();
+        if (!registry)
+            return;
+        modal = QApplication::activeModalWidget() == registry;
+        auto* code = registry->findChild<QLineEdit*>(QStringLiteral("txtCodCliente"));
+        openedOn = code->text();
+        registry->findChild<QAction*>(QStringLiteral("avanti"))->trigger();
+        leftOn = code->text();
+        registry->close();
+    });
+    QTest::keyClick(box(), Qt::Key_F4, Qt::ShiftModifier);
+
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(openedOn, QStringLiteral("1-1"));
+    ASSERT_TRUE(leftOn.startsWith(QStringLiteral("1-"))) << leftOn.toStdString();
+    EXPECT_NE(leftOn, QStringLiteral("1-1"));
+    EXPECT_EQ(ricerca->Text(), leftOn);
+    EXPECT_EQ(ricerca->TextTxe(), hostDescription(leftOn.mid(2).toInt()));
+    EXPECT_EQ(selezionato, 1);
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchField, RealCustomerRegistry, ::testing::Values(Engine::Access, Engine::MySql),
+                         engineTestName);
 
 } // namespace
