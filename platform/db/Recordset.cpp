@@ -397,6 +397,8 @@ struct Matcher {
     {
         if (op == Compare::Like)
             return !a.isNull() && like.match(a.toString()).hasMatch();
+        if (op == Compare::Contains)
+            return !a.isNull() && a.toString().contains(value.toString(), Qt::CaseInsensitive);
         if (a.isNull() || value.isNull()) {
             const bool both = a.isNull() && value.isNull();
             return op == Compare::Equal ? both : (op == Compare::NotEqual ? !both : false);
@@ -420,7 +422,7 @@ struct Matcher {
         case Compare::LessOrEqual: return cmp <= 0;
         case Compare::Greater: return cmp > 0;
         case Compare::GreaterOrEqual: return cmp >= 0;
-        case Compare::Like: break;
+        case Compare::Like: case Compare::Contains: break;
         }
         return false;
     }

@@ -17,7 +17,10 @@ namespace platform::db {
 
 class Connection;
 
-enum class Compare { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Like };
+// Like reads * and % as any run, ? and _ as one character. Contains: the field's
+// text holds the value's text, every character as itself; both without regard
+// to case, and a Null field matches neither.
+enum class Compare { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Like, Contains };
 
 class Recordset {
 public:

@@ -1,5 +1,6 @@
 // The component check over versionidll, against a real registry and real tiny
 // libraries in the test installation's bin/.
+#include "platform/components/ComponentRegistry.h"
 #include "platform/host/tests/InstallationCopy.h"
 #include "shell/src/FrmRegistra.h"
 #include "shell/src/frmSplash.h"
@@ -92,6 +93,23 @@ TEST_F(ComponentCheckTest, AControlFileIsRegisteredOnEveryStartWhateverItsVersio
     EXPECT_TRUE(registered(kControl));
     // The Null minimum of the next row is read, so the check reached it.
     ASSERT_EQ(boxes->shown().size(), 1);
+}
+
+TEST_F(ComponentCheckTest, TheInstallationsSearchFieldRowRegistersTheControlOnEveryStart)
+{
+    const QString control = QStringLiteral("txtTorRicerca.TorRicerca");
+    hosttest::copyFile(testBinDir() + QStringLiteral("/txtTorRicerca.so"), bin + QStringLiteral("txtTorRicerca.so"));
+    // The installation's own row; the host library's is left out, as it is not in this bin/.
+    hosttest::openAccess(folder + QStringLiteral("Parametri/Menu.mdb"))
+        ->execute(QStringLiteral("delete * from versionidll where nomedll <> ?"), {QStringLiteral("txtTorRicerca.ocx")});
+    ASSERT_EQ(componentVersions(), (QList<std::optional<QString>>{QStringLiteral("1.000.000")}));
+    for (int start = 1; start <= 2; ++start) {
+        ASSERT_FALSE(registered(control)) << start;
+        runCheck();
+        EXPECT_TRUE(registered(control)) << start;
+        platform::components::ComponentRegistry(bin).remove({control});
+    }
+    EXPECT_TRUE(boxes->shown().isEmpty()) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ComponentCheckTest, AClassNotRegisteredIsRegisteredWithoutAVersionCheck)

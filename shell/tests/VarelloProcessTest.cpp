@@ -45,6 +45,9 @@ protected:
         hosttest::copyFile(QStringLiteral(BRX_HOST_LIBRARY), target + QStringLiteral("BrixoApplicazione.so"));
         ASSERT_EQ(platform::components::registerLibrary(target + QStringLiteral("BrixoApplicazione.so"), false),
                   platform::components::RegistrationResult::Done);
+        hosttest::openAccess(programFolder + QStringLiteral("Parametri/Menu.mdb"))
+            ->execute(QStringLiteral("delete * from versionidll where nomedll <> ?"),
+                      {QStringLiteral("BrixoApplicazione.dll")});
     }
 
     bool hostRegistered() const

@@ -76,6 +76,13 @@ FixtureHost::~FixtureHost()
         MariaDbTestServer::fromEnvironment().dropDatabase(m_mariaDbName);
 }
 
+QString FixtureHost::connectionString(Db which) const
+{
+    if (which == Db::Ditta && !m_mariaDbName.isEmpty())
+        return MariaDbTestServer::fromEnvironment().connectionString(m_mariaDbName);
+    return accessConnectionString(m_percorso + QLatin1String(kFiles[static_cast<int>(which)]));
+}
+
 platform::db::Connection& FixtureHost::database(Db which) const
 {
     return *m_connections.at(static_cast<int>(which));

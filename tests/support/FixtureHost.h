@@ -40,6 +40,8 @@ public:
     ~FixtureHost() override;
 
     platform::db::Engine companyEngine() const { return database(Db::Ditta).engine(); }
+    // A database's connection string (for a tool that lays out a schema there).
+    QString connectionString(Db which) const;
 
     platform::db::Connection& database(Db which) const;
     // Runs statements (Access dialect) on a database to lay out a fixture;

@@ -440,6 +440,32 @@ TEST_P(RecordsetTest, TransactionRollsBackUnlessCommittedAndNestedGuardsJoin)
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Righe where descrizione = 'parziale'")).toInt(), 0);
 }
 
+TEST_P(RecordsetTest, ContainsTakesEveryCharacterAsItselfWithoutRegardToCase)
+{
+    const QString insert = QStringLiteral("insert into Clienti (Cognome, Nome) values (?, ?)");
+    for (const auto& [cognome, nome] : {std::pair{"Sconto 50%", "a_b"}, std::pair{"Sconto 500", "axb"},
+                                        std::pair{"Nicolò", "Èlio"}, std::pair{"Ro*si", "a?b"}})
+        db->execute(insert, {QString::fromUtf8(cognome), QString::fromUtf8(nome)});
+    auto rs = all();
+    const auto matches = [&rs](const char* column, const char* text) {
+        rs->setFilter(QLatin1String(column), Compare::Contains, QString::fromUtf8(text));
+        QStringList found;
+        for (; !rs->eof(); rs->moveNext())
+            found << rs->text(QStringLiteral("Cognome"));
+        return found;
+    };
+    EXPECT_EQ(matches("Cognome", "50%"), QStringList{"Sconto 50%"});
+    EXPECT_EQ(matches("Nome", "A_B"), QStringList{"Sconto 50%"});
+    EXPECT_EQ(matches("Nome", "a?b"), QStringList{"Ro*si"});
+    EXPECT_EQ(matches("Cognome", "o*s"), QStringList{"Ro*si"});
+    EXPECT_EQ(matches("Cognome", "NICOLÒ"), QStringList{"Nicolò"});
+    EXPECT_EQ(matches("Nome", "èl"), QStringList{"Nicolò"});
+    EXPECT_EQ(matches("Cognome", "oss"), QStringList{"Rossi"});
+    EXPECT_EQ(matches("Nome", "").size(), 6) << "every Nome but the Null one";
+    // A number column is read as its text.
+    EXPECT_EQ(matches("Eta", "5"), QStringList{"Rossi"});
+}
+
 TEST_P(RecordsetTest, AQuotedNameRoundTripsThroughEveryPath)
 {
     const QString obrien = QStringLiteral("O'Brien");

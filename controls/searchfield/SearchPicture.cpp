@@ -1,0 +1,10 @@
+#include "controls/searchfield/SearchPicture.h"
+
+namespace txttorricerca {
+
+QIcon searchPicture()
+{
+    return QIcon(QStringLiteral(":/searchfield/search-folder.svg"));
+}
+
+} // namespace txttorricerca
