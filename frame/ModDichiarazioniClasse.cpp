@@ -188,7 +188,7 @@ QColor windowColour(const QWidget* control)
 
 QColor backgroundColour(const QWidget* control)
 {
-    return control->palette().color(QPalette::Base);
+    return control->palette().color(qobject_cast<const QLabel*>(control) ? QPalette::Window : QPalette::Base);
 }
 
 void impostaColoreSfondo(QWidget* control, const QColor& colour)
@@ -198,6 +198,11 @@ void impostaColoreSfondo(QWidget* control, const QColor& colour)
     // A closed list box draws its field with the button colour.
     if (qobject_cast<QComboBox*>(control))
         palette.setColor(QPalette::Button, colour);
+    // A label (a step indicator) has no field: its background is the window's.
+    if (qobject_cast<QLabel*>(control)) {
+        palette.setColor(QPalette::Window, colour);
+        control->setAutoFillBackground(true);
+    }
     control->setPalette(palette);
 }
 

@@ -227,10 +227,19 @@ TEST_P(Installation, ReferenceStructureHasTheCompanySchemaWithoutTheDemoRows)
     const Catalogue referenceTables = catalogue(*reference);
     for (auto it = demoTables.cbegin(); it != demoTables.cend(); ++it)
         EXPECT_EQ(referenceTables.value(it.key()), it.value()) << it.key().toStdString();
-    for (const char* table : {"logaccesso", "operatori", "parametri", "chat", "versione"})
+    for (const char* table : {"logaccesso", "operatori", "parametri", "chat", "versione", "clientiteste",
+                              "clienti", "clientidocumenti", "clientirighe"})
         EXPECT_TRUE(demoTables.contains(QString::fromLatin1(table))) << table;
     EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from operatori")).toInt(), 0);
     EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from parametri")).toInt(), 0);
+}
+
+TEST_P(Installation, DemoCompanyIsAtTheReferenceVersion)
+{
+    const QString newest = QStringLiteral("select Versione from versione order by id desc");
+    const QVariant reference = open(QStringLiteral("Parametri/StrutturaBase.mdb"))->scalar(newest);
+    EXPECT_EQ(open(QStringLiteral("database/Demo.mdb"))->scalar(newest), reference);
+    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, Installation, ::testing::Values(Folder::Built, Folder::Fresh),

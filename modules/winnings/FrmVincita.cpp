@@ -1,0 +1,449 @@
+#include "modules/winnings/FrmVincita.h"
+
+#include "controls/searchfield/TorRicerca.h"
+#include "frame/CopiaDocumento.h"
+#include "frame/LibraryValues.h"
+#include "frame/ModDichiarazioniClasse.h"
+#include "modules/winnings/CalcolaVincita.h"
+#include "modules/winnings/FormattaValuta.h"
+#include "modules/winnings/FrmDocumenti.h"
+#include "modules/winnings/FrmDocumenti1.h"
+#include "modules/winnings/ListaAllegati.h"
+#include "modules/winnings/ModuloStampa.h"
+#include "modules/winnings/SalvaVincita.h"
+#include "modules/winnings/VincitaQueries.h"
+#include "platform/amount/Amount.h"
+#include "platform/errors/Error.h"
+#include "platform/host/Applicazione.h"
+#include "platform/text/DbValues.h"
+#include "platform/ui/FormParts.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/WindowPlacement.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace torvincite {
+
+using platform::ui::Button;
+using platform::ui::Icon;
+using platform::ui::named;
+
+namespace {
+
+const QColor kVerde{0, 255, 0};  // &HFF00
+const QColor kRosso{255, 0, 0};  // &HFF
+
+const QString kInformativa = QStringLiteral(
+    "Informativa.\rSulle vincite superiori a 500 euro viene detratto sull'eccedenza dei 500 euro un 6% di tasse. "
+    "Per le vincite superiori a 1000 euro il pagamento può avvenire solo con assegno o bonifico bancario con la "
+    "relativa documentazione antireciclaggio. Le vincite superiori a 5000 euro non possono essere pagate "
+    "direttamente in sala.");
+
+QDateEdit* datePicker(const char* name)
+{
+    auto* picker = named(new QDateEdit, name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return picker;
+}
+
+QLabel* stepLabel(const char* text, const char* name)
+{
+    auto* label = named(new QLabel(QString::fromLatin1(text)), name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    label->setMinimumWidth(platform::ui::twips(375));
+    return label;
+}
+
+QString amountText(const QVariant& value)
+{
+    const std::optional<platform::amount::Amount> amount = platform::amount::Amount::fromVariant(value);
+    return amount ? amount->toItalian() : QStringLiteral("0");
+}
+
+QDate dateOf(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
+
+} // namespace
+
+FrmVincita::FrmVincita(platform::host::Applicazione& host, QWidget* parent) : QDialog(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("FrmVincita"));
+    setWindowTitle(QStringLiteral("..:: Inserimento Vincita ::.."));
+    Tab1 = named(new QTabWidget, "Tab1");
+    buildTiketPage();
+    buildDocumentoPage();
+
+    Label10 = named(new QLabel, "Label10");
+    Label10->setWordWrap(true);
+    Bar1 = named(new QProgressBar, "Bar1");
+    Bar1->setTextVisible(false);
+    Pers = named(new QTabWidget, "Pers");
+    List1 = named(new QListWidget, "List1");
+    List2 = named(new QListWidget, "List2");
+    Pers->addTab(List1, QStringLiteral("Stampe Base"));
+    Pers->addTab(List2, QStringLiteral("Personalizzate"));
+    Pers->setMaximumHeight(platform::ui::twips(1800));
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(Label10);
+    side->addWidget(Pers);
+    side->addStretch();
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Tab1, 0, 0);
+    layout->addLayout(side, 0, 1);
+    layout->addWidget(Bar1, 1, 0, 1, 2);
+    layout->setColumnStretch(0, 3);
+    layout->setColumnStretch(1, 2);
+
+    Form_Load();
+}
+
+FrmVincita::~FrmVincita() = default;
+
+void FrmVincita::buildTiketPage()
+{
+    auto* page = new QWidget;
+    txeCliente = named(new txttorricerca::TorRicerca, "txeCliente");
+    txeCliente->setQuery(QStringLiteral("select * from clienti order by cognome"));
+    txeCliente->setVisualizza(QStringLiteral("codfiscale,Cognome,nome"));
+    txeCliente->setNomeVista(QStringLiteral("Anagrafica"));
+    txeCliente->setModulo(QStringLiteral("Anagrafica"));
+    txeCliente->setCampoRicerca(QStringLiteral("codCliente"));
+    txeCliente->setAlignment(false);
+    txtTiket = named(new QLineEdit, "txtTiket");
+    txtDataOperazione = datePicker("txtDataOperazione");
+    txtDataTiket = datePicker("txtDataTiket");
+    txtValore = named(new QLineEdit(QStringLiteral("0")), "txtValore");
+    Frame1 = named(new QGroupBox(QStringLiteral("Dettagli Vincita")), "Frame1");
+    txtVincita = named(new QLineEdit(QStringLiteral("0")), "txtVincita");
+    txtDetrazione = named(new QLineEdit(QStringLiteral("0")), "txtDetrazione");
+    CmbTipoPagamento = named(new QComboBox, "CmbTipoPagamento");
+    CmbTipoPagamento->setEditable(true);
+    txtIban = named(new QLineEdit, "txtIban");
+    txtBanca = named(new QLineEdit, "txtBanca");
+    txtApparecchio = named(new QLineEdit, "txtApparecchio");
+    CmdStampaTiket = named(new QPushButton(QStringLiteral("Stampa Scheda Identificazione")), "CmdStampaTiket");
+    Command2 = named(new QPushButton(QStringLiteral("Allega scheda firmata")), "Command2");
+    Command3 = named(new QPushButton(QStringLiteral("Allega scansione scontrino")), "Command3");
+    CmdSalva = named(new QPushButton(QStringLiteral("Salva e chiudi")), "CmdSalva");
+    Lab1 = stepLabel("1", "Lab1");
+    lab2 = stepLabel("2", "lab2");
+    lab3 = stepLabel("3", "lab3");
+    lab4 = stepLabel("4", "lab4");
+    LabId = named(new QLabel(QStringLiteral("0")), "LabId");
+    LabId->hide();
+
+    auto* details = new QGridLayout(Frame1);
+    details->addWidget(new QLabel(QStringLiteral("Vincita cliente")), 0, 0);
+    details->addWidget(txtVincita, 0, 1);
+    details->addWidget(new QLabel(QStringLiteral("Detrazioni ")), 1, 0);
+    details->addWidget(txtDetrazione, 1, 1);
+
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    const auto field = [&](const char* label, QWidget* widget) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
+        grid->addWidget(widget, row++, 1, 1, 2);
+    };
+    field("Cliente", txeCliente);
+    field("Id Tiket", txtTiket);
+    field("Data Operazione", txtDataOperazione);
+    field("Data Tiket", txtDataTiket);
+    field("Importo Tiket", txtValore);
+    grid->addWidget(Frame1, row++, 1, 1, 2);
+    field("Pagamento con", CmbTipoPagamento);
+    field("IBAN", txtIban);
+    field("Banca", txtBanca);
+    field("Seriale apparecchio", txtApparecchio);
+    const std::pair<QLabel*, QPushButton*> steps[] = {
+        {Lab1, CmdStampaTiket}, {lab2, Command2}, {lab3, Command3}, {lab4, CmdSalva}};
+    for (const auto& [label, button] : steps) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(button, row++, 1, 1, 2);
+    }
+    grid->addWidget(LabId, row, 0);
+    grid->setRowStretch(row, 1);
+    Tab1->addTab(page, QStringLiteral("Tiket"));
+
+    txtValore->installEventFilter(this);
+    txtTiket->installEventFilter(this);
+    connect(txeCliente, &txttorricerca::TorRicerca::Selezionato, this, &FrmVincita::txeCliente_Selezionato);
+    connect(CmdSalva, &QPushButton::clicked, this, &FrmVincita::CmdSalva_Click);
+    connect(Command2, &QPushButton::clicked, this, [this] { allega(QStringLiteral("Scheda firmata"), lab2); });
+    connect(Command3, &QPushButton::clicked, this, [this] { allega(QStringLiteral("Tiket"), lab3); });
+}
+
+void FrmVincita::buildDocumentoPage()
+{
+    auto* page = new QWidget;
+    Lista = named(new QTreeWidget, "Lista");
+    CmdNuovo = named(new QPushButton(QStringLiteral("&Nuovo documento")), "CmdNuovo");
+    CmApri = named(new QPushButton(QStringLiteral("&Apri documento")), "CmApri");
+    CmdModifica = named(new QPushButton(QStringLiteral("&Modifica Dati Documento")), "CmdModifica");
+    CmdElimina = named(new QPushButton(QStringLiteral("&Elimina documento")), "CmdElimina");
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {CmdNuovo, CmApri, CmdModifica, CmdElimina})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(Lista);
+    layout->addLayout(buttons);
+    Tab1->addTab(page, QStringLiteral("Documento"));
+
+    connect(CmdNuovo, &QPushButton::clicked, this, &FrmVincita::CmdNuovo_Click);
+    connect(CmApri, &QPushButton::clicked, this, &FrmVincita::CmApri_Click);
+    connect(CmdModifica, &QPushButton::clicked, this, &FrmVincita::CmdModifica_Click);
+    connect(CmdElimina, &QPushButton::clicked, this, &FrmVincita::CmdElimina_Click);
+}
+
+void FrmVincita::Form_Load()
+{
+    platform::ui::centreOnScreen(this);
+    try {
+        InizializzaTxe();
+        Label10->setText(kInformativa);
+        Tab1->setCurrentIndex(0);
+        CmbTipoPagamento->addItems({QStringLiteral("Contanti"), QStringLiteral("Assegno"), QStringLiteral("Bonifico")});
+        CmbTipoPagamento->setCurrentText(QStringLiteral("Contanti"));
+        txtDataOperazione->setDate(m_host.Data());
+        txtDataTiket->setDate(m_host.Data());
+        creaColonne(Lista);
+        frame::valori().CodiceStampa = QStringLiteral("Vincite");
+        ModuloStampa::CaricaStampe(List1, List2);
+        caricaParametri();
+    } catch (const std::exception& error) {
+        mostraErrore(error);
+    }
+}
+
+void FrmVincita::caricaParametri()
+{
+    const platform::db::RecordsetPtr parametri = VincitaQueries::parametri(m_host);
+    if (parametri->eof()) {
+        platform::ui::MsgBox(
+            QStringLiteral("Attenzione i parametri necessari al funzionamento del programma non sono stati impostati."),
+            Button::Ok, Icon::Exclamation, QStringLiteral("Attenzione"), {}, this);
+        return;
+    }
+    m_nomeGestore = parametri->value(QStringLiteral("CodiceSala"));
+    m_nomeSala = parametri->value(QStringLiteral("NomeSala"));
+    const QString nomeStampa = parametri->text(QStringLiteral("NomeStampa"));
+    for (int i = 0; i < List1->count(); ++i) {
+        List1->setCurrentRow(i);
+        if (List1->item(i)->text().compare(nomeStampa, Qt::CaseInsensitive) == 0)
+            break;
+    }
+}
+
+void FrmVincita::InizializzaTxe()
+{
+    for (txttorricerca::TorRicerca* control : findChildren<txttorricerca::TorRicerca*>()) {
+        if (control->objectName().startsWith(QStringLiteral("txe"), Qt::CaseInsensitive))
+            control->setApplicazione(&m_host);
+    }
+}
+
+void FrmVincita::aggiornaVideo()
+{
+    try {
+        Lista->clear();
+        const int id = LabId->text().toInt();
+        const platform::db::RecordsetPtr vincita = VincitaQueries::vincita(m_host, id);
+        if (vincita->eof())
+            return;
+        txtDataOperazione->setDate(dateOf(vincita->value(QStringLiteral("DataOperazione"))));
+        txtDataTiket->setDate(dateOf(vincita->value(QStringLiteral("DataTiket"))));
+        txtValore->setText(amountText(vincita->value(QStringLiteral("Valore"))));
+        txtDetrazione->setText(amountText(vincita->value(QStringLiteral("Detrazione"))));
+        txtVincita->setText(amountText(vincita->value(QStringLiteral("Vincita"))));
+        txtTiket->setText(vincita->text(QStringLiteral("IdTiket")));
+        txtIban->setText(vincita->text(QStringLiteral("iban")));
+        txtBanca->setText(vincita->text(QStringLiteral("Banca")));
+        txtApparecchio->setText(vincita->text(QStringLiteral("Apparecchio")));
+        CmbTipoPagamento->setCurrentText(vincita->text(QStringLiteral("TipoPagamento")));
+        txeCliente->setText(vincita->text(QStringLiteral("CodCliente")));
+
+        const platform::db::RecordsetPtr allegati = VincitaQueries::allegati(m_host, id);
+        for (; !allegati->eof(); allegati->moveNext())
+            aggiungiAllegato(Lista, allegati->text(QStringLiteral("tipodocumento")),
+                             allegati->value(QStringLiteral("Data")), allegati->value(QStringLiteral("id")).toInt(),
+                             allegati->text(QStringLiteral("Percorso")));
+        if (!allegati->isEmpty()) {
+            Command2->setEnabled(false);
+            Command3->setEnabled(false);
+        }
+    } catch (const std::exception& error) {
+        mostraErrore(error);
+    }
+}
+
+void FrmVincita::txeCliente_Selezionato()
+{
+    try {
+        const platform::db::RecordsetPtr cliente = VincitaQueries::cliente(m_host, txeCliente->Text());
+        if (!cliente->eof())
+            txtIban->setText(cliente->text(QStringLiteral("Iban")));
+    } catch (const std::exception& error) {
+        mostraErrore(error);
+    }
+}
+
+void FrmVincita::txtValore_LostFocus()
+{
+    txtValore->setText(FormattaValuta(txtValore->text(), QStringLiteral("€")));
+    const WinningFigures figures = CalcolaVincita(txtValore->text());
+    txtVincita->setText(figures.vincita);
+    txtDetrazione->setText(figures.detrazione);
+    if (figures.tipoPagamento)
+        CmbTipoPagamento->setCurrentText(*figures.tipoPagamento);
+}
+
+bool FrmVincita::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtValore && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtValore, &QLineEdit::selectAll);
+    else if (watched == txtValore && event->type() == QEvent::FocusOut)
+        txtValore_LostFocus();
+    else if (watched == txtTiket && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && txtTiket->text().length() >= 6) {
+            txeCliente->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmVincita::CmdSalva_Click()
+{
+    if (platform::ui::MsgBox(QStringLiteral("Confermi il salvataggio?"), Button::Yes | Button::No, Icon::Question,
+                             QStringLiteral("Salvataggio"), {}, this)
+        != Button::Yes)
+        return;
+
+    VincitaInserita dati;
+    dati.id = LabId->text().toInt();
+    dati.codCliente = txeCliente->Text();
+    dati.dataOperazione = txtDataOperazione->date();
+    dati.dataTiket = txtDataTiket->date();
+    dati.idTiket = txtTiket->text();
+    dati.valore = txtValore->text();
+    dati.detrazione = txtDetrazione->text();
+    dati.vincita = txtVincita->text();
+    dati.tipoPagamento = CmbTipoPagamento->currentText();
+    dati.iban = txtIban->text();
+    dati.banca = txtBanca->text();
+    dati.apparecchio = txtApparecchio->text();
+    dati.nomeGestore = m_nomeGestore;
+    dati.nomeSala = m_nomeSala;
+    QList<AllegatoNuovo> nuovi;
+    for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = Lista->topLevelItem(i);
+        if (idAllegato(item) == 0)
+            nuovi.append({item->text(TipoDocumento), item->text(Documento)});
+    }
+    try {
+        SalvaVincita(m_host, dati, nuovi, true);
+    } catch (const platform::Error& error) {
+        platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description(), Button::Ok,
+                             Icon::Critical, QStringLiteral("Errore"), {}, this);
+        return;
+    }
+    accept();
+}
+
+void FrmVincita::allega(const QString& tipo, QLabel* indicatore)
+{
+    FrmDocumenti1 form(m_host, txeCliente->Text(), Lista, this);
+    form.impostaTipo(tipo);
+    runDialog(form);
+    if (Lista->topLevelItemCount() > 0)
+        frame::impostaColoreSfondo(indicatore, kVerde);
+}
+
+void FrmVincita::CmdNuovo_Click()
+{
+    FrmDocumenti1 form(m_host, txeCliente->Text(), Lista, this);
+    runDialog(form);
+}
+
+void FrmVincita::CmApri_Click()
+{
+    const QTreeWidgetItem* item = Lista->currentItem();
+    if (!item)
+        return;
+    try {
+        platform::ui::OpenDocument(frame::documentFile(m_host.percorso(), item->text(Documento)));
+    } catch (const platform::Error& error) {
+        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+    }
+}
+
+void FrmVincita::CmdModifica_Click()
+{
+    QTreeWidgetItem* item = Lista->currentItem();
+    if (!item)
+        return;
+    try {
+        FrmDocumenti form(m_host, item, this);
+        form.AggiornaDati();
+        runDialog(form);
+    } catch (const platform::Error& error) {
+        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+    }
+}
+
+void FrmVincita::CmdElimina_Click()
+{
+    QTreeWidgetItem* item = Lista->currentItem();
+    if (!item)
+        return;
+    if (platform::ui::MsgBox(QStringLiteral("Confermi la cancellazione del documento: ") + item->text(TipoDocumento),
+                             Button::Yes | Button::No, Icon::Information, QStringLiteral("Cancellazione"), Button::No,
+                             this)
+        != Button::Yes)
+        return;
+    try {
+        const platform::db::RecordsetPtr riga = VincitaQueries::allegato(m_host, idAllegato(item));
+        if (!riga->eof())
+            riga->deleteCurrent();
+        delete item;
+    } catch (const platform::Error& error) {
+        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+    }
+}
+
+void FrmVincita::runDialog(QDialog& dialog)
+{
+    if (m_runDialog)
+        m_runDialog(dialog);
+    else
+        dialog.exec();
+}
+
+void FrmVincita::mostraErrore(const std::exception& error) const
+{
+    const auto* suite = dynamic_cast<const platform::Error*>(&error);
+    const QString text = suite ? QString::number(suite->number()) + QLatin1Char(' ') + suite->description()
+                               : QString::fromUtf8(error.what());
+    platform::ui::MsgBox(text, Button::Ok, Icon::Critical, frame::valori().titolo, {}, const_cast<FrmVincita*>(this));
+}
+
+} // namespace torvincite

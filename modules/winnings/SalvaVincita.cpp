@@ -1,0 +1,104 @@
+#include "modules/winnings/SalvaVincita.h"
+
+#include "modules/winnings/ModNumToStr.h"
+#include "modules/winnings/VincitaQueries.h"
+#include "platform/amount/Amount.h"
+#include "platform/db/Connection.h"
+#include "platform/errors/Error.h"
+#include "platform/host/Applicazione.h"
+
+#include <QDateTime>
+
+namespace torvincite {
+
+namespace {
+
+using platform::amount::Amount;
+
+Amount importo(const QString& text)
+{
+    const std::optional<Amount> amount = Amount::fromItalianText(text);
+    if (!amount)
+        throw platform::Error(platform::Error::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+    return *amount;
+}
+
+void scriviIban(platform::host::Applicazione& host, const VincitaInserita& dati)
+{
+    if (dati.iban.isEmpty() || dati.codCliente.isEmpty())
+        return;
+    auto cliente = VincitaQueries::cliente(host, dati.codCliente);
+    if (cliente->eof())
+        return;
+    cliente->setValue(QStringLiteral("Iban"), dati.iban);
+    cliente->update();
+}
+
+int scriviVincita(platform::host::Applicazione& host, const VincitaInserita& dati, const QDateTime& adesso)
+{
+    const Amount valore = importo(dati.valore);
+    const Amount detrazione = importo(dati.detrazione);
+    const Amount vincita = importo(dati.vincita);
+
+    auto riga = VincitaQueries::vincita(host, dati.id);
+    if (riga->eof())
+        riga->addNew();
+    riga->setValue(QStringLiteral("CodLocale"), 1);
+    riga->setValue(QStringLiteral("CodCliente"), dati.codCliente);
+    riga->setValue(QStringLiteral("DataOperazione"), dati.dataOperazione);
+    riga->setValue(QStringLiteral("DataTiket"), dati.dataTiket);
+    riga->setValue(QStringLiteral("Detrazione"), detrazione.toDecimalText());
+    riga->setValue(QStringLiteral("iban"), dati.iban);
+    riga->setValue(QStringLiteral("iddata"), adesso);
+    riga->setValue(QStringLiteral("idoperatore"), host.user());
+    riga->setValue(QStringLiteral("IdTiket"), dati.idTiket);
+    riga->setValue(QStringLiteral("NomeGestore"), dati.nomeGestore);
+    riga->setValue(QStringLiteral("NomeSala"), dati.nomeSala);
+    riga->setValue(QStringLiteral("TipoPagamento"), dati.tipoPagamento);
+    if (!dati.banca.isEmpty())
+        riga->setValue(QStringLiteral("Banca"), dati.banca.left(50));
+    if (!dati.apparecchio.isEmpty())
+        riga->setValue(QStringLiteral("Apparecchio"), dati.apparecchio.left(30));
+    riga->setValue(QStringLiteral("Valore"), valore.toDecimalText());
+    riga->setValue(QStringLiteral("Vincita"), vincita.toDecimalText());
+    riga->setValue(QStringLiteral("ValoreOperazione"), NumToStr(valore, QStringLiteral("/")));
+    riga->update();
+    return riga->value(QStringLiteral("id")).toInt();
+}
+
+void scriviAllegati(platform::host::Applicazione& host, const VincitaInserita& dati, int idTesta,
+                    const QList<AllegatoNuovo>& nuovi, const QDateTime& adesso)
+{
+    auto righe = VincitaQueries::allegati(host, idTesta);
+    for (const AllegatoNuovo& nuovo : nuovi) {
+        righe->addNew();
+        righe->setValue(QStringLiteral("iddata"), adesso);
+        righe->setValue(QStringLiteral("idoperatore"), host.user());
+        righe->setValue(QStringLiteral("idTesta"), idTesta);
+        righe->setValue(QStringLiteral("Data"), dati.dataOperazione);
+        righe->setValue(QStringLiteral("Percorso"), nuovo.percorso);
+        righe->setValue(QStringLiteral("tipodocumento"), nuovo.tipoDocumento);
+        righe->setValue(QStringLiteral("CodCliente"), dati.codCliente);
+        righe->update();
+    }
+}
+
+} // namespace
+
+int SalvaVincita(platform::host::Applicazione& host, const VincitaInserita& dati,
+                 const QList<AllegatoNuovo>& nuovi, bool aggiornaIban)
+{
+    const platform::db::ConnectionPtr connection = host.companyConnection();
+    if (!connection)
+        throw platform::objectNotSet();
+    platform::db::Transaction transaction(*connection);
+    const QDateTime adesso = QDateTime::currentDateTime();
+    if (aggiornaIban)
+        scriviIban(host, dati);
+    const int id = scriviVincita(host, dati, adesso);
+    scriviAllegati(host, dati, id, nuovi, adesso);
+    transaction.commit();
+    return id;
+}
+
+} // namespace torvincite
