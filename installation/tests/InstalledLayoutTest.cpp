@@ -227,7 +227,8 @@ TEST_P(Installation, ReferenceStructureHasTheCompanySchemaWithoutTheDemoRows)
     const Catalogue referenceTables = catalogue(*reference);
     for (auto it = demoTables.cbegin(); it != demoTables.cend(); ++it)
         EXPECT_EQ(referenceTables.value(it.key()), it.value()) << it.key().toStdString();
-    for (const char* table : {"logaccesso", "operatori", "parametri", "chat", "versione"})
+    for (const char* table : {"logaccesso", "operatori", "parametri", "chat", "versione", "anagraficaconcessionari",
+                              "anagraficaaziendeconcessionari", "anagraficapianoconti"})
         EXPECT_TRUE(demoTables.contains(QString::fromLatin1(table))) << table;
     EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from operatori")).toInt(), 0);
     EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from parametri")).toInt(), 0);
@@ -244,6 +245,7 @@ TEST(InstalledLayout, HasEveryDatabaseFolderAndFile)
                                   QStringLiteral("database"), QStringLiteral("bin")})
         EXPECT_TRUE(QFileInfo(installed(folder)).isDir()) << folder.toStdString();
     EXPECT_TRUE(QFileInfo(installed(QStringLiteral("Parametri/Installazione.ini"))).isFile());
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("Parametri/Secrets.key"))).isFile());
     // No staging folder of the builder is left behind.
     EXPECT_TRUE(QDir(testInstallationDir()).entryList({QStringLiteral(".brx_mkinstall-*")},
                                                       QDir::AllEntries | QDir::Hidden).isEmpty());
@@ -256,6 +258,7 @@ TEST(InstalledLayout, DemoHasEveryDatabaseBesideThePrograms)
     for (const char* database : Databases)
         EXPECT_TRUE(QFileInfo(demo.filePath(QString::fromLatin1(database))).isFile()) << database;
     EXPECT_TRUE(QFileInfo(demo.filePath(QStringLiteral("Parametri/Installazione.ini"))).isFile());
+    EXPECT_TRUE(QFileInfo(demo.filePath(QStringLiteral("Parametri/Secrets.key"))).isFile());
     // The programs are the demo's alone: nothing runs on the pristine copy.
     EXPECT_FALSE(QFileInfo::exists(installed(QStringLiteral("bin/Varello"))));
 }
