@@ -1,0 +1,12 @@
+#include "modules/concessionaires/ConcessionaireQueries.h"
+
+#include "platform/host/Applicazione.h"
+
+namespace torconcessionari {
+
+platform::db::RecordsetPtr openChartOfAccounts(platform::host::Applicazione& host)
+{
+    return host.openrecordset(QStringLiteral("select * from anagraficapianoconti "));
+}
+
+} // namespace torconcessionari

@@ -1,0 +1,14 @@
+#pragma once
+// The concessionaire module's SQL, as named queries.
+#include "platform/db/Recordset.h"
+
+namespace platform::host {
+class Applicazione;
+}
+
+namespace torconcessionari {
+
+// Every row of the chart of accounts (company database).
+platform::db::RecordsetPtr openChartOfAccounts(platform::host::Applicazione& host);
+
+} // namespace torconcessionari
