@@ -2,4 +2,6 @@
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.0', #01/15/2025#, 'Struttura iniziale della base dati aziendale.');
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
+VALUES ('1.0.1', #06/02/2025#, 'Anagrafica clienti (Clienti) e documenti di identità (ClientiDocumenti).');
+INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.2', #06/09/2025#, 'Collegamenti aziende-concessionari (anagraficaaziendeconcessionari) e piano dei conti (anagraficapianoconti).');
