@@ -41,6 +41,9 @@ protected:
         hosttest::copyFile(QStringLiteral(BRX_HOST_LIBRARY), target + QStringLiteral("BrixoApplicazione.so"));
         ASSERT_EQ(platform::components::registerLibrary(target + QStringLiteral("BrixoApplicazione.so"), false),
                   platform::components::RegistrationResult::Done);
+        // The component check looks only for the libraries copied here.
+        hosttest::openAccess(programFolder + QStringLiteral("Parametri/Menu.mdb"))
+            ->execute(QStringLiteral("delete * from versionidll where classe<>?"), {kHost});
     }
 
     bool hostRegistered() const
