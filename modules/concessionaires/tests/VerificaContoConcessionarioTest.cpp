@@ -2,7 +2,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedMessageService.h"
 #include "tests/support/FixtureHost.h"
-#include "tests/support/InstallationDescription.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QDate>
@@ -21,7 +20,7 @@ protected:
         TempDirTest::SetUp();
         host = std::make_unique<FixtureHost>(path(QStringLiteral("sala")), GetParam());
         host->setUser(QStringLiteral("mrossi"));
-        fixture::applyDescription(*host, FixtureHost::Db::Ditta, QStringLiteral("company"));
+        host->layOutCompany(testSourceDir() + QStringLiteral("/installation/databases"), QStringLiteral("company"));
     }
 
     // "CodiceConto|Descrizione|tipoconto|livelloconto|idoperatore" by account code.
