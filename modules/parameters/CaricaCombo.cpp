@@ -20,6 +20,8 @@ void CaricaCombo(const platform::db::RecordsetPtr& righe, const QString& campo, 
             lista->addItem(valore.toString());
         righe->moveNext();
     }
+    // A list filled afresh has no entry chosen (Qt would choose the first).
+    lista->setCurrentIndex(-1);
 }
 
 } // namespace torparametri

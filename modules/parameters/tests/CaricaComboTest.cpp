@@ -41,6 +41,7 @@ TEST_F(CaricaComboTest, ListsTheRowsInTheirOrderPassingOverNull)
         db->execute(QStringLiteral("INSERT INTO voci (codice) VALUES (?)"), {codice});
     CaricaCombo(db->openRecordset(QStringLiteral("select codice from voci order by id")), QStringLiteral("CODICE"), &list);
     EXPECT_EQ(items(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_EQ(list.currentIndex(), -1);
 }
 
 TEST_F(CaricaComboTest, NoRowsLeaveTheListAsItWas)
