@@ -9,4 +9,10 @@ platform::db::RecordsetPtr openChartOfAccounts(platform::host::Applicazione& hos
     return host.openrecordset(QStringLiteral("select * from anagraficapianoconti "));
 }
 
+void deleteCompanyLinks(platform::host::Applicazione& host, const QString& codiceConcessionario)
+{
+    host.Execute(QStringLiteral("delete * from anagraficaaziendeconcessionari where codiceconcessionario = ?"),
+                 {codiceConcessionario});
+}
+
 } // namespace torconcessionari

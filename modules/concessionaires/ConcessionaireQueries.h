@@ -10,5 +10,7 @@ namespace torconcessionari {
 
 // Every row of the chart of accounts (company database).
 platform::db::RecordsetPtr openChartOfAccounts(platform::host::Applicazione& host);
+// Deletes the company links of a concessionaire's code (company database).
+void deleteCompanyLinks(platform::host::Applicazione& host, const QString& codiceConcessionario);
 
 } // namespace torconcessionari
