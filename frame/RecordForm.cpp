@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -244,6 +245,21 @@ QAction* RecordForm::button(int index) const
     return m_barraBase->actions().value(index - 1);
 }
 
+// The width that shows every toolbar button, as far as the screen allows (a
+// window's size hint alone is held to two thirds of the screen).
+int RecordForm::toolbarWidth() const
+{
+    int width = m_barraBase->contentsMargins().left() + m_barraBase->contentsMargins().right()
+                + 2 * m_barraBase->layout()->contentsMargins().left() + 24; // the toolbar's handle
+    for (QAction* action : m_barraBase->actions()) {
+        if (const QWidget* item = m_barraBase->widgetForAction(action))
+            width += item->sizeHint().width() + m_barraBase->layout()->spacing();
+    }
+    if (const QScreen* shown = screen())
+        width = std::min(width, shown->availableGeometry().width());
+    return width;
+}
+
 void RecordForm::addBottomButton(QPushButton* button)
 {
     button->setAutoDefault(false);
@@ -287,6 +303,7 @@ void RecordForm::load()
                                  {}, this);
         }
     };
+    setMinimumWidth(toolbarWidth());
     platform::ui::centreOnScreen(this);
     valori().modifica = 0;
     step([this] { enableControls(); });

@@ -170,6 +170,7 @@ protected:
 
 private:
     void buildToolbar();
+    int toolbarWidth() const;
     void openRecordset();
     void showControl(QWidget* control);
     void writeControl(QWidget* control);

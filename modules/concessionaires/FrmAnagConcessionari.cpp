@@ -81,7 +81,6 @@ FrmAnagConcessionari::FrmAnagConcessionari() : RecordForm(concessionairesForm())
 {
     setObjectName(QStringLiteral("FrmAnagConcessionari"));
     buildPage();
-    resize(780, 520);
     load();
 }
 

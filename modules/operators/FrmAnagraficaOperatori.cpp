@@ -84,7 +84,6 @@ FrmAnagraficaOperatori::FrmAnagraficaOperatori() : RecordForm(operatorForm())
     connect(txtCodiceUtente, &QLineEdit::textChanged, this, [this] { TogliApiciTesto(txtCodiceUtente); });
     connect(txtPassword, &QLineEdit::textEdited, this, [this] { m_passwordEdited = true; });
     connect(ChkAmministratore, &QCheckBox::clicked, this, [this](bool checked) { ChkAmministratore_Click(checked); });
-    resize(760, 460);
     load();
 }
 

@@ -87,7 +87,6 @@ FrmAnagraficaOperatori::FrmAnagraficaOperatori() : RecordForm(parametersForm())
     setObjectName(QStringLiteral("FrmAnagraficaOperatori"));
     buildPage();
     connect(txtPasswordServer, &QLineEdit::textEdited, this, [this] { m_secretEdited = true; });
-    resize(780, 500);
     load();
 }
 
