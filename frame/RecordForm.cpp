@@ -47,13 +47,6 @@ using platform::ui::Icon;
 
 constexpr int kCloseFlagInterval = 3000;
 
-platform::host::Applicazione& host()
-{
-    platform::host::Applicazione* applicazione = valori().Applicazione;
-    if (!applicazione)
-        throw platform::objectNotSet();
-    return *applicazione;
-}
 
 QString errorText(const std::exception& e)
 {
@@ -151,6 +144,20 @@ const ToolbarButton kButtons[20] = {
 };
 
 } // namespace
+
+QString registryHelpText(const QString& title)
+{
+    return title + QStringLiteral(" \rtasti di scelta rapida.\r\rINS = Nuovo record\rCtrl+INS = Modifica\r"
+                                  "CANC = Elimina\rF12 = Salva\rF2 = elenco\rESC = Annulla modifiche");
+}
+
+platform::host::Applicazione& RecordForm::host()
+{
+    platform::host::Applicazione* applicazione = valori().Applicazione;
+    if (!applicazione)
+        throw platform::objectNotSet();
+    return *applicazione;
+}
 
 const QStringList& RecordForm::toolbarKeys()
 {

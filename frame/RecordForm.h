@@ -59,9 +59,16 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 
+namespace platform::host {
+class Applicazione;
+}
+
 namespace frame {
 
 class BarraLink;
+
+// The side bar's help text of the registry forms: the title, then the keys.
+QString registryHelpText(const QString& title);
 
 // What one record form is, for the points its module fixes.
 struct RecordFormDescription {
@@ -141,6 +148,9 @@ public:
     void setStatusText(const QString& text);
 
 protected:
+    // The library's host object; throws platform::Error (91) when there is none.
+    static platform::host::Applicazione& host();
+
     // Hooks for what each form's own rules add; the defaults do nothing.
     virtual void prepareLoad() {}      // load: initial values, before the recordset opens
     virtual void fillLists() {}        // load: lists, after the recordset opens

@@ -31,9 +31,7 @@ frame::RecordFormDescription concessionairesForm()
     frame::RecordFormDescription d;
     d.table = QStringLiteral("AnagraficaConcessionari");
     d.caption = QStringLiteral("..:: Anagrafica Concessionari ::..");
-    d.helpText = QStringLiteral("Anagrafica Concessionari \rtasti di scelta rapida.\r\rINS = Nuovo record\r"
-                                "Ctrl+INS = Modifica\rCANC = Elimina\rF12 = Salva\rF2 = elenco\r"
-                                "ESC = Annulla modifiche");
+    d.helpText = frame::registryHelpText(QStringLiteral("Anagrafica Concessionari"));
     d.searchCaption = QStringLiteral("Anagrafica Concessionari");
     d.searchWindowsState = 1;
     d.searchErrorText = QStringLiteral("Si è verificato un errore nella funzione AttivaRicerca.");
@@ -44,13 +42,6 @@ frame::RecordFormDescription concessionairesForm()
     d.closeTitle = QStringLiteral("Modifica in corso");
     d.closeText = QStringLiteral("Attenzione! Modifica in corso non salvata. Annullo la modifica?");
     return d;
-}
-
-platform::host::Applicazione& host()
-{
-    if (!frame::valori().Applicazione)
-        throw platform::objectNotSet();
-    return *frame::valori().Applicazione;
 }
 
 struct Field {

@@ -36,9 +36,7 @@ frame::RecordFormDescription operatorForm()
     frame::RecordFormDescription d;
     d.table = QStringLiteral("Operatori");
     d.caption = QStringLiteral("..::Anagrafica Operatori::..");
-    d.helpText = QStringLiteral("Anagrafica Operatori \rtasti di scelta rapida.\r\rINS = Nuovo record\r"
-                                "Ctrl+INS = Modifica\rCANC = Elimina\rF12 = Salva\rF2 = elenco\r"
-                                "ESC = Annulla modifiche");
+    d.helpText = frame::registryHelpText(QStringLiteral("Anagrafica Operatori"));
     d.searchCaption = QStringLiteral("Anagrafica Operatori");
     d.searchWindowsState = 1;
     d.searchErrorText = QStringLiteral("Si è verificato un errore nella funzione AttivaRicerca.");
@@ -48,13 +46,6 @@ frame::RecordFormDescription operatorForm()
     d.closeTitle = QStringLiteral("Chiusura negata");
     d.closeText = QStringLiteral("Modifica in corso non salvata!");
     return d;
-}
-
-platform::host::Applicazione& host()
-{
-    if (!frame::valori().Applicazione)
-        throw platform::objectNotSet();
-    return *frame::valori().Applicazione;
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption)
@@ -70,12 +61,6 @@ QLineEdit* textBox(QWidget* parent, const char* name, const char* tag)
 }
 
 } // namespace
-
-const QString& FrmAnagraficaOperatori::passwordMask()
-{
-    static const QString mask(10, QLatin1Char('*'));
-    return mask;
-}
 
 FrmAnagraficaOperatori::FrmAnagraficaOperatori() : RecordForm(operatorForm())
 {
@@ -159,7 +144,7 @@ void FrmAnagraficaOperatori::displayEnds()
     txtPassword->clear();
     m_storedPassword = recordset()->value(QStringLiteral("Password"));
     if (!frame::NullToStr(m_storedPassword).toString().isEmpty())
-        txtPassword->setText(passwordMask());
+        txtPassword->setText(platform::ui::storedPasswordMask());
 }
 
 void FrmAnagraficaOperatori::prepareNew()

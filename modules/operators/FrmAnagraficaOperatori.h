@@ -23,8 +23,6 @@ public:
     // True (after its warning) when the typed code, ignoring case, is another row's.
     bool VerificaDuplicato();
 
-    // What the password box shows for a stored password: never the stored value.
-    static const QString& passwordMask();
 
 protected:
     void prepareLoad() override;

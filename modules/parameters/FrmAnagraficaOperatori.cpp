@@ -37,9 +37,7 @@ frame::RecordFormDescription parametersForm()
     frame::RecordFormDescription d;
     d.table = QStringLiteral("Parametri");
     d.caption = QStringLiteral("..:: Parametri ::..");
-    d.helpText = QStringLiteral("Anagrafica Parametri \rtasti di scelta rapida.\r\rINS = Nuovo record\r"
-                                "Ctrl+INS = Modifica\rCANC = Elimina\rF12 = Salva\rF2 = elenco\r"
-                                "ESC = Annulla modifiche");
+    d.helpText = frame::registryHelpText(QStringLiteral("Anagrafica Parametri"));
     d.searchCaption = QStringLiteral("Anagrafica Parametri");
     d.searchWindowsState = 1;
     d.searchErrorText = QStringLiteral("Si è verificato un errore nella funzione AttivaRicerca.");
@@ -50,13 +48,6 @@ frame::RecordFormDescription parametersForm()
     d.closeTitle = QStringLiteral("Chiusura negata");
     d.closeText = QStringLiteral("Modifica in corso non salvata!");
     return d;
-}
-
-platform::host::Applicazione& host()
-{
-    if (!frame::valori().Applicazione)
-        throw platform::objectNotSet();
-    return *frame::valori().Applicazione;
 }
 
 QLineEdit* textBox(QWidget* parent, const char* name, bool mandatory)
@@ -75,12 +66,6 @@ QComboBox* dropDownList(QWidget* parent, const char* name)
 }
 
 } // namespace
-
-const QString& FrmAnagraficaOperatori::passwordMask()
-{
-    static const QString mask(10, QLatin1Char('*'));
-    return mask;
-}
 
 FrmAnagraficaOperatori::FrmAnagraficaOperatori() : RecordForm(parametersForm())
 {
@@ -165,7 +150,7 @@ void FrmAnagraficaOperatori::displayEnds()
     showStoredListEntry(CmbNomeStampa, QStringLiteral("NomeStampa"));
     m_storedSecret = recordset()->value(kSecretColumn);
     if (!frame::NullToStr(m_storedSecret).toString().isEmpty())
-        txtPasswordServer->setText(passwordMask());
+        txtPasswordServer->setText(platform::ui::storedPasswordMask());
 }
 
 void FrmAnagraficaOperatori::prepareNew()

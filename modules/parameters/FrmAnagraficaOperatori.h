@@ -23,9 +23,6 @@ class FrmAnagraficaOperatori : public frame::RecordForm {
 public:
     FrmAnagraficaOperatori();
 
-    // What the SMTP password box shows for a stored password.
-    static const QString& passwordMask();
-
 protected:
     void fillLists() override;
     void displayStarts() override;

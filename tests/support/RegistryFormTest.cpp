@@ -4,6 +4,7 @@
 #include "frame/LibraryValues.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 void RegistryFormTest::SetUp()
 {
@@ -29,6 +30,18 @@ void RegistryFormTest::TearDown()
     messages.reset();
     frame::valori() = frame::LibraryValues{};
     host.reset();
+}
+
+void RegistryFormTest::type(const char* name, const QString& text) const
+{
+    QLineEdit* box = control<QLineEdit>(name);
+    if (!box)
+        return;
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(box, text);
 }
 
 void RegistryFormTest::logIn(const QString& codiceUtente)

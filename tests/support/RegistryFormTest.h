@@ -9,6 +9,7 @@
 #include "tests/support/FixtureHost.h"
 #include "tests/support/TempDirTest.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,6 +34,18 @@ protected:
         return *form;
     }
     QStringList boxes() { return (*messages)->shownTexts(); }
+
+    // A control of the form kept last, by name (the test fails when there is none).
+    template <typename W = QLineEdit>
+    W* control(const char* name) const
+    {
+        W* widget = m_forms.isEmpty() || !m_forms.last() ? nullptr : m_forms.last()->findChild<W*>(QLatin1String(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    // Types into a box of that form as the operator does, replacing what it
+    // holds (an empty text empties it).
+    void type(const char* name, const QString& text) const;
 
     std::unique_ptr<fixture::FixtureHost> host;
     std::optional<platform::ui::ScopedScriptedMessages> messages;

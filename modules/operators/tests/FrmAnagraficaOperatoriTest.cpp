@@ -4,6 +4,7 @@
 #include "frame/LibraryValues.h"
 #include "modules/operators/FrmAnagraficaOperatori.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/PasswordBox.h"
 #include "platform/security/PasswordHash.h"
 #include "tests/support/RegistryFormTest.h"
 #include "tests/support/ToolRun.h"
@@ -51,25 +52,6 @@ protected:
         frame::valori().Codice = codice;
         form = &keep(new FrmAnagraficaOperatori);
         return *form;
-    }
-
-    template <typename W = QLineEdit>
-    W* control(const char* name) const
-    {
-        W* widget = form->findChild<W*>(QLatin1String(name));
-        EXPECT_TRUE(widget) << name;
-        return widget;
-    }
-
-    // Types into a box as the operator does (replacing what it holds).
-    void type(const char* name, const QString& text) const
-    {
-        QLineEdit* box = control(name);
-        box->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, text);
     }
 
     platform::db::RecordsetPtr row(const QString& codice) const
@@ -131,7 +113,7 @@ TEST_P(OperatorsTest, ANewOperatorIsStoredWithAHashAndJoinsTheSuitesLoginList)
     }
     EXPECT_EQ(suiteRows(QStringLiteral("mario")), 1);
     // The form never shows what is stored.
-    EXPECT_EQ(control("txtPassword")->text(), FrmAnagraficaOperatori::passwordMask());
+    EXPECT_EQ(control("txtPassword")->text(), platform::ui::storedPasswordMask());
 
     // Saved again, the suite list is not added to.
     f.Modifica();
@@ -234,7 +216,7 @@ TEST_P(OperatorsTest, AnUntouchedPasswordIsKeptAndAPlainOneGetsItsHash)
 
     f.Ultimo(); // luigi, still in plain text
     ASSERT_EQ(f.EtiId()->text(), QStringLiteral("3"));
-    EXPECT_EQ(control("txtPassword")->text(), FrmAnagraficaOperatori::passwordMask());
+    EXPECT_EQ(control("txtPassword")->text(), platform::ui::storedPasswordMask());
     f.Modifica();
     f.Salva();
     const QString luigi = row(QStringLiteral("luigi"))->text(QStringLiteral("Password"));

@@ -3,6 +3,7 @@
 #include "frame/LibraryValues.h"
 #include "modules/parameters/FrmAnagraficaOperatori.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/PasswordBox.h"
 #include "platform/errors/Error.h"
 #include "platform/search/RecordsetTableModel.h"
 #include "platform/secrets/InstallationKey.h"
@@ -50,21 +51,6 @@ protected:
         frame::valori().CodiceStampa = QStringLiteral("Parametri");
         form = &keep(new FrmAnagraficaOperatori);
         return *form;
-    }
-
-    template <typename W = QLineEdit>
-    W* control(const char* name) const
-    {
-        W* widget = form->findChild<W*>(QLatin1String(name));
-        EXPECT_TRUE(widget) << name;
-        return widget;
-    }
-
-    void type(const char* name, const QString& text) const
-    {
-        QLineEdit* box = control(name);
-        box->selectAll();
-        QTest::keyClicks(box, text);
     }
 
     static QStringList items(const QComboBox* list)
@@ -128,7 +114,7 @@ TEST_P(ParametersTest, TheSmtpPasswordIsStoredEncryptedAndOnlyTheSecretsLibraryR
     EXPECT_FALSE(sealed.contains(QLatin1String("Posta2024")));
     EXPECT_EQ(platform::secrets::decryptSecret(sealed, platform::secrets::readInstallationKey(host->percorso())),
               QStringLiteral("Posta2024"));
-    EXPECT_EQ(control("txtPasswordServer")->text(), FrmAnagraficaOperatori::passwordMask());
+    EXPECT_EQ(control("txtPasswordServer")->text(), platform::ui::storedPasswordMask());
 
     // Saving another field leaves it as it is.
     f.Modifica();
@@ -151,7 +137,7 @@ TEST_P(ParametersTest, APlainStoredPasswordIsEncryptedAtTheNextSave)
     platform::secrets::ensureKeyFile(host->percorso());
     addParameters(QStringLiteral("NORD"), QStringLiteral("vecchia"));
     FrmAnagraficaOperatori& f = open();
-    EXPECT_EQ(control("txtPasswordServer")->text(), FrmAnagraficaOperatori::passwordMask());
+    EXPECT_EQ(control("txtPasswordServer")->text(), platform::ui::storedPasswordMask());
     f.Modifica();
     f.Salva();
     const QString sealed = stored()->text(QStringLiteral("PasswordServer"));
@@ -161,8 +147,7 @@ TEST_P(ParametersTest, APlainStoredPasswordIsEncryptedAtTheNextSave)
 
     // Emptied: Null.
     f.Modifica();
-    control("txtPasswordServer")->selectAll();
-    QTest::keyClick(control("txtPasswordServer"), Qt::Key_Backspace);
+    type("txtPasswordServer", QString());
     f.Salva();
     EXPECT_FALSE(stored()->value(QStringLiteral("PasswordServer")).isValid());
 }
