@@ -136,6 +136,21 @@ TEST_P(Installation, MenuListsEveryCodeOfTheMainWindowAndTheConsole)
     }
 }
 
+TEST_P(Installation, TheThreeRegistriesAreLiveAndChecked)
+{
+    auto menu = open(QStringLiteral("Parametri/Menu.mdb"));
+    for (const char* library : {"TorOperatori", "TorParametri", "TorConcessionari"}) {
+        SCOPED_TRACE(library);
+        const QString progId = QString::fromLatin1(library) + QStringLiteral(".Configura");
+        auto row = menu->openRecordset(QStringLiteral("select * from estensioni where programma=?"), {progId});
+        ASSERT_EQ(row->recordCount(), 1);
+        EXPECT_EQ(row->value(QStringLiteral("esecuzione")).toInt(), 1);
+        auto check = menu->openRecordset(QStringLiteral("select * from versionidll where classe=?"), {progId});
+        ASSERT_EQ(check->recordCount(), 1);
+        EXPECT_EQ(check->text(QStringLiteral("nomedll")), QString::fromLatin1(library) + QStringLiteral(".dll"));
+    }
+}
+
 TEST_P(Installation, MenuChecksTheHostLibrary)
 {
     auto menu = open(QStringLiteral("Parametri/Menu.mdb"));

@@ -103,7 +103,6 @@ void FrmAnagraficaOperatori::buildPage()
     platform::ui::makePasswordBox(txtPasswordServer);
     // Never shown and stored encrypted: the form writes it itself.
     txtPasswordServer->setProperty("Bound", false);
-    txtPasswordServer->setMaxLength(platform::secrets::maxPlainBytes(255));
     loginFields->addRow(QStringLiteral("Utente server SMTP"), txtUtenteServer);
     loginFields->addRow(QStringLiteral("Password server SMTP"), txtPasswordServer);
     fields->addRow(login);
@@ -148,6 +147,10 @@ void FrmAnagraficaOperatori::displayEnds()
     txtPasswordServer->clear();
     showStoredListEntry(CmbCodConcessionario, QStringLiteral("CodConcessionario"));
     showStoredListEntry(CmbNomeStampa, QStringLiteral("NomeStampa"));
+    // What still fits the column once encrypted.
+    const int size = recordset()->field(kSecretColumn).size;
+    if (size > 0)
+        txtPasswordServer->setMaxLength(platform::secrets::maxPlainBytes(size));
     m_storedSecret = recordset()->value(kSecretColumn);
     if (!frame::NullToStr(m_storedSecret).toString().isEmpty())
         txtPasswordServer->setText(platform::ui::storedPasswordMask());

@@ -105,6 +105,7 @@ TEST_P(ParametersTest, TheSmtpPasswordIsStoredEncryptedAndOnlyTheSecretsLibraryR
     FrmAnagraficaOperatori& f = open();
     EXPECT_TRUE(control("txtPasswordServer")->text().isEmpty());
     EXPECT_EQ(control("txtPasswordServer")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(control("txtPasswordServer")->maxLength(), 155); // text(255) once encrypted
     f.Modifica();
     type("txtPasswordServer", QStringLiteral("Posta2024"));
     f.Salva();
