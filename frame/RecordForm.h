@@ -59,10 +59,6 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 
-namespace platform::host {
-class Applicazione;
-}
-
 namespace frame {
 
 class BarraLink;
@@ -148,9 +144,6 @@ public:
     void setStatusText(const QString& text);
 
 protected:
-    // The library's host object; throws platform::Error (91) when there is none.
-    static platform::host::Applicazione& host();
-
     // Hooks for what each form's own rules add; the defaults do nothing.
     virtual void prepareLoad() {}      // load: initial values, before the recordset opens
     virtual void fillLists() {}        // load: lists, after the recordset opens
@@ -161,8 +154,9 @@ protected:
     virtual void prepareModify() {}    // Modifica: after the edit flag is set
     virtual void toolbarSave() { Salva(); } // the toolbar's "Salva" (F12 always calls Salva)
     virtual bool checkBeforeSave() { return true; } // Salva: before the mandatory check
-    // Salva: after the row's Update, in the same transaction (a throw undoes both).
-    virtual void completeSave(platform::db::Recordset& /*row*/) {}
+    // Salva: after the row's Update, in the same transaction (a throw undoes both);
+    // added: the row is a new one.
+    virtual void completeSave(platform::db::Recordset& /*row*/, bool /*added*/) {}
     virtual void afterSave() {}        // Salva: after the write, before the display
     virtual void cancelAccepted() {}   // Annulla: after Yes, before the display
     // Elimina: in the delete's transaction, before the row is deleted.
@@ -180,14 +174,14 @@ protected:
 
 private:
     void buildToolbar();
-    int toolbarWidth() const;
+    void centre();
     void openRecordset();
     void showControl(QWidget* control);
     void writeControl(QWidget* control);
     void writeRecord(bool& written);
     void resynchronise();
     void emptyForm();
-    void move(void (platform::db::Recordset::*step)());
+    void moveRecordset(void (platform::db::Recordset::*step)());
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     QList<QWidget*> boundControls() const;
 

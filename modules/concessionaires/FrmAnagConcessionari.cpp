@@ -72,6 +72,8 @@ FrmAnagConcessionari::FrmAnagConcessionari() : RecordForm(concessionairesForm())
 {
     setObjectName(QStringLiteral("FrmAnagConcessionari"));
     buildPage();
+    // Wide enough for the whole toolbar.
+    resize(1000, 500);
     load();
 }
 
@@ -221,7 +223,7 @@ void FrmAnagConcessionari::cancelAccepted()
 // In the delete's transaction: a row that cannot be deleted keeps its links.
 void FrmAnagConcessionari::deleteRelated()
 {
-    deleteCompanyLinks(host(), txtCodiceConcessionario->text());
+    deleteCompanyLinks(frame::host(), txtCodiceConcessionario->text());
 }
 
 void FrmAnagConcessionari::clearFields() { frame::concessionari::PulisciCampi(this); }

@@ -69,6 +69,8 @@ FrmAnagraficaOperatori::FrmAnagraficaOperatori() : RecordForm(operatorForm())
     connect(txtCodiceUtente, &QLineEdit::textChanged, this, [this] { TogliApiciTesto(txtCodiceUtente); });
     connect(txtPassword, &QLineEdit::textEdited, this, [this] { m_passwordEdited = true; });
     connect(ChkAmministratore, &QCheckBox::clicked, this, [this](bool checked) { ChkAmministratore_Click(checked); });
+    // Wide enough for the whole toolbar.
+    resize(1000, 480);
     load();
 }
 
@@ -128,7 +130,7 @@ QList<QCheckBox*> FrmAnagraficaOperatori::rights() const
 
 void FrmAnagraficaOperatori::prepareLoad()
 {
-    zeroNullFlags(host());
+    zeroNullFlags(frame::host());
 }
 
 void FrmAnagraficaOperatori::displayStarts()
@@ -167,7 +169,7 @@ bool FrmAnagraficaOperatori::VerificaDuplicato()
 {
     const QString codice = txtCodiceUtente->text().trimmed();
     const int id = int(frame::Val(EtiId()->text()));
-    const platform::db::RecordsetPtr codici = openOperatorCodes(host());
+    const platform::db::RecordsetPtr codici = openOperatorCodes(frame::host());
     for (; !codici->eof(); codici->moveNext()) {
         if (codici->text(QStringLiteral("CodiceUtente")).trimmed().compare(codice, Qt::CaseInsensitive) != 0)
             continue;
@@ -201,7 +203,7 @@ bool FrmAnagraficaOperatori::checkBeforeSave()
     return true;
 }
 
-void FrmAnagraficaOperatori::completeSave(platform::db::Recordset& row)
+void FrmAnagraficaOperatori::completeSave(platform::db::Recordset& row, bool /*added*/)
 {
     QVariant password;
     if (m_passwordEdited) {
@@ -222,7 +224,7 @@ void FrmAnagraficaOperatori::completeSave(platform::db::Recordset& row)
 void FrmAnagraficaOperatori::afterSave()
 {
     try {
-        registerInSuite(host(), recordset()->text(QStringLiteral("CodiceUtente")),
+        registerInSuite(frame::host(), recordset()->text(QStringLiteral("CodiceUtente")),
                         recordset()->value(QStringLiteral("CodiceDitta")));
     } catch (const platform::Error& e) {
         platform::ui::MsgBox(QStringLiteral("Errore durante il salvataggio!\r") + e.numberAndDescription(), Button::Ok,

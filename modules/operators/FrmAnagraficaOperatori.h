@@ -31,7 +31,7 @@ protected:
     void prepareNew() override;
     void prepareModify() override;
     bool checkBeforeSave() override;
-    void completeSave(platform::db::Recordset& row) override;
+    void completeSave(platform::db::Recordset& row, bool added) override;
     void afterSave() override;
     void enableControls() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -72,6 +72,8 @@ FrmAnagraficaOperatori::FrmAnagraficaOperatori() : RecordForm(parametersForm())
     setObjectName(QStringLiteral("FrmAnagraficaOperatori"));
     buildPage();
     connect(txtPasswordServer, &QLineEdit::textEdited, this, [this] { m_secretEdited = true; });
+    // Wide enough for the whole toolbar.
+    resize(1000, 520);
     load();
 }
 
@@ -114,7 +116,7 @@ void FrmAnagraficaOperatori::buildPage()
 
 void FrmAnagraficaOperatori::fillLists()
 {
-    platform::host::Applicazione& h = host();
+    platform::host::Applicazione& h = frame::host();
     CaricaCombo(openConcessionaireCodes(h), QStringLiteral("codiceConcessionario"), CmbCodConcessionario);
     CaricaCombo(openDeclarationPrints(h), QStringLiteral("Descrizione"), CmbNomeStampa);
 }
@@ -188,7 +190,7 @@ bool FrmAnagraficaOperatori::checkBeforeSave()
     }
     try {
         const QString sealed = platform::secrets::encryptSecret(
-            plain, platform::secrets::readInstallationKey(host().percorso()));
+            plain, platform::secrets::readInstallationKey(frame::host().percorso()));
         const int size = recordset()->field(kSecretColumn).size;
         if (size > 0 && sealed.size() > size)
             throw platform::Error(platform::Error::InvalidProcedureCall,
@@ -202,7 +204,7 @@ bool FrmAnagraficaOperatori::checkBeforeSave()
     return true;
 }
 
-void FrmAnagraficaOperatori::completeSave(platform::db::Recordset& row)
+void FrmAnagraficaOperatori::completeSave(platform::db::Recordset& row, bool /*added*/)
 {
     if (!m_secretToWrite)
         return;

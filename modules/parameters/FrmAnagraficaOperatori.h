@@ -30,7 +30,7 @@ protected:
     void prepareNew() override;
     void prepareModify() override;
     bool checkBeforeSave() override;
-    void completeSave(platform::db::Recordset& row) override;
+    void completeSave(platform::db::Recordset& row, bool added) override;
 
 private:
     void buildPage();

@@ -32,18 +32,19 @@ protected:
         ASSERT_NO_FATAL_FAILURE(installProgram(folder));
     }
 
-    // The program, the registration program and the host library, registered.
+    // The program, the registration program and the host library, registered;
+    // the component check keeps to the host library's row, the one library there.
     void installProgram(const QString& programFolder)
     {
+        hosttest::openAccess(programFolder + QStringLiteral("Parametri/Menu.mdb"))
+            ->execute(QStringLiteral("delete * from versionidll where nomedll<>?"),
+                      {QStringLiteral("BrixoApplicazione.dll")});
         const QString target = programFolder + QStringLiteral("bin/");
         hosttest::copyFile(QStringLiteral(BRX_VARELLO), target + QStringLiteral("Varello"));
         hosttest::copyFile(QStringLiteral(BRX_REGSVR32), target + QStringLiteral("regsvr32"));
         hosttest::copyFile(QStringLiteral(BRX_HOST_LIBRARY), target + QStringLiteral("BrixoApplicazione.so"));
         ASSERT_EQ(platform::components::registerLibrary(target + QStringLiteral("BrixoApplicazione.so"), false),
                   platform::components::RegistrationResult::Done);
-        // The component check looks only for the libraries copied here.
-        hosttest::openAccess(programFolder + QStringLiteral("Parametri/Menu.mdb"))
-            ->execute(QStringLiteral("delete * from versionidll where classe<>?"), {kHost});
     }
 
     bool hostRegistered() const
