@@ -140,6 +140,12 @@ const ToolbarButton kButtons[20] = {
 
 } // namespace
 
+QString registryHelpText(const QString& title)
+{
+    return title + QStringLiteral(" \rtasti di scelta rapida.\r\rINS = Nuovo record\rCtrl+INS = Modifica\r"
+                                  "CANC = Elimina\rF12 = Salva\rF2 = elenco\rESC = Annulla modifiche");
+}
+
 const QStringList& RecordForm::toolbarKeys()
 {
     static const QStringList keys = [] {
@@ -173,7 +179,7 @@ RecordForm::RecordForm(RecordFormDescription description, QWidget* parent)
     m_tab1 = new QTabWidget(this);
     m_tab1->setObjectName(QStringLiteral("Tab1"));
     right->addWidget(m_tab1, 1);
-    auto* bottom = new QHBoxLayout;
+    auto* bottom = m_bottomRow = new QHBoxLayout;
     m_etiId = new QLabel(QStringLiteral("0"), this);
     m_etiId->setObjectName(QStringLiteral("EtiId"));
     m_etiId->setToolTip(QStringLiteral("Identificativo del record"));
@@ -239,6 +245,12 @@ QAction* RecordForm::button(int index) const
     return m_barraBase->actions().value(index - 1);
 }
 
+void RecordForm::addBottomButton(QPushButton* button)
+{
+    button->setAutoDefault(false);
+    m_bottomRow->addWidget(button);
+}
+
 QString RecordForm::statusText() const { return m_panel1->text(); }
 void RecordForm::setStatusText(const QString& text) { m_panel1->setText(text); }
 
@@ -250,6 +262,10 @@ QList<QWidget*> RecordForm::boundControls() const
     for (QWidget* control : findChildren<QWidget*>()) {
         // Controls of a dialog the form owns belong to that dialog.
         if (control->window() != this)
+            continue;
+        // A control the form shows and saves itself (a password: never its stored value).
+        const QVariant bound = control->property("Bound");
+        if (bound.isValid() && !bound.toBool())
             continue;
         const QString prefix = prefixOf(control);
         if (prefix == QLatin1String("txt") || prefix == QLatin1String("cmb") || prefix == QLatin1String("chk")

@@ -36,8 +36,10 @@
 //                    (none for Null). saved: empty text -> Null, else as typed.
 //   "chk" QCheckBox  shown: checked when the column is true. saved: 0 or 1.
 //   "Eti" QLabel     shown: the value (EtiId shows id). Not saved.
-// Controls whose column the recordset lacks are left alone. The dynamic property
-// "Tag" ("Obbligatorio" / "required", ignoring case) marks a mandatory field.
+// Controls whose column the recordset lacks are left alone, and so is a control
+// whose dynamic property "Bound" is false (the form shows and saves it itself).
+// The dynamic property "Tag" ("Obbligatorio" / "required", ignoring case) marks
+// a mandatory field.
 //
 // Values are bound, never pasted: Codice is the parsed number (Val), Parametri
 // must name a column of the table, and the records found by CampoRicerca =
@@ -49,6 +51,7 @@
 #include <QWidget>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -59,6 +62,9 @@ class QToolBar;
 namespace frame {
 
 class BarraLink;
+
+// The side bar's help text of the registry forms: the title, then the keys.
+QString registryHelpText(const QString& title);
 
 // What one record form is, for the points its module fixes.
 struct RecordFormDescription {
@@ -130,6 +136,8 @@ public:
     QTabWidget* Tab1() const { return m_tab1; }
     QLabel* EtiId() const { return m_etiId; }
     QPushButton* CmAnnulla() const { return m_cmAnnulla; }
+    // A further button of the form, after CmAnnulla on the bottom row.
+    void addBottomButton(QPushButton* button);
     QStatusBar* StatusBar() const { return m_statusBar; }
     QTimer* Timer1() const { return m_timer1; }
     QString statusText() const;
@@ -184,6 +192,7 @@ private:
     QTabWidget* m_tab1 = nullptr;
     QLabel* m_etiId = nullptr;
     QPushButton* m_cmAnnulla = nullptr;
+    QHBoxLayout* m_bottomRow = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_panel1 = nullptr;
     QTimer* m_timer1 = nullptr;

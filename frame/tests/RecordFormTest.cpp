@@ -282,6 +282,22 @@ TEST_P(RecordFormTest, BlanksOnlySaveEmptyTextAnEmptyBoxNullWithTheAuditColumns)
     EXPECT_EQ(box("txtCode")->text(), QStringLiteral("K-5"));
 }
 
+TEST_P(RecordFormTest, AControlNotBoundIsNeitherShownNorSaved)
+{
+    CardsForm& f = open(QStringLiteral("1"));
+    QLineEdit* note = box("txtNote");
+    note->setProperty("Bound", false);
+    f.Modifica();
+    note->setText(QStringLiteral("scritta"));
+    box("txtName")->setText(QStringLiteral("Marco"));
+    f.Salva();
+    ASSERT_FALSE(f.editing());
+    const auto row = stored(1);
+    EXPECT_EQ(row->text(QStringLiteral("Name")), QStringLiteral("Marco"));
+    EXPECT_EQ(row->text(QStringLiteral("Note")), QStringLiteral("a\\b"));
+    EXPECT_EQ(note->text(), QStringLiteral("scritta"));
+}
+
 TEST_P(RecordFormTest, ADayFirstDateIsStoredAsThatDayAndShownBack)
 {
     CardsForm& f = open(QStringLiteral("1"));

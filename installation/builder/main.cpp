@@ -2,6 +2,7 @@
 // descriptions (see installation/README.md).
 #include "installation/builder/InstallationBuilder.h"
 #include "platform/errors/Error.h"
+#include "platform/secrets/InstallationKey.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,7 +15,8 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Creates the databases of a new installation from their descriptions.\n"
+        "Creates the databases of a new installation from their descriptions, and its\n"
+        "key file Parametri/Secrets.key when there is none.\n"
         "  brx_mkinstall <descriptions> <program folder> [--only <database>]\n"
         "  brx_mkinstall <descriptions> --connection <connection string> --only <description>"));
     parser.addHelpOption();
@@ -42,8 +44,11 @@ int main(int argc, char* argv[])
         installation::InstallationBuilder builder(args.at(0));
         if (toConnection)
             builder.buildInto(parser.value(connection), parser.value(only));
-        else
+        else {
             builder.buildProgramFolder(args.at(1), parser.value(only));
+            // The secrets stored with an existing key stay readable: it is never replaced.
+            platform::secrets::ensureKeyFile(args.at(1));
+        }
     } catch (const platform::Error& e) {
         // Error texts never carry a connection string's password.
         err << "brx_mkinstall: " << e.description() << Qt::endl;

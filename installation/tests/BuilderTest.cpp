@@ -58,9 +58,9 @@ TEST_F(MkInstall, FreshFolderGetsTheSameDatabasesAsTheBuild)
         for (auto it = made.cbegin(); it != made.cend(); ++it)
             EXPECT_EQ(built.value(it.key()), it.value()) << it.key().toStdString();
     }
-    // Only the databases and their folders: no staging folder is left.
+    // Only the databases, the key file and their folders: no staging folder is left.
     QStringList expected = Databases;
-    expected << QStringLiteral("Parametri/") << QStringLiteral("database/");
+    expected << QStringLiteral("Parametri/") << QStringLiteral("database/") << QStringLiteral("Parametri/Secrets.key");
     expected.sort();
     EXPECT_EQ(listTree(folder), expected);
 }
@@ -75,6 +75,29 @@ TEST_F(MkInstall, RebuildReplacesAnExistingDatabase)
     auto menu = openAccessFile(QDir(folder).filePath(QStringLiteral("Parametri/Menu.mdb")));
     EXPECT_GT(menu->scalar(QStringLiteral("select count(*) from estensioni")).toInt(), 0);
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Licenza.mdb"))));
+}
+
+TEST_F(MkInstall, RebuildsNeverReplaceTheKeyFile)
+{
+    const QString folder = path(QStringLiteral("inst"));
+    const QString key = QDir(folder).filePath(QStringLiteral("Parametri/Secrets.key"));
+    ASSERT_EQ(runBuilder({descriptionsFolder(), folder}).exitCode, 0);
+    QFile made(key);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray first = made.readAll();
+    EXPECT_EQ(QByteArray::fromBase64(first.trimmed()).size(), 32);
+    // Owner read/write, at most the group's read, nothing for the others.
+    EXPECT_EQ(made.permissions() & ~(QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner
+                                     | QFile::WriteOwner),
+              QFile::Permissions());
+    made.close();
+
+    for (const QStringList& extra : {QStringList(), QStringList{QStringLiteral("--only"), QStringLiteral("Licenza.mdb")}}) {
+        ASSERT_EQ(runBuilder(QStringList{descriptionsFolder(), folder} + extra).exitCode, 0);
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+        EXPECT_EQ(made.readAll(), first);
+        made.close();
+    }
 }
 
 TEST_F(MkInstall, StatementsEndWithASemicolonAtLineEnd)
@@ -108,7 +131,8 @@ TEST_F(MkInstall, BaseFoldersAreAppliedFirst)
     writeFile(QStringLiteral("d/X/B.mdb/05-rows.sql"), "INSERT INTO t (nome) VALUES ('b');\n");
     const ProcessResult result = runBuilder({path(QStringLiteral("d")), path(QStringLiteral("out"))});
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
-    EXPECT_EQ(listTree(path(QStringLiteral("out"))).join(QLatin1Char(' ')).toStdString(), "X/ X/B.mdb");
+    EXPECT_EQ(listTree(path(QStringLiteral("out"))).join(QLatin1Char(' ')).toStdString(),
+              "Parametri/ Parametri/Secrets.key X/ X/B.mdb");
     auto db = openAccessFile(path(QStringLiteral("out/X/B.mdb")));
     EXPECT_EQ(db->scalar(QStringLiteral("select nome from t")).toString(), QStringLiteral("b"));
 }

@@ -136,6 +136,21 @@ TEST_P(Installation, MenuListsEveryCodeOfTheMainWindowAndTheConsole)
     }
 }
 
+TEST_P(Installation, TheThreeRegistriesAreLiveAndChecked)
+{
+    auto menu = open(QStringLiteral("Parametri/Menu.mdb"));
+    for (const char* library : {"TorOperatori", "TorParametri", "TorConcessionari"}) {
+        SCOPED_TRACE(library);
+        const QString progId = QString::fromLatin1(library) + QStringLiteral(".Configura");
+        auto row = menu->openRecordset(QStringLiteral("select * from estensioni where programma=?"), {progId});
+        ASSERT_EQ(row->recordCount(), 1);
+        EXPECT_EQ(row->value(QStringLiteral("esecuzione")).toInt(), 1);
+        auto check = menu->openRecordset(QStringLiteral("select * from versionidll where classe=?"), {progId});
+        ASSERT_EQ(check->recordCount(), 1);
+        EXPECT_EQ(check->text(QStringLiteral("nomedll")), QString::fromLatin1(library) + QStringLiteral(".dll"));
+    }
+}
+
 TEST_P(Installation, MenuChecksTheHostLibrary)
 {
     auto menu = open(QStringLiteral("Parametri/Menu.mdb"));
@@ -227,8 +242,9 @@ TEST_P(Installation, ReferenceStructureHasTheCompanySchemaWithoutTheDemoRows)
     const Catalogue referenceTables = catalogue(*reference);
     for (auto it = demoTables.cbegin(); it != demoTables.cend(); ++it)
         EXPECT_EQ(referenceTables.value(it.key()), it.value()) << it.key().toStdString();
-    for (const char* table : {"logaccesso", "operatori", "parametri", "chat", "versione", "clientiteste",
-                              "clienti", "clientidocumenti", "clientirighe"})
+    for (const char* table : {"logaccesso", "operatori", "parametri", "chat", "versione", "anagraficaconcessionari",
+                              "anagraficaaziendeconcessionari", "anagraficapianoconti", "clientiteste", "clienti",
+                              "clientidocumenti", "clientirighe"})
         EXPECT_TRUE(demoTables.contains(QString::fromLatin1(table))) << table;
     EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from operatori")).toInt(), 0);
     EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from parametri")).toInt(), 0);
@@ -239,7 +255,7 @@ TEST_P(Installation, DemoCompanyIsAtTheReferenceVersion)
     const QString newest = QStringLiteral("select Versione from versione order by id desc");
     const QVariant reference = open(QStringLiteral("Parametri/StrutturaBase.mdb"))->scalar(newest);
     EXPECT_EQ(open(QStringLiteral("database/Demo.mdb"))->scalar(newest), reference);
-    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.2"));
+    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, Installation, ::testing::Values(Folder::Built, Folder::Fresh),
@@ -253,6 +269,7 @@ TEST(InstalledLayout, HasEveryDatabaseFolderAndFile)
                                   QStringLiteral("database"), QStringLiteral("bin")})
         EXPECT_TRUE(QFileInfo(installed(folder)).isDir()) << folder.toStdString();
     EXPECT_TRUE(QFileInfo(installed(QStringLiteral("Parametri/Installazione.ini"))).isFile());
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("Parametri/Secrets.key"))).isFile());
     // No staging folder of the builder is left behind.
     EXPECT_TRUE(QDir(testInstallationDir()).entryList({QStringLiteral(".brx_mkinstall-*")},
                                                       QDir::AllEntries | QDir::Hidden).isEmpty());
@@ -265,6 +282,7 @@ TEST(InstalledLayout, DemoHasEveryDatabaseBesideThePrograms)
     for (const char* database : Databases)
         EXPECT_TRUE(QFileInfo(demo.filePath(QString::fromLatin1(database))).isFile()) << database;
     EXPECT_TRUE(QFileInfo(demo.filePath(QStringLiteral("Parametri/Installazione.ini"))).isFile());
+    EXPECT_TRUE(QFileInfo(demo.filePath(QStringLiteral("Parametri/Secrets.key"))).isFile());
     // The programs are the demo's alone: nothing runs on the pristine copy.
     EXPECT_FALSE(QFileInfo::exists(installed(QStringLiteral("bin/Varello"))));
 }

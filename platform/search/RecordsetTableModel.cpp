@@ -164,7 +164,10 @@ QVariant RecordsetTableModel::value(int row, int column) const
 
 bool RecordsetTableModel::isSecretColumn(const QString& name)
 {
-    return name.trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+    // The operators' password and the mail profile's SMTP password.
+    const QString column = name.trimmed();
+    return column.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("PasswordServer"), Qt::CaseInsensitive) == 0;
 }
 
 QString RecordsetTableModel::displayText(const QVariant& value, int type)

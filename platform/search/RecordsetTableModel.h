@@ -1,7 +1,7 @@
 #pragma once
 // A read-only table model over a recordset's rows. The rows are read once into a
 // cache (the recordset's own position is left where it was); columns named
-// "Password", in any letter case, are neither shown nor kept. Amounts (the
+// "Password" or "PasswordServer", in any letter case, are neither shown nor kept. Amounts (the
 // recordset's exact decimal text) read with a decimal comma and sort as numbers.
 #include "platform/db/Recordset.h"
 

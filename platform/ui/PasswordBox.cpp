@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QString>
 
 namespace platform::ui {
 
@@ -31,6 +32,12 @@ void makePasswordBox(QLineEdit* box)
     auto* style = new StarMaskStyle(box->style()->name());
     style->setParent(box);
     box->setStyle(style);
+}
+
+const QString& storedPasswordMask()
+{
+    static const QString mask(10, QLatin1Char('*'));
+    return mask;
 }
 
 } // namespace platform::ui

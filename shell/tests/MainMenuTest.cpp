@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -206,21 +207,39 @@ TEST_F(SessionTest, Type3AnsweredNoStartsNothing)
     qunsetenv("BRX_TESTPLUGIN_LOG");
 }
 
-TEST_F(SessionTest, EmptyParametersAskForTheConfigurationEveryRefresh)
+TEST_F(SessionTest, EmptyParametersAskForTheConfigurationAndOpenTheParametersEveryRefresh)
 {
     demo()->execute(QStringLiteral("delete * from Parametri"));
+    // The registry names libraries of its own bin/ only.
+    const QString library = QDir(bin).filePath(QStringLiteral("TorParametri.so"));
+    QFile::remove(library);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRX_TOR_PARAMETRI), library));
+    platform::components::ComponentRegistry(bin).add({QStringLiteral("TorParametri.Configura")}, library);
     startProgram();
     FrmMainMenu* window = logIn();
     ASSERT_NE(window, nullptr);
     const QString title = window->windowTitle();
-    window->AggiornaDati();
-    ASSERT_EQ(boxes->shown().size(), 2);
-    EXPECT_EQ(boxes->shown().at(0).message.text,
-              QStringLiteral("Parametri non impostati, è necessario procedere alla configurazione per poter utilizzare "
-                             "correttamente il programma."));
-    EXPECT_EQ(boxes->shown().at(0).message.title, QStringLiteral("Configurazione"));
-    EXPECT_TRUE(boxes->shown().at(1).message.text.startsWith(QStringLiteral("Funzione non disponibile.")))
-        << "the demo's Parametri row is not available yet";
+    const auto parametersForms = [] {
+        QList<QWidget*> forms;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("FrmAnagraficaOperatori") && widget->isVisible())
+                forms << widget;
+        }
+        return forms;
+    };
+    for (int refresh = 1; refresh <= 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        window->AggiornaDati();
+        ASSERT_EQ(boxes->shown().size(), refresh) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(boxes->shown().last().message.text,
+                  QStringLiteral("Parametri non impostati, è necessario procedere alla configurazione per poter "
+                                 "utilizzare correttamente il programma."));
+        EXPECT_EQ(boxes->shown().last().message.title, QStringLiteral("Configurazione"));
+        // The parameters registry opens on its empty table, once.
+        const QList<QWidget*> forms = parametersForms();
+        ASSERT_EQ(forms.size(), 1);
+        EXPECT_EQ(forms.first()->windowTitle(), QStringLiteral("..:: Parametri ::.."));
+    }
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_EQ(label(window, "LabVincita"), QStringLiteral("Nessuna vincita registrata"));
 }

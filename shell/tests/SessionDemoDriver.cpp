@@ -2,7 +2,10 @@
 // display, and drives the session as an operator would: logs in, waits for the
 // main window, takes a screenshot of the screen, asks to close. Every box
 // answers its default (the close question: Yes); what was shown is logged.
-//   varello_session_demo <program folder> <screenshot.png> <password>
+//   varello_session_demo <program folder> <screenshot.png> <password> [<operator> [<button>...]]
+// The operator is ADMIN unless named. Each button named after it is then
+// clicked in turn on the main window; a window it opens is photographed into
+// <screenshot>-<button>.png and closed.
 #include "platform/process/Process.h"
 #include "platform/ui/ScriptedMessageService.h"
 #include "shell/src/FrmMainMenu.h"
@@ -12,6 +15,7 @@
 
 #include "platform/ui/ProgramStart.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -35,6 +39,44 @@ T* visibleWindow(const char* name)
     return nullptr;
 }
 
+void takeScreenshot(const QString& file)
+{
+    const int code = platform::process::runAndWait(QStringLiteral("/usr/bin/import"),
+                                                   {QStringLiteral("-window"), QStringLiteral("root"), file}, 60000);
+    if (code != 0)
+        std::fprintf(stderr, "varello_session_demo: import ended with %d\n", code);
+}
+
+// Clicks the first button, photographs and closes the window it opened, goes on
+// with the others; then asks the program to close.
+void clickInTurn(QPointer<varello::FrmMainMenu> window, QStringList buttons, const QString& shot)
+{
+    if (!window)
+        return;
+    if (buttons.isEmpty()) {
+        window->MenuChiudi_Click();
+        return;
+    }
+    const QString name = buttons.takeFirst();
+    const QList<QWidget*> before = QApplication::topLevelWidgets();
+    if (auto* button = window->findChild<QAbstractButton*>(name))
+        button->click();
+    else
+        std::fprintf(stderr, "varello_session_demo: no button %s\n", qPrintable(name));
+    QTimer::singleShot(1500, [window, buttons, shot, name, before] {
+        for (QWidget* opened : QApplication::topLevelWidgets()) {
+            if (before.contains(opened) || !opened->isVisible())
+                continue;
+            std::printf("%s opened %s: %s\n", qPrintable(name), qPrintable(opened->objectName()),
+                        qPrintable(opened->windowTitle()));
+            std::fflush(stdout);
+            takeScreenshot(QString(shot).replace(QLatin1String(".png"), QLatin1Char('-') + name + QLatin1String(".png")));
+            opened->close();
+        }
+        clickInTurn(window, buttons, shot);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,13 +85,16 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Varello"));
     platform::ui::startProgram(app);
     const QStringList args = QApplication::arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: varello_session_demo <program folder> <screenshot.png> <password>\n");
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: varello_session_demo <program folder> <screenshot.png> <password> "
+                             "[<operator> [<button>...]]\n");
         return 2;
     }
     const QString folder = args.at(1);
     const QString shot = args.at(2);
     const QString password = args.at(3);
+    const QString operatore = args.size() > 4 ? args.at(4) : QStringLiteral("ADMIN");
+    const QStringList buttons = args.mid(5);
 
     platform::ui::setDefaultTitle(QStringLiteral("Varello"));
     auto scripted = std::make_unique<platform::ui::ScriptedMessageService>();
@@ -72,7 +117,7 @@ int main(int argc, char** argv)
                 loginSent = true;
                 auto* users = login->findChild<QComboBox*>(QStringLiteral("txtUserName"));
                 auto* companies = login->findChild<QComboBox*>(QStringLiteral("CmbAzienda"));
-                users->setCurrentIndex(users->findText(QStringLiteral("ADMIN")));
+                users->setCurrentIndex(users->findText(operatore));
                 companies->setCurrentIndex(companies->findText(QStringLiteral("DEMO")));
                 login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(password);
                 // Let the filled window be painted before OK.
@@ -83,19 +128,14 @@ int main(int argc, char** argv)
         auto* main = visibleWindow<varello::FrmMainMenu>("FrmMainMenu");
         if (shotTaken || !main)
             return;
-        auto* operatore = main->findChild<QLabel*>(QStringLiteral("LabOperatore"));
-        if (!operatore || operatore->text() != QLatin1String("ADMIN"))
+        auto* label = main->findChild<QLabel*>(QStringLiteral("LabOperatore"));
+        if (!label || label->text() != operatore)
             return;
         shotTaken = true;
         QPointer<varello::FrmMainMenu> window = main;
-        QTimer::singleShot(1500, [window, shot] {
-            const int code = platform::process::runAndWait(QStringLiteral("/usr/bin/import"),
-                                                           {QStringLiteral("-window"), QStringLiteral("root"), shot},
-                                                           60000);
-            if (code != 0)
-                std::fprintf(stderr, "varello_session_demo: import ended with %d\n", code);
-            if (window)
-                window->MenuChiudi_Click();
+        QTimer::singleShot(1500, [window, shot, buttons] {
+            takeScreenshot(shot);
+            clickInTurn(window, buttons, shot);
         });
     });
     driver.start();

@@ -7,10 +7,11 @@ brx_test(varello_session_tests
   DEPENDS varello_shell brx_host_impl brx_launcher brx_security brx_components brx_process brx_settings brx_ui
           brx_paths brx_text)
 add_dependencies(varello_session_tests brx_installation brx_stub_program LauncherTestPlugin brx_mkinstall
-  varello_session_demo)
+  varello_session_demo TorOperatori TorParametri TorConcessionari)
 target_compile_definitions(varello_session_tests PRIVATE
   BRX_STUB_PROGRAM="$<TARGET_FILE:brx_stub_program>"
   BRX_TEST_PLUGIN="$<TARGET_FILE:LauncherTestPlugin>"
+  BRX_TOR_PARAMETRI="$<TARGET_FILE:TorParametri>"
   BRX_MKINSTALL="$<TARGET_FILE:brx_mkinstall>"
   BRX_SESSION_DEMO="$<TARGET_FILE:varello_session_demo>")
 

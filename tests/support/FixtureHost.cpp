@@ -99,8 +99,15 @@ QString FixtureHost::companyConnectionString() const
 
 void FixtureHost::layOutCompany(const QString& descriptions, const QString& only) const
 {
+    layOut(Db::Ditta, descriptions, only);
+}
+
+void FixtureHost::layOut(Db which, const QString& descriptions, const QString& only) const
+{
+    const QString connection =
+        which == Db::Ditta ? m_companyConnectionString : accessConnectionString(database(which).info().file);
     const QString builder = QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/tools/brx_mkinstall");
-    const ToolRun run = runTool(builder, {descriptions, QStringLiteral("--connection"), m_companyConnectionString,
+    const ToolRun run = runTool(builder, {descriptions, QStringLiteral("--connection"), connection,
                                           QStringLiteral("--only"), only});
     if (run.exitCode != 0)
         throw platform::Error(platform::Error::DriverError,

@@ -53,6 +53,8 @@ public:
     // e.g. the installation's own "company" schema, before the tables are read.
     // Throws platform::Error when the builder fails, with its error text.
     void layOutCompany(const QString& descriptions, const QString& only) const;
+    // The same on any of the host's databases (the menu's "Parametri/Menu.mdb", ...).
+    void layOut(Db which, const QString& descriptions, const QString& only) const;
 
     const QList<Call>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }

@@ -102,9 +102,9 @@ TEST_F(SearchWindowTest, ListsEveryRowButNeverAPasswordColumn)
     }
 }
 
-TEST_F(SearchWindowTest, PasswordColumnIsHiddenInAnyLetterCase)
+TEST_F(SearchWindowTest, PasswordColumnsAreHiddenInAnyLetterCase)
 {
-    for (const char* name : {"password", "Password", "PassWord"}) {
+    for (const char* name : {"password", "Password", "PassWord", "PasswordServer", "PASSWORDSERVER"}) {
         const auto other = db->openRecordset(QStringLiteral("select CodCliente, PASSWORD as %1 from Clienti")
                                                  .arg(QLatin1String(name)));
         platform::search::RecordsetTableModel model(other);

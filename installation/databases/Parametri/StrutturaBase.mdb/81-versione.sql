@@ -6,3 +6,5 @@ INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.1', #06/02/2025#, 'Anagrafica clienti (Clienti) e documenti di identità (ClientiDocumenti).');
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.2', #06/16/2025#, 'Allegati delle vincite (Clientirighe).');
+INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
+VALUES ('1.0.3', #06/23/2025#, 'Collegamenti aziende-concessionari (anagraficaaziendeconcessionari) e piano dei conti (anagraficapianoconti).');

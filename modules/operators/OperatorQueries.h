@@ -1,0 +1,25 @@
+#pragma once
+// The operator registry's SQL, as named queries: the company's operatori and
+// the suite's login list.
+#include "platform/db/Recordset.h"
+
+#include <QString>
+
+namespace platform::host {
+class Applicazione;
+}
+
+namespace toroperatori {
+
+// Null InvioSMS and Chat flags become 0 in every row; a statement that fails
+// is passed over.
+void zeroNullFlags(platform::host::Applicazione& host);
+
+// Every operator's id and code (company database), to tell a duplicate code.
+platform::db::RecordsetPtr openOperatorCodes(platform::host::Applicazione& host);
+
+// Adds the code to the suite's login list (Parametri/Brixola.mdb) with its
+// default company, unless the list has it already. Throws platform::Error.
+void registerInSuite(platform::host::Applicazione& host, const QString& codiceUtente, const QVariant& codiceDitta);
+
+} // namespace toroperatori

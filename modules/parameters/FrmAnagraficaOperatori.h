@@ -1,0 +1,56 @@
+#pragma once
+// TorParametri's record form (named, as the original, like the operator form of
+// TorOperatori) over the company's Parametri: the hall, its concessionaire, the
+// preferred declaration print and the mail profile. The SMTP password is never
+// shown; it is stored encrypted with the installation's key, and written only
+// when typed (or when a value still in plain text is met).
+#include "frame/RecordForm.h"
+
+#include <QVariant>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace torparametri {
+
+class FrmAnagraficaOperatori : public frame::RecordForm {
+    Q_OBJECT
+
+public:
+    FrmAnagraficaOperatori();
+
+protected:
+    void fillLists() override;
+    void displayStarts() override;
+    void displayEnds() override;
+    void prepareNew() override;
+    void prepareModify() override;
+    bool checkBeforeSave() override;
+    void completeSave(platform::db::Recordset& row, bool added) override;
+
+private:
+    void buildPage();
+    void showStoredListEntry(QComboBox* list, const QString& column);
+
+    QLineEdit* txtNomeSala = nullptr;
+    QLineEdit* txtCodiceSala = nullptr;
+    QComboBox* CmbCodConcessionario = nullptr;
+    QComboBox* CmbNomeStampa = nullptr;
+    QLineEdit* txtMittente = nullptr;
+    QLineEdit* txtIndirizzoServer = nullptr;
+    QLineEdit* txtNomeProfilo = nullptr;
+    QCheckBox* ChkAuthLogin = nullptr;
+    QLineEdit* txtUtenteServer = nullptr;
+    QLineEdit* txtPasswordServer = nullptr;
+    QPushButton* CmdChiudi = nullptr;
+
+    QVariant m_storedSecret;                // PasswordServer of the row shown
+    bool m_secretEdited = false;
+    std::optional<QVariant> m_secretToWrite; // set by the save's check
+};
+
+} // namespace torparametri
