@@ -4,12 +4,12 @@
 
 namespace torbackup {
 
-int ComprimiFile(const QString& specification, const QString& archive, QString* report)
+int ComprimiFile(const QString& fileSpec, const QString& archive, QString* report)
 {
     updater::ccZip zip;
     zip.Init(archive);
     zip.setLevel(6);
-    const int result = zip.AddFile(specification, true, true);
+    const int result = zip.AddFile(fileSpec, true, true);
     if (report)
         *report = zip.GetZipInfo();
     return result;

@@ -7,6 +7,6 @@ namespace torbackup {
 // missing) at level 6, without folder names; entries already compressed (".zip")
 // are stored as they are. Returns the zip wrapper's result (0 = done) and, when
 // asked, what it reported.
-int ComprimiFile(const QString& specification, const QString& archive, QString* report = nullptr);
+int ComprimiFile(const QString& fileSpec, const QString& archive, QString* report = nullptr);
 
 } // namespace torbackup
