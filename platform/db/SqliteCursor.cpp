@@ -25,8 +25,17 @@ inline bool digits(const unsigned char* s, int n, int& out)
     return true;
 }
 
-// "yyyy-MM-dd[( |T)hh:mm[:ss[.zzz]]]" as stored; false for anything else.
-bool isoDateTime(const unsigned char* s, int n, QDateTime& out)
+// The parts of a stored "yyyy-MM-dd[( |T)hh:mm[:ss[.zzz]]]"; false for anything else.
+struct StoredDateTime {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+
+    qint64 key() const
+    {
+        return ((((((qint64(y) * 13 + mo) * 32 + d) * 24 + h) * 60 + mi) * 60 + sec) * 1000) + ms;
+    }
+};
+
+bool isoDateTime(const unsigned char* s, int n, StoredDateTime& out)
 {
     int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
     if (n < 10 || s[4] != '-' || s[7] != '-' || !digits(s, 4, y) || !digits(s + 5, 2, mo) || !digits(s + 8, 2, d))
@@ -55,12 +64,26 @@ bool isoDateTime(const unsigned char* s, int n, QDateTime& out)
         if (k != n)
             return false;
     }
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, sec, ms);
-    if (!date.isValid() || !time.isValid())
-        return false;
-    out = QDateTime(date, time);
+    out = {y, mo, d, h, mi, sec, ms};
     return true;
+}
+
+// A stored date as a local date-time (invalid when it is no date).
+QDateTime dateTime(QHash<qint64, QDateTime>& kept, const StoredDateTime& parts)
+{
+    // Making a local date-time asks the C library for the time zone each time;
+    // a column's dates repeat (a day's winnings), so each is made once.
+    constexpr qsizetype kKeptDates = 4096;
+    const qint64 key = parts.key();
+    if (const auto it = kept.constFind(key); it != kept.cend())
+        return it.value();
+    const QDate date(parts.y, parts.mo, parts.d);
+    const QTime time(parts.h, parts.mi, parts.sec, parts.ms);
+    const QDateTime made = date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+    if (kept.size() >= kKeptDates)
+        kept.clear();
+    kept.insert(key, made);
+    return made;
 }
 
 } // namespace
@@ -112,6 +135,7 @@ void SqliteCursor::run(const QVariantList& values)
         throw Error(Error::DriverError, QStringLiteral("L'istruzione ha %1 parametri, ma sono stati passati %2 valori.")
                                             .arg(sqlite3_bind_parameter_count(m_stmt))
                                             .arg(values.size()));
+    m_boundText.resize(values.size());
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values[i]);
     // The first step runs a command, and fails a query here rather than at its first row.
@@ -142,14 +166,13 @@ void SqliteCursor::bind(int index, const QVariant& v)
             rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
-        case QMetaType::QString: {
-            const QString& s = *static_cast<const QString*>(v.constData());
-            rc = sqlite3_bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-            break;
-        }
         default: {
-            const QString s = v.toString();
-            rc = sqlite3_bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            // Qt's UTF-8 encoder is much faster than SQLite's UTF-16 translation;
+            // the text stays here until the next run, so SQLite need not copy it
+            QByteArray& text = m_boundText[index - 1];
+            text = v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->toUtf8()
+                                                    : v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_STATIC);
             break;
         }
         }
@@ -240,9 +263,10 @@ QVariant SqliteCursor::value(int c, int type, int scale) const
         const unsigned char* s = sqlite3_column_text(m_stmt, c);
         const int n = sqlite3_column_bytes(m_stmt, c);
         if (type == FieldType::Date) {
-            QDateTime dt;
-            if (isoDateTime(s, n, dt))
-                return dt;
+            StoredDateTime parts;
+            if (isoDateTime(s, n, parts))
+                if (const QDateTime dt = dateTime(m_dates, parts); dt.isValid())
+                    return dt;
         }
         QString text = QString::fromUtf8(reinterpret_cast<const char*>(s), n);
         if (type == FieldType::Boolean) {

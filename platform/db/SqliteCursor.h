@@ -4,6 +4,10 @@
 // row, and each value is made once, already in the form the recordset hands out.
 #include "platform/db/Cursor.h"
 
+#include <QDateTime>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 
 struct sqlite3;
@@ -35,6 +39,8 @@ private:
     int m_columns = 0;
     bool m_rowPending = false; // run() has stepped onto the first row already
     bool m_ran = false;
+    QList<QByteArray> m_boundText;           // the texts bound to the last run, by parameter
+    mutable QHash<qint64, QDateTime> m_dates; // the dates read so far, by their stored parts
 };
 
 } // namespace platform::db
