@@ -1,5 +1,6 @@
 #include "frame/FrameQueries.h"
 
+#include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 
 namespace frame {
@@ -37,6 +38,35 @@ RecordsetPtr openSavedViews(platform::host::Applicazione& host)
 RecordsetPtr openOperators(platform::host::Applicazione& host)
 {
     return host.openrecordset(QStringLiteral("SELECT * FROM operatori"));
+}
+
+RecordsetPtr openRecordById(platform::host::Applicazione& host, const QString& table, const QVariant& id)
+{
+    return host.openrecordset(QStringLiteral("select * from %1 where id=?").arg(table), {id});
+}
+
+RecordsetPtr openRecordsContaining(platform::host::Applicazione& host, const QString& table, const QString& column,
+                                   const QString& text)
+{
+    const platform::db::ConnectionPtr company = host.companyConnection();
+    if (!company)
+        throw platform::objectNotSet();
+    // The column is pasted into the statement: only a column of the table is.
+    QString name;
+    for (const platform::db::ColumnInfo& info : company->tableColumns(table)) {
+        if (info.name.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
+            name = info.name;
+    }
+    if (name.isEmpty())
+        throw platform::Error(platform::Error::ItemNotFound,
+                              QStringLiteral("La tabella %1 non ha la colonna \"%2\".").arg(table, column));
+    const QString pattern = QLatin1Char('%') + company->dialect().likePatternValue(text) + QLatin1Char('%');
+    return host.openrecordset(QStringLiteral("select * from %1 where %2 like ?").arg(table, name), {pattern});
+}
+
+RecordsetPtr openAllRecords(platform::host::Applicazione& host, const QString& table)
+{
+    return host.openrecordset(QStringLiteral("select * from %1").arg(table));
 }
 
 } // namespace frame

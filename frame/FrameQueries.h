@@ -1,6 +1,7 @@
 #pragma once
 // The frame's SQL, as named queries: the operator's row the start contract
-// loads, and the quick links, quick queries and search sources of the side bar.
+// loads, the quick links, quick queries and search sources of the side bar, and
+// the rows a record form opens.
 #include "platform/db/Recordset.h"
 
 #include <QString>
@@ -30,5 +31,13 @@ RecordsetPtr openQuickQuery(platform::host::Applicazione& host, const QString& n
 // (preferences database) and the operators (company database).
 RecordsetPtr openSavedViews(platform::host::Applicazione& host);
 RecordsetPtr openOperators(platform::host::Applicazione& host);
+
+// The record forms' rows of their table (company database): the row of one id;
+// the rows whose column contains a text (the column must be one of the table's,
+// else platform::Error 3265; "%" and "_" in the text match as in Access); all rows.
+RecordsetPtr openRecordById(platform::host::Applicazione& host, const QString& table, const QVariant& id);
+RecordsetPtr openRecordsContaining(platform::host::Applicazione& host, const QString& table, const QString& column,
+                                   const QString& text);
+RecordsetPtr openAllRecords(platform::host::Applicazione& host, const QString& table);
 
 } // namespace frame

@@ -273,6 +273,13 @@ QString DialectBase::quoteIdentifier(const QString& name) const
     return m_openQuote + n + m_closeQuote;
 }
 
+QString DialectBase::likePatternValue(const QString& accessPattern) const
+{
+    if (!likeEscapesBackslash())
+        return accessPattern;
+    return QString(accessPattern).replace(u'\\', QStringLiteral("\\\\"));
+}
+
 QList<IndexInfo> indexesFromRows(const QList<QVariantList>& rows)
 {
     QList<IndexInfo> out;

@@ -42,6 +42,9 @@ public:
     virtual QString translate(const QString& accessSql) const = 0;
     // Quotes a table, column or index name.
     virtual QString quoteIdentifier(const QString& name) const = 0;
+    // A LIKE pattern as it is bound on this engine: Access patterns have no escape
+    // character, so where LIKE takes "\" as one (MariaDB) it is doubled.
+    virtual QString likePatternValue(const QString& accessPattern) const = 0;
     // The engine's column type for a catalogue column (type code, size, counter).
     virtual QString columnType(const ColumnInfo& column) const = 0;
 

@@ -25,6 +25,7 @@ public:
     Engine engine() const final { return m_engine; }
     // Between the engine's quotes, the closing quote doubled inside the name.
     QString quoteIdentifier(const QString& name) const final;
+    QString likePatternValue(const QString& accessPattern) const final;
     QString translate(const QString& accessSql) const override;
     // The engine's DDL type of the catalogue column's Access type, without a default.
     QString columnType(const ColumnInfo& column) const override;

@@ -32,9 +32,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(installProgram(folder));
     }
 
-    // The program, the registration program and the host library, registered.
+    // The program, the registration program and the host library, registered;
+    // the component check keeps to the host library's row, the one library there.
     void installProgram(const QString& programFolder)
     {
+        hosttest::openAccess(programFolder + QStringLiteral("Parametri/Menu.mdb"))
+            ->execute(QStringLiteral("delete * from versionidll where nomedll<>?"),
+                      {QStringLiteral("BrixoApplicazione.dll")});
         const QString target = programFolder + QStringLiteral("bin/");
         hosttest::copyFile(QStringLiteral(BRX_VARELLO), target + QStringLiteral("Varello"));
         hosttest::copyFile(QStringLiteral(BRX_REGSVR32), target + QStringLiteral("regsvr32"));

@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "tests/support/MariaDbTestServer.h"
+#include "tests/support/ToolRun.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -21,6 +22,11 @@ const char* const kFiles[] = {"database/Ditta.mdb", "Parametri/Menu.mdb", "Param
 
 QAtomicInt g_companyCounter;
 
+QString accessConnectionString(const QString& file)
+{
+    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(file);
+}
+
 platform::db::ConnectionPtr openFile(const QString& file)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -29,7 +35,7 @@ platform::db::ConnectionPtr openFile(const QString& file)
         if (!empty.open(QIODevice::WriteOnly))
             throw platform::Error(platform::Error::PathNotFound, QStringLiteral("cannot create %1").arg(file));
     }
-    return platform::db::Connection::open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=%1;").arg(file));
+    return platform::db::Connection::open(accessConnectionString(file));
 }
 
 } // namespace
@@ -49,13 +55,17 @@ FixtureHost::FixtureHost(const QString& folder, platform::db::Engine company, QO
                 throw platform::Error(platform::Error::DriverError,
                                       QStringLiteral("the test MariaDB server cannot make %1").arg(database));
             m_mariaDbName = database;
-            m_connections.append(platform::db::Connection::open(server.connectionString(database)));
+            m_companyConnectionString = server.connectionString(database);
+            m_connections.append(platform::db::Connection::open(m_companyConnectionString));
             continue;
         }
         if (isCompany && company != platform::db::Engine::Access)
             throw platform::Error(platform::Error::InvalidProcedureCall,
                                   QStringLiteral("a fixture company is on SQLite or MariaDB"));
-        m_connections.append(openFile(QDir(base).filePath(QLatin1String(name))));
+        const QString file = QDir(base).filePath(QLatin1String(name));
+        if (isCompany)
+            m_companyConnectionString = accessConnectionString(file);
+        m_connections.append(openFile(file));
     }
 }
 
@@ -80,6 +90,21 @@ void FixtureHost::exec(Db which, const QStringList& statements) const
 void FixtureHost::exec(Db which, const QString& statement, const QVariantList& values) const
 {
     database(which).execute(statement, values);
+}
+
+QString FixtureHost::companyConnectionString() const
+{
+    return m_companyConnectionString;
+}
+
+void FixtureHost::layOutCompany(const QString& descriptions, const QString& only) const
+{
+    const QString builder = QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/tools/brx_mkinstall");
+    const ToolRun run = runTool(builder, {descriptions, QStringLiteral("--connection"), m_companyConnectionString,
+                                          QStringLiteral("--only"), only});
+    if (run.exitCode != 0)
+        throw platform::Error(platform::Error::DriverError,
+                              QStringLiteral("brx_mkinstall --only %1: %2").arg(only, QString::fromUtf8(run.err)));
 }
 
 void FixtureHost::setRights(bool inserimento, bool modifica, bool cancellazione, bool stampa, bool ricerca,

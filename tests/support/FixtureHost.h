@@ -46,6 +46,13 @@ public:
     // throws platform::Error on failure.
     void exec(Db which, const QStringList& statements) const;
     void exec(Db which, const QString& statement, const QVariantList& values = {}) const;
+    // The company database's connection string (its password included: tests only).
+    QString companyConnectionString() const;
+    // Lays out a description of the installation's format on the company database
+    // with the builder (brx_mkinstall <descriptions> --connection ... --only <only>),
+    // e.g. the installation's own "company" schema, before the tables are read.
+    // Throws platform::Error when the builder fails, with its error text.
+    void layOutCompany(const QString& descriptions, const QString& only) const;
 
     const QList<Call>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
@@ -117,6 +124,7 @@ private:
 
     QList<platform::db::ConnectionPtr> m_connections; // by Db
     QString m_mariaDbName;                            // the company's, on MariaDB
+    QString m_companyConnectionString;
     QList<Call> m_calls;
     QList<QWidget*> m_setupMenu;
     QHash<QString, QString> m_settings; // per-user settings, kept in memory

@@ -2,3 +2,5 @@
 -- the version every company is brought to.
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.0', #01/15/2025#, 'Struttura iniziale della base dati aziendale.');
+INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
+VALUES ('1.0.1', #06/02/2025#, 'Anagrafica clienti (Clienti) e documenti di identità (ClientiDocumenti).');

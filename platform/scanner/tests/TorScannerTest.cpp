@@ -1,0 +1,116 @@
+// The scanner control on SANE's test device: a real scanimage run, a real PDF.
+#include "platform/scanner/TorScanner.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/ScriptedMessageService.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/ToolRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::scanner::TorScanner;
+
+namespace {
+
+class TorScannerTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        platform::settings::setUserSettingsFolder(path(QStringLiteral("settings")));
+        device(QStringLiteral("test"));
+    }
+    static void device(const QString& name)
+    {
+        platform::settings::SaveSetting(QStringLiteral("Varello"), QStringLiteral("Scanner"), QStringLiteral("Device"),
+                                        name);
+    }
+    // Scans and waits until the scan has ended, one way or the other.
+    void scan(TorScanner& scanner) const
+    {
+        scanner.Scansiona();
+        ASSERT_TRUE(scanner.scanning());
+        ASSERT_TRUE(QTest::qWaitFor([&scanner] { return !scanner.scanning(); }, 60000));
+        QTest::qWait(50); // the outcome is delivered after the run has ended
+    }
+    QStringList leftovers() const
+    {
+        return QDir(path(QStringLiteral("temp"))).entryList({QStringLiteral("*.part")}, QDir::Files);
+    }
+
+    platform::ui::ScopedScriptedMessages messages;
+};
+
+TEST_F(TorScannerTest, ScansTheTestDeviceIntoAPdfAtThePathAndRaisesTheEvent)
+{
+    TorScanner scanner;
+    scanner.setPercorsoFile(path(QStringLiteral("temp")) + QStringLiteral("\\Patente"));
+    QSignalSpy done(&scanner, &TorScanner::ScansioneEseguita);
+    ASSERT_NO_FATAL_FAILURE(scan(scanner));
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_TRUE(messages->shown().isEmpty()) << messages->shownTexts().join(u'|').toStdString();
+    const QString pdf = path(QStringLiteral("temp/Patente.pdf"));
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+    EXPECT_TRUE(runTool(QStringLiteral("file"), {pdf}).out.contains("PDF document"));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(TorScannerTest, AFailingScannerShowsOneBoxAndLeavesTheOldFileAndNoStrayOne)
+{
+    writeFile(QStringLiteral("temp/Patente.pdf"), "the previous scan");
+    device(QStringLiteral("brx-no-such-device"));
+    TorScanner scanner;
+    scanner.setPercorsoFile(path(QStringLiteral("temp/Patente")));
+    QSignalSpy done(&scanner, &TorScanner::ScansioneEseguita);
+    ASSERT_NO_FATAL_FAILURE(scan(scanner));
+    EXPECT_EQ(done.size(), 0);
+    ASSERT_EQ(messages->shown().size(), 1);
+    EXPECT_TRUE(messages->shown().first().message.text.startsWith(QStringLiteral("Scansione non riuscita.\r")));
+    QFile old(path(QStringLiteral("temp/Patente.pdf")));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the previous scan"));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(TorScannerTest, AnyOfTheThreeSwitchesOffDisablesScanning)
+{
+    for (int off = 0; off < 3; ++off) {
+        TorScanner scanner;
+        scanner.setPercorsoFile(path(QStringLiteral("temp/Patente")));
+        scanner.setScanButtonEnabled(off != 0);
+        scanner.setScanEnabled(off != 1);
+        scanner.setSaveEnabled(off != 2);
+        scanner.Scansiona();
+        EXPECT_FALSE(scanner.scanning()) << off;
+        auto* button = scanner.findChild<QWidget*>(QStringLiteral("CmdScansiona"));
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->isEnabled()) << off;
+    }
+    EXPECT_TRUE(messages->shown().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("temp"))));
+}
+
+TEST_F(TorScannerTest, WithoutAPathNothingIsScannedAndOneBoxSaysSo)
+{
+    TorScanner scanner;
+    scanner.Scansiona();
+    EXPECT_FALSE(scanner.scanning());
+    EXPECT_EQ(messages->shown().size(), 1);
+}
+
+TEST_F(TorScannerTest, TheArgumentsCarryTheSettingsAsSeparateArguments)
+{
+    platform::settings::SaveSetting(QStringLiteral("Varello"), QStringLiteral("Scanner"), QStringLiteral("Resolution"),
+                                    QStringLiteral("300"));
+    EXPECT_EQ(TorScanner::scanArguments(QStringLiteral("/x/a b.pdf.part")),
+              (QStringList{"--device-name=test", "--format=pdf", "--resolution=300", "--output-file=/x/a b.pdf.part"}));
+    device(QString());
+    platform::settings::DeleteSetting(QStringLiteral("Varello"), QStringLiteral("Scanner"), QStringLiteral("Resolution"));
+    EXPECT_EQ(TorScanner::scanArguments(QStringLiteral("o")),
+              (QStringList{"--format=pdf", "--resolution=150", "--output-file=o"}));
+}
+
+} // namespace
