@@ -155,20 +155,25 @@ void PagedLayout::print(QPagedPaintDevice& device) const
     painter.end();
 }
 
+void PagedLayout::paintFixed(QPainter& painter, Fixed& fixed, const QString& text, qreal top) const
+{
+    if (text.trimmed().isEmpty())
+        return;
+    if (!fixed.document || fixed.text != text) {
+        fixed.document = document(text, &m_device);
+        fixed.document->setTextWidth(m_width);
+        fixed.text = text;
+    }
+    painter.save();
+    painter.translate(0, top);
+    fixed.document->drawContents(&painter);
+    painter.restore();
+}
+
 void PagedLayout::paintPage(QPainter& painter, int index) const
 {
     const int pages = pageCount();
-    auto paintFixed = [&](const QString& text, qreal top) {
-        if (text.trimmed().isEmpty())
-            return;
-        auto doc = document(Composition::forPage(text, index + 1, pages), &m_device);
-        doc->setTextWidth(m_width);
-        painter.save();
-        painter.translate(0, top);
-        doc->drawContents(&painter);
-        painter.restore();
-    };
-    paintFixed(m_composition.header, 0);
+    paintFixed(painter, m_header, Composition::forPage(m_composition.header, index + 1, pages), 0);
 
     painter.save();
     painter.translate(0, m_headerHeight > 0 ? m_headerHeight + m_gap : 0);
@@ -177,7 +182,8 @@ void PagedLayout::paintPage(QPainter& painter, int index) const
             piece->paint(painter, index);
     painter.restore();
 
-    paintFixed(m_composition.footer, m_pageHeight - m_footerHeight);
+    paintFixed(painter, m_footer, Composition::forPage(m_composition.footer, index + 1, pages),
+               m_pageHeight - m_footerHeight);
 }
 
 } // namespace platform::report

@@ -38,10 +38,19 @@ public:
 
 private:
     void paintPage(QPainter& painter, int index) const;
+    // A header or footer laid out for a page: the same text as the page before's
+    // (a header without page numbers) keeps its document.
+    struct Fixed {
+        QString text;
+        std::unique_ptr<QTextDocument> document;
+    };
+    void paintFixed(QPainter& painter, Fixed& fixed, const QString& text, qreal top) const;
 
     const Composition& m_composition;
     QPaintDevice& m_device;
     std::vector<std::unique_ptr<BodyPiece>> m_pieces;
+    mutable Fixed m_header;
+    mutable Fixed m_footer;
     int m_pages = 1;
     qreal m_width = 0;
     qreal m_pageHeight = 0;

@@ -50,6 +50,12 @@ QList<int> sampleRecords(const RowBlock& block)
 // break (written <br/> by the rich text) a line separator.
 QString shown(const QString& value)
 {
+    // most values have nothing to change
+    bool plain = !value.isEmpty() && !value.front().isSpace() && !value.back().isSpace();
+    for (qsizetype i = 0; plain && i < value.size(); ++i)
+        plain = value[i] == u' ' ? value[i + 1] != u' ' : !value[i].isSpace();
+    if (plain || value.isEmpty())
+        return value;
     QString text = value;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
@@ -154,6 +160,7 @@ bool TableRows::shapeRows(const QTextTable& table, int first, int count, Rows& o
                     shape.contentLeft = box.x() - p.left;
                     shape.contentWidth = box.width() + p.left + p.right;
                 }
+                makePlain(p);
                 shape.paragraphs.append(p);
             }
             const QTextTableCellFormat cf = cell.format().toTableCellFormat();
@@ -176,36 +183,113 @@ bool TableRows::shapeRows(const QTextTable& table, int first, int count, Rows& o
     return true;
 }
 
-std::unique_ptr<QTextLayout> TableRows::laidOut(const Paragraph& p, const QStringList* values, qreal width) const
+void TableRows::makePlain(Paragraph& p) const
 {
-    QString text;
-    QList<QTextLayout::FormatRange> formats;
+    QFont font = p.font;
+    if (p.formats.size() == 1) {
+        const QTextLayout::FormatRange& only = p.formats.first();
+        if (only.start != 0 || only.length != p.text.size())
+            return;
+        const QMap<int, QVariant> properties = only.format.properties();
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            if (it.key() < QTextFormat::FirstFontProperty || it.key() > QTextFormat::LastFontProperty)
+                return;
+        font = only.format.font().resolve(p.font);
+    } else if (!p.formats.isEmpty()) {
+        return;
+    }
+    QTextLayout probe(QStringLiteral("X"), font, &m_device);
+    probe.setTextOption(p.option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLeadingIncluded(p.leading);
+    line.setLineWidth(1e6);
+    probe.endLayout();
+    p.plain = true;
+    p.plainFont = font;
+    p.lineHeight = line.height();
+}
+
+QString TableRows::text(const Paragraph& p, const QStringList* values, QList<QTextLayout::FormatRange>* formats) const
+{
     if (!values) {
-        text = p.text;
-        formats = p.formats;
-    } else {
-        // the values in place of their marks, the formats moved along
-        QVector<int> at(p.text.size() + 1);
-        text.reserve(p.text.size() + 16);
-        for (qsizetype i = 0; i < p.text.size(); ++i) {
-            at[i] = int(text.size());
-            const int mark = RowBlock::markIndex(p.text[i]);
-            if (mark < 0)
-                text += p.text[i];
-            else
-                text += shown(values->value(mark));
-        }
-        at[p.text.size()] = int(text.size());
+        if (formats)
+            *formats = p.formats;
+        return p.text;
+    }
+    // the values in place of their marks, the formats moved along
+    QVector<int> at(p.text.size() + 1);
+    QString out;
+    out.reserve(p.text.size() + 16);
+    for (qsizetype i = 0; i < p.text.size(); ++i) {
+        at[i] = int(out.size());
+        const int mark = RowBlock::markIndex(p.text[i]);
+        if (mark < 0)
+            out += p.text[i];
+        else
+            out += shown(values->value(mark));
+    }
+    at[p.text.size()] = int(out.size());
+    if (formats) {
         for (QTextLayout::FormatRange f : p.formats) {
-            const int end = at.value(f.start + f.length, int(text.size()));
+            const int end = at.value(f.start + f.length, int(out.size()));
             f.start = at.value(f.start);
             f.length = end - f.start;
-            formats.append(f);
+            formats->append(f);
         }
     }
-    auto layout = std::make_unique<QTextLayout>(text, p.font, &m_device);
+    return out;
+}
+
+bool TableRows::fitsOnOneLine(const Paragraph& p, const QString& text, qreal width) const
+{
+    if (!p.plain || text.contains(QChar::LineSeparator))
+        return false;
+    const QTextOption::WrapMode wrap = p.option.wrapMode();
+    if (wrap == QTextOption::NoWrap || wrap == QTextOption::ManualWrap)
+        return true;
+    // Shaping only narrows a text (kerning, ligatures): the sum of its
+    // characters' advances, with room to spare, is an upper bound of its width.
+    constexpr qreal kSpare = 1.1;
+    QHash<char16_t, qreal>& advances = m_advances[p.plainFont.key()];
+    const QFontMetricsF metrics(p.plainFont, &m_device);
+    qreal sum = 0;
+    const qreal room = (width - p.left - p.right) / kSpare;
+    for (const QChar c : text) {
+        auto it = advances.constFind(c.unicode());
+        if (it == advances.cend())
+            it = advances.insert(c.unicode(), c.isSurrogate() || !metrics.inFont(c) ? -1 : metrics.horizontalAdvance(c));
+        if (it.value() < 0)
+            return false;
+        sum += it.value();
+        if (sum > room)
+            return false;
+    }
+    return true;
+}
+
+qreal TableRows::height(const Paragraph& p, const QStringList* values, qreal width) const
+{
+    const QString shownText = text(p, values, nullptr);
+    if (fitsOnOneLine(p, shownText, width))
+        return p.lineHeight;
+    return laidOut(p, values, width)->boundingRect().height();
+}
+
+std::shared_ptr<const QTextLayout> TableRows::laidOut(const Paragraph& p, const QStringList* values,
+                                                      qreal width) const
+{
+    constexpr qsizetype kKeptLayouts = 4096;
+    QList<QTextLayout::FormatRange> formats;
+    const QString shownText = text(p, values, p.plain ? nullptr : &formats);
+    const QPair<const Paragraph*, QString> key(&p, shownText);
+    if (const auto it = m_layouts.constFind(key); it != m_layouts.cend())
+        return it.value();
+    auto layout = std::make_shared<QTextLayout>(shownText, p.plain ? p.plainFont : p.font, &m_device);
+    if (!p.plain)
+        layout->setFormats(formats);
     layout->setTextOption(p.option);
-    layout->setFormats(formats);
+    layout->setCacheEnabled(true);
     layout->beginLayout();
     qreal y = 0;
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
@@ -215,6 +299,9 @@ std::unique_ptr<QTextLayout> TableRows::laidOut(const Paragraph& p, const QStrin
         y += line.height();
     }
     layout->endLayout();
+    if (m_layouts.size() >= kKeptLayouts)
+        m_layouts.clear();
+    m_layouts.insert(key, layout);
     return layout;
 }
 
@@ -224,7 +311,7 @@ QVector<qreal> TableRows::heights(const Rows& rows, const QStringList* values) c
     const auto need = [&](const Cell& c) {
         qreal content = 0;
         for (const Paragraph& p : c.paragraphs)
-            content += p.top + laidOut(p, values, c.contentWidth)->boundingRect().height() + p.bottom;
+            content += p.top + height(p, values, c.contentWidth) + p.bottom;
         return c.above + content + c.below;
     };
     QVector<qreal> spanning(rows.cells.size(), 0);
@@ -308,39 +395,38 @@ void TableRows::paint(QPainter& painter, int page) const
         if (s.page != page)
             continue;
         painter.save();
-        painter.setPen(Qt::black);
+        QVector<QRectF> borders;
+        if (m_header.count > 0)
+            paintRows(painter, m_header, nullptr, m_headerHeights, s.top + m_border + m_spacing, borders);
+        for (int r = s.first; r < s.last; ++r)
+            paintRows(painter, m_record, &m_block.records[r], m_heights[r], m_top[r], borders);
         if (m_border > 0) {
+            borders.append(QRectF(m_left, s.top, m_right - m_left, s.bottom - s.top));
+            const qreal half = m_border / 2;
+            for (QRectF& box : borders)
+                box.adjust(half, half, -half, -half);
             painter.setPen(QPen(m_borderColour, m_border));
             painter.setBrush(Qt::NoBrush);
-            const qreal half = m_border / 2;
-            painter.drawRect(QRectF(m_left + half, s.top + half, m_right - m_left - m_border, s.bottom - s.top - m_border));
+            painter.drawRects(borders);
         }
-        if (m_header.count > 0)
-            paintRows(painter, m_header, nullptr, m_headerHeights, s.top + m_border + m_spacing);
-        for (int r = s.first; r < s.last; ++r)
-            paintRows(painter, m_record, &m_block.records[r], m_heights[r], m_top[r]);
         painter.restore();
     }
 }
 
 void TableRows::paintRows(QPainter& painter, const Rows& rows, const QStringList* values,
-                          const QVector<qreal>& heights, qreal top) const
+                          const QVector<qreal>& heights, qreal top, QVector<QRectF>& borders) const
 {
     QVector<qreal> rowTop(rows.count + 1, top);
     for (int r = 1; r <= rows.count; ++r)
         rowTop[r] = rowTop[r - 1] + heights[r - 1] + m_spacing;
+    painter.setPen(Qt::black);
     for (const Cell& c : rows.cells) {
         const qreal y = rowTop[c.row];
         const QRectF box(c.left, y, c.right - c.left, rowTop[c.row + c.rowSpan] - m_spacing - y);
         if (c.background.style() != Qt::NoBrush)
             painter.fillRect(box, c.background);
-        if (m_border > 0) {
-            const qreal half = m_border / 2;
-            painter.setPen(QPen(m_borderColour, m_border));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(box.adjusted(half, half, -half, -half));
-        }
-        std::vector<std::unique_ptr<QTextLayout>> layouts;
+        borders.append(box);
+        std::vector<std::shared_ptr<const QTextLayout>> layouts;
         qreal content = 0;
         for (const Paragraph& p : c.paragraphs) {
             layouts.push_back(laidOut(p, values, c.contentWidth));
@@ -352,7 +438,6 @@ void TableRows::paintRows(QPainter& painter, const Rows& rows, const QStringList
             at += (room - content) / 2;
         else if (c.vertical == Qt::AlignBottom)
             at += room - content;
-        painter.setPen(Qt::black);
         for (std::size_t i = 0; i < layouts.size(); ++i) {
             const Paragraph& p = c.paragraphs[qsizetype(i)];
             at += p.top;

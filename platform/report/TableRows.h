@@ -11,6 +11,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QFont>
 #include <QList>
 #include <QTextLayout>
@@ -45,6 +46,12 @@ public:
         QTextOption option;
         bool leading = false;
         qreal top = 0, bottom = 0, left = 0, right = 0; // margins
+        // One font for the whole paragraph (its formats change nothing else): a
+        // line's height is known, and a text measured by its characters' advances
+        // is known to fit on one line without laying it out.
+        bool plain = false;
+        QFont plainFont;
+        qreal lineHeight = 0;
     };
     struct Cell {
         int row = 0;
@@ -70,9 +77,18 @@ private:
     QVector<qreal> heights(const Rows& rows, const QStringList* values) const;
     qreal total(const QVector<qreal>& heights) const;
     bool placeRows(const BodyArea& area, BodyPosition from);
+    // Paints the text and backgrounds of a record's (or the header's) rows and
+    // adds their cells' boxes to borders, drawn afterwards in one go.
     void paintRows(QPainter& painter, const Rows& rows, const QStringList* values, const QVector<qreal>& heights,
-                   qreal top) const;
-    std::unique_ptr<QTextLayout> laidOut(const Paragraph& p, const QStringList* values, qreal width) const;
+                   qreal top, QVector<QRectF>& borders) const;
+    void makePlain(Paragraph& p) const;
+    // A paragraph's text with the record's values, and its formats moved along.
+    QString text(const Paragraph& p, const QStringList* values, QList<QTextLayout::FormatRange>* formats) const;
+    qreal height(const Paragraph& p, const QStringList* values, qreal width) const;
+    bool fitsOnOneLine(const Paragraph& p, const QString& text, qreal width) const;
+    // The paragraph laid out in a cell's width; values repeat down a register
+    // (a payment type, an amount, a customer's data), so the latest layouts are kept.
+    std::shared_ptr<const QTextLayout> laidOut(const Paragraph& p, const QStringList* values, qreal width) const;
 
     // The rows on one page: a frame around them, the header at their top.
     struct Segment {
@@ -99,6 +115,8 @@ private:
     bool m_breakBefore = false;
     QColor m_borderColour;
     BodyPosition m_end;
+    mutable QHash<QString, QHash<char16_t, qreal>> m_advances; // per plain font (QFont::key()); -1: not in the font
+    mutable QHash<QPair<const Paragraph*, QString>, std::shared_ptr<const QTextLayout>> m_layouts;
 };
 
 } // namespace platform::report

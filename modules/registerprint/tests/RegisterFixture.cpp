@@ -17,6 +17,9 @@ QString installationDescriptions() { return testSourceDir() + QStringLiteral("/i
 
 } // namespace
 
+RegisterTest::RegisterTest() = default;
+RegisterTest::~RegisterTest() = default;
+
 void RegisterTest::setUpOn(platform::db::Engine company)
 {
     TempDirTest::SetUp();

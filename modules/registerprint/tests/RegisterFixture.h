@@ -21,6 +21,8 @@ class FrmStampaCassa;
 
 class RegisterTest : public TempDirTest {
 protected:
+    RegisterTest();
+    ~RegisterTest() override;
     void SetUp() override { setUpOn(platform::db::Engine::Access); }
     void TearDown() override;
     void setUpOn(platform::db::Engine company);
