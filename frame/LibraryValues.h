@@ -33,5 +33,7 @@ struct LibraryValues {
 
 // This library's values.
 LibraryValues& valori();
+// The library's host object; throws platform::Error 91 when none was given.
+platform::host::Applicazione& host();
 
 } // namespace frame

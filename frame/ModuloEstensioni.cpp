@@ -24,14 +24,6 @@ const QString kErrorText = QStringLiteral("Si è verificato un errore nella funz
 const QString kSearchErrorText =
     QStringLiteral("Si è verificato un errore nella funzione CaricaEstensioniLink Ricerca->parametri:");
 
-platform::host::Applicazione& host()
-{
-    platform::host::Applicazione* applicazione = valori().Applicazione;
-    if (!applicazione)
-        throw platform::objectNotSet();
-    return *applicazione;
-}
-
 QString valueText(const QVariant& value)
 {
     return isNull(value) ? QString() : value.toString();
@@ -74,15 +66,6 @@ QVariant linkId(const QString& chiave)
 bool asksModal(const QString& extra)
 {
     return extra.contains(QLatin1String("<Modale>"), Qt::CaseInsensitive);
-}
-
-// "number - description" of an error that ended the opening of a link.
-QString errorDescription(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const platform::Error*>(&e))
-        return error->numberAndDescription();
-    return platform::Error(platform::Error::InvalidProcedureCall, QString::fromLocal8Bit(e.what()))
-        .numberAndDescription();
 }
 
 void showError(const QString& text, const QString& chiave, const QLabel* etiId, const QString& error)
@@ -264,7 +247,7 @@ void CaricaEstensioniLink(const QString& chiave, const QLabel* etiId, const Reco
             openModuleLink(applicazione, *link, record, extra);
         }
     } catch (const std::exception& e) {
-        showError(search ? kSearchErrorText : kErrorText, chiave, etiId, errorDescription(e));
+        showError(search ? kSearchErrorText : kErrorText, chiave, etiId, platform::errorOf(e).numberAndDescription());
     }
 }
 
@@ -294,7 +277,7 @@ void CaricaEstensioniLink(const QString& chiave, const QLabel* etiId)
         start.Parametri = link->text(QStringLiteral("Parametri"));
         platform::plugin::startConfigura(applicazione, start);
     } catch (const std::exception& e) {
-        showError(kErrorText, chiave, etiId, errorDescription(e));
+        showError(kErrorText, chiave, etiId, platform::errorOf(e).numberAndDescription());
     }
 }
 

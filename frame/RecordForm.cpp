@@ -12,7 +12,6 @@
 #include "platform/search/SearchWindowService.h"
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -46,20 +46,9 @@ using platform::ui::Icon;
 
 constexpr int kCloseFlagInterval = 3000;
 
-platform::host::Applicazione& host()
-{
-    platform::host::Applicazione* applicazione = valori().Applicazione;
-    if (!applicazione)
-        throw platform::objectNotSet();
-    return *applicazione;
-}
-
 QString errorText(const std::exception& e)
 {
-    if (const auto* error = dynamic_cast<const platform::Error*>(&e))
-        return error->numberAndDescription();
-    return platform::Error(platform::Error::InvalidProcedureCall, QString::fromLocal8Bit(e.what()))
-        .numberAndDescription();
+    return platform::errorOf(e).numberAndDescription();
 }
 
 QString prefixOf(const QWidget* control)
@@ -193,7 +182,13 @@ RecordForm::RecordForm(RecordFormDescription description, QWidget* parent)
     m_cmAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     m_cmAnnulla->setObjectName(QStringLiteral("CmAnnulla"));
     m_cmAnnulla->setAutoDefault(false);
-    connect(m_cmAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
+    connect(m_cmAnnulla, &QPushButton::clicked, this, [this] {
+        try {
+            Annulla();
+        } catch (const std::exception& e) {
+            platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, QString(), {}, this);
+        }
+    });
     bottom->addWidget(m_cmAnnulla);
     right->addLayout(bottom);
     body->addLayout(right, 1);
@@ -277,7 +272,7 @@ void RecordForm::load()
                                  {}, this);
         }
     };
-    platform::ui::centreOnScreen(this);
+    centre();
     valori().modifica = 0;
     step([this] { enableControls(); });
     m_tab1->setCurrentIndex(0);
@@ -292,6 +287,17 @@ void RecordForm::load()
         host().SetupMenu(m_menuBar);
     });
     m_timer1->start();
+}
+
+// In the middle of the screen, at the size the form gave itself (or its layout's).
+void RecordForm::centre()
+{
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
 }
 
 void RecordForm::openRecordset()
@@ -438,7 +444,12 @@ void RecordForm::Salva()
         skipping([this] { enableControls(); });
         return;
     }
-    skipping([this] { afterSave(); });
+    try {
+        afterSave();
+    } catch (const std::exception& e) {
+        platform::ui::MsgBox(kSaveError + QLatin1Char('\r') + errorText(e), Button::Ok, Icon::Critical,
+                             QStringLiteral("errore Salvataggio"), {}, this);
+    }
     skipping([this] { enableControls(); });
     aggiornaVideo();
 }
@@ -453,7 +464,8 @@ void RecordForm::writeRecord(bool& written)
     if (!company)
         throw platform::objectNotSet();
     platform::db::Transaction transaction(*company);
-    if (Val(m_etiId->text()) == 0)
+    const bool added = Val(m_etiId->text()) == 0;
+    if (added)
         rs.addNew();
     for (QWidget* control : boundControls())
         writeControl(control);
@@ -464,7 +476,7 @@ void RecordForm::writeRecord(bool& written)
         rs.setValue(QStringLiteral("idoperatore"), h.user());
     rs.update();
     written = true;
-    completeSave(rs);
+    completeSave(rs, added);
     transaction.commit();
 }
 
@@ -590,7 +602,7 @@ void RecordForm::emptyForm()
 
 // ---------------------------------------------------------------- navigation
 
-void RecordForm::move(void (Recordset::*step)())
+void RecordForm::moveRecordset(void (Recordset::*step)())
 {
     if (m_recordset)
         skipping([this, step] { ((*m_recordset).*step)(); });
@@ -598,29 +610,29 @@ void RecordForm::move(void (Recordset::*step)())
 
 void RecordForm::Primo()
 {
-    move(&Recordset::moveFirst);
+    moveRecordset(&Recordset::moveFirst);
     aggiornaVideo();
 }
 
 void RecordForm::Indietro()
 {
-    move(&Recordset::movePrevious);
+    moveRecordset(&Recordset::movePrevious);
     if (m_recordset && m_recordset->bof())
-        move(&Recordset::moveFirst);
+        moveRecordset(&Recordset::moveFirst);
     aggiornaVideo();
 }
 
 void RecordForm::Avanti()
 {
-    move(&Recordset::moveNext);
+    moveRecordset(&Recordset::moveNext);
     if (m_recordset && m_recordset->eof())
-        move(&Recordset::moveLast);
+        moveRecordset(&Recordset::moveLast);
     aggiornaVideo();
 }
 
 void RecordForm::Ultimo()
 {
-    move(&Recordset::moveLast);
+    moveRecordset(&Recordset::moveLast);
     aggiornaVideo();
 }
 

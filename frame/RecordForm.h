@@ -146,8 +146,9 @@ protected:
     virtual void prepareModify() {}    // Modifica: after the edit flag is set
     virtual void toolbarSave() { Salva(); } // the toolbar's "Salva" (F12 always calls Salva)
     virtual bool checkBeforeSave() { return true; } // Salva: before the mandatory check
-    // Salva: after the row's Update, in the same transaction (a throw undoes both).
-    virtual void completeSave(platform::db::Recordset& /*row*/) {}
+    // Salva: after the row's Update, in the same transaction (a throw undoes both);
+    // added: the row is a new one.
+    virtual void completeSave(platform::db::Recordset& /*row*/, bool /*added*/) {}
     virtual void afterSave() {}        // Salva: after the write, before the display
     virtual void cancelAccepted() {}   // Annulla: after Yes, before the display
     // Elimina: in the delete's transaction, before the row is deleted.
@@ -165,13 +166,14 @@ protected:
 
 private:
     void buildToolbar();
+    void centre();
     void openRecordset();
     void showControl(QWidget* control);
     void writeControl(QWidget* control);
     void writeRecord(bool& written);
     void resynchronise();
     void emptyForm();
-    void move(void (platform::db::Recordset::*step)());
+    void moveRecordset(void (platform::db::Recordset::*step)());
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     QList<QWidget*> boundControls() const;
 

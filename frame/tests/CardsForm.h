@@ -64,7 +64,7 @@ public:
     int completions = 0;
 
 protected:
-    void completeSave(platform::db::Recordset& row) override
+    void completeSave(platform::db::Recordset& row, bool /*added*/) override
     {
         ++completions;
         if (row.text(QStringLiteral("Code")).isEmpty()) {

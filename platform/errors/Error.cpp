@@ -17,4 +17,11 @@ Error objectNotSet()
     return Error(Error::ObjectNotSet, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
 }
 
+Error errorOf(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const Error*>(&e))
+        return *error;
+    return Error(Error::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
+}
+
 } // namespace platform

@@ -38,4 +38,8 @@ private:
 // form, a control) that is not there.
 Error objectNotSet();
 
+// A caught exception as the suite's error: a platform::Error as it is, any other
+// as error 5 with its text.
+Error errorOf(const std::exception& e);
+
 } // namespace platform

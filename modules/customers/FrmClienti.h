@@ -1,0 +1,64 @@
+#pragma once
+// FrmClienti, the customer registry: the record form of table Clienti with the
+// customer code proposal, the date fields, and the list of the shown customer's
+// identity documents with its buttons (FrmDocumenti).
+#include "frame/RecordForm.h"
+
+#include <QList>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace torclienti {
+
+class FrmDocumenti;
+
+class FrmClienti : public frame::RecordForm {
+    Q_OBJECT
+
+public:
+    // How the document form is shown: modal by default; tests drive it instead.
+    using DocumentFormRunner = std::function<void(FrmDocumenti&)>;
+    static DocumentFormRunner setDocumentFormRunner(DocumentFormRunner runner);
+
+    static frame::RecordFormDescription clientiDescription();
+
+    explicit FrmClienti(QWidget* parent = nullptr);
+
+    // Refills the document list with the documents of the code in txtCodCliente.
+    void AggiornaLista();
+    void CmdNuovo_Click();    // a new document for the code shown (either CmdNuovo)
+    void CmdModifica_Click(); // the first selected document
+    void CmdElimina_Click();  // each selected document, after a question
+    void CmApri_Click();      // opens the first selected document's file
+
+    QLineEdit* txtCodCliente() const { return m_codCliente; }
+    QTreeWidget* Lista() const { return m_lista; }
+
+protected:
+    void prepareLoad() override;
+    void fillLists() override;
+    void displayStarts() override;
+    void displayEnds() override;
+    void prepareNew() override;
+    void prepareModify() override;
+    void toolbarSave() override;
+    void completeSave(platform::db::Recordset& row, bool added) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPage();
+    void runDocumentForm(FrmDocumenti& form);
+    QString nextFreeCode(platform::db::Connection& company, const QVariant& id, const QString& proposed) const;
+
+    QString m_prefisso;                 // the customer-code prefix
+    QList<qlonglong> m_entryDocuments;  // documents attached while a new customer is entered
+    QLineEdit* m_codCliente = nullptr;
+    QLineEdit* m_codFiscale = nullptr;
+    QList<QLineEdit*> m_dateFields;
+    QTreeWidget* m_lista = nullptr;
+};
+
+} // namespace torclienti
