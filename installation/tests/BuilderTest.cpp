@@ -22,6 +22,7 @@ const QStringList Databases = {
     QStringLiteral("Parametri/Personalizzazioni.mdb"),
     QStringLiteral("Parametri/StrutturaBase.mdb"),
     QStringLiteral("database/Demo.mdb"),
+    QStringLiteral("Stampe/Registro.mdb"),
 };
 
 // name -> SQL of every table and index the descriptions made.
@@ -59,7 +60,7 @@ TEST_F(MkInstall, FreshFolderGetsTheSameDatabasesAsTheBuild)
     }
     // Only the databases and their folders: no staging folder is left.
     QStringList expected = Databases;
-    expected << QStringLiteral("Parametri/") << QStringLiteral("database/");
+    expected << QStringLiteral("Parametri/") << QStringLiteral("database/") << QStringLiteral("Stampe/");
     expected.sort();
     EXPECT_EQ(listTree(folder), expected);
 }

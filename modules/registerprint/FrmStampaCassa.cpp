@@ -40,14 +40,6 @@ namespace {
 constexpr int kIntervalloChiusura = 3000;
 constexpr int kMassimoBarra = 100;
 
-platform::host::Applicazione& host()
-{
-    platform::host::Applicazione* applicazione = frame::valori().Applicazione;
-    if (!applicazione)
-        throw platform::objectNotSet();
-    return *applicazione;
-}
-
 QDateEdit* casellaData(QWidget* parent, const char* nome)
 {
     auto* data = named(new QDateEdit(parent), nome);
@@ -212,13 +204,13 @@ int FrmStampaCassa::PreparaDati()
         Bar1->setValue(0);
         Bar1->setMaximum(kMassimoBarra);
         {
-            const auto origine = RegisterQueries::clienti(host());
+            const auto origine = RegisterQueries::clienti(frame::host());
             const auto destinazione = RegisterQueries::tabellaClienti();
             ModuloStampa::CopiaRecordset(Bar1, RegisterQueries::kCampiClienti, *origine, *destinazione,
                                          QStringLiteral("id"));
         }
         {
-            const auto origine = RegisterQueries::vincite(host(), dal, al);
+            const auto origine = RegisterQueries::vincite(frame::host(), dal, al);
             const auto destinazione = RegisterQueries::tabellaVincite();
             ModuloStampa::CopiaRecordset(Bar1, RegisterQueries::kCampiVincite, *origine, *destinazione,
                                          QStringLiteral("id"));
@@ -300,7 +292,7 @@ void FrmStampaCassa::esporta(Formato formato)
         const Uscita uscita = formato == Formato::Excel ? Uscita{"Xls", ".xlsx", &ModuloStampa::EsportaExcel}
             : formato == Formato::Word                  ? Uscita{"Doc", ".odt", &ModuloStampa::EsportaWord}
                                                         : Uscita{"pdf", ".pdf", &ModuloStampa::EsportaPdf};
-        QString cartella = host().percorso();
+        QString cartella = frame::host().percorso();
         for (const QString& nome : {QStringLiteral("export"), QString::fromLatin1(uscita.cartella)}) {
             const QString fatta = platform::paths::ensureFolder(cartella, nome);
             if (fatta.isEmpty())

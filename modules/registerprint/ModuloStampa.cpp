@@ -39,11 +39,8 @@ enum class Formato { Xlsx, Odt, Pdf };
 void esporta(Report& report, const QString& percorsoFile, const QString& descrizione,
              const QString& percorsoTemplate, Formato formato)
 {
-    const platform::host::Applicazione* host = frame::valori().Applicazione;
-    if (!host)
-        throw platform::objectNotSet();
     report.setTitle(descrizione);
-    report.setAuthor(torvincite::testoAutore(*host, torvincite::AuthorForm::Register));
+    report.setAuthor(torvincite::testoAutore(frame::host(), torvincite::AuthorForm::Register));
     report.setOption(Report::Option::EnableParameterPrompting, false);
     report.setOption(Report::Option::DiscardSavedData, true);
     if (!percorsoTemplate.isEmpty())
