@@ -4,15 +4,19 @@
 
 
 #include "platform/components/ComponentRegistry.h"
+#include "platform/launcher/EseguiComando.h"
 #include "platform/plugin/StartConfigura.h"
 #include "platform/report/tests/ReportTestSupport.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 
 using Db = fixture::FixtureHost::Db;
@@ -108,6 +112,82 @@ TEST_F(PluginTest, UnderXvfbTheWindowShows)
         for (int x = 0; x < image.width(); x += 4)
             lit += qGray(image.pixel(x, y)) > 60;
     EXPECT_GT(lit, image.width() * image.height() / 16 / 10);
+}
+
+} // namespace
+
+namespace {
+
+// The main window's "&Stampe" on a copy of the build's installation: the menu
+// code "Stampe" through the launcher, the shipped print definition, report and
+// template database.
+class InstalledRegisterTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        tmp.emplace("TMPDIR", path(QStringLiteral("tmp")));
+        QDir().mkpath(path(QStringLiteral("tmp")));
+        const QDir from(testInstallationDir());
+        for (QDirIterator it(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            const QString to = path(QStringLiteral("inst/") + from.relativeFilePath(file));
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(file, to)) << file.toStdString();
+        }
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TORSTAMPAA_LIBRARY), path(QStringLiteral("inst/bin/TorStampaA.so"))));
+        host = std::make_unique<fixture::FixtureHost>(path(QStringLiteral("inst")));
+        host->setUser(QStringLiteral("mrossi"));
+        host->setNomeDitta(QStringLiteral("Sala Roma"));
+        host->layOutCompany(testSourceDir() + QStringLiteral("/installation/databases"), QStringLiteral("company"));
+        host->exec(Db::Ditta, QStringLiteral("INSERT INTO operatori (CodiceUtente, Password) VALUES (?, ?)"),
+                   {QStringLiteral("mrossi"), QStringLiteral("x")});
+        host->exec(Db::Ditta, QStringLiteral("INSERT INTO ClientiTeste (CodCliente, IdTiket, DataOperazione, Vincita) "
+                                             "VALUES ('1-1', 'T-OGGI', ?, '1500')"),
+                   {QDateTime(QDate::currentDate(), QTime(9, 30))});
+        messages.emplace();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FrmStampaCassa"))
+                delete w;
+        messages.reset();
+        host.reset();
+        tmp.reset();
+    }
+
+    std::optional<ScopedEnv> tmp;
+    std::unique_ptr<fixture::FixtureHost> host;
+    std::optional<platform::ui::ScopedScriptedMessages> messages;
+};
+
+TEST_F(InstalledRegisterTest, StampeOpensTheRegisterAndItsPdfIsWritten)
+{
+    platform::launcher::LauncherContext context;
+    context.host = host.get();
+    platform::launcher::EseguiComando(context, QStringLiteral("Stampe"));
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmStampaCassa") && w->isVisible())
+            window = w;
+    ASSERT_NE(window, nullptr) << (*messages)->shownTexts().join(u'\n').toStdString();
+    auto* list1 = window->findChild<QListWidget*>(QStringLiteral("List1"));
+    ASSERT_NE(list1, nullptr);
+    ASSERT_EQ(list1->count(), 1);
+    EXPECT_EQ(list1->item(0)->text(), u"Registro antiriciclaggio delle vincite");
+
+    // today's register to PDF, with the shipped report and template database
+    window->findChild<QPushButton*>(QStringLiteral("CmdPdf"))->click();
+    const auto& shown = (*messages)->shown();
+    ASSERT_EQ(shown.size(), 1) << (*messages)->shownTexts().join(u'\n').toStdString();
+    ASSERT_EQ(shown.first().kind, platform::ui::ShownItem::Document);
+    const QString text = reporttest::pdfText(shown.first().target);
+    EXPECT_TRUE(text.contains(QStringLiteral("T-OGGI"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("mrossi - SALA ROMA"))) << text.toStdString();
+    EXPECT_TRUE(shown.first().target.startsWith(path(QStringLiteral("inst/export/pdf/Registro"))))
+        << shown.first().target.toStdString();
 }
 
 } // namespace
