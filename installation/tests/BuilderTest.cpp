@@ -23,6 +23,7 @@ const QStringList Databases = {
     QStringLiteral("Parametri/Personalizzazioni.mdb"),
     QStringLiteral("Parametri/StrutturaBase.mdb"),
     QStringLiteral("database/Demo.mdb"),
+    QStringLiteral("Stampe/Registro.mdb"),
 };
 
 // name -> SQL of every table and index the descriptions made.
@@ -60,7 +61,8 @@ TEST_F(MkInstall, FreshFolderGetsTheSameDatabasesAsTheBuild)
     }
     // Only the databases, the key file and their folders: no staging folder is left.
     QStringList expected = Databases;
-    expected << QStringLiteral("Parametri/") << QStringLiteral("database/") << QStringLiteral("Parametri/Secrets.key");
+    expected << QStringLiteral("Parametri/") << QStringLiteral("database/") << QStringLiteral("Parametri/Secrets.key")
+             << QStringLiteral("Stampe/");
     expected.sort();
     EXPECT_EQ(listTree(folder), expected);
 }

@@ -28,6 +28,7 @@ const char* const Databases[] = {
     "Parametri/Personalizzazioni.mdb",
     "Parametri/StrutturaBase.mdb",
     "database/Demo.mdb",
+    "Stampe/Registro.mdb",
 };
 
 // Rights the demo operator has: every right of the company table.

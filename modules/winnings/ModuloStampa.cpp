@@ -1,13 +1,16 @@
 #include "modules/winnings/ModuloStampa.h"
 
 #include "frame/LibraryValues.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Field.h"
+#include "platform/db/Statement.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/MessageService.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -150,7 +153,9 @@ public:
 };
 
 // The progress bar runs over the copied rows and gets its range back afterwards,
-// also when the copy fails; it may close with its form meanwhile.
+// also when the copy fails; it may close with its form meanwhile. Window
+// messages run at the first row and then every few milliseconds: enough for a
+// window that answers, without a pass of the event loop per row.
 class Avanzamento {
 public:
     Avanzamento(QProgressBar* barra, int righe) : m_barra(barra)
@@ -176,13 +181,18 @@ public:
     {
         if (m_barra)
             m_barra->setValue(m_barra->value() + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!m_messaggi.isValid() || m_messaggi.elapsed() >= kIntervalloMessaggi) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_messaggi.start();
+        }
     }
 
 private:
+    static constexpr qint64 kIntervalloMessaggi = 10; // ms
     QPointer<QProgressBar> m_barra;
     int m_massimo = 0;
     int m_valore = 0;
+    QElapsedTimer m_messaggi;
 };
 
 // A key as a number compares it ("12" and 12.0 are one key).
@@ -195,13 +205,29 @@ QString chiaveDi(const QVariant& valore)
     return numero ? QString::number(d, 'g', 17) : valore.toString().toLower();
 }
 
-QSet<QString> chiaviPresenti(Recordset& destinazione, const QString& chiave)
+// The keys already in the destination's table, read from the file: the
+// snapshot may be older than the rows copied into it.
+QSet<QString> chiaviPresenti(const Recordset& destinazione, const QString& chiave)
 {
+    platform::db::Connection& lavoro = workConnection();
+    const platform::db::Dialect& dialetto = lavoro.dialect();
+    platform::db::Statement lettura = lavoro.prepareNative(
+        QStringLiteral("SELECT %1 FROM %2")
+            .arg(dialetto.quoteIdentifier(destinazione.field(chiave).name),
+                 dialetto.quoteIdentifier(destinazione.baseTable())));
     QSet<QString> chiavi;
-    destinazione.clearFilter();
-    for (destinazione.moveFirst(); !destinazione.eof(); destinazione.moveNext())
-        chiavi.insert(chiaveDi(destinazione.value(chiave)));
+    lettura.exec();
+    while (lettura.next())
+        chiavi.insert(chiaveDi(lettura.value(0)));
     return chiavi;
+}
+
+int indiceDi(const Recordset& righe, const QString& campo)
+{
+    for (int i = 0; i < righe.fieldCount(); ++i)
+        if (righe.field(i).name.compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    throw Error(Error::ItemNotFound, QStringLiteral("CopiaRecordset: il campo \"%1\" manca.").arg(campo));
 }
 
 void controllaCampi(const QStringList& campi, const Recordset& origine, const Recordset& destinazione)
@@ -217,36 +243,75 @@ void controllaCampi(const QStringList& campi, const Recordset& origine, const Re
     }
 }
 
-void copiaRighe(QProgressBar* barra, const QStringList& campi, Recordset& origine, Recordset& destinazione,
-                int modo, const QString& chiave, int& riga)
+// Rows go to the file in batches of this many, inside the one transaction, so
+// that a large copy never holds every row in memory at once.
+constexpr qsizetype kRigheALotto = 2000;
+
+void copiaRighe(QProgressBar* barra, const QStringList& campi, Recordset& origine, const Recordset& destinazione,
+                int modo, const QString& chiave)
 {
+    QVector<int> da;
+    QVector<int> verso;
+    QStringList colonne;
     QVector<bool> siNo;
-    for (const QString& campo : campi)
-        siNo.append(destinazione.field(campo).type == platform::db::FieldType::Boolean);
+    for (const QString& campo : campi) {
+        da.append(indiceDi(origine, campo));
+        verso.append(indiceDi(destinazione, campo));
+        colonne.append(destinazione.field(verso.last()).name);
+        siNo.append(destinazione.field(verso.last()).type == platform::db::FieldType::Boolean);
+    }
     QSet<QString> chiavi;
-    if (modo == 1)
+    int colonnaChiave = -1;
+    if (modo == 1) {
         chiavi = chiaviPresenti(destinazione, chiave);
+        colonnaChiave = indiceDi(origine, chiave);
+    }
 
     Avanzamento avanzamento(barra, origine.recordCount());
-    platform::db::Transaction transazione(workConnection());
+    platform::db::Connection& lavoro = workConnection();
+    platform::db::Transaction transazione(lavoro);
+    QList<QVariantList> lotto;
+    lotto.reserve(qMin<qsizetype>(origine.recordCount(), kRigheALotto));
+    int riga = 0;
+    const auto scrivi = [&] {
+        try {
+            platform::db::insertRows(lavoro, destinazione.baseTable(), colonne, lotto);
+        } catch (const Error& e) {
+            throw Error(e.number(), QStringLiteral("righe da %1 a %2: %3")
+                                        .arg(riga - lotto.size() + 1)
+                                        .arg(riga)
+                                        .arg(e.description()));
+        }
+        lotto.clear();
+    };
     for (origine.moveFirst(); !origine.eof(); origine.moveNext()) {
         ++riga;
         if (modo == 1) {
-            const QString k = chiaveDi(origine.value(chiave));
+            const QString k = chiaveDi(origine.value(colonnaChiave));
             if (chiavi.contains(k)) {
                 avanzamento.riga();
                 continue;
             }
             chiavi.insert(k);
         }
-        destinazione.addNew();
-        for (int i = 0; i < campi.size(); ++i) {
-            const QVariant valore = origine.value(campi[i]);
-            destinazione.setValue(campi[i], valore.isNull() && siNo[i] ? QVariant(false) : valore);
+        QVariantList valori;
+        valori.reserve(da.size());
+        try {
+            for (int i = 0; i < da.size(); ++i) {
+                const QVariant valore = origine.value(da[i]);
+                valori.append(
+                    destinazione.writableValue(verso[i], valore.isNull() && siNo[i] ? QVariant(false) : valore));
+            }
+        } catch (const Error& e) {
+            throw Error(e.number(), QStringLiteral("riga %1: %2").arg(riga).arg(e.description()));
         }
-        destinazione.update();
+        lotto.append(std::move(valori));
+        if (lotto.size() == kRigheALotto)
+            scrivi();
         avanzamento.riga();
     }
+    if (!lotto.isEmpty())
+        scrivi();
     transazione.commit();
 }
 
@@ -311,13 +376,17 @@ QString NomeFile(const QString& percorso)
 
 void ApriTemporaneo(const QString& percorsoTemplate)
 {
+    openWorkConnection(copyTemplate(percorsoTemplate, QStringLiteral("temp1")));
+}
+
+QString copyTemplate(const QString& templatePath, const QString& folderName)
+{
     CopiaInCorso::nonDuranteUnaCopia();
-    const QString nome = NomeFile(percorsoTemplate);
-    const QString modello = platform::paths::toNative(percorsoTemplate);
+    const QString nome = NomeFile(templatePath);
+    const QString modello = platform::paths::toNative(templatePath);
     if (nome.isEmpty() || !QFileInfo(modello).isFile())
-        throw Error(Error::FileNotFound,
-                    QStringLiteral("Impossibile trovare il modello di stampa '%1'.").arg(percorsoTemplate));
-    const QString cartella = platform::paths::privateTempFolder(QStringLiteral("temp1"));
+        throw Error(Error::FileNotFound, QStringLiteral("Impossibile trovare il modello di stampa '%1'.").arg(templatePath));
+    const QString cartella = platform::paths::privateTempFolder(folderName);
     if (cartella.isEmpty())
         throw Error(Error::PathNotFound, QStringLiteral("Impossibile creare la cartella temporanea della stampa."));
     const QString copia = platform::paths::join(cartella, nome);
@@ -325,9 +394,16 @@ void ApriTemporaneo(const QString& percorsoTemplate)
     // On Linux an open connection would go on writing into the replaced file.
     closeWorkConnection();
     copiaIntera(modello, copia);
+    return copia;
+}
+
+void openWorkConnection(const QString& file)
+{
+    CopiaInCorso::nonDuranteUnaCopia();
+    closeWorkConnection();
     platform::db::ConnectionInfo info;
     info.engine = platform::db::Engine::Access;
-    info.file = copia;
+    info.file = file;
     stato().lavoro = platform::db::Connection::open(info);
 }
 
@@ -344,18 +420,10 @@ void CopiaRecordset(QProgressBar* barra, const QString& campi, Recordset& origin
     if (origine.recordCount() < 1)
         return;
     CopiaInCorso inCorso;
-    int riga = 0;
     try {
-        copiaRighe(barra, nomi, origine, destinazione, modo, chiave, riga);
+        copiaRighe(barra, nomi, origine, destinazione, modo, chiave);
     } catch (const Error& e) {
-        // the rows added to the snapshot were rolled back in the file
-        destinazione.cancelUpdate();
-        try {
-            destinazione.requery();
-        } catch (const Error&) {
-        }
-        throw Error(e.number(), QStringLiteral("CopiaRecordset, riga %1 verso la tabella %2: %3")
-                                    .arg(riga)
+        throw Error(e.number(), QStringLiteral("CopiaRecordset verso la tabella %1, %2")
                                     .arg(destinazione.baseTable(), e.description()));
     }
 }

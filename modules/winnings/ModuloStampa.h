@@ -41,22 +41,33 @@ QString DescrizioneStampa(QListWidget* List1, QListWidget* List2, QTabWidget* Pe
 
 // Copies the template under its own file name into the scratch folder
 // (platform::paths::privateTempFolder("temp1")) and opens the work connection on
-// the copy. The earlier connection is closed first, so nothing goes on writing
-// into the file being replaced; the copy replaces the earlier one whole.
+// the copy: copyTemplate, then openWorkConnection.
 void ApriTemporaneo(const QString& percorsoTemplate);
+
+// Copies the template under its own file name into the private temporary folder
+// of that name (platform::paths::privateTempFolder) and returns the copy's path.
+// The work connection is closed first, so nothing goes on writing into the file
+// being replaced; the copy replaces the earlier one whole. A missing template or
+// a failed copy throws platform::Error naming them.
+QString copyTemplate(const QString& templatePath, const QString& folderName);
+
+// Opens the work connection on a work copy. Throws platform::Error when it cannot.
+void openWorkConnection(const QString& file);
 
 // An updatable recordset of a query on the work database.
 platform::db::RecordsetPtr ApriRecordsetTemporaneo(const QString& sql, const QVariantList& values = {});
 
 // Copies the listed columns ("a,b,c", no blanks trimmed) of every source row into
-// a new row of the destination, a recordset of the work database. Mode 1 adds
-// only the rows whose key column's value (a number) the destination lacks; any
+// a new row of the destination's table, a table of the work database. Mode 1
+// adds only the rows whose key column's value (a number) the table lacks; any
 // other mode adds every row. A Null source value becomes 0 in a yes/no column and
-// stays Null in any other. One transaction: a listed column missing on either
-// side, or a value the destination refuses, leaves the destination as it was.
+// stays Null in any other. The rows are written in batches
+// (platform::db::insertRows) inside one transaction: a listed column missing on
+// either side, or a value the destination refuses, leaves the table as it was.
+// The destination snapshot is not read again: reopen it to see the new rows.
 // The progress bar (may be null) runs from 0 to the source's row count and gets
-// its maximum and value back afterwards. Window messages run after each row, but
-// no user input: a second print cannot start meanwhile.
+// its maximum and value back afterwards. Window messages run while the rows are
+// read, but no user input: a second print cannot start meanwhile.
 void CopiaRecordset(QProgressBar* barra, const QString& campi, platform::db::Recordset& origine,
                     platform::db::Recordset& destinazione, int modo, const QString& chiave);
 

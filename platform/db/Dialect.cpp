@@ -86,7 +86,7 @@ QVariant Dialect::bindValue(const QVariant& value) const
     case QMetaType::QString:
         // Null is an invalid QVariant only: a null QString is empty text on
         // every engine and in every statement (Qt's drivers would bind NULL)
-        if (value.toString().isNull())
+        if (static_cast<const QString*>(value.constData())->isNull())
             return QVariant(QStringLiteral(""));
         return value;
     default:

@@ -331,6 +331,15 @@ void Recordset::checkValue(int column, const QVariant& v) const
     }
 }
 
+QVariant Recordset::writableValue(int column, const QVariant& value) const
+{
+    if (column < 0 || column >= m_columns.size())
+        throw itemNotFound(QString::number(column));
+    const QVariant v = normalised(column, value);
+    checkValue(column, v);
+    return v;
+}
+
 void Recordset::setValue(const QString& name, const QVariant& value)
 {
     const int i = columnIndex(name);

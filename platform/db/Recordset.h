@@ -57,6 +57,11 @@ public:
     // Starts editing the row. Null is an invalid QVariant (or an invalid date);
     // a null QString is empty text.
     void setValue(const QString& name, const QVariant& value);
+    // A value as update() would write it to a column (by index): normalised to
+    // the column's type and checked. Throws platform::Error as update() would (a
+    // text too long, a value that is not of the column's type). For writers that
+    // add many rows at once (platform::db::insertRows).
+    QVariant writableValue(int column, const QVariant& value) const;
 
     // Find from the current row on (forward) or back; lands on EOF/BOF when none.
     bool find(const QString& column, Compare op, const QVariant& value, bool forward = true);

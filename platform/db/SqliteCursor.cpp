@@ -119,6 +119,7 @@ void SqliteCursor::run(const QVariantList& values)
         throw Error(Error::DriverError, QStringLiteral("L'istruzione ha %1 parametri, ma sono stati passati %2 valori.")
                                             .arg(sqlite3_bind_parameter_count(m_stmt))
                                             .arg(values.size()));
+    m_boundText.resize(values.size());
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values[i]);
     // The first step runs a command, and fails a query here rather than at its first row.
@@ -149,14 +150,13 @@ void SqliteCursor::bind(int index, const QVariant& v)
             rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
-        case QMetaType::QString: {
-            const QString& s = *static_cast<const QString*>(v.constData());
-            rc = sqlite3_bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-            break;
-        }
         default: {
-            const QString s = v.toString();
-            rc = sqlite3_bind_text16(m_stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            // Qt's UTF-8 encoder is much faster than SQLite's UTF-16 translation;
+            // the text stays here until the next run, so SQLite need not copy it
+            QByteArray& text = m_boundText[index - 1];
+            text = v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->toUtf8()
+                                                    : v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_STATIC);
             break;
         }
         }

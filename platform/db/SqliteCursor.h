@@ -5,6 +5,10 @@
 #include "platform/db/Cursor.h"
 #include "platform/db/LocalDateTimes.h"
 
+#include <QDateTime>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 
 struct sqlite3;
@@ -41,6 +45,7 @@ private:
     bool m_rowPending = false; // run() has stepped onto the first row already
     bool m_ran = false;
     mutable LocalDateTimes m_dates;
+    QList<QByteArray> m_boundText; // the texts bound to the last run, by parameter
 };
 
 } // namespace platform::db

@@ -75,12 +75,36 @@ QSqlError SqliteDialect::beginTransaction(QSqlDatabase& db, bool takeWriteLock) 
 
 // Dates are ISO text; midnight is the date alone, so that a stored day compares
 // equal to the literal of that day and sorts before any time of it.
+// "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss", written digit by digit: a statement
+// binding many dates would spend most of its time in QDate's formatting.
 static QString isoText(const QDateTime& value, bool withTime)
 {
+    const QDate d = value.date();
     const QTime t = value.time();
-    if (!withTime || (t.hour() == 0 && t.minute() == 0 && t.second() == 0))
-        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (d.year() < 0 || d.year() > 9999)
+        return value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const bool time = withTime && (t.hour() != 0 || t.minute() != 0 || t.second() != 0);
+    QString text(time ? 19 : 10, Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto put = [&out](int number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            out[i] = QChar(u'0' + number % 10);
+        out += width;
+    };
+    put(d.year(), 4);
+    *out++ = u'-';
+    put(d.month(), 2);
+    *out++ = u'-';
+    put(d.day(), 2);
+    if (time) {
+        *out++ = u' ';
+        put(t.hour(), 2);
+        *out++ = u':';
+        put(t.minute(), 2);
+        *out++ = u':';
+        put(t.second(), 2);
+    }
+    return text;
 }
 
 QString SqliteDialect::dateLiteral(const QDateTime& value, bool withTime) const
@@ -96,7 +120,7 @@ QVariant SqliteDialect::bindValue(const QVariant& value) const
     case QMetaType::QDateTime:
         return isoText(value.toDateTime(), true);
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return isoText(QDateTime(value.toDate(), QTime()), false);
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("hh:mm:ss"));
     default:

@@ -1,10 +1,12 @@
 #include "platform/report/PagedLayout.h"
 
 #include "platform/errors/Error.h"
+#include "platform/report/TableRows.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextFrame>
 
 namespace platform::report {
 
@@ -21,6 +23,52 @@ qreal height(const QString& html, QPaintDevice* device, qreal width)
     doc->setTextWidth(width);
     return doc->size().height();
 }
+
+// Rich text that flows over the pages from a position on: one document, its
+// pages as tall as the body, pushed down on its first page by a top margin.
+class FlowPiece final : public BodyPiece {
+public:
+    FlowPiece(const QString& html, const BodyArea& area, BodyPosition from, QPaintDevice& device)
+        : m_first(from.page), m_height(area.height)
+    {
+        m_document = PagedLayout::document(html, &device);
+        if (from.y > 0) {
+            QTextFrameFormat root = m_document->rootFrame()->frameFormat();
+            root.setTopMargin(from.y / area.cssPixel);
+            m_document->rootFrame()->setFrameFormat(root);
+        }
+        m_document->setPageSize(QSizeF(area.width, area.height));
+        m_pages = m_document->pageCount();
+        m_end = {m_first + m_pages - 1,
+                 m_document->documentLayout()->documentSize().height() - (m_pages - 1) * area.height};
+    }
+
+    int firstPage() const override { return m_first; }
+    BodyPosition end() const override { return m_end; }
+
+    void paint(QPainter& painter, int page) const override
+    {
+        const int index = page - m_first;
+        if (index < 0 || index >= m_pages)
+            return;
+        const QRectF slice(0, index * m_height, m_document->pageSize().width(), m_height);
+        painter.save();
+        painter.translate(0, -slice.top());
+        painter.setClipRect(slice);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = slice;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        m_document->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+
+private:
+    std::unique_ptr<QTextDocument> m_document;
+    int m_first = 0;
+    int m_pages = 1;
+    qreal m_height = 0;
+    BodyPosition m_end;
+};
 
 } // namespace
 
@@ -41,6 +89,21 @@ std::unique_ptr<QTextDocument> PagedLayout::document(const QString& html, QPaint
     return doc;
 }
 
+qreal PagedLayout::cssPixel(QPaintDevice* device)
+{
+    // measured: QTextDocument scales by the device's resolution against the screen's
+    constexpr qreal kMargin = 96;
+    const auto height = [device](qreal margin) {
+        auto doc = document(QString(), device);
+        QTextFrameFormat root = doc->rootFrame()->frameFormat();
+        root.setTopMargin(margin);
+        doc->rootFrame()->setFrameFormat(root);
+        doc->setTextWidth(1000); // lays it out again
+        return doc->documentLayout()->documentSize().height();
+    };
+    return (height(kMargin) - height(0)) / kMargin;
+}
+
 PagedLayout::PagedLayout(const Composition& composition, const QPageLayout& page, QPaintDevice& device)
     : m_composition(composition), m_device(device)
 {
@@ -56,13 +119,27 @@ PagedLayout::PagedLayout(const Composition& composition, const QPageLayout& page
     if (m_bodyHeight < m_pageHeight / 5)
         throw Error(Error::InvalidProcedureCall,
                     QStringLiteral("L'intestazione e il piè di pagina non lasciano spazio al corpo della pagina."));
-    m_body = document(composition.body, &device);
-    m_body->setPageSize(QSizeF(m_width, m_bodyHeight));
+
+    const BodyArea area{m_width, m_bodyHeight, cssPixel(&device)};
+    BodyPosition at;
+    for (const BodyPart& part : composition.body) {
+        std::unique_ptr<BodyPiece> piece;
+        if (part.rows)
+            piece = TableRows::place(*part.rows, area, at, device);
+        // a table the rows cannot lay out flows as rich text
+        if (!piece) {
+            const QString html = part.rows ? part.rows->html() : part.html;
+            if (html.trimmed().isEmpty())
+                continue;
+            piece = std::make_unique<FlowPiece>(html, area, at, device);
+        }
+        at = piece->end();
+        m_pages = at.page + 1;
+        m_pieces.push_back(std::move(piece));
+    }
 }
 
 PagedLayout::~PagedLayout() = default;
-
-int PagedLayout::pageCount() const { return m_body->pageCount(); }
 
 void PagedLayout::print(QPagedPaintDevice& device) const
 {
@@ -78,33 +155,35 @@ void PagedLayout::print(QPagedPaintDevice& device) const
     painter.end();
 }
 
+void PagedLayout::paintFixed(QPainter& painter, Fixed& fixed, const QString& text, qreal top) const
+{
+    if (text.trimmed().isEmpty())
+        return;
+    if (!fixed.document || fixed.text != text) {
+        fixed.document = document(text, &m_device);
+        fixed.document->setTextWidth(m_width);
+        fixed.text = text;
+    }
+    painter.save();
+    painter.translate(0, top);
+    fixed.document->drawContents(&painter);
+    painter.restore();
+}
+
 void PagedLayout::paintPage(QPainter& painter, int index) const
 {
     const int pages = pageCount();
-    auto paintFixed = [&](const QString& text, qreal top) {
-        if (text.trimmed().isEmpty())
-            return;
-        auto doc = document(Composition::forPage(text, index + 1, pages), &m_device);
-        doc->setTextWidth(m_width);
-        painter.save();
-        painter.translate(0, top);
-        doc->drawContents(&painter);
-        painter.restore();
-    };
-    paintFixed(m_composition.header, 0);
+    paintFixed(painter, m_header, Composition::forPage(m_composition.header, index + 1, pages), 0);
 
-    const qreal top = m_headerHeight > 0 ? m_headerHeight + m_gap : 0;
-    const QRectF slice(0, index * m_bodyHeight, m_width, m_bodyHeight);
     painter.save();
-    painter.translate(0, top - slice.top());
-    painter.setClipRect(slice);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = slice;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    m_body->documentLayout()->draw(&painter, context);
+    painter.translate(0, m_headerHeight > 0 ? m_headerHeight + m_gap : 0);
+    for (const auto& piece : m_pieces)
+        if (piece->firstPage() <= index && index <= piece->end().page)
+            piece->paint(painter, index);
     painter.restore();
 
-    paintFixed(m_composition.footer, m_pageHeight - m_footerHeight);
+    paintFixed(painter, m_footer, Composition::forPage(m_composition.footer, index + 1, pages),
+               m_pageHeight - m_footerHeight);
 }
 
 } // namespace platform::report

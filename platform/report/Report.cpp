@@ -138,7 +138,7 @@ QString Report::oneFlowHtml(const Composition& composition) const
     QPdfWriter metrics(&nowhere);
     setUp(metrics, pageLayout(), m_title);
     const int pages = laidOut(*m_template, composition, metrics)->pageCount();
-    return Composition::forPage(composition.header, 1, pages) + composition.body
+    return Composition::forPage(composition.header, 1, pages) + composition.bodyHtml()
         + Composition::forPage(composition.footer, pages, pages);
 }
 

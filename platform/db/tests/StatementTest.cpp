@@ -72,6 +72,30 @@ TEST_P(StatementTest, RunsManyTimesWithItsOwnValuesEachTime)
               QStringLiteral("2024-02-29"));
 }
 
+// Texts stay bound without a copy until the next run, and a date read many
+// times is made once: neither may leak a value into another run or row.
+TEST_P(StatementTest, EachRunAndEachRowKeepsItsOwnValues)
+{
+    Statement insert = db->prepare(QStringLiteral("insert into Righe (Codice, Importo, Data) values (?, ?, ?)"));
+    const QList<QVariantList> written{
+        {QStringLiteral("Città"), QStringLiteral("1.50"), QDateTime(QDate(2024, 2, 29), QTime(14, 30))},
+        {QStringLiteral("B"), 2, QDateTime(QDate(2024, 2, 29), QTime(14, 30))},
+        {QStringLiteral("C"), QVariant(), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {QStringLiteral("D"), QStringLiteral("4"), QDateTime(QDate(1, 1, 1), QTime(23, 59, 58))},
+    };
+    for (const QVariantList& row : written)
+        insert.exec(row);
+
+    const RecordsetPtr rs = db->openRecordset(QStringLiteral("select Codice, Data from Righe order by id"));
+    ASSERT_EQ(rs->recordCount(), written.size());
+    for (const QVariantList& row : written) {
+        EXPECT_EQ(rs->value(0).toString(), row[0].toString());
+        EXPECT_EQ(rs->value(1).typeId(), QMetaType::QDateTime);
+        EXPECT_EQ(rs->value(1).toDateTime(), row[2].toDateTime()) << row[0].toString().toStdString();
+        rs->moveNext();
+    }
+}
+
 TEST_P(StatementTest, AFailedRunLeavesTheStatementUsable)
 {
     Statement insert = db->prepare(QStringLiteral("insert into Righe (Codice) values (?)"));

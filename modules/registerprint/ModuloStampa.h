@@ -1,0 +1,56 @@
+#pragma once
+// The register print's own print procedures, beside the winnings module's
+// (modules/winnings/ModuloStampa.h) that this library links too: the lists of
+// register prints, the check of the chosen one, the row copier with its key,
+// and the three exports to files.
+#include "platform/db/Recordset.h"
+
+#include <QString>
+
+class QListWidget;
+class QProgressBar;
+class QTabWidget;
+
+namespace platform::report {
+class Report;
+}
+
+namespace torstampaa::ModuloStampa {
+
+// Fills the two lists with the prints of the print key (the winnings module's
+// CaricaStampe) and shows the page to offer first with its first entry chosen:
+// "Personalizzate" when it has entries, else "Stampe Base" when it has.
+void CaricaStampe(QListWidget* List1, QListWidget* List2, QTabWidget* Pers);
+
+// True when the list of the page Pers shows has an entry chosen, choosing its
+// first entry when none is. An empty list: "Selezionare una stampa dall'elenco"
+// ("Stampa non selezionata") and false.
+bool VerificaStampaSelezionata(QListWidget* List1, QListWidget* List2, QTabWidget* Pers);
+
+// Adds every source row whose key the destination's table lacks, with the
+// listed columns (the winnings module's copier in its key mode). Throws
+// platform::Error naming a listed column missing on either side, or the row a
+// value of which the destination refuses; the table is then as it was.
+void CopiaRecordset(QProgressBar* Bar1, const QString& campi, platform::db::Recordset& origine,
+                    platform::db::Recordset& destinazione, const QString& chiave);
+
+// The three exports of the register: the report's title and author, its data
+// read from the work copy of the template (the Brixola folder's copy of
+// percorsoTemplate's file; the report's own data when it is ""), then the file
+// written whole. Throw platform::Error; no partial file is left.
+void EsportaExcel(platform::report::Report& report, const QString& percorsoFile, const QString& descrizione,
+                  const QString& percorsoTemplate);
+void EsportaWord(platform::report::Report& report, const QString& percorsoFile, const QString& descrizione,
+                 const QString& percorsoTemplate);
+void EsportaPdf(platform::report::Report& report, const QString& percorsoFile, const QString& descrizione,
+                const QString& percorsoTemplate);
+
+// The private temporary folder of the register's work copies ("%temp%\Brixola").
+QString workFolder();
+
+// A new file in folder: the key, a number from 0 to 999 not taken yet (drawn
+// at random), and the extension (".pdf"). Throws platform::Error when all 1000
+// names are taken: an earlier export is never overwritten.
+QString newExportFile(const QString& folder, const QString& key, const QString& extension);
+
+} // namespace torstampaa::ModuloStampa
