@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     window.txtDallaData->setDate(QDate(2024, 2, 1));
     window.txtAllaData->setDate(QDate(2024, 2, 29));
 
-    qint64 ours = std::numeric_limits<qint64>::max(), theirs = ours;
+    qint64 ours = std::numeric_limits<qint64>::max(), theirs = ours, workCopy = ours;
     QString pdf;
     for (int r = 0; r < runs; ++r) {
         messages->clear();
@@ -165,6 +165,10 @@ int main(int argc, char** argv)
         if (messages->shown().size() != 1 || messages->shown().first().kind != platform::ui::ShownItem::Document)
             fail(QStringLiteral("the PDF was not made: ") + messages->shownTexts().join(u'\n'));
         pdf = messages->shown().first().target;
+        clock.start();
+        if (window.CaricaDati() != 1)
+            fail(QStringLiteral("the work copy was not filled: ") + messages->shownTexts().join(u'\n'));
+        workCopy = std::min(workCopy, clock.nsecsElapsed());
 
         const QString profile = dir.filePath(QStringLiteral("profile%1").arg(r));
         clock.start();
@@ -179,6 +183,8 @@ int main(int argc, char** argv)
     const QString pages = QString::fromUtf8(info.readAllStandardOutput()).section(QStringLiteral("Pages:"), 1).section(u'\n', 0, 0).trimmed();
     std::printf("winnings in the period: %d, customers: %d, best of %d runs each, side by side\n", winnings, customers, runs);
     std::printf("(a) TorStampaA \"&PDF\": work copy filled, %s-page register written: %.0f ms\n", qPrintable(pages), ours / 1e6);
+    std::printf("    of which the work copy alone (CaricaDati: template copied, customers and winnings copied): %.0f ms\n",
+                workCopy / 1e6);
     std::printf("(b) LibreOffice headless, fresh profile: the same rows from CSV to PDF: %.0f ms\n", theirs / 1e6);
     std::printf("ratio a/b: %.2f (goal at most 0.25)\n", double(ours) / double(theirs));
     return 0;

@@ -4,13 +4,19 @@
 #include "RegisterFixture.h"
 
 #include "modules/registerprint/FrmStampaCassa.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QPushButton>
 
 using platform::db::Engine;
+
+namespace platform::db {
+void PrintTo(Engine e, std::ostream* os) { *os << (e == Engine::Access ? "SQLite" : "MariaDB"); }
+} // namespace platform::db
 
 namespace {
 
@@ -71,5 +77,31 @@ INSTANTIATE_TEST_SUITE_P(Registro, PreparaDatiTest, ::testing::Values(Engine::Ac
                          [](const auto& param) {
                              return std::string(param.param == Engine::Access ? "SQLite" : "MariaDB");
                          });
+
+} // namespace
+
+namespace {
+
+// The company's MariaDB connection lost (the server stopped, or the session
+// killed): one box with the driver's error, no preview, the window usable.
+class LostServerTest : public RegisterTest {
+protected:
+    void SetUp() override { setUpOn(Engine::MySql); }
+};
+
+TEST_F(LostServerTest, OneBoxNoPreviewAndTheWindowStaysUsable)
+{
+    auto& w = window();
+    const QVariant session = host->database(fixture::FixtureHost::Db::Ditta).scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    auto admin = platform::db::Connection::open(host->companyConnectionString());
+    admin->execute(QStringLiteral("KILL ?"), {session});
+    w.CmdStampa_Click();
+    EXPECT_EQ(w.anteprima(), nullptr);
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("TorStampaA|"))) << shown.first().toStdString();
+    EXPECT_TRUE(w.CmdStampa->isEnabled());
+    EXPECT_TRUE(w.CmdPdf->isEnabled());
+}
 
 } // namespace
