@@ -1,0 +1,287 @@
+#include "modules/winnings/FrmVincite.h"
+
+#include "frame/LibraryValues.h"
+#include "modules/winnings/FrmVincita.h"
+#include "modules/winnings/VinciteQueries.h"
+#include "modules/winnings/VinciteExcel.h"
+#include "platform/amount/Amount.h"
+#include "platform/db/Field.h"
+#include "platform/errors/Error.h"
+#include "platform/host/Applicazione.h"
+#include "platform/launcher/EseguiComando.h"
+#include "platform/text/DbValues.h"
+#include "platform/text/ItalianDate.h"
+#include "platform/ui/FormParts.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SuiteIcons.h"
+#include "platform/ui/WindowPlacement.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace torvincite {
+
+using platform::db::FieldType::Boolean;
+using platform::db::FieldType::Currency;
+using platform::db::FieldType::Date;
+using platform::ui::Button;
+using platform::ui::Icon;
+using platform::ui::named;
+using platform::ui::twips;
+namespace Q = VinciteQueries;
+
+namespace {
+
+struct Pulsante {
+    const char* caption;
+    const char* key;
+    const char* tooltip;
+    platform::ui::SuiteIcon icon;
+};
+
+const Pulsante kPulsanti[] = {
+    {"Inserisci nuova vincita", "Nuovo", nullptr, platform::ui::SuiteIcon::Winning},
+    {"Aggiorna", "Aggiorna", nullptr, platform::ui::SuiteIcon::Update},
+    {"Clienti", "Clienti", "Scheda identificativa del cliente", platform::ui::SuiteIcon::Customers},
+    {"Chiudi", "Chiudi", nullptr, platform::ui::SuiteIcon::Close},
+};
+
+struct Colonna {
+    const char* header;
+    int width; // twips
+    bool right;
+};
+
+const Colonna kColonne[] = {
+    {"Data", 1300, false},           {"Tiket", 2200, false},         {"Beneficiario", 3500, false},
+    {"Vincita", 1200, true},         {"Addizionale", 1000, true},    {"Netto", 1200, true},
+    {"Tipo Pagamento", 1500, false}, {"id", 1, false},               {"eMail inviata", 1000, false},
+    {"Sincronizzato", 1000, false},
+};
+
+// An amount as plain number text (decimal comma, no thousands separator); Null is 0.
+QString importo(const QVariant& value)
+{
+    const std::optional<platform::amount::Amount> amount = platform::amount::Amount::fromVariant(value);
+    return amount ? amount->toItalian() : QStringLiteral("0");
+}
+
+QString testo(const QVariant& value)
+{
+    return platform::text::NullToStr(value).toString();
+}
+
+// "Cognome Nome"; nothing at all for a customer code that matches no customer.
+QString beneficiario(const QVariant& cognome, const QVariant& nome)
+{
+    if (testo(cognome).isEmpty() && testo(nome).isEmpty())
+        return {};
+    return testo(cognome) + QLatin1Char(' ') + testo(nome);
+}
+
+QString si(const QVariant& value)
+{
+    return platform::text::readYesNo(value) ? QStringLiteral("Si") : QString();
+}
+
+QString erroreTesto(const platform::Error& e)
+{
+    return QString::number(e.number()) + QLatin1Char(' ') + e.description();
+}
+
+} // namespace
+
+FrmVincite::FrmVincite(platform::host::Applicazione& host, QWidget* parent) : QWidget(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("FrmVincite"));
+    m_runEntry = [](FrmVincita& entry) { entry.exec(); };
+    buildControls();
+    Form_Load();
+}
+
+FrmVincite::~FrmVincite() = default;
+
+void FrmVincite::buildControls()
+{
+    setWindowTitle(QStringLiteral("..:: Gestione Vincite ::.."));
+    Toolbar1 = named(new QToolBar(this), "Toolbar1");
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(32, 32));
+    for (const Pulsante& p : kPulsanti) {
+        QAction* action = Toolbar1->addAction(platform::ui::suiteIcon(p.icon), QString::fromUtf8(p.caption));
+        const QString key = QString::fromLatin1(p.key);
+        action->setObjectName(key);
+        action->setData(key);
+        action->setToolTip(p.tooltip ? QString::fromUtf8(p.tooltip) : QString());
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+
+    ListaTiket = named(new QTreeWidget(this), "ListaTiket");
+    ListaTiket->setRootIsDecorated(false);
+    ListaTiket->setUniformRowHeights(true);
+    ListaTiket->setAlternatingRowColors(true);
+    ListaTiket->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListaTiket->setAllColumnsShowFocus(true);
+    connect(ListaTiket, &QTreeWidget::itemDoubleClicked, this, [this] { ListaTiket_DblClick(); });
+
+    prgBar = named(new QProgressBar(this), "prgBar");
+    prgBar->setTextVisible(false);
+    prgBar->hide();
+    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar1);
+    layout->addWidget(ListaTiket, 1);
+    layout->addWidget(prgBar);
+    layout->addWidget(StatusBar1);
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &FrmVincite::Timer1_Timer);
+}
+
+void FrmVincite::Form_Load()
+{
+    setWindowTitle(windowTitle()
+                   + QStringLiteral("   Ver %1.%2.%3").arg(BRX_VERSION_MAJOR).arg(BRX_VERSION_MINOR).arg(BRX_VERSION_PATCH));
+    resize(twips(12000), twips(7200));
+    platform::ui::centreOnScreen(this);
+    // The screen's size also where no window manager maximises it.
+    if (const QScreen* schermo = screen())
+        setGeometry(schermo->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    QStringList headers;
+    for (const Colonna& c : kColonne)
+        headers << QString::fromLatin1(c.header);
+    ListaTiket->setHeaderLabels(headers);
+    for (int i = 0; i < ListaTiket->columnCount(); ++i) {
+        ListaTiket->setColumnWidth(i, twips(kColonne[i].width));
+        if (kColonne[i].right)
+            ListaTiket->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    // The id stays in every row for opening the winning; the operator never needs it.
+    ListaTiket->setColumnHidden(ColId, true);
+    Timer1->start();
+}
+
+void FrmVincite::Timer1_Timer()
+{
+    Timer1->stop();
+    CaricaLista();
+}
+
+void FrmVincite::CaricaLista()
+{
+    ListaTiket->clear();
+    QList<QTreeWidgetItem*> righe;
+    try {
+        platform::db::Statement lista = Q::listaVincite(m_host);
+        while (righe.size() < kMassimoRighe && lista.next()) {
+            auto* riga = new QTreeWidgetItem;
+            riga->setText(ColData, platform::text::italianDateText(lista.value(Q::DataOperazione, Date, 0))
+                                        + QLatin1Char(' '));
+            riga->setText(ColTiket, testo(lista.value(Q::IdTiket)));
+            riga->setText(ColBeneficiario, beneficiario(lista.value(Q::Cognome), lista.value(Q::Nome)));
+            riga->setText(ColVincita, importo(lista.value(Q::Vincita, Currency, 4)));
+            riga->setText(ColAddizionale, importo(lista.value(Q::Detrazione, Currency, 4)));
+            riga->setText(ColNetto, importo(lista.value(Q::Valore, Currency, 4)));
+            riga->setText(ColTipoPagamento, testo(lista.value(Q::TipoPagamento)));
+            riga->setText(ColId, testo(lista.value(Q::Id)));
+            riga->setText(ColInviata, si(lista.value(Q::Inviato, Boolean, 0)));
+            riga->setText(ColSincronizzato, si(lista.value(Q::Sincronizzato, Boolean, 0)));
+            for (int c : {ColVincita, ColAddizionale, ColNetto})
+                riga->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+            righe.append(riga);
+        }
+    } catch (const platform::Error& e) {
+        ListaTiket->addTopLevelItems(righe);
+        platform::ui::MsgBox(erroreTesto(e), Button::Ok, Icon::Critical, frame::valori().titolo, {}, this);
+        return;
+    }
+    ListaTiket->addTopLevelItems(righe);
+}
+
+void FrmVincite::Toolbar1_ButtonClick(const QString& key)
+{
+    const auto is = [&key](const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("Chiudi"))
+        close();
+    else if (is("clienti"))
+        ApriClienti();
+    else if (is("Aggiorna"))
+        CaricaLista();
+    else if (is("Nuovo"))
+        NuovaVincita();
+    else if (is("Export"))
+        EsportaExcel();
+}
+
+void FrmVincite::NuovaVincita() { apriVincita(QStringLiteral("0")); }
+
+void FrmVincite::ListaTiket_DblClick()
+{
+    const QTreeWidgetItem* scelta = ListaTiket->currentItem();
+    if (!scelta || !scelta->isSelected())
+        return;
+    apriVincita(scelta->text(ColId));
+}
+
+void FrmVincite::apriVincita(const QString& id)
+{
+    {
+        FrmVincita entry(m_host, this);
+        if (id != u"0") {
+            entry.LabId->setText(id);
+            entry.aggiornaVideo();
+        }
+        m_runEntry(entry);
+    }
+    CaricaLista();
+}
+
+void FrmVincite::ApriClienti()
+{
+    platform::launcher::LauncherContext context;
+    context.host = &m_host;
+    context.variant = platform::launcher::Variant::WinningsModule;
+    context.parent = this;
+    platform::launcher::EseguiComando(context, QStringLiteral("Anagrafica"), QStringLiteral("0"));
+}
+
+void FrmVincite::EsportaExcel()
+{
+    QList<QStringList> righe;
+    for (int i = 0; i < ListaTiket->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* riga = ListaTiket->topLevelItem(i);
+        QStringList celle;
+        for (int c = 0; c < ListaTiket->columnCount(); ++c)
+            celle << riga->text(c);
+        righe.append(celle);
+    }
+    QStringList headers;
+    for (const Colonna& c : kColonne)
+        headers << QString::fromLatin1(c.header);
+
+    prgBar->setRange(0, qMax(1, int(righe.size())));
+    prgBar->setValue(0);
+    prgBar->show();
+    const QString file = VinciteExcel::scrivi(m_host.percorso(), headers, righe, [this](int scritte) {
+        prgBar->setValue(scritte);
+    });
+    if (!file.isEmpty())
+        platform::ui::OpenDocument(file);
+}
+
+} // namespace torvincite

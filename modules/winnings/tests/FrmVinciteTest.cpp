@@ -1,0 +1,347 @@
+// The winnings list offscreen on the demo company's schema, on SQLite and on
+// the test MariaDB: the newest 501 winnings, the texts of a row, the entry form
+// opened fresh and the list loaded again, the customer registry through the
+// launcher, the spreadsheet export, and TorVincite created by its ProgID.
+#include "controls/searchfield/TorRicerca.h"
+#include "frame/LibraryValues.h"
+#include "modules/winnings/FrmVincita.h"
+#include "modules/winnings/FrmVincite.h"
+#include "platform/components/ComponentRegistry.h"
+#include "platform/db/BatchInsert.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Engine.h"
+#include "platform/plugin/ConfiguraInterface.h"
+#include "platform/report/tests/ReportTestSupport.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/ScriptedMessageService.h"
+#include "tests/support/FixtureHost.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/ToolRun.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using fixture::FixtureHost;
+using platform::db::Engine;
+using platform::ui::Button;
+using torvincite::FrmVincita;
+using torvincite::FrmVincite;
+using Db = FixtureHost::Db;
+
+namespace {
+
+class FrmVinciteTest : public TempDirTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        platform::settings::setUserSettingsFolder(path(QStringLiteral("settings")));
+        host = std::make_unique<FixtureHost>(path(QStringLiteral("sala")), GetParam());
+        host->setUser(QStringLiteral("mrossi"));
+        QDir(host->percorso()).mkpath(QStringLiteral("temp"));
+        QDir(host->percorso()).mkpath(QStringLiteral("Documenti"));
+        ASSERT_NO_THROW(host->layOutCompany(testSourceDir() + QStringLiteral("/installation/databases"),
+                                            QStringLiteral("database/Demo.mdb")));
+        reporttest::buildInto(testSourceDir() + QStringLiteral("/installation/databases"),
+                              QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + host->percorso()
+                                  + QStringLiteral("Parametri/Menu.mdb"),
+                              QStringLiteral("menu-schema"));
+        host->exec(Db::Ditta, QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome) VALUES (?, ?, ?)"),
+                   {QStringLiteral("1-7"), QStringLiteral("Neri"), QStringLiteral("Paolo")});
+        frame::LibraryValues& valori = frame::valori();
+        valori = frame::LibraryValues();
+        valori.Applicazione = host.get();
+        valori.titolo = QStringLiteral("TorVincite");
+        messages.emplace();
+    }
+
+    void TearDown() override
+    {
+        list.reset();
+        QList<QPointer<QWidget>> forms;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FrmVincite"))
+                forms.append(w);
+        qDeleteAll(forms);
+        frame::valori() = frame::LibraryValues();
+        messages.reset();
+        host.reset();
+    }
+
+    // Winnings: id, customer, date, ticket, payout, Inviato, Sincronizzato.
+    void addWinnings(const QList<QVariantList>& rows) const
+    {
+        platform::db::insertRows(host->database(Db::Ditta), QStringLiteral("ClientiTeste"),
+                                 {QStringLiteral("id"), QStringLiteral("CodCliente"), QStringLiteral("DataOperazione"),
+                                  QStringLiteral("IdTiket"), QStringLiteral("Vincita"), QStringLiteral("Detrazione"),
+                                  QStringLiteral("Valore"), QStringLiteral("TipoPagamento"), QStringLiteral("Inviato"),
+                                  QStringLiteral("Sincronizzato")},
+                                 rows);
+    }
+
+    // The list as the module's start loads it, filled as its timer's tick fills it.
+    FrmVincite& window()
+    {
+        list = std::make_unique<FrmVincite>(*host);
+        list->Timer1->stop();
+        list->Timer1_Timer();
+        return *list;
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int i = 0; i < list->ListaTiket->topLevelItemCount(); ++i)
+            texts << list->ListaTiket->topLevelItem(i)->text(c);
+        return texts;
+    }
+    QStringList row(int index) const
+    {
+        QStringList texts;
+        const QTreeWidgetItem* item = list->ListaTiket->topLevelItem(index);
+        for (int c = 0; item && c < list->ListaTiket->columnCount(); ++c)
+            texts << item->text(c);
+        return texts;
+    }
+
+    QVariant scalar(const QString& sql, const QVariantList& values = {}) const
+    {
+        return host->database(Db::Ditta).scalar(sql, values);
+    }
+    QString shown() const { return (*messages)->shownTexts().join(u'|'); }
+
+    static void leave(QWidget* field)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(field, &out);
+    }
+
+    std::unique_ptr<FixtureHost> host;
+    std::unique_ptr<FrmVincite> list;
+    std::optional<platform::ui::ScopedScriptedMessages> messages;
+};
+
+TEST_P(FrmVinciteTest, SixHundredWinningsShowTheNewest501HigherIdFirstOnADay)
+{
+    QList<QVariantList> rows;
+    // Two winnings a day, the oldest first; winning 1 is the newest of all.
+    for (int id = 1; id <= 600; ++id) {
+        const QDate day = id == 1 ? QDate(2026, 1, 1) : QDate(2024, 1, 1).addDays((id + 1) / 2);
+        rows.append({id, QStringLiteral("1-7"), QDateTime(day, QTime()), QStringLiteral("T%1").arg(id),
+                     QStringLiteral("1500.5"), QStringLiteral("0"), QStringLiteral("1500.5"), QStringLiteral("Assegno"),
+                     false, false});
+    }
+    addWinnings(rows);
+
+    window();
+    ASSERT_EQ(list->ListaTiket->topLevelItemCount(), FrmVincite::kMassimoRighe) << shown().toStdString();
+    const QStringList ids = column(torvincite::ColId);
+    EXPECT_EQ(ids.mid(0, 4), (QStringList{"1", "600", "599", "598"}));
+    // 600 down to 101: the last one shown is 101, the next older would be 100.
+    EXPECT_EQ(ids.last(), QStringLiteral("101"));
+    EXPECT_EQ(row(1), (QStringList{QDate(2024, 1, 1).addDays(300).toString(QStringLiteral("dd/MM/yyyy ")), "T600",
+                                   "Neri Paolo", "1500,5", "0", "1500,5", "Assegno", "600", "", ""}));
+    EXPECT_EQ(row(0).first(), QStringLiteral("01/01/2026 "));
+    EXPECT_TRUE(list->ListaTiket->isColumnHidden(torvincite::ColId));
+    EXPECT_EQ(list->ListaTiket->headerItem()->text(torvincite::ColId), QStringLiteral("id"));
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << shown().toStdString();
+}
+
+TEST_P(FrmVinciteTest, DeletedCustomerNullsAndFlags)
+{
+    addWinnings({{1, QStringLiteral("1-99"), QDateTime(QDate(2025, 3, 4), QTime()), QVariant(), QVariant(), QVariant(),
+                  QVariant(), QVariant(), true, QVariant()},
+                 {2, QStringLiteral("1-7"), QVariant(), QStringLiteral("T2"), QStringLiteral("12"), QStringLiteral("0.25"),
+                  QStringLiteral("11.75"), QStringLiteral("Contanti"), QVariant(), true}});
+    window();
+    ASSERT_EQ(list->ListaTiket->topLevelItemCount(), 2) << shown().toStdString();
+    // The winning with a date comes before the one without.
+    EXPECT_EQ(row(0), (QStringList{"04/03/2025 ", "", "", "0", "0", "0", "", "1", "Si", ""}));
+    EXPECT_EQ(row(1), (QStringList{" ", "T2", "Neri Paolo", "12", "0,25", "11,75", "Contanti", "2", "", "Si"}));
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << shown().toStdString();
+}
+
+TEST_P(FrmVinciteTest, EmptyTableShowsNoRowAndNoBox)
+{
+    window();
+    EXPECT_EQ(list->ListaTiket->topLevelItemCount(), 0);
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << shown().toStdString();
+    EXPECT_TRUE(list->windowTitle().startsWith(QStringLiteral("..:: Gestione Vincite ::..   Ver ")))
+        << list->windowTitle().toStdString();
+    QStringList captions;
+    for (QAction* a : list->Toolbar1->actions())
+        captions << a->text() + u'=' + a->data().toString() + u'=' + a->toolTip();
+    EXPECT_EQ(captions, (QStringList{"Inserisci nuova vincita=Nuovo=", "Aggiorna=Aggiorna=",
+                                     "Clienti=Clienti=Scheda identificativa del cliente", "Chiudi=Chiudi="}));
+}
+
+TEST_P(FrmVinciteTest, AFailingReadShowsItsErrorAndKeepsTheWindow)
+{
+    window();
+    host->exec(Db::Ditta, QStringLiteral("DROP TABLE Clienti"));
+    (*messages)->clear();
+    list->Toolbar1_ButtonClick(QStringLiteral("aggiorna"));
+    ASSERT_EQ((*messages)->shown().size(), 1);
+    const auto& box = (*messages)->shown().first().message;
+    EXPECT_EQ(box.title, QStringLiteral("TorVincite"));
+    EXPECT_EQ(box.icon, platform::ui::Icon::Critical);
+    EXPECT_EQ(list->ListaTiket->topLevelItemCount(), 0);
+}
+
+TEST_P(FrmVinciteTest, NewWinningThenDoubleClickEditAndCloseShowTheChange)
+{
+    window();
+    QStringList entries;
+    list->setEntryRunner([&](FrmVincita& entry) {
+        entries << entry.LabId->text();
+        if (entry.LabId->text() == u"0") {
+            entry.txeCliente->setText(QStringLiteral("1-7"));
+            entry.txtTiket->setText(QStringLiteral("TK-NUOVO"));
+            entry.txtDataOperazione->setDate(QDate(2025, 6, 10));
+            entry.txtValore->setText(QStringLiteral("1500"));
+            leave(entry.txtValore);
+        } else {
+            EXPECT_EQ(entry.txtTiket->text(), QStringLiteral("TK-NUOVO"));
+            entry.txtTiket->setText(QStringLiteral("TK-CAMBIATO"));
+        }
+        (*messages)->answerBox(Button::Yes);
+        entry.CmdSalva->click();
+    });
+    list->Toolbar1_ButtonClick(QStringLiteral("NUOVO"));
+    ASSERT_EQ(list->ListaTiket->topLevelItemCount(), 1) << shown().toStdString();
+    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColTiket), QStringLiteral("TK-NUOVO"));
+    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColVincita), QStringLiteral("1500"));
+
+    // No row selected: nothing opens.
+    list->ListaTiket->clearSelection();
+    list->ListaTiket_DblClick();
+    EXPECT_EQ(entries, QStringList{"0"});
+
+    list->ListaTiket->setCurrentItem(list->ListaTiket->topLevelItem(0));
+    list->ListaTiket_DblClick();
+    const QString id = scalar(QStringLiteral("select id from ClientiTeste")).toString();
+    EXPECT_EQ(entries, (QStringList{"0", id}));
+    ASSERT_EQ(list->ListaTiket->topLevelItemCount(), 1);
+    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColTiket), QStringLiteral("TK-CAMBIATO"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste")).toInt(), 1);
+}
+
+TEST_P(FrmVinciteTest, ClientiIgnoringCaseOpensTheRegistryThroughTheLauncher)
+{
+    const QString bin = host->percorso() + QStringLiteral("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString library = bin + QStringLiteral("/LauncherTestPlugin.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRX_TEST_PLUGIN), library));
+    platform::components::ComponentRegistry(bin).add({QStringLiteral("LauncherTestPlugin.Configura")}, library);
+    host->exec(Db::Menu, QStringLiteral("INSERT INTO estensioni (codice, esecuzione, programma, codicestampe, "
+                                        "codiceesportazioni) VALUES ('Anagrafica', 1, 'LauncherTestPlugin.Configura', "
+                                        "'Anagrafica', 'Anagrafica')"));
+    const QString log = path(QStringLiteral("plugin.txt"));
+    const ScopedEnv pluginLog("BRX_TESTPLUGIN_LOG", log);
+
+    window();
+    list->Toolbar1_ButtonClick(QStringLiteral("clienti"));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << shown().toStdString();
+    const QStringList calls = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(calls, (QStringList{"CodiceStampa=Anagrafica", "CodiceEsportazione=Anagrafica", "Codice=0", "Parametri=",
+                                  "Applicazione=mrossi", "Start"}));
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << shown().toStdString();
+}
+
+TEST_P(FrmVinciteTest, ExportWritesTheListIntoTheSpreadsheetAndOpensIt)
+{
+    addWinnings({{1, QStringLiteral("1-7"), QDateTime(QDate(2025, 3, 4), QTime()), QStringLiteral("00123"),
+                  QStringLiteral("1500.5"), QStringLiteral("0"), QStringLiteral("1500.5"), QStringLiteral("Assegno"),
+                  true, false}});
+    window();
+    const QString stale = host->percorso() + QStringLiteral("Documenti/EsportazioneAss.xlsx");
+    QFile old(stale);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("vecchio");
+    old.close();
+
+    list->Toolbar1_ButtonClick(QStringLiteral("Export"));
+    const auto& items = (*messages)->shown();
+    ASSERT_EQ(items.size(), 1) << shown().toStdString();
+    EXPECT_EQ(items.first().kind, platform::ui::ShownItem::Document);
+    EXPECT_EQ(QFileInfo(items.first().target).canonicalFilePath(), QFileInfo(stale).canonicalFilePath());
+    EXPECT_EQ(list->prgBar->value(), 1);
+
+    const ToolRun strings = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), stale, QStringLiteral("xl/sharedStrings.xml")});
+    ASSERT_EQ(strings.exitCode, 0) << strings.err.toStdString();
+    const QString text = QString::fromUtf8(strings.out);
+    for (const char* expected : {"Esportazione Tiket ", "Beneficiario", "00123", "Neri Paolo", "Assegno", "Si"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+    const ToolRun sheet = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), stale, QStringLiteral("xl/worksheets/sheet1.xml")});
+    const QString cells = QString::fromUtf8(sheet.out);
+    EXPECT_TRUE(cells.contains(QStringLiteral("<v>1500.5</v>"))) << cells.toStdString();
+    // 4 March 2025 as a spreadsheet day number
+    EXPECT_TRUE(cells.contains(QStringLiteral("<v>45720</v>"))) << cells.toStdString();
+}
+
+TEST_P(FrmVinciteTest, TorVinciteByItsProgIdOpensTheListForVincite)
+{
+    const QString bin = host->percorso() + QStringLiteral("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString library = bin + QStringLiteral("/TorVincite.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TORVINCITE_LIBRARY), library));
+    host->exec(Db::Ditta, QStringLiteral("INSERT INTO operatori (CodiceUtente, Password) VALUES ('mrossi', 'x')"));
+    addWinnings({{1, QStringLiteral("1-7"), QDateTime(QDate(2025, 3, 4), QTime()), QStringLiteral("T1"),
+                  QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("Contanti"), false,
+                  false}});
+    platform::components::ComponentRegistry registry(bin);
+    registry.add({QStringLiteral("TorVincite.Configura")}, library);
+    platform::plugin::ConfiguraInterface* configura = nullptr;
+    const auto object = registry.create<platform::plugin::ConfiguraInterface>(QStringLiteral("TorVincite.Configura"),
+                                                                              configura);
+    ASSERT_TRUE(configura);
+    EXPECT_EQ(configura->Ver(), QStringLiteral("1.000.000"));
+    configura->setCodiceStampa(QStringLiteral("vincite"));
+    configura->setCodiceEsportazione(QStringLiteral("Vincite"));
+    configura->setApplicazione(host.get());
+    configura->Start();
+
+    QWidget* shownList = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmVincite") && w->isVisible())
+            shownList = w;
+    ASSERT_NE(shownList, nullptr) << shown().toStdString();
+    EXPECT_EQ(shownList->windowTitle(), QStringLiteral("..:: Gestione Vincite ::..   Ver 1.0.0"));
+    EXPECT_TRUE(shownList->windowState() & Qt::WindowMaximized);
+    auto* rows = shownList->findChild<QTreeWidget*>(QStringLiteral("ListaTiket"));
+    ASSERT_NE(rows, nullptr);
+    // Filled at the timer's first tick, once the window is on screen.
+    EXPECT_EQ(rows->topLevelItemCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->topLevelItemCount() == 1; }, 5000));
+    EXPECT_EQ(rows->topLevelItem(0)->text(torvincite::ColTiket), QStringLiteral("T1"));
+
+    configura->setCodiceStampa(QStringLiteral("Vincite "));
+    shownList->close();
+    configura->Start();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("FrmVincite") && w->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FrmVinciteTest, ::testing::Values(Engine::Access, Engine::MySql),
+                         [](const auto& test) { return std::string(test.param == Engine::MySql ? "MariaDB" : "SQLite"); });
+
+} // namespace

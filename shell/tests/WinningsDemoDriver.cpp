@@ -1,0 +1,243 @@
+// Drives a winning through the real session on an installation, under a
+// display, as the operator enters one: logs in, opens "&Inserimento vincita",
+// photographs the list, enters a new winning for the demo customer 1-1 with
+// 1500, photographs the form, saves it answering Yes, then reports the list's
+// first row and the main window's "Ultima vincita:" after its next refresh, and
+// closes the program. Every other box answers its default; what was shown is
+// logged beside the screenshots.
+//   winnings_session_demo <program folder> <screenshot folder>
+// Writes <folder>/vincite-list.png, vincite-form.png, vincite-saved.png and
+// prints "title: ...", "first row: a|b|...", "LabVincita: ..." on stdout.
+#include "platform/process/Process.h"
+#include "platform/ui/ProgramStart.h"
+#include "platform/ui/ScriptedMessageService.h"
+#include "shell/src/FrmMainMenu.h"
+#include "shell/src/MainVarello.h"
+#include "shell/src/ProgramState.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+namespace {
+
+QWidget* visibleWindow(const char* name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String(name) && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+void takeScreenshot(const QString& file)
+{
+    const int code = platform::process::runAndWait(QStringLiteral("/usr/bin/import"),
+                                                   {QStringLiteral("-window"), QStringLiteral("root"), file}, 60000);
+    if (code != 0)
+        std::fprintf(stderr, "winnings_session_demo: import ended with %d\n", code);
+}
+
+void report(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// The operator's steps, one after the other: each is polled until it reports
+// that it is done. A step that opens a modal window starts it from a fresh
+// event, so the steps after it run inside the window's loop.
+struct Step {
+    const char* name;
+    std::function<bool()> run;
+};
+
+class Script : public QObject {
+public:
+    explicit Script(QList<Step> steps) : m_steps(std::move(steps))
+    {
+        m_timer.setInterval(200);
+        connect(&m_timer, &QTimer::timeout, this, &Script::tick);
+        m_timer.start();
+    }
+
+private:
+    void tick()
+    {
+        if (m_running || m_next >= m_steps.size())
+            return;
+        m_running = true;
+        const Step& step = m_steps.at(m_next);
+        if (step.run()) {
+            std::fprintf(stderr, "winnings_session_demo: %s\n", step.name);
+            ++m_next;
+        }
+        m_running = false;
+    }
+
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+    bool m_running = false;
+    QTimer m_timer;
+};
+
+// True once `ms` milliseconds passed since the first call with this timer.
+bool after(std::optional<QDeadlineTimer>& since, int ms)
+{
+    if (!since)
+        since = QDeadlineTimer(ms);
+    return since->hasExpired();
+}
+
+QString rowText(const QTreeWidgetItem* item)
+{
+    QStringList texts;
+    for (int c = 0; item && c < item->columnCount(); ++c)
+        texts << item->text(c);
+    return texts.join(u'|');
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varello"));
+    platform::ui::startProgram(app);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: winnings_session_demo <program folder> <screenshot folder>\n");
+        return 2;
+    }
+    const QString folder = args.at(1);
+    const QString shots = args.at(2) + u'/';
+
+    platform::ui::setDefaultTitle(QStringLiteral("Varello"));
+    auto owned = std::make_unique<platform::ui::ScriptedMessageService>();
+    platform::ui::ScriptedMessageService* boxes = owned.get();
+    boxes->setLogFile(shots + QStringLiteral("boxes.txt"));
+    platform::ui::setService(std::move(owned));
+
+    // Nothing may hang a test run.
+    QTimer::singleShot(150000, [] {
+        std::fprintf(stderr, "winnings_session_demo: timed out\n");
+        std::_Exit(4);
+    });
+
+    QPointer<varello::FrmMainMenu> main;
+    QPointer<QWidget> list;
+    QPointer<QWidget> entry;
+    std::optional<QDeadlineTimer> listShown, loginFilled, formFilled;
+
+    const QList<Step> steps{
+        {"login", [&] {
+             QWidget* login = visibleWindow("frmLogin");
+             if (!login)
+                 return false;
+             if (!loginFilled) {
+                 auto* users = login->findChild<QComboBox*>(QStringLiteral("txtUserName"));
+                 auto* companies = login->findChild<QComboBox*>(QStringLiteral("CmbAzienda"));
+                 users->setCurrentIndex(users->findText(QStringLiteral("ADMIN")));
+                 companies->setCurrentIndex(companies->findText(QStringLiteral("DEMO")));
+                 login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
+             }
+             // Let the filled window be painted before OK.
+             if (!after(loginFilled, 500))
+                 return false;
+             login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+             return true;
+         }},
+        {"main window", [&] {
+             main = qobject_cast<varello::FrmMainMenu*>(visibleWindow("FrmMainMenu"));
+             auto* label = main ? main->findChild<QLabel*>(QStringLiteral("LabOperatore")) : nullptr;
+             if (!label || label->text() != u"ADMIN")
+                 return false;
+             main->findChild<QAbstractButton*>(QStringLiteral("CmdVincita"))->click();
+             return true;
+         }},
+        {"winnings list", [&] {
+             list = visibleWindow("FrmVincite");
+             // the list is filled at its timer's first tick
+             if (!list || !after(listShown, 1000))
+                 return false;
+             report(QStringLiteral("title: ") + list->windowTitle());
+             takeScreenshot(shots + QStringLiteral("vincite-list.png"));
+             return true;
+         }},
+        {"new winning", [&] {
+             QAction* nuovo = list ? list->findChild<QAction*>(QStringLiteral("Nuovo")) : nullptr;
+             if (!nuovo)
+                 return false;
+             QTimer::singleShot(0, nuovo, &QAction::trigger);
+             return true;
+         }},
+        {"customer", [&] {
+             entry = QApplication::activeModalWidget();
+             if (!entry || entry->objectName() != u"FrmVincita")
+                 return false;
+             auto* cliente = entry->findChild<QLineEdit*>(QStringLiteral("TxtRisultato"));
+             cliente->setFocus();
+             QTest::keyClicks(cliente, QStringLiteral("1-1"));
+             QTest::keyClick(cliente, Qt::Key_Return);
+             return true;
+         }},
+        {"amount", [&] {
+             auto* iban = entry ? entry->findChild<QLineEdit*>(QStringLiteral("txtIban")) : nullptr;
+             if (!iban || iban->text().isEmpty())
+                 return false;
+             auto* valore = entry->findChild<QLineEdit*>(QStringLiteral("txtValore"));
+             valore->setText(QStringLiteral("1500"));
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+             QCoreApplication::sendEvent(valore, &out);
+             return true;
+         }},
+        {"form shot", [&] {
+             if (!after(formFilled, 700))
+                 return false;
+             takeScreenshot(shots + QStringLiteral("vincite-form.png"));
+             return true;
+         }},
+        // The declaration print comes here, on the filled form.
+        {"save", [&] {
+             boxes->answerBox(platform::ui::Button::Yes);
+             QTimer::singleShot(0, entry->findChild<QPushButton*>(QStringLiteral("CmdSalva")), &QPushButton::click);
+             return true;
+         }},
+        {"saved", [&] {
+             auto* rows = list ? list->findChild<QTreeWidget*>(QStringLiteral("ListaTiket")) : nullptr;
+             if (entry || QApplication::activeModalWidget() || !rows || rows->topLevelItemCount() == 0)
+                 return false;
+             report(QStringLiteral("first row: ") + rowText(rows->topLevelItem(0)));
+             main->AggiornaDati();
+             report(QStringLiteral("LabVincita: ") + main->findChild<QLabel*>(QStringLiteral("LabVincita"))->text());
+             list->raise();
+             QCoreApplication::processEvents();
+             takeScreenshot(shots + QStringLiteral("vincite-saved.png"));
+             list->close();
+             main->MenuChiudi_Click();
+             return true;
+         }},
+    };
+    Script script(steps);
+
+    varello::ProgramState state;
+    if (!varello::Main(state, {}, folder + QStringLiteral("/bin")))
+        return 3;
+    return QApplication::exec();
+}

@@ -1,0 +1,66 @@
+// A winning through the real programs on a copy of the build's installation,
+// under Xvfb: the demo operator's login, "&Inserimento vincita" through the
+// menu row to the winnings plug-in, a new winning of 1500 for the demo customer
+// saved from the entry form, the list and the main window showing it.
+#include "shell/tests/SessionFixture.h"
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ToolRun.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(copyTree(testBinDir(), bin));
+    ASSERT_NO_FATAL_FAILURE(copyTree(testInstallationDir() + QStringLiteral("/bin"), bin));
+
+    const QByteArray shotsEnv = qgetenv("BRX_SHOTS_DIR");
+    const QString shots = shotsEnv.isEmpty() ? path(QStringLiteral("shots")) : QString::fromLocal8Bit(shotsEnv);
+    QDir().mkpath(shots);
+    const QStringList pictures{QStringLiteral("vincite-list.png"), QStringLiteral("vincite-form.png"),
+                               QStringLiteral("vincite-saved.png")};
+    for (const QString& picture : pictures)
+        QFile::remove(shots + u'/' + picture);
+
+    const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
+    const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
+    const ToolRun run = runTool(QStringLiteral("/usr/bin/xvfb-run"),
+                                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                                 QStringLiteral(BRX_WINNINGS_DEMO), folder, shots});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+
+    EXPECT_TRUE(lines.contains(QStringLiteral("title: ..:: Gestione Vincite ::..   Ver 1.0.0")))
+        << lines.join(u'\n').toStdString();
+
+    auto company = demo();
+    ASSERT_EQ(company->scalar(QStringLiteral("select count(*) from ClientiTeste")).toInt(), 1);
+    const QString id = company->scalar(QStringLiteral("select id from ClientiTeste")).toString();
+    EXPECT_EQ(company->scalar(QStringLiteral("select CodCliente from ClientiTeste")).toString(), QStringLiteral("1-1"));
+    EXPECT_EQ(company->scalar(QStringLiteral("select ValoreOperazione from ClientiTeste")).toString(),
+              QStringLiteral("millecinquecento/00"));
+    EXPECT_EQ(company->scalar(QStringLiteral("select idoperatore from ClientiTeste")).toString(), QStringLiteral("ADMIN"));
+
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("first row: ") + today + QStringLiteral(" ||Rossi Mario|1500|0|1500|Assegno|")
+                               + id + QStringLiteral("||")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("LabVincita: € 1500 il ") + today)) << lines.join(u'\n').toStdString();
+
+    for (const QString& picture : pictures) {
+        const QImage image(shots + u'/' + picture);
+        EXPECT_EQ(image.width(), 1280) << picture.toStdString();
+    }
+    QFile log(shots + QStringLiteral("/boxes.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString shown = QString::fromUtf8(log.readAll());
+    EXPECT_FALSE(shown.contains(QLatin1String("errore"), Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1String("non disponibile"), Qt::CaseInsensitive)) << shown.toStdString();
+}
+
+} // namespace
