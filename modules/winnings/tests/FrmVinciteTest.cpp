@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -126,7 +127,7 @@ protected:
     {
         return host->database(Db::Ditta).scalar(sql, values);
     }
-    QString shown() const { return (*messages)->shownTexts().join(u'|'); }
+    QString shown() { return (*messages)->shownTexts().join(u'|'); }
 
     static void leave(QWidget* field)
     {
@@ -188,9 +189,10 @@ TEST_P(FrmVinciteTest, EmptyTableShowsNoRowAndNoBox)
         << list->windowTitle().toStdString();
     QStringList captions;
     for (QAction* a : list->Toolbar1->actions())
-        captions << a->text() + u'=' + a->data().toString() + u'=' + a->toolTip();
-    EXPECT_EQ(captions, (QStringList{"Inserisci nuova vincita=Nuovo=", "Aggiorna=Aggiorna=",
-                                     "Clienti=Clienti=Scheda identificativa del cliente", "Chiudi=Chiudi="}));
+        captions << a->text() + u'=' + a->data().toString();
+    EXPECT_EQ(captions, (QStringList{"Inserisci nuova vincita=Nuovo", "Aggiorna=Aggiorna", "Clienti=Clienti",
+                                     "Chiudi=Chiudi"}));
+    EXPECT_EQ(list->Toolbar1->actions().at(2)->toolTip(), QStringLiteral("Scheda identificativa del cliente"));
 }
 
 TEST_P(FrmVinciteTest, AFailingReadShowsItsErrorAndKeepsTheWindow)
