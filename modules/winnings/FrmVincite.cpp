@@ -166,8 +166,11 @@ void FrmVincite::Form_Load()
     for (const Colonna& c : kColonne)
         headers << QString::fromLatin1(c.header);
     ListaTiket->setHeaderLabels(headers);
+    const QFontMetrics metrica = ListaTiket->header()->fontMetrics();
     for (int i = 0; i < ListaTiket->columnCount(); ++i) {
-        ListaTiket->setColumnWidth(i, twips(kColonne[i].width));
+        // the original widths, or the header's own text where this font needs more
+        const int titolo = metrica.horizontalAdvance(headers.at(i)) + 2 * metrica.averageCharWidth();
+        ListaTiket->setColumnWidth(i, qMax(twips(kColonne[i].width), titolo));
         if (kColonne[i].right)
             ListaTiket->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -6,8 +6,8 @@
 // The operator is ADMIN unless named. Each button named after it is then
 // clicked in turn on the main window; a window it opens is photographed into
 // <screenshot>-<button>.png and closed.
-#include "platform/process/Process.h"
 #include "platform/ui/ScriptedMessageService.h"
+#include "shell/tests/DriverParts.h"
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/MainVarello.h"
 #include "shell/src/ProgramState.h"
@@ -29,22 +29,9 @@
 
 namespace {
 
-template <typename T>
-T* visibleWindow(const char* name)
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String(name) && window->isVisible())
-            return qobject_cast<T*>(window);
-    }
-    return nullptr;
-}
-
 void takeScreenshot(const QString& file)
 {
-    const int code = platform::process::runAndWait(QStringLiteral("/usr/bin/import"),
-                                                   {QStringLiteral("-window"), QStringLiteral("root"), file}, 60000);
-    if (code != 0)
-        std::fprintf(stderr, "varello_session_demo: import ended with %d\n", code);
+    drivertest::takeScreenshot(file, "varello_session_demo");
 }
 
 // Clicks the first button, photographs and closes the window it opened, goes on
@@ -113,7 +100,7 @@ int main(int argc, char** argv)
     driver.setInterval(250);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (!loginSent) {
-            if (auto* login = visibleWindow<varello::frmLogin>("frmLogin")) {
+            if (auto* login = drivertest::visibleWindow<varello::frmLogin>("frmLogin")) {
                 loginSent = true;
                 auto* users = login->findChild<QComboBox*>(QStringLiteral("txtUserName"));
                 auto* companies = login->findChild<QComboBox*>(QStringLiteral("CmbAzienda"));
@@ -125,7 +112,7 @@ int main(int argc, char** argv)
             }
             return;
         }
-        auto* main = visibleWindow<varello::FrmMainMenu>("FrmMainMenu");
+        auto* main = drivertest::visibleWindow<varello::FrmMainMenu>("FrmMainMenu");
         if (shotTaken || !main)
             return;
         auto* label = main->findChild<QLabel*>(QStringLiteral("LabOperatore"));

@@ -1,19 +1,19 @@
 // Drives a winning through the real session on an installation, under a
 // display, as the operator enters one: logs in, opens "&Inserimento vincita",
 // photographs the list, enters a new winning for the demo customer 1-1 with
-// 1500, photographs the form, saves it answering Yes, then reports the list's
+// 1500 (typing its surname), photographs the form, saves it answering Yes, then reports the list's
 // first row and the main window's "Ultima vincita:" after its next refresh, and
 // closes the program. Every other box answers its default; what was shown is
 // logged beside the screenshots.
 //   winnings_session_demo <program folder> <screenshot folder>
 // Writes <folder>/vincite-list.png, vincite-form.png, vincite-saved.png and
 // prints "title: ...", "first row: a|b|...", "LabVincita: ..." on stdout.
-#include "platform/process/Process.h"
 #include "platform/ui/ProgramStart.h"
 #include "platform/ui/ScriptedMessageService.h"
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/MainVarello.h"
 #include "shell/src/ProgramState.h"
+#include "shell/tests/DriverParts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,21 +37,11 @@
 
 namespace {
 
-QWidget* visibleWindow(const char* name)
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String(name) && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
+using drivertest::visibleWindow;
 
 void takeScreenshot(const QString& file)
 {
-    const int code = platform::process::runAndWait(QStringLiteral("/usr/bin/import"),
-                                                   {QStringLiteral("-window"), QStringLiteral("root"), file}, 60000);
-    if (code != 0)
-        std::fprintf(stderr, "winnings_session_demo: import ended with %d\n", code);
+    drivertest::takeScreenshot(file, "winnings_session_demo");
 }
 
 void report(const QString& line)
@@ -193,8 +183,10 @@ int main(int argc, char** argv)
                  return false;
              auto* cliente = entry->findChild<QLineEdit*>(QStringLiteral("TxtRisultato"));
              cliente->setFocus();
-             QTest::keyClicks(cliente, QStringLiteral("1-1"));
-             QTest::keyClick(cliente, Qt::Key_Return);
+             // the demo customer 1-1 by the surname: the one match is taken
+             QTest::keyClicks(cliente, QStringLiteral("Rossi"));
+             // a search window it might open would not hold up the steps
+             QTimer::singleShot(0, cliente, [cliente] { QTest::keyClick(cliente, Qt::Key_Return); });
              return true;
          }},
         {"amount", [&] {

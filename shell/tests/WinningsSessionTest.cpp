@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 
 namespace {
 
@@ -29,6 +30,8 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
 
     const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
     const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
+    // the main window's labels follow the workstation's regional format
+    const ScopedEnv locale("LC_ALL", "C.UTF-8");
     const ToolRun run = runTool(QStringLiteral("/usr/bin/xvfb-run"),
                                 {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
                                  QStringLiteral(BRX_WINNINGS_DEMO), folder, shots});
@@ -50,7 +53,9 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
     EXPECT_TRUE(lines.contains(QStringLiteral("first row: ") + today + QStringLiteral(" ||Rossi Mario|1500|0|1500|Assegno|")
                                + id + QStringLiteral("||")))
         << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("LabVincita: € 1500 il ") + today)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("LabVincita: € 1500 il ")
+                               + QLocale::c().toString(QDate::currentDate(), QLocale::ShortFormat)))
+        << lines.join(u'\n').toStdString();
 
     for (const QString& picture : pictures) {
         const QImage image(shots + u'/' + picture);
