@@ -86,6 +86,8 @@ void FrmUtilityDatabase::buildForm()
         auto* layout = new QVBoxLayout(box);
         layout->addWidget(wrappedLabel(description, labelName, box));
         auto* prosegui = named(new QPushButton(QStringLiteral("Prosegui"), box), buttonName);
+        // Enter in the name box must not run a utility.
+        prosegui->setAutoDefault(false);
         connect(prosegui, &QPushButton::clicked, this, handler);
         grid->addWidget(box, frames / 2, frames % 2);
         ++frames;
@@ -159,7 +161,7 @@ void FrmUtilityDatabase::buildForm()
     grid->addWidget(Bar1, (frames + 1) / 2, 0, 1, 2);
     for (int column = 0; column < 2; ++column)
         grid->setColumnStretch(column, 1);
-    resize(860, 720);
+    resize(800, sizeHint().height());
 }
 
 void FrmUtilityDatabase::Form_Load()
