@@ -526,7 +526,7 @@ void FrmAmministra::MenuStrumentiUtilityDB_Click()
         {}, this);
     if (!typed || !isUtilityAccessCode(m_state.PercorsoProgramma, QDate::currentDate(), *typed))
         return;
-    FrmUtilityDatabase utility(m_state, this);
+    FrmUtilityDatabase utility(m_state, [this] { caricaDati(); }, this);
     utility.exec();
 }
 

@@ -1,8 +1,11 @@
 // Runs the console on an installation under a display as a user would: the
 // login window's start-up, the login of ADMIN to DEMO, the console window with
-// its tree and sessions view; then a screenshot of the screen and the end.
-//   amministrazione_shots <program folder> <picture.png>
+// its tree and sessions view (with "utility": DEMO's view and the utilities
+// window over it); then a screenshot of the screen and the end.
+//   amministrazione_shots <program folder> <picture.png> [utility]
+#include "console/src/FrmAmministra.h"
 #include "console/src/FrmAmministrazione.h"
+#include "console/src/FrmUtilityDatabase.h"
 #include "console/src/ProgramState.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramStart.h"
@@ -15,14 +18,16 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && qstrcmp(argv[3], "utility") == 0))
         return 100;
+    const bool utility = argc == 4;
     QApplication::setApplicationName(QStringLiteral("Amministrazione"));
     platform::ui::startProgram(app);
     platform::ui::setDefaultTitle(QStringLiteral("Amministrazione"));
@@ -56,7 +61,17 @@ int main(int argc, char** argv)
                     console = window;
             if (!console)
                 std::_Exit(2);
-            console->findChild<QTreeWidget*>(QStringLiteral("TreeOperazioni"))->expandAll();
+            auto* tree = console->findChild<QTreeWidget*>(QStringLiteral("TreeOperazioni"));
+            tree->expandAll();
+            if (utility) {
+                auto* frm = qobject_cast<amministrazione::FrmAmministra*>(console);
+                for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                    if ((*it)->data(0, amministrazione::kKeyRole).toString() == QLatin1String("Aziende:DEMO"))
+                        frm->TreeOperazioni_NodeClick(*it);
+                }
+                auto* form = new amministrazione::FrmUtilityDatabase(state, {}, console);
+                form->show();
+            }
         } else if (step == 12) {
             const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
             if (!picture.save(shot))

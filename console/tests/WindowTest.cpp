@@ -297,6 +297,9 @@ TEST_F(ConsoleWindowTest, ANarrowWindowGoesBackTo3000Twips)
 TEST_F(ConsoleWindowTest, OnlyTheDaysCodeOpensTheUtilities)
 {
     ASSERT_TRUE(openConsole());
+    // The entry is there while a company view is up to date: the window works on that company.
+    window->TreeOperazioni_NodeClick(node(QStringLiteral("Aziende:DEMO")));
+    boxes->clear();
     const std::optional<QString> code = amministrazione::utilityAccessCode(folder, QDate::currentDate());
     ASSERT_TRUE(code) << "the installation sets the arithmetic";
     QStringList opened;

@@ -245,7 +245,10 @@ TEST_P(Installation, ReferenceStructureHasTheCompanySchemaWithoutTheDemoRows)
         EXPECT_EQ(referenceTables.value(it.key()), it.value()) << it.key().toStdString();
     for (const char* table : {"logaccesso", "operatori", "parametri", "chat", "versione", "anagraficaconcessionari",
                               "anagraficaaziendeconcessionari", "anagraficapianoconti", "clientiteste", "clienti",
-                              "clientidocumenti", "clientirighe"})
+                              "clientidocumenti", "clientirighe", "anagraficalocali", "anagraficalocalicaratteristiche",
+                              "anagraficamagazzini", "anagraficaaziende", "anagraficaoperatori", "magschede", "magmobili",
+                              "magprodottofinito", "magprodottodistinta", "magmovteste", "magmovrighe", "noteteste",
+                              "noteincassi"})
         EXPECT_TRUE(demoTables.contains(QString::fromLatin1(table))) << table;
     EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from operatori")).toInt(), 0);
     EXPECT_EQ(reference->scalar(QStringLiteral("select count(*) from parametri")).toInt(), 0);
@@ -256,7 +259,7 @@ TEST_P(Installation, DemoCompanyIsAtTheReferenceVersion)
     const QString newest = QStringLiteral("select Versione from versione order by id desc");
     const QVariant reference = open(QStringLiteral("Parametri/StrutturaBase.mdb"))->scalar(newest);
     EXPECT_EQ(open(QStringLiteral("database/Demo.mdb"))->scalar(newest), reference);
-    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.3"));
+    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, Installation, ::testing::Values(Folder::Built, Folder::Fresh),

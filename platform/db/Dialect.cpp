@@ -625,8 +625,15 @@ void DialectBase::moveTopToLimit(Tokens& t, qsizetype sel, qsizetype number) con
     if (n >= t.size() || t[n].kind != Kind::Number)
         return;
     const qsizetype pc = skipSpace(t, n + 1);
-    if (pc < t.size() && t[pc].isWord(QLatin1StringView("percent")))
-        throw Error(Error::DriverError, QStringLiteral("SELECT TOP ... PERCENT non è supportato su questo database."));
+    if (pc < t.size() && t[pc].isWord(QLatin1StringView("percent"))) {
+        // Every row is what the select gives anyway; another share has no LIMIT.
+        bool whole = false;
+        if (t[n].text.toDouble(&whole) != 100.0 || !whole)
+            throw Error(Error::DriverError,
+                        QStringLiteral("SELECT TOP ... PERCENT non è supportato su questo database."));
+        t.remove(k, skipSpace(t, pc + 1) - k);
+        return;
+    }
     const QString count = t[n].text;
     // remove "top N" and the blank after it
     t.remove(k, pc - k);

@@ -152,6 +152,15 @@ const Translation kTranslations[] = {
      "select a from t union SELECT * FROM (select a from u LIMIT 2) AS \"top2\" order by a desc",
      "select a from t union SELECT * FROM (select a from u LIMIT 2) AS `top2` order by a desc",
      "select a from t union select top 2 a from u order by a desc"},
+    // every row is no limit: TOP 100 PERCENT goes, on its own select only
+    {" SELECT TOP 100 PERCENT mmr.id,mmr.CodCausale FROM MagMovRighe mmr WHERE mmr.TipoArticolo=4 ORDER BY mmr.id DESC",
+     " SELECT mmr.id,mmr.CodCausale FROM MagMovRighe mmr WHERE mmr.TipoArticolo=4 ORDER BY mmr.id DESC",
+     " SELECT mmr.id,mmr.CodCausale FROM MagMovRighe mmr WHERE mmr.TipoArticolo=4 ORDER BY mmr.id DESC",
+     " SELECT TOP 100 PERCENT mmr.id,mmr.CodCausale FROM MagMovRighe mmr WHERE mmr.TipoArticolo=4 ORDER BY mmr.id DESC"},
+    {"select distinct top 100 percent a from t where b in (select top 2 b from u order by b) order by a",
+     "select distinct a from t where b in (select b from u order by b LIMIT 2) order by a",
+     "select distinct a from t where b in (select b from u order by b LIMIT 2) order by a",
+     "select distinct top 100 percent a from t where b in (select top 2 b from u order by b) order by a"},
     {"drop index idx1 on Clienti", "DROP INDEX \"Clienti_idx1\"", "DROP INDEX `idx1` ON `Clienti`",
      "DROP INDEX [idx1] ON [Clienti]"},
     {"ALTER TABLE Clienti ADD CONSTRAINT PK1 PRIMARY KEY (id, riga);",
@@ -162,13 +171,15 @@ const Translation kTranslations[] = {
 
 INSTANTIATE_TEST_SUITE_P(Statements, TranslateTest, ::testing::ValuesIn(kTranslations));
 
-TEST(TranslateErrors, InvalidDatesAndTopPercentAreClearErrors)
+TEST(TranslateErrors, InvalidDatesAndTopPercentOtherThanEveryRowAreClearErrors)
 {
     for (Engine e : {Engine::Access, Engine::MySql, Engine::SqlServer}) {
         const auto d = Dialect::forEngine(e);
         EXPECT_THROW(d->translate(QStringLiteral("select * from t where d = #02-30-2020#")), platform::Error);
         if (e != Engine::SqlServer) {
             EXPECT_THROW(d->translate(QStringLiteral("select top 10 percent * from t")), platform::Error);
+            EXPECT_THROW(d->translate(QStringLiteral("SELECT TOP 50 PERCENT * FROM t")), platform::Error);
+            EXPECT_THROW(d->translate(QStringLiteral("select top 1000 percent * from t")), platform::Error);
         }
     }
 }
