@@ -29,6 +29,7 @@ const char* const Databases[] = {
     "Parametri/StrutturaBase.mdb",
     "database/Demo.mdb",
     "Stampe/Registro.mdb",
+    "Stampe/Dichiarazione.mdb",
 };
 
 // Rights the demo operator has: every right of the company table.
@@ -256,7 +257,7 @@ TEST_P(Installation, DemoCompanyIsAtTheReferenceVersion)
     const QString newest = QStringLiteral("select Versione from versione order by id desc");
     const QVariant reference = open(QStringLiteral("Parametri/StrutturaBase.mdb"))->scalar(newest);
     EXPECT_EQ(open(QStringLiteral("database/Demo.mdb"))->scalar(newest), reference);
-    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.3"));
+    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, Installation, ::testing::Values(Folder::Built, Folder::Fresh),

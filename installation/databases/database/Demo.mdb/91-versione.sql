@@ -7,3 +7,5 @@ INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.2', #06/16/2025#, 'Allegati delle vincite (Clientirighe).');
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.3', #06/23/2025#, 'Collegamenti aziende-concessionari (anagraficaaziendeconcessionari) e piano dei conti (anagraficapianoconti).');
+INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
+VALUES ('1.0.4', #07/07/2025#, 'Indice delle vincite per data e numero (ClientiTeste_DataOperazioneId).');
