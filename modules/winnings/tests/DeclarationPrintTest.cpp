@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -320,6 +321,56 @@ TEST_F(LostServerTest, OneBoxAndNoPreview)
     entry->CmdStampaTiket->click();
     expectOneBoxAndNoPreview(QStringLiteral("TorVincite"));
     expectLabelsUntouched(*entry);
+}
+
+class DeclarationShotTest : public DeclarationTest {
+protected:
+    void SetUp() override { setUpOn(Engine::Access); }
+};
+
+// The preview of a printed declaration on a display: a page of dark text on
+// white, kept in BRX_SHOTS_DIR when it is set.
+TEST_F(DeclarationShotTest, UnderXvfbThePreviewShowsThePage)
+{
+    host->exec(FixtureHost::Db::Ditta,
+               QStringLiteral("UPDATE Clienti SET CodFiscale=?, DataNascita=?, ComuneN=?, ProvinciaN=?, Cittadinanza=?, "
+                              "Indirizzo=?, Civico=?, Cap=?, Comune=?, Provincia=?, TipoDocumento=?, NumeroDocumento=?, "
+                              "DataRilascio=?, DataScadenza=?, LuogoRilascio=?, AutoritaCompetente=? WHERE CodCliente=?"),
+               {QStringLiteral("NRIPLA80A01H501Z"), QDate(1980, 1, 1), QStringLiteral("Roma"), QStringLiteral("RM"),
+                QStringLiteral("Italiana"), QStringLiteral("Via dei Gerani"), QStringLiteral("12"), QStringLiteral("00100"),
+                QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Carta di identità"),
+                QStringLiteral("CA12345AB"), QDate(2021, 3, 15), QDate(2031, 3, 15), QStringLiteral("Roma"),
+                QStringLiteral("Comune"), QStringLiteral("1-7")});
+    auto entry = form();
+    fill(*entry);
+    entry->txtBanca->setText(QStringLiteral("Banca Demo"));
+    entry->txtApparecchio->setText(QStringLiteral("AWP-000123"));
+    entry->CmdStampaTiket->click();
+    ASSERT_EQ(previews.size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
+
+    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
+    const QString picture = (shots.isEmpty() ? path() : QString::fromLocal8Bit(shots)) + QStringLiteral("/dichiarazione.png");
+    QFile::remove(picture);
+    const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
+    const reporttest::ProcessRun r = reporttest::run(
+        QStringLiteral("/usr/bin/xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
+         path(QStringLiteral("sala")), report(), picture, kDescrizione});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    int white = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const int grey = qGray(image.pixel(x, y));
+            white += grey > 250;
+            dark += grey < 80;
+        }
+    }
+    const int samples = (image.width() / 2) * (image.height() / 2);
+    EXPECT_GT(white, samples / 5);
+    EXPECT_GT(dark, samples / 2000);
 }
 
 // The installation's report passes torreport's check on its template database.
