@@ -197,6 +197,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     qint64 ours = std::numeric_limits<qint64>::max();
+    qint64 first = -1;
     QString title;
     form.setDialogRunner([&](QDialog& dialog) {
         auto* preview = qobject_cast<torvincite::FrmAnteprima*>(&dialog);
@@ -212,6 +213,8 @@ int main(int argc, char** argv)
         if (!firstPaint.painted)
             fail(QStringLiteral("the preview was never painted"));
         ours = std::min(ours, clock.nsecsElapsed());
+        if (first < 0)
+            first = clock.nsecsElapsed();
         title = preview->Report1->report()->title();
         preview->close();
     });
@@ -238,8 +241,10 @@ int main(int argc, char** argv)
 
     std::printf("customers: %d, best of %d runs each\n", customers, runs);
     std::printf("(a) \"Stampa Scheda Identificazione\": click to the preview's first page painted: %.1f ms\n", ours / 1e6);
+    std::printf("    the first click, the program's first preview: %.1f ms\n", first / 1e6);
     std::printf("(b) bare Qt: the same page as ready HTML to QPrintPreviewDialog's first page painted: %.1f ms\n",
                 theirs / 1e6);
-    std::printf("ratio a/b: %.2f (goal at most 3)\n", double(ours) / double(theirs));
+    std::printf("ratio a/b: %.2f (goal at most 3); first click against b: %.2f\n", double(ours) / double(theirs),
+                double(first) / double(theirs));
     return 0;
 }
