@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -357,20 +356,10 @@ TEST_F(DeclarationShotTest, UnderXvfbThePreviewShowsThePage)
         {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
          path(QStringLiteral("sala")), report(), picture, kDescrizione});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QImage image(picture);
-    ASSERT_FALSE(image.isNull());
-    int white = 0;
-    int dark = 0;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            const int grey = qGray(image.pixel(x, y));
-            white += grey > 250;
-            dark += grey < 80;
-        }
-    }
-    const int samples = (image.width() / 2) * (image.height() / 2);
-    EXPECT_GT(white, samples / 5);
-    EXPECT_GT(dark, samples / 2000);
+    const reporttest::PageShades shades = reporttest::pageShades(picture);
+    ASSERT_GT(shades.samples, 0);
+    EXPECT_GT(shades.white, shades.samples / 5);
+    EXPECT_GT(shades.dark, shades.samples / 2000);
 }
 
 // The installation's report passes torreport's check on its template database.
