@@ -15,6 +15,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/report/tests/ReportTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -169,10 +171,13 @@ TEST_P(DeclarationPrintTest, ASecondPrintStartsFromAFreshCopy)
 TEST_P(DeclarationPrintTest, AnEmptyCustomerAsksForOneAndLeavesTheScratchFolderAlone)
 {
     auto entry = form();
+    entry->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry.get()));
     fill(*entry);
     entry->CmdStampaTiket->click();
     ASSERT_EQ(previews.size(), 1);
     previews.clear();
+    entry->txtTiket->setFocus();
     const QStringList before = scratchListing();
     entry->txeCliente->setText(QString());
     paintLabels(*entry);
@@ -183,6 +188,8 @@ TEST_P(DeclarationPrintTest, AnEmptyCustomerAsksForOneAndLeavesTheScratchFolderA
     EXPECT_EQ((*messages)->shown().first().message.icon, Icon::Exclamation);
     EXPECT_EQ(scratchListing(), before);
     expectLabelsUntouched(*entry);
+    const QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == entry->txeCliente || entry->txeCliente->isAncestorOf(focus));
 }
 
 // Codes that match no customer give "Nessun dato da stampare", and the work copy
