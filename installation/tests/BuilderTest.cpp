@@ -24,6 +24,7 @@ const QStringList Databases = {
     QStringLiteral("Parametri/StrutturaBase.mdb"),
     QStringLiteral("database/Demo.mdb"),
     QStringLiteral("Stampe/Registro.mdb"),
+    QStringLiteral("Stampe/Dichiarazione.mdb"),
 };
 
 // name -> SQL of every table and index the descriptions made.

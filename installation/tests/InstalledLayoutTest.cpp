@@ -29,6 +29,7 @@ const char* const Databases[] = {
     "Parametri/StrutturaBase.mdb",
     "database/Demo.mdb",
     "Stampe/Registro.mdb",
+    "Stampe/Dichiarazione.mdb",
 };
 
 // Rights the demo operator has: every right of the company table.
@@ -228,6 +229,32 @@ TEST_P(Installation, DemoCompanyHasItsParametersAndTheirConcessionaire)
     ASSERT_FALSE(concessionaire.isEmpty()); // the main window's refresh stops at a Null
     EXPECT_EQ(company->scalar(QStringLiteral("select count(*) from anagraficaconcessionari where codiceConcessionario=?"),
                               {concessionaire}).toInt(), 1);
+}
+
+// The demo hall prints the winning declaration of the menu database, whose
+// report and template database are installed beside it.
+TEST_P(Installation, DemoHallPrintsTheInstalledDeclaration)
+{
+    auto menu = open(QStringLiteral("Parametri/Menu.mdb"));
+    const auto prints = menu->openRecordset(
+        QStringLiteral("select Descrizione, NomeReport, nomeTemporaneo from stampe where codiceStampa='Vincite'"));
+    ASSERT_EQ(prints->recordCount(), 1);
+    EXPECT_EQ(prints->text(QStringLiteral("NomeReport")), QStringLiteral("Stampe\\Dichiarazione.rpt"));
+    EXPECT_EQ(prints->text(QStringLiteral("nomeTemporaneo")), QStringLiteral("Stampe\\Dichiarazione.mdb"));
+    EXPECT_EQ(open(QStringLiteral("database/Demo.mdb"))->scalar(QStringLiteral("select NomeStampa from Parametri")),
+              prints->value(QStringLiteral("Descrizione")));
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("Stampe/Dichiarazione.rpt"))).isFile());
+}
+
+// The winnings list reads ClientiTeste by date and id, newest first.
+TEST_P(Installation, CompanyDatabasesIndexTheWinningsByDateAndId)
+{
+    for (const char* database : {"database/Demo.mdb", "Parametri/StrutturaBase.mdb"}) {
+        const ProcessResult index = runSqlite3(
+            file(QString::fromLatin1(database)),
+            QStringLiteral("SELECT group_concat(name, ',') FROM pragma_index_info('ClientiTeste_DataOperazioneId');"));
+        EXPECT_EQ(index.output.trimmed(), QStringLiteral("DataOperazione,id")) << database;
+    }
 }
 
 TEST_P(Installation, NoSessionHasRunOnIt)

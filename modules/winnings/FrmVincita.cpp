@@ -5,7 +5,9 @@
 #include "frame/LibraryValues.h"
 #include "frame/ModDichiarazioniClasse.h"
 #include "modules/winnings/CalcolaVincita.h"
+#include "modules/winnings/DeclarationWorkCopy.h"
 #include "modules/winnings/FormattaValuta.h"
+#include "modules/winnings/FrmAnteprima.h"
 #include "modules/winnings/FrmDocumenti.h"
 #include "modules/winnings/FrmDocumenti1.h"
 #include "modules/winnings/ListaAllegati.h"
@@ -15,6 +17,7 @@
 #include "platform/amount/Amount.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/report/Report.h"
 #include "platform/text/DbValues.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
@@ -187,6 +190,7 @@ void FrmVincita::buildTiketPage()
     txtTiket->installEventFilter(this);
     connect(txeCliente, &txttorricerca::TorRicerca::Selezionato, this, &FrmVincita::txeCliente_Selezionato);
     connect(CmdSalva, &QPushButton::clicked, this, &FrmVincita::CmdSalva_Click);
+    connect(CmdStampaTiket, &QPushButton::clicked, this, &FrmVincita::CmdStampaTiket_Click);
     connect(Command2, &QPushButton::clicked, this, [this] { allega(QStringLiteral("Scheda firmata"), lab2); });
     connect(Command3, &QPushButton::clicked, this, [this] { allega(QStringLiteral("Tiket"), lab3); });
 }
@@ -338,6 +342,25 @@ void FrmVincita::CmdSalva_Click()
         != Button::Yes)
         return;
 
+    const VincitaInserita dati = datiDelForm();
+    QList<AllegatoNuovo> nuovi;
+    for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = Lista->topLevelItem(i);
+        if (idAllegato(item) == 0)
+            nuovi.append({item->text(TipoDocumento), item->text(Documento)});
+    }
+    try {
+        SalvaVincita(m_host, dati, nuovi, true);
+    } catch (const platform::Error& error) {
+        platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description(), Button::Ok,
+                             Icon::Critical, QStringLiteral("Errore"), {}, this);
+        return;
+    }
+    accept();
+}
+
+VincitaInserita FrmVincita::datiDelForm() const
+{
     VincitaInserita dati;
     dati.id = LabId->text().toInt();
     dati.codCliente = txeCliente->Text();
@@ -353,20 +376,55 @@ void FrmVincita::CmdSalva_Click()
     dati.apparecchio = txtApparecchio->text();
     dati.nomeGestore = m_nomeGestore;
     dati.nomeSala = m_nomeSala;
-    QList<AllegatoNuovo> nuovi;
-    for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = Lista->topLevelItem(i);
-        if (idAllegato(item) == 0)
-            nuovi.append({item->text(TipoDocumento), item->text(Documento)});
-    }
-    try {
-        SalvaVincita(m_host, dati, nuovi, true);
-    } catch (const platform::Error& error) {
-        platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description(), Button::Ok,
-                             Icon::Critical, QStringLiteral("Errore"), {}, this);
+    return dati;
+}
+
+void FrmVincita::CmdStampaTiket_Click()
+{
+    if (txeCliente->Text().isEmpty()) {
+        platform::ui::MsgBox(QStringLiteral("Il modulo può essere stampato solo dopo aver selezionato il cliente"),
+                             Button::Ok, Icon::Exclamation, QStringLiteral("Dati mancanti"), {}, this);
+        txeCliente->setFocus();
         return;
     }
-    accept();
+    if (!ModuloStampa::VerificaStampaSelezionata(List1, List2, Pers))
+        return;
+    try {
+        const QString report = ModuloStampa::PercorsoReport(List1, List2, Pers);
+        const QString modello = ModuloStampa::PercorsoTemporaneo(List1, List2, Pers);
+        if (ElaboraStampa(modello) == 0) {
+            platform::ui::MsgBox(QStringLiteral("Nessun dato da stampare"), Button::Ok, Icon::Information,
+                                 QStringLiteral("TorSalaGiochi"), {}, this);
+            return;
+        }
+        platform::report::Report stampa(report);
+        stampa.setTitle(ModuloStampa::DescrizioneStampa(List1, List2, Pers));
+        FrmAnteprima anteprima(this);
+        // the report reads its own data file: the work copy just filled
+        anteprima.AnteprimaReport(stampa, QString());
+        runDialog(anteprima);
+    } catch (const platform::Error& error) {
+        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        return;
+    }
+    frame::impostaColoreSfondo(Lab1, kVerde);
+    for (QLabel* label : {lab2, lab3, lab4})
+        frame::impostaColoreSfondo(label, kRosso);
+}
+
+int FrmVincita::ElaboraStampa(const QString& percorsoTemplate)
+{
+    ModuloStampa::ApriTemporaneo(percorsoTemplate);
+    try {
+        const int trovati =
+            DeclarationWorkCopy::fill(m_host, datiDelForm(), Bar1, QDateTime::currentDateTime());
+        // the report opens the file by itself
+        ModuloStampa::closeWorkConnection();
+        return trovati;
+    } catch (...) {
+        ModuloStampa::closeWorkConnection();
+        throw;
+    }
 }
 
 void FrmVincita::allega(const QString& tipo, QLabel* indicatore)

@@ -3,6 +3,8 @@
 // customer, the ticket, the dates, the amounts, the payment type, IBAN, bank,
 // machine and the attached documents. The winnings list opens it modal, empty
 // or on the winning whose id it puts in LabId before calling aggiornaVideo.
+#include "modules/winnings/SalvaVincita.h"
+
 #include <QDialog>
 #include <functional>
 #include <QList>
@@ -42,9 +44,15 @@ public:
     void aggiornaVideo();
     // Gives the host object to every "txe" control.
     void InizializzaTxe();
+    // Fills the print work database, a fresh copy of the template, with the
+    // customer's Clienti row and the winning as the form holds it, then closes
+    // it; returns the number of customer rows (0 for an unknown code). Throws
+    // platform::Error when the copy cannot be made or filled.
+    int ElaboraStampa(const QString& percorsoTemplate);
 
-    // The attachment forms opened modal by the buttons; a test may replace how
-    // they are shown (the default runs the dialog's own modal loop).
+    // The attachment forms and the print's preview, opened modal by the
+    // buttons; a test may replace how they are shown (the default runs the
+    // dialog's own modal loop).
     using DialogRunner = std::function<void(QDialog&)>;
     void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
 
@@ -89,6 +97,9 @@ private:
     void txeCliente_Selezionato();
     void txtValore_LostFocus();
     void CmdSalva_Click();
+    void CmdStampaTiket_Click();
+    // What the form holds, as the save and the print write it.
+    VincitaInserita datiDelForm() const;
     void allega(const QString& tipo, QLabel* indicatore);
     void CmdNuovo_Click();
     void CmApri_Click();

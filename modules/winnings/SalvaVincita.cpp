@@ -4,6 +4,7 @@
 #include "modules/winnings/VincitaQueries.h"
 #include "platform/amount/Amount.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 
@@ -36,32 +37,11 @@ void scriviIban(platform::host::Applicazione& host, const VincitaInserita& dati)
 
 int scriviVincita(platform::host::Applicazione& host, const VincitaInserita& dati, const QDateTime& adesso)
 {
-    const Amount valore = importo(dati.valore);
-    const Amount detrazione = importo(dati.detrazione);
-    const Amount vincita = importo(dati.vincita);
-
     auto riga = VincitaQueries::vincita(host, dati.id);
     if (riga->eof())
         riga->addNew();
     riga->setValue(QStringLiteral("CodLocale"), 1);
-    riga->setValue(QStringLiteral("CodCliente"), dati.codCliente);
-    riga->setValue(QStringLiteral("DataOperazione"), dati.dataOperazione);
-    riga->setValue(QStringLiteral("DataTiket"), dati.dataTiket);
-    riga->setValue(QStringLiteral("Detrazione"), detrazione.toDecimalText());
-    riga->setValue(QStringLiteral("iban"), dati.iban);
-    riga->setValue(QStringLiteral("iddata"), adesso);
-    riga->setValue(QStringLiteral("idoperatore"), host.user());
-    riga->setValue(QStringLiteral("IdTiket"), dati.idTiket);
-    riga->setValue(QStringLiteral("NomeGestore"), dati.nomeGestore);
-    riga->setValue(QStringLiteral("NomeSala"), dati.nomeSala);
-    riga->setValue(QStringLiteral("TipoPagamento"), dati.tipoPagamento);
-    if (!dati.banca.isEmpty())
-        riga->setValue(QStringLiteral("Banca"), dati.banca.left(50));
-    if (!dati.apparecchio.isEmpty())
-        riga->setValue(QStringLiteral("Apparecchio"), dati.apparecchio.left(30));
-    riga->setValue(QStringLiteral("Valore"), valore.toDecimalText());
-    riga->setValue(QStringLiteral("Vincita"), vincita.toDecimalText());
-    riga->setValue(QStringLiteral("ValoreOperazione"), NumToStr(valore, QStringLiteral("/")));
+    writeWinningColumns(*riga, dati, host.user(), adesso);
     riga->update();
     return riga->value(QStringLiteral("id")).toInt();
 }
@@ -84,6 +64,34 @@ void scriviAllegati(platform::host::Applicazione& host, const VincitaInserita& d
 }
 
 } // namespace
+
+void writeWinningColumns(platform::db::Recordset& riga, const VincitaInserita& dati, const QString& operatore,
+                         const QDateTime& adesso)
+{
+    // every amount is read before the first column is set
+    const Amount valore = importo(dati.valore);
+    const Amount detrazione = importo(dati.detrazione);
+    const Amount vincita = importo(dati.vincita);
+
+    riga.setValue(QStringLiteral("CodCliente"), dati.codCliente);
+    riga.setValue(QStringLiteral("DataOperazione"), dati.dataOperazione);
+    riga.setValue(QStringLiteral("DataTiket"), dati.dataTiket);
+    riga.setValue(QStringLiteral("Detrazione"), detrazione.toDecimalText());
+    riga.setValue(QStringLiteral("iban"), dati.iban);
+    riga.setValue(QStringLiteral("iddata"), adesso);
+    riga.setValue(QStringLiteral("idoperatore"), operatore);
+    riga.setValue(QStringLiteral("IdTiket"), dati.idTiket);
+    riga.setValue(QStringLiteral("NomeGestore"), dati.nomeGestore);
+    riga.setValue(QStringLiteral("NomeSala"), dati.nomeSala);
+    riga.setValue(QStringLiteral("TipoPagamento"), dati.tipoPagamento);
+    if (!dati.banca.isEmpty())
+        riga.setValue(QStringLiteral("Banca"), dati.banca.left(50));
+    if (!dati.apparecchio.isEmpty())
+        riga.setValue(QStringLiteral("Apparecchio"), dati.apparecchio.left(30));
+    riga.setValue(QStringLiteral("Valore"), valore.toDecimalText());
+    riga.setValue(QStringLiteral("Vincita"), vincita.toDecimalText());
+    riga.setValue(QStringLiteral("ValoreOperazione"), NumToStr(valore, QStringLiteral("/")));
+}
 
 int SalvaVincita(platform::host::Applicazione& host, const VincitaInserita& dati,
                  const QList<AllegatoNuovo>& nuovi, bool aggiornaIban)

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QVariant>
 
+class QDateTime;
+
+namespace platform::db {
+class Recordset;
+}
 namespace platform::host {
 class Applicazione;
 }
@@ -42,5 +47,14 @@ struct AllegatoNuovo {
 // (an unreadable amount is 13) and then nothing is written.
 int SalvaVincita(platform::host::Applicazione& host, const VincitaInserita& dati,
                  const QList<AllegatoNuovo>& nuovi, bool aggiornaIban);
+
+// Sets the columns of a ClientiTeste row that come from the form (all but id,
+// CodLocale and the flags): the amounts rounded to two decimals, the gross amount
+// in words, the bank and the machine only when filled and then cut to 50 and 30
+// characters, the audit columns. The save and the declaration's work copy
+// write them alike. Throws platform::Error 13 for an unreadable amount, before
+// any column is set.
+void writeWinningColumns(platform::db::Recordset& riga, const VincitaInserita& dati, const QString& operatore,
+                         const QDateTime& adesso);
 
 } // namespace torvincite

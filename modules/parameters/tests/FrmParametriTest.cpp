@@ -77,8 +77,10 @@ TEST_P(ParametersTest, ListsOfferTheConcessionairesAndTheDeclarationPrints)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("..:: Anagrafica Parametri ::..   "));
     // A Null code is passed over, not the end of the list.
     EXPECT_EQ(items(control<QComboBox>("CmbCodConcessionario")), (QStringList{QStringLiteral("NORD"), QStringLiteral("SUD")}));
+    // the installation's declaration and the two added here
     EXPECT_EQ(items(control<QComboBox>("CmbNomeStampa")),
-              (QStringList{QStringLiteral("Modello A"), QStringLiteral("Modello B")}));
+              (QStringList{QStringLiteral("Modello A"), QStringLiteral("Modello B"),
+                           QStringLiteral("Scheda identificazione cliente")}));
     EXPECT_EQ(control<QComboBox>("CmbCodConcessionario")->currentText(), QStringLiteral("SUD"));
     EXPECT_EQ(control<QComboBox>("CmbNomeStampa")->currentText(), QStringLiteral("Modello B"));
 }

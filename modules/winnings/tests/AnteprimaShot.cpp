@@ -1,6 +1,6 @@
 // Shows the preview window of a report on the display and takes a screenshot
 // with ImageMagick's import:
-//   anteprima_shot <program folder> <report template> <picture>
+//   anteprima_shot <program folder> <report template> <picture> [title]
 // The report reads its template's own data file. Run under Xvfb (xvfb-run -a).
 #include "frame/LibraryValues.h"
 #include "tests/support/FixtureHost.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: anteprima_shot <program folder> <report template> <picture>\n");
+        std::fprintf(stderr, "usage: anteprima_shot <program folder> <report template> <picture> [title]\n");
         return 2;
     }
     fixture::FixtureHost host(QString::fromLocal8Bit(argv[1]));
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     torvincite::FrmAnteprima window;
     try {
         platform::report::Report report(QString::fromLocal8Bit(argv[2]));
-        report.setTitle(QStringLiteral("Dichiarazione di vincita"));
+        report.setTitle(argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("Dichiarazione di vincita"));
         window.AnteprimaReport(report, QString());
     } catch (const platform::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));

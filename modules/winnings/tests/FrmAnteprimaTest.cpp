@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QScreen>
 #include <QTimer>
 
@@ -137,20 +136,10 @@ TEST_F(AnteprimaTest, UnderXvfbTheWindowShowsAPage)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     // the page: white paper on the preview's grey, with dark text on it
-    const QImage image(picture);
-    ASSERT_FALSE(image.isNull());
-    int white = 0;
-    int dark = 0;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            const int grey = qGray(image.pixel(x, y));
-            white += grey > 250;
-            dark += grey < 80;
-        }
-    }
-    const int samples = (image.width() / 2) * (image.height() / 2);
-    EXPECT_GT(white, samples / 5);
-    EXPECT_GT(dark, samples / 2000);
+    const reporttest::PageShades shades = reporttest::pageShades(picture);
+    ASSERT_GT(shades.samples, 0);
+    EXPECT_GT(shades.white, shades.samples / 5);
+    EXPECT_GT(shades.dark, shades.samples / 2000);
 }
 
 } // namespace

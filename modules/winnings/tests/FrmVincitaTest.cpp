@@ -1,6 +1,8 @@
 // The winning entry form offscreen on the demo company's schema, on SQLite and
 // on the test MariaDB: amounts, the attachments scanned from SANE's test device,
 // the save in one transaction, reopening, deleting and editing attachments.
+#include "EntryFixture.h"
+
 #include "controls/searchfield/TorRicerca.h"
 #include "frame/LibraryValues.h"
 #include "frame/ModDichiarazioniClasse.h"
@@ -40,97 +42,9 @@ using torvincite::FrmVincita;
 
 namespace {
 
-const QString kIban = QStringLiteral("IT60X0542811101000000123456");
-
-class FrmVincitaTest : public TempDirTest, public ::testing::WithParamInterface<Engine> {
+class FrmVincitaTest : public EntryTest, public ::testing::WithParamInterface<Engine> {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        platform::settings::setUserSettingsFolder(path(QStringLiteral("settings")));
-        platform::settings::SaveSetting(QStringLiteral("Varello"), QStringLiteral("Scanner"), QStringLiteral("Device"),
-                                        QStringLiteral("test"));
-        host = std::make_unique<FixtureHost>(path(QStringLiteral("sala")), GetParam());
-        host->setUser(QStringLiteral("mrossi"));
-        QDir(host->percorso()).mkpath(QStringLiteral("temp"));
-        QDir(host->percorso()).mkpath(QStringLiteral("Documenti"));
-        ASSERT_NO_THROW(host->layOutCompany(testSourceDir() + QStringLiteral("/installation/databases"),
-                                            QStringLiteral("database/Demo.mdb")));
-        reporttest::buildInto(testSourceDir() + QStringLiteral("/installation/databases"),
-                              QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + host->percorso()
-                                  + QStringLiteral("Parametri/Menu.mdb"),
-                              QStringLiteral("menu-schema"));
-        addCustomer(QStringLiteral("1-7"), kIban);
-        frame::LibraryValues& valori = frame::valori();
-        valori = frame::LibraryValues();
-        valori.Applicazione = host.get();
-        valori.titolo = QStringLiteral("TorVincite");
-        messages.emplace();
-    }
-
-    void TearDown() override
-    {
-        frame::valori() = frame::LibraryValues();
-        messages.reset();
-        host.reset();
-    }
-
-    void addCustomer(const QString& code, const QVariant& iban) const
-    {
-        host->exec(FixtureHost::Db::Ditta,
-                   QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome, Iban) VALUES (?, ?, ?, ?)"),
-                   {code, QStringLiteral("Neri"), QStringLiteral("Paolo"), iban});
-    }
-
-    QVariant scalar(const QString& sql, const QVariantList& values = {}) const
-    {
-        return host->database(FixtureHost::Db::Ditta).scalar(sql, values);
-    }
-    int count(const char* table) const
-    {
-        return scalar(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt();
-    }
-
-    std::unique_ptr<FrmVincita> form()
-    {
-        auto made = std::make_unique<FrmVincita>(*host);
-        made->setDialogRunner([this](QDialog& dialog) {
-            if (auto* attachment = qobject_cast<FrmDocumenti1*>(&dialog))
-                scanAndSave(*attachment);
-        });
-        return made;
-    }
-
-    // The attachment form as the operator uses it: a scan, then "Salva documento".
-    static void scanAndSave(FrmDocumenti1& attachment)
-    {
-        attachment.TorScanner1->Scansiona();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !attachment.TorScanner1->scanning(); }, 60000));
-        QTest::qWait(50);
-        attachment.CmdSalva->click();
-    }
-
-    static void leave(QWidget* field)
-    {
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(field, &out);
-    }
-
-    // Customer 1-7, a ticket, 1.500 typed and left.
-    static void fill(FrmVincita& entry)
-    {
-        entry.txeCliente->setText(QStringLiteral("1-7"));
-        entry.txtTiket->setText(QStringLiteral("TK-0001"));
-        entry.txtDataOperazione->setDate(QDate(2025, 6, 10));
-        entry.txtDataTiket->setDate(QDate(2025, 6, 9));
-        entry.txtValore->setText(QStringLiteral("1.500"));
-        leave(entry.txtValore);
-    }
-
-    QString document(const QString& relative) const { return host->percorso() + relative; }
-
-    std::unique_ptr<FixtureHost> host;
-    std::optional<platform::ui::ScopedScriptedMessages> messages;
+    void SetUp() override { setUpOn(GetParam()); }
 };
 
 TEST_P(FrmVincitaTest, LeavingTheAmountShowsTheFiguresAndThePaymentType)

@@ -3,6 +3,7 @@
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -79,6 +80,23 @@ QString zipEntry(const QString& zip, const QString& entry)
                        zip, entry});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return r.out;
+}
+
+PageShades pageShades(const QString& picture)
+{
+    const QImage image(picture);
+    PageShades shades;
+    if (image.isNull())
+        return shades;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const int grey = qGray(image.pixel(x, y));
+            shades.white += grey > 250;
+            shades.dark += grey < 80;
+            ++shades.samples;
+        }
+    }
+    return shades;
 }
 
 } // namespace reporttest

@@ -34,4 +34,14 @@ int pdfPages(const QString& pdf);
 // One entry of a zip file (ODT, XLSX), read with python3's zipfile.
 QString zipEntry(const QString& zip, const QString& entry);
 
+// A screenshot sampled every other pixel: how many samples are white paper
+// (grey above 250) and how many dark text (grey below 80). samples is 0 when
+// the picture cannot be read.
+struct PageShades {
+    int white = 0;
+    int dark = 0;
+    int samples = 0;
+};
+PageShades pageShades(const QString& picture);
+
 } // namespace reporttest

@@ -9,4 +9,6 @@ VALUES ('1.0.2', #06/16/2025#, 'Allegati delle vincite (Clientirighe).');
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.3', #06/23/2025#, 'Collegamenti aziende-concessionari (anagraficaaziendeconcessionari) e piano dei conti (anagraficapianoconti).');
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
+VALUES ('1.0.4', #07/07/2025#, 'Indice delle vincite per data e numero (ClientiTeste_DataOperazioneId).');
+INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.5', #12/14/2026#, 'Magazzino apparecchi e locali (AnagraficaLocali, AnagraficaMagazzini, AnagraficaOperatori, MagSchede, MagMobili, MagProdottoFinito, MagMovTeste, MagMovRighe, NoteTeste, ...).');
