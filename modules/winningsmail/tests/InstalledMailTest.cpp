@@ -1,0 +1,110 @@
+// TorEmail as the main window's e-mail button starts it: the menu code "email"
+// of a copy of the build's installation, through the launcher; and both
+// windows on a display, for a look at them.
+#include "MailFixture.h"
+
+#include "platform/launcher/EseguiComando.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTreeWidget>
+
+using Db = fixture::FixtureHost::Db;
+
+namespace {
+
+class InstalledMailTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        tmp.emplace("TMPDIR", path(QStringLiteral("tmp")));
+        QDir().mkpath(path(QStringLiteral("tmp")));
+        const QDir from(testInstallationDir());
+        for (QDirIterator it(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            const QString to = path(QStringLiteral("inst/") + from.relativeFilePath(file));
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(file, to)) << file.toStdString();
+        }
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TOREMAIL_LIBRARY), path(QStringLiteral("inst/bin/TorEmail.so"))));
+        host = std::make_unique<fixture::FixtureHost>(path(QStringLiteral("inst")));
+        host->setUser(QStringLiteral("mrossi"));
+        host->layOutCompany(testSourceDir() + QStringLiteral("/installation/databases"), QStringLiteral("company"));
+        host->exec(Db::Ditta, QStringLiteral("INSERT INTO operatori (CodiceUtente, Password) VALUES (?, ?)"),
+                   {QStringLiteral("mrossi"), QStringLiteral("x")});
+        host->exec(Db::Ditta, QStringLiteral("INSERT INTO ClientiTeste (CodCliente, IdTiket, DataOperazione, Vincita, "
+                                             "Inviato) VALUES ('1-1', 'T-OGGI', ?, '1500', 0)"),
+                   {QDateTime(QDate::currentDate(), QTime(9, 30))});
+        messages.emplace();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FrmVincite"))
+                delete w;
+        messages.reset();
+        host.reset();
+        tmp.reset();
+    }
+
+    std::optional<ScopedEnv> tmp;
+    std::unique_ptr<fixture::FixtureHost> host;
+    std::optional<platform::ui::ScopedScriptedMessages> messages;
+};
+
+TEST_F(InstalledMailTest, EmailOpensTheWinningsMailList)
+{
+    platform::launcher::LauncherContext context;
+    context.host = host.get();
+    platform::launcher::EseguiComando(context, QStringLiteral("email"));
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmVincite") && w->isVisible())
+            window = w;
+    ASSERT_NE(window, nullptr) << (*messages)->shownTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("..:: Gestione Vincite ::..")));
+    auto* lista = window->findChild<QTreeWidget*>(QStringLiteral("ListaTiket"));
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->topLevelItemCount(), 1);
+    EXPECT_EQ(lista->topLevelItem(0)->text(1), u"T-OGGI");
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(u'\n').toStdString();
+}
+
+class MailShotTest : public TempDirTest {};
+
+TEST_F(MailShotTest, UnderXvfbBothWindowsShow)
+{
+    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
+    const QString folder = shots.isEmpty() ? path() : QString::fromLocal8Bit(shots);
+    for (const char* name : {"email_vincite.png", "email_invio.png"}) {
+        const QString picture = folder + u'/' + QLatin1String(name);
+        QFile::remove(picture);
+        const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
+        const ScopedEnv tmpdir("TMPDIR", path());
+        QProcess shot;
+        shot.start(QStringLiteral("/usr/bin/xvfb-run"),
+                   {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                    QStringLiteral(MAIL_SHOT), path(QStringLiteral("sala")), picture,
+                    QString::fromLatin1(name).contains(QStringLiteral("invio")) ? QStringLiteral("invio")
+                                                                                : QStringLiteral("vincite")});
+        ASSERT_TRUE(shot.waitForFinished(120000));
+        ASSERT_EQ(shot.exitCode(), 0) << shot.readAllStandardError().toStdString();
+        const QImage image(picture);
+        ASSERT_FALSE(image.isNull()) << name;
+        // the window on the black root: a good part of the screen is not black
+        int lit = 0;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                lit += qGray(image.pixel(x, y)) > 60;
+        EXPECT_GT(lit, image.width() * image.height() / 16 / 10) << name;
+    }
+}
+
+} // namespace
