@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -257,11 +258,15 @@ void FrmVincite::CmdInvia_Click()
     host.salvasettaggio(kSezione, QStringLiteral("A"), txtA->text());
     host.salvasettaggio(kSezione, QStringLiteral("cc"), txtCC->text());
 
-    const QString cartella = mailFolder();
+    // The rows are taken now: nothing that reloads the list meanwhile changes what goes out.
+    Timer1->stop();
+    QList<QTreeWidgetItem> spunte;
     for (int i = 0; i < ListaTiket->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem& riga = *ListaTiket->topLevelItem(i);
-        if (riga.checkState(Data) != Qt::Checked)
-            continue;
+        if (ListaTiket->topLevelItem(i)->checkState(Data) == Qt::Checked)
+            spunte << *ListaTiket->topLevelItem(i);
+    }
+    const QString cartella = mailFolder();
+    for (const QTreeWidgetItem& riga : spunte) {
         const QString problema = inviaVincita(riga, cartella);
         if (!problema.isEmpty())
             mostra(this, problema, Icon::Exclamation);

@@ -3,6 +3,7 @@
 #include "frame/CopiaDocumento.h"
 #include "modules/winningsmail/MailQueries.h"
 #include "platform/errors/Error.h"
+#include "platform/host/Applicazione.h"
 #include "platform/paths/Paths.h"
 
 #include <QDir>

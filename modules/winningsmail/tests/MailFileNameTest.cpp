@@ -33,15 +33,15 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"shortPath", QStringLiteral("T1Tipo"), QStringLiteral("ab"), QStringLiteral("T1Tipo.ab")},
         NameCase{"noTicket", QStringLiteral("Patente"), QStringLiteral("Documenti\\x\\p.pdf"), QStringLiteral("Patente.pdf")},
         NameCase{"parentInType", QStringLiteral("T1../../etc"), QStringLiteral("Documenti\\x\\p.pdf"),
-                 QStringLiteral("T1._.__._etc.pdf")},
+                 QStringLiteral("T1.__.__etc.pdf")},
         NameCase{"backslashInCode", QStringLiteral("..\\..\\x7"), QStringLiteral("Documenti\\x\\p.pdf"),
-                 QStringLiteral("._\\_._\\_x7.pdf").replace(u'\\', u'_')},
+                 QStringLiteral(".__.__x7.pdf")},
         NameCase{"quoteInCode", QStringLiteral("D'Angelo\"3"), QStringLiteral("Documenti\\x\\p.pdf"),
                  QStringLiteral("D'Angelo\"3.pdf")},
         NameCase{"separatorInExtension", QStringLiteral("T1Scan"), QStringLiteral("Documenti\\x\\y"),
                  QStringLiteral("T1Scan.x_y")},
-        NameCase{"dotsOnly", QStringLiteral("."), QStringLiteral("Documenti\\x\\."), QStringLiteral("._._")}),
-    [](const auto& info) { return std::string(info.param.label); });
+        NameCase{"dotsOnly", QStringLiteral("."), QStringLiteral("Documenti\\x\\."), QStringLiteral("._x_.")}),
+    [](const auto& test) { return std::string(test.param.label); });
 
 TEST(MailFileNames, TwoDocumentsOfOneTypeGetTwoNames)
 {

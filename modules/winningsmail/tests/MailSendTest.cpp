@@ -177,7 +177,7 @@ TEST_P(MailFailureTest, NothingIsMarkedAndEachWinningGetsOneBox)
 INSTANTIATE_TEST_SUITE_P(Cases, MailFailureTest,
                          ::testing::Values(FailureCase{"ServerUnreachable", false, true, "Esito: 4"},
                                            FailureCase{"BlankRecipients", true, false, "Esito: 2"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(MailSendTest, AMissingMailerIsShownAndNothingMarked)
 {
