@@ -79,12 +79,20 @@ void FrmUploadEmail::buildControls()
     griglia->addWidget(txtMessaggio, 3, 1, 1, 2);
     griglia->setColumnStretch(2, 1);
     griglia->setRowStretch(3, 1);
-    resize(twips(8400), twips(4200));
+    setMinimumSize(twips(10500), twips(4200));
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(kIntervalloInvio);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &FrmUploadEmail::Timer1_Timer);
+}
+
+void FrmUploadEmail::showEvent(QShowEvent* event)
+{
+    // Long texts show from their start.
+    for (QLineEdit* box : {txtA, txtOggetto, txtAllegato})
+        box->setCursorPosition(0);
+    QDialog::showEvent(event);
 }
 
 void FrmUploadEmail::Timer1_Timer()

@@ -41,6 +41,9 @@ public:
     // The text the missing profile gives.
     static const QString kNessunProfilo;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildControls();
     // The mailer's exit code after one run; the log read into the result text.

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -159,6 +160,9 @@ void FrmVincite::Form_Load()
 {
     setWindowTitle(QStringLiteral("..:: Gestione Vincite ::..") + Versione());
     platform::ui::centreOnScreen(this);
+    // Maximised, also where no window manager does it.
+    if (const QScreen* schermo = screen())
+        setGeometry(schermo->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     aggiornaOrologio();
     ImpostaColonne();
@@ -226,6 +230,13 @@ void FrmVincite::CaricaLista()
             righe << riga;
         }
         ListaTiket->addTopLevelItems(righe);
+        // The given widths, wider where a text would be cut.
+        for (int i = 0; i < ListaTiket->columnCount(); ++i) {
+            if (ListaTiket->isColumnHidden(i))
+                continue;
+            ListaTiket->resizeColumnToContents(i);
+            ListaTiket->setColumnWidth(i, qMax(twips(kColonne[i].larghezza), ListaTiket->columnWidth(i)));
+        }
     } catch (const platform::Error& e) {
         mostra(this, QString::number(e.number()) + QLatin1Char(' ') + e.description(), Icon::Critical);
     }

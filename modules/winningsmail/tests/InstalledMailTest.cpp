@@ -3,11 +3,11 @@
 // windows on a display, for a look at them.
 #include "MailFixture.h"
 
+#include "platform/host/tests/InstallationCopy.h"
 #include "platform/launcher/EseguiComando.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -25,14 +25,10 @@ protected:
         TempDirTest::SetUp();
         tmp.emplace("TMPDIR", path(QStringLiteral("tmp")));
         QDir().mkpath(path(QStringLiteral("tmp")));
-        const QDir from(testInstallationDir());
-        for (QDirIterator it(from.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString file = it.next();
-            const QString to = path(QStringLiteral("inst/") + from.relativeFilePath(file));
-            QDir().mkpath(QFileInfo(to).path());
-            ASSERT_TRUE(QFile::copy(file, to)) << file.toStdString();
-        }
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TOREMAIL_LIBRARY), path(QStringLiteral("inst/bin/TorEmail.so"))));
+        const QString inst = path(QStringLiteral("inst"));
+        hosttest::copyInstallation(inst);
+        hosttest::copyFile(testInstallationDir() + QStringLiteral("/bin/Componenti.reg"), inst + QStringLiteral("/bin/Componenti.reg"));
+        hosttest::copyFile(QStringLiteral(TOREMAIL_LIBRARY), inst + QStringLiteral("/bin/TorEmail.so"));
         host = std::make_unique<fixture::FixtureHost>(path(QStringLiteral("inst")));
         host->setUser(QStringLiteral("mrossi"));
         host->layOutCompany(testSourceDir() + QStringLiteral("/installation/databases"), QStringLiteral("company"));
@@ -83,27 +79,27 @@ TEST_F(MailShotTest, UnderXvfbBothWindowsShow)
 {
     const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
     const QString folder = shots.isEmpty() ? path() : QString::fromLocal8Bit(shots);
-    for (const char* name : {"email_vincite.png", "email_invio.png"}) {
-        const QString picture = folder + u'/' + QLatin1String(name);
+    for (const char* kind : {"vincite", "invio"}) {
+        const QString name = QStringLiteral("email_%1.png").arg(QLatin1String(kind));
+        const QString picture = folder + u'/' + name;
         QFile::remove(picture);
         const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
         const ScopedEnv tmpdir("TMPDIR", path());
         QProcess shot;
         shot.start(QStringLiteral("/usr/bin/xvfb-run"),
                    {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                    QStringLiteral(MAIL_SHOT), path(QStringLiteral("sala")), picture,
-                    QString::fromLatin1(name).contains(QStringLiteral("invio")) ? QStringLiteral("invio")
-                                                                                : QStringLiteral("vincite")});
+                    QStringLiteral(MAIL_SHOT), path(QStringLiteral("sala-") + QLatin1String(kind)), picture,
+                    QLatin1String(kind)});
         ASSERT_TRUE(shot.waitForFinished(120000));
         ASSERT_EQ(shot.exitCode(), 0) << shot.readAllStandardError().toStdString();
         const QImage image(picture);
-        ASSERT_FALSE(image.isNull()) << name;
+        ASSERT_FALSE(image.isNull()) << name.toStdString();
         // the window on the black root: a good part of the screen is not black
         int lit = 0;
         for (int y = 0; y < image.height(); y += 4)
             for (int x = 0; x < image.width(); x += 4)
                 lit += qGray(image.pixel(x, y)) > 60;
-        EXPECT_GT(lit, image.width() * image.height() / 16 / 10) << name;
+        EXPECT_GT(lit, image.width() * image.height() / 16 / 10) << name.toStdString();
     }
 }
 
