@@ -18,26 +18,19 @@ using Db = fixture::FixtureHost::Db;
 
 namespace {
 
-class InstalledMailTest : public TempDirTest {
+class InstalledMailTest : public MailTest {
 protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        tmp.emplace("TMPDIR", path(QStringLiteral("tmp")));
-        QDir().mkpath(path(QStringLiteral("tmp")));
-        const QString inst = path(QStringLiteral("inst"));
+        const QString inst = path(QStringLiteral("sala"));
         hosttest::copyInstallation(inst);
         hosttest::copyFile(testInstallationDir() + QStringLiteral("/bin/Componenti.reg"), inst + QStringLiteral("/bin/Componenti.reg"));
         hosttest::copyFile(QStringLiteral(TOREMAIL_LIBRARY), inst + QStringLiteral("/bin/TorEmail.so"));
-        host = std::make_unique<fixture::FixtureHost>(path(QStringLiteral("inst")));
-        host->setUser(QStringLiteral("mrossi"));
-        host->layOutCompany(testSourceDir() + QStringLiteral("/installation/databases"), QStringLiteral("company"));
+        MailTest::SetUp();
         host->exec(Db::Ditta, QStringLiteral("INSERT INTO operatori (CodiceUtente, Password) VALUES (?, ?)"),
                    {QStringLiteral("mrossi"), QStringLiteral("x")});
-        host->exec(Db::Ditta, QStringLiteral("INSERT INTO ClientiTeste (CodCliente, IdTiket, DataOperazione, Vincita, "
-                                             "Inviato) VALUES ('1-1', 'T-OGGI', ?, '1500', 0)"),
-                   {QDateTime(QDate::currentDate(), QTime(9, 30))});
-        messages.emplace();
+        addWinning(1, QStringLiteral("1-1"), QStringLiteral("T-OGGI"), QDateTime(QDate::currentDate(), QTime(9, 30)));
     }
 
     void TearDown() override
@@ -45,14 +38,8 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FrmVincite"))
                 delete w;
-        messages.reset();
-        host.reset();
-        tmp.reset();
+        MailTest::TearDown();
     }
-
-    std::optional<ScopedEnv> tmp;
-    std::unique_ptr<fixture::FixtureHost> host;
-    std::optional<platform::ui::ScopedScriptedMessages> messages;
 };
 
 TEST_F(InstalledMailTest, EmailOpensTheWinningsMailList)
