@@ -46,7 +46,7 @@ protected:
 
 private:
     void buildControls();
-    // The mailer's exit code after one run; the log read into the result text.
+    // Runs the mailer once (none without a profile); its log becomes the result text.
     void eseguiPosta(const QString& cartella);
 
     QString m_destinatari;
