@@ -1,0 +1,61 @@
+#pragma once
+// The sending window: shown modally once for every ticked winning, it runs
+// the mailer on the mail folder 200 ms after it loads, empties the folder,
+// keeps the mailer's log as its result text and closes itself.
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+
+namespace toremail {
+
+class FrmUploadEmail : public QDialog {
+    Q_OBJECT
+
+public:
+    // The recipients typed in the list window (the "-to" list and its copies).
+    FrmUploadEmail(const QString& destinatari, const QString& copie, QWidget* parent = nullptr);
+
+    // Runs the mailer and closes the window.
+    void InviaEmail();
+    void Timer1_Timer();
+
+    // How the last InviaEmail went: true only when the mailer said it sent.
+    bool inviata() const { return m_inviata; }
+    // The mailer's log, the missing-profile text or the error's description.
+    QString risultato() const { return m_risultato; }
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* txtA = nullptr;
+    QLineEdit* txtOggetto = nullptr;
+    QLineEdit* txtAllegato = nullptr;
+    QPlainTextEdit* txtMessaggio = nullptr;
+    QLabel* Image1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The text the missing profile gives.
+    static const QString kNessunProfilo;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    // Runs the mailer once (none without a profile); its log becomes the result text.
+    void eseguiPosta(const QString& cartella);
+
+    QString m_destinatari;
+    QString m_copie;
+    bool m_inviata = false;
+    QString m_risultato;
+};
+
+// The mailer's log, outside the mail folder (the folder's files are all attached).
+QString mailLogFile();
+
+} // namespace toremail

@@ -1,0 +1,47 @@
+#pragma once
+// The mailer's run for one winning: the company's mail profile and the
+// argument list of bin/TorPosta, the password kept for its standard input.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform::host {
+class Applicazione;
+}
+
+namespace toremail {
+
+struct MailProfile {
+    QString nomeProfilo;   // sender's display name
+    QString mittente;      // sender's address
+    QString server;        // host[:port]
+    bool authLogin = false;
+    QString utente;
+    QString password;      // in clear, in memory only
+};
+
+// The first Parametri row, its stored password read back with the
+// installation's key; nothing when the company has no row. Throws
+// platform::Error when the password cannot be read back.
+std::optional<MailProfile> readMailProfile(platform::host::Applicazione& host);
+
+struct MailMessage {
+    QString to;            // the list window's recipients, ";"-separated
+    QString cc;            // copy recipients; they join the "-to" list
+    QString subject;
+    QString body;
+    QString folder;        // every file in it is attached
+    QString logFile;
+};
+
+struct MailerRun {
+    QString program;
+    QStringList arguments;
+    QByteArray standardInput; // the password's line, when the server wants a login
+};
+
+MailerRun mailerRun(const QString& program, const MailProfile& profile, const MailMessage& message);
+
+} // namespace toremail

@@ -1,0 +1,93 @@
+#include "modules/winningsmail/MailFolder.h"
+
+#include "frame/CopiaDocumento.h"
+#include "modules/winningsmail/MailQueries.h"
+#include "platform/errors/Error.h"
+#include "platform/host/Applicazione.h"
+#include "platform/paths/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariant>
+
+namespace toremail {
+
+namespace {
+
+QString plainName(QString name)
+{
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    while (name.contains(QLatin1String("..")))
+        name.replace(QLatin1String(".."), QLatin1String("._"));
+    if (!platform::paths::isPlainName(name))
+        name.prepend(QLatin1Char('_'));
+    return name;
+}
+
+// Copies a stored document to the folder under the name; false when it is left out.
+bool copyDocument(const QString& percorso, const QString& storedPath, const QString& target)
+{
+    QString source;
+    try {
+        source = frame::documentFile(percorso, storedPath);
+    } catch (const platform::Error&) {
+        return false;
+    }
+    if (!QFileInfo(source).isFile())
+        return false;
+    QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+} // namespace
+
+QString mailFolder()
+{
+    return platform::paths::privateTempFolder(QStringLiteral("Email"));
+}
+
+bool emptyMailFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    bool emptied = true;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files)
+        emptied = QFile::remove(file.absoluteFilePath()) && emptied;
+    return emptied;
+}
+
+QString mailFileName(const QString& stem, const QString& storedPath, QSet<QString>& taken)
+{
+    const QString extension = QLatin1Char('.') + storedPath.right(3);
+    QString name = plainName(stem + extension);
+    for (int n = 2; taken.contains(name.toLower()); ++n)
+        name = plainName(stem + QStringLiteral("_%1").arg(n) + extension);
+    taken.insert(name.toLower());
+    return name;
+}
+
+QStringList gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& idVincita,
+                            const QString& codCliente, const QString& tiket)
+{
+    const QString percorso = host.percorso();
+    QSet<QString> taken;
+    QStringList leftOut;
+    const auto gather = [&](const QString& stem, const QString& storedPath) {
+        const QString target = QDir(folder).filePath(mailFileName(stem, storedPath, taken));
+        if (!copyDocument(percorso, storedPath, target))
+            leftOut << storedPath;
+    };
+    for (auto documenti = MailQueries::documentiCliente(host, codCliente); !documenti->eof(); documenti->moveNext())
+        gather(documenti->text(QStringLiteral("CodCliente")) + documenti->text(QStringLiteral("id")),
+               documenti->text(QStringLiteral("percorso")));
+    for (auto allegati = MailQueries::allegatiVincita(host, idVincita); !allegati->eof(); allegati->moveNext())
+        gather(tiket + allegati->text(QStringLiteral("TipoDocumento")), allegati->text(QStringLiteral("percorso")));
+    return leftOut;
+}
+
+} // namespace toremail
