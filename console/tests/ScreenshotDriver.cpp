@@ -1,7 +1,10 @@
 // Runs the console on an installation under a display as a user would: the
 // login window's start-up, the login of ADMIN to DEMO, the console window with
-// its tree and sessions view; then a screenshot of the screen and the end.
-//   amministrazione_shots <program folder> <picture.png>
+// its tree and sessions view; then a screenshot of the screen and the end. With a
+// node key and a button, the node is clicked, then the button, and the screenshot
+// shows what the command opened.
+//   amministrazione_shots <program folder> <picture.png> [<node key> <button name>]
+#include "console/src/FrmAmministra.h"
 #include "console/src/FrmAmministrazione.h"
 #include "console/src/ProgramState.h"
 #include "platform/ui/MessageService.h"
@@ -12,21 +15,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 5)
         return 100;
     QApplication::setApplicationName(QStringLiteral("Amministrazione"));
     platform::ui::startProgram(app);
     platform::ui::setDefaultTitle(QStringLiteral("Amministrazione"));
     const QString shot = QString::fromLocal8Bit(argv[2]);
+    const QString nodeKey = argc == 5 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString buttonName = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString();
+    amministrazione::FrmAmministra* console = nullptr;
 
     amministrazione::ProgramState state;
     state.RigaComando = QString::fromLocal8Bit(argv[1]);
@@ -50,14 +58,25 @@ int main(int argc, char** argv)
             login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
             login->CmdLogin_Click();
         } else if (step == 8) {
-            QWidget* console = nullptr;
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->objectName() == QLatin1String("FrmAmministra") && window->isVisible())
-                    console = window;
+                    console = qobject_cast<amministrazione::FrmAmministra*>(window);
             if (!console)
                 std::_Exit(2);
             console->findChild<QTreeWidget*>(QStringLiteral("TreeOperazioni"))->expandAll();
-        } else if (step == 12) {
+        } else if (step == 9 && !nodeKey.isEmpty()) {
+            for (QTreeWidgetItemIterator it(console->findChild<QTreeWidget*>(QStringLiteral("TreeOperazioni"))); *it;
+                 ++it) {
+                if ((*it)->data(0, amministrazione::kKeyRole).toString() == nodeKey)
+                    console->TreeOperazioni_NodeClick(*it);
+            }
+        } else if (step == 10 && !buttonName.isEmpty()) {
+            auto* button = console->findChild<QPushButton*>(buttonName);
+            if (!button)
+                std::_Exit(4);
+            // The command's box is modal: clicked from the event loop, this timer goes on.
+            QTimer::singleShot(0, button, &QPushButton::click);
+        } else if (step == 16) {
             const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
             if (!picture.save(shot))
                 std::_Exit(3);
