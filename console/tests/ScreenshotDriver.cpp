@@ -67,14 +67,19 @@ int main(int argc, char** argv)
         } else if (step == 9 && !nodeKey.isEmpty()) {
             for (QTreeWidgetItemIterator it(console->findChild<QTreeWidget*>(QStringLiteral("TreeOperazioni"))); *it;
                  ++it) {
-                if ((*it)->data(0, amministrazione::kKeyRole).toString() == nodeKey)
-                    console->TreeOperazioni_NodeClick(*it);
+                QTreeWidgetItem* node = *it;
+                // A company that does not open shows a modal box: clicked from the event loop too.
+                if (node->data(0, amministrazione::kKeyRole).toString() == nodeKey)
+                    QTimer::singleShot(0, console, [console, node] { console->TreeOperazioni_NodeClick(node); });
             }
         } else if (step == 10 && !buttonName.isEmpty()) {
             auto* button = console->findChild<QPushButton*>(buttonName);
             if (!button)
                 std::_Exit(4);
-            // The command's box is modal: clicked from the event loop, this timer goes on.
+            // A box the node's view left open (a company that does not open) is closed
+            // first. The command's box is modal: clicked from the event loop, this timer goes on.
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
             QTimer::singleShot(0, button, &QPushButton::click);
         } else if (step == 16) {
             const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
