@@ -38,15 +38,21 @@ bool hasColumn(platform::db::Connection& company, const QString& table, const QS
     return false;
 }
 
+// The first column of a query's rows, as text.
+QStringList firstColumn(platform::db::Connection& database, const QString& sql)
+{
+    QStringList texts;
+    const auto rows = database.openRecordset(sql);
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+        texts << rows->value(0).toString();
+    return texts;
+}
+
 class CompanyCommandsTest : public ConsoleWindowTest {
 protected:
     QStringList suiteOperators()
     {
-        QStringList codes;
-        const auto rows = suite()->openRecordset(QStringLiteral("select CodiceUtente from operatori order by id"));
-        for (rows->moveFirst(); !rows->eof(); rows->moveNext())
-            codes << rows->text(QStringLiteral("CodiceUtente"));
-        return codes;
+        return firstColumn(*suite(), QStringLiteral("select CodiceUtente from operatori order by id"));
     }
     int companyRows(const QString& code)
     {
@@ -407,14 +413,7 @@ protected:
         sistema()->execute(QStringLiteral("insert into Tidewell (idData, Orario, descrizione) values (?, ?, ?)"),
                            {QDateTime(QDate(2025, 3, 4), QTime()), QStringLiteral("10:15"), description});
     }
-    QStringList runs()
-    {
-        QStringList descriptions;
-        const auto rows = sistema()->openRecordset(QStringLiteral("select descrizione from Tidewell order by id"));
-        for (rows->moveFirst(); !rows->eof(); rows->moveNext())
-            descriptions << rows->text(QStringLiteral("descrizione"));
-        return descriptions;
-    }
+    QStringList runs() { return firstColumn(*sistema(), QStringLiteral("select descrizione from Tidewell order by id")); }
 };
 
 TEST_F(UpdateCommandsTest, UnlockingRemovesOnlyTheFirstPendingRun)
