@@ -30,7 +30,8 @@ namespace amministrazione {
 
 struct ProgramState;
 
-// Where a node keeps its key, and a node, item or column header its image number.
+// Where a node keeps its key (an item of the users view: its code as stored), and a
+// node, item or column header its image number.
 inline constexpr int kKeyRole = Qt::UserRole;
 inline constexpr int kImageRole = Qt::UserRole + 1;
 
