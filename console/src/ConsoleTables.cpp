@@ -88,4 +88,34 @@ void emptyAccessLog(ProgramState& state)
     platform::db::requireOpen(state.ConnessioneDitta).execute(QStringLiteral("Delete from LogAccesso"));
 }
 
+bool companyHasActiveSession(ProgramState& state, const QString& codiceAzienda)
+{
+    return platform::db::requireOpen(state.ConnessioneSistema)
+               .scalar(QStringLiteral("select count(*) from Connessioni where attiva<>0 and oraInizio=?"),
+                       {codiceAzienda})
+               .toInt()
+        > 0;
+}
+
+void deleteCompanyRow(ProgramState& state, const QString& codiceAzienda)
+{
+    platform::db::requireOpen(state.ConnessioneSuite)
+        .execute(QStringLiteral("delete from aziende where CodiceAzienda=?"), {codiceAzienda});
+}
+
+bool addSuiteOperator(ProgramState& state, const QString& codiceUtente)
+{
+    platform::db::Connection& suite = platform::db::requireOpen(state.ConnessioneSuite);
+    if (suite.scalar(QStringLiteral("select count(*) from Operatori where CodiceUtente=?"), {codiceUtente}).toInt() > 0)
+        return false;
+    suite.execute(QStringLiteral("insert into Operatori (CodiceUtente) values (?)"), {codiceUtente});
+    return true;
+}
+
+void deleteSuiteOperator(ProgramState& state, const QString& codiceUtente)
+{
+    platform::db::requireOpen(state.ConnessioneSuite)
+        .execute(QStringLiteral("delete from Operatori where CodiceUtente=?"), {codiceUtente});
+}
+
 } // namespace amministrazione

@@ -44,4 +44,15 @@ platform::db::RecordsetPtr newChatRow(ProgramState& state);
 // Empties the current company's access log. Throws platform::Error.
 void emptyAccessLog(ProgramState& state);
 
+// True while an active session of the system database names the company. Throws
+// platform::Error.
+bool companyHasActiveSession(ProgramState& state, const QString& codiceAzienda);
+// Deletes the company's aziende row, and nothing else of it. Throws platform::Error.
+void deleteCompanyRow(ProgramState& state, const QString& codiceAzienda);
+// Adds an operator code to the suite's login list; false when it is there
+// already. Throws platform::Error.
+bool addSuiteOperator(ProgramState& state, const QString& codiceUtente);
+// Deletes an operator code from the suite's login list. Throws platform::Error.
+void deleteSuiteOperator(ProgramState& state, const QString& codiceUtente);
+
 } // namespace amministrazione

@@ -237,25 +237,33 @@ void FrmAmministra::buildRightPane()
     // Compaction and the server's memory take the same place: one shows at a time.
     cmdCompatta = button(PicComandi, "cmdCompatta", "Compatta database");
     cmdSetMemorySQL = button(PicComandi, "cmdSetMemorySQL", "Imposta RAM");
+    QPushButton* nuovaAzienda = button(PicComandi, "CmdNuovaAzienda", "Nuova Azienda");
+    QPushButton* eliminaAzienda = button(PicComandi, "CmdEliminaAzienda", "Elimina Azienda");
+    QPushButton* aggiorna = button(PicComandi, "CmdAggiorna", "Aggiorna Struttura");
     LabInfo = label(PicComandi, "LabInfo", "Azienda: ->");
     LabInfo2 = label(PicComandi, "LabInfo2", "Info: ->");
-    layOutPanel(PicComandi,
-                {button(PicComandi, "CmdNuovaAzienda", "Nuova Azienda"),
-                 button(PicComandi, "CmdEliminaAzienda", "Elimina Azienda"),
-                 button(PicComandi, "CmdAggiorna", "Aggiorna Struttura"), cmdCompatta, cmdSetMemorySQL},
-                {LabInfo, LabInfo2});
+    layOutPanel(PicComandi, {nuovaAzienda, eliminaAzienda, aggiorna, cmdCompatta, cmdSetMemorySQL}, {LabInfo, LabInfo2});
+    connect(nuovaAzienda, &QPushButton::clicked, this, &FrmAmministra::CmdNuovaAzienda_Click);
+    connect(eliminaAzienda, &QPushButton::clicked, this, &FrmAmministra::CmdEliminaAzienda_Click);
+    connect(aggiorna, &QPushButton::clicked, this, &FrmAmministra::CmdAggiorna_Click);
+    connect(cmdCompatta, &QPushButton::clicked, this, &FrmAmministra::cmdCompatta_Click);
+    connect(cmdSetMemorySQL, &QPushButton::clicked, this, &FrmAmministra::cmdSetMemorySQL_Click);
 
     PicAggiorna = named(new QFrame(Lista), "PicAggiorna");
     LabInfoA = label(PicAggiorna, "LabInfoA", "Azienda: ->");
     LabInfoAA = label(PicAggiorna, "LabInfoAA", "Info: ->");
-    layOutPanel(PicAggiorna,
-                {button(PicAggiorna, "Command1", "Sblocca Aggiornamento"),
-                 button(PicAggiorna, "Command3", "Aggiorna Programma")},
-                {LabInfoA, LabInfoAA});
+    QPushButton* sblocca = button(PicAggiorna, "Command1", "Sblocca Aggiornamento");
+    QPushButton* aggiornaProgramma = button(PicAggiorna, "Command3", "Aggiorna Programma");
+    layOutPanel(PicAggiorna, {sblocca, aggiornaProgramma}, {LabInfoA, LabInfoAA});
+    connect(sblocca, &QPushButton::clicked, this, &FrmAmministra::Command1_Click);
+    connect(aggiornaProgramma, &QPushButton::clicked, this, &FrmAmministra::Command3_Click);
 
     PicUtenti = named(new QFrame(Lista), "PicUtenti");
-    layOutPanel(PicUtenti, {button(PicUtenti, "CmdEliminaUtente", "EliminaUtente"),
-                            button(PicUtenti, "CmdNuovoUtente", "Nuovo Utente")});
+    QPushButton* eliminaUtente = button(PicUtenti, "CmdEliminaUtente", "EliminaUtente");
+    QPushButton* nuovoUtente = button(PicUtenti, "CmdNuovoUtente", "Nuovo Utente");
+    layOutPanel(PicUtenti, {eliminaUtente, nuovoUtente});
+    connect(eliminaUtente, &QPushButton::clicked, this, &FrmAmministra::CmdEliminaUtente_Click);
+    connect(nuovoUtente, &QPushButton::clicked, this, &FrmAmministra::CmdNuovoUtente_Click);
 
     PicLogAccessi = named(new QFrame(Lista), "PicLogAccessi");
     QPushButton* azzeraLog = button(PicLogAccessi, "CmdAzzeraLog", "Azzera Log");

@@ -30,7 +30,8 @@ namespace amministrazione {
 
 struct ProgramState;
 
-// Where a node keeps its key, and a node, item or column header its image number.
+// Where a node keeps its key (an item of the users view: its code as stored), and a
+// node, item or column header its image number.
 inline constexpr int kKeyRole = Qt::UserRole;
 inline constexpr int kImageRole = Qt::UserRole + 1;
 
@@ -73,6 +74,17 @@ public:
     void cmdInviaMessaggioTutti_Click();
     void CmdAzzeraLog_Click();
 
+    // Company, login-list and update commands.
+    void CmdAggiorna_Click();
+    void CmdNuovaAzienda_Click();
+    void cmdCompatta_Click();
+    void cmdSetMemorySQL_Click();
+    void CmdEliminaAzienda_Click();
+    void CmdNuovoUtente_Click();
+    void CmdEliminaUtente_Click();
+    void Command1_Click();
+    void Command3_Click();
+
     // The list item last clicked (the delete-user command acts on it).
     QTreeWidgetItem* ElementoCorrente() const { return m_elementoCorrente; }
 
@@ -109,6 +121,11 @@ private:
     // A message to the users of these list items; false when none was typed.
     bool sendMessage(const QList<QTreeWidgetItem*>& items, bool boxPerItem);
     void showCommandError(const QString& procedure, const platform::Error& error);
+    // Runs a program of bin/ with its one argument and waits, the company
+    // connection closed meanwhile; then the company view again.
+    void runAndShowCompanyAgain(const QString& program, const QString& argument);
+    void EliminaAziendaDaElenco();
+    void showCompactionError(const platform::Error& error);
 
     ProgramState& m_state;
     const QString m_caption;

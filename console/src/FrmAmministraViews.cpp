@@ -236,6 +236,8 @@ void FrmAmministra::viewUsers()
     for (operatori->moveFirst(); !operatori->eof(); operatori->moveNext()) {
         const std::optional<QString> codice = cell(*operatori, "CodiceUtente");
         QTreeWidgetItem* item = addItem(ListaSessioni, itemText(codice), {});
+        // The code as stored, for the delete command: the item's text has a blank more.
+        item->setData(0, kKeyRole, codice.value_or(QString()));
         if (equalsText(codice, "Administrator"))
             setImage(item, 4);
     }

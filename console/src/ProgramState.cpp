@@ -14,7 +14,8 @@ ProgramState::ProgramState()
           // plug-in window may still hold its host.
           std::fflush(nullptr);
           std::_Exit(exitCode);
-      })
+      }),
+      runServerBatch([](platform::db::Connection& connection, const QString& batch) { connection.executeNative(batch); })
 {
 }
 

@@ -44,6 +44,10 @@ struct ProgramState {
     // (it then returns).
     std::function<void(int)> endProgram;
 
+    // Runs a batch of the server's own SQL on a company connection ("Imposta
+    // RAM"); tests replace it, as no SQL Server runs beside them.
+    std::function<void(platform::db::Connection&, const QString&)> runServerBatch;
+
     // Closes and releases the five connections.
     void closeConnections();
 };

@@ -1,8 +1,10 @@
 // Runs the console on an installation under a display as a user would: the
 // login window's start-up, the login of ADMIN to DEMO, the console window with
-// its tree and sessions view (with "utility": DEMO's view and the utilities
-// window over it); then a screenshot of the screen and the end.
-//   amministrazione_shots <program folder> <picture.png> [utility]
+// its tree and sessions view; then a screenshot of the screen and the end. With a
+// node key and a button, the node is clicked, then the button, and the screenshot
+// shows what the command opened; with "utility", DEMO's view and the utilities
+// window over it.
+//   amministrazione_shots <program folder> <picture.png> [<node key> <button name> | utility]
 #include "console/src/FrmAmministra.h"
 #include "console/src/FrmAmministrazione.h"
 #include "console/src/FrmUtilityDatabase.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
@@ -25,13 +28,18 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3 && !(argc == 4 && qstrcmp(argv[3], "utility") == 0))
+    const bool utility = argc == 4 && qstrcmp(argv[3], "utility") == 0;
+    if (argc != 3 && argc != 5 && !utility)
         return 100;
-    const bool utility = argc == 4;
     QApplication::setApplicationName(QStringLiteral("Amministrazione"));
     platform::ui::startProgram(app);
     platform::ui::setDefaultTitle(QStringLiteral("Amministrazione"));
     const QString shot = QString::fromLocal8Bit(argv[2]);
+    const QString nodeKey = argc == 5 ? QString::fromLocal8Bit(argv[3])
+                            : utility ? QStringLiteral("Aziende:DEMO")
+                                      : QString();
+    const QString buttonName = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString();
+    amministrazione::FrmAmministra* console = nullptr;
 
     amministrazione::ProgramState state;
     state.RigaComando = QString::fromLocal8Bit(argv[1]);
@@ -55,24 +63,32 @@ int main(int argc, char** argv)
             login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
             login->CmdLogin_Click();
         } else if (step == 8) {
-            QWidget* console = nullptr;
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->objectName() == QLatin1String("FrmAmministra") && window->isVisible())
-                    console = window;
+                    console = qobject_cast<amministrazione::FrmAmministra*>(window);
             if (!console)
                 std::_Exit(2);
-            auto* tree = console->findChild<QTreeWidget*>(QStringLiteral("TreeOperazioni"));
-            tree->expandAll();
-            if (utility) {
-                auto* frm = qobject_cast<amministrazione::FrmAmministra*>(console);
-                for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-                    if ((*it)->data(0, amministrazione::kKeyRole).toString() == QLatin1String("Aziende:DEMO"))
-                        frm->TreeOperazioni_NodeClick(*it);
-                }
-                auto* form = new amministrazione::FrmUtilityDatabase(state, {}, console);
-                form->show();
+            console->findChild<QTreeWidget*>(QStringLiteral("TreeOperazioni"))->expandAll();
+        } else if (step == 9 && !nodeKey.isEmpty()) {
+            for (QTreeWidgetItemIterator it(console->findChild<QTreeWidget*>(QStringLiteral("TreeOperazioni"))); *it;
+                 ++it) {
+                QTreeWidgetItem* node = *it;
+                // A company that does not open shows a modal box: clicked from the event loop too.
+                if (node->data(0, amministrazione::kKeyRole).toString() == nodeKey)
+                    QTimer::singleShot(0, console, [console, node] { console->TreeOperazioni_NodeClick(node); });
             }
-        } else if (step == 12) {
+        } else if (step == 10 && utility) {
+            (new amministrazione::FrmUtilityDatabase(state, {}, console))->show();
+        } else if (step == 10 && !buttonName.isEmpty()) {
+            auto* button = console->findChild<QPushButton*>(buttonName);
+            if (!button)
+                std::_Exit(4);
+            // A box the node's view left open (a company that does not open) is closed
+            // first. The command's box is modal: clicked from the event loop, this timer goes on.
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            QTimer::singleShot(0, button, &QPushButton::click);
+        } else if (step == 16) {
             const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
             if (!picture.save(shot))
                 std::_Exit(3);

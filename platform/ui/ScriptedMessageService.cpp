@@ -94,7 +94,7 @@ void ScriptedMessageService::clear()
 
 Button ScriptedMessageService::show(const Message& message, QWidget*)
 {
-    ShownItem item{ShownItem::Box, message, {}, {}};
+    ShownItem item{ShownItem::Box, message, {}, {}, {}};
     item.message.title = titleOrDefault(message.title);
     m_shown.append(item);
     log(QStringLiteral("box|%1|%2").arg(escaped(item.message.title), escaped(message.text)));
@@ -106,9 +106,9 @@ Button ScriptedMessageService::show(const Message& message, QWidget*)
 }
 
 std::optional<QString> ScriptedMessageService::inputBox(const QString& prompt, const QString& title,
-                                                        const QString&, QWidget*)
+                                                        const QString& defaultText, QWidget*)
 {
-    ShownItem item{ShownItem::Input, {}, {}, {}};
+    ShownItem item{ShownItem::Input, {}, {}, {}, defaultText};
     item.message.text = prompt;
     item.message.title = titleOrDefault(title);
     m_shown.append(item);
@@ -125,7 +125,7 @@ std::optional<QString> ScriptedMessageService::inputBox(const QString& prompt, c
 
 QString ScriptedMessageService::fileDialog(const FileDialogRequest& request, QWidget*)
 {
-    ShownItem item{ShownItem::File, {}, request, {}};
+    ShownItem item{ShownItem::File, {}, request, {}, {}};
     item.request.title = titleOrDefault(request.title);
     m_shown.append(item);
     log(QStringLiteral("file|%1|%2").arg(escaped(item.request.title), escaped(request.folder)));
@@ -138,14 +138,14 @@ QString ScriptedMessageService::fileDialog(const FileDialogRequest& request, QWi
 
 bool ScriptedMessageService::openDocument(const QString& pathOrUrl)
 {
-    m_shown.append(ShownItem{ShownItem::Document, {}, {}, pathOrUrl});
+    m_shown.append(ShownItem{ShownItem::Document, {}, {}, pathOrUrl, {}});
     log(QStringLiteral("document|%1").arg(escaped(pathOrUrl)));
     return true;
 }
 
 bool ScriptedMessageService::printDialog(QPrinter& printer, QWidget*)
 {
-    ShownItem item{ShownItem::Print, {}, {}, printer.docName()};
+    ShownItem item{ShownItem::Print, {}, {}, printer.docName(), {}};
     m_shown.append(item);
     log(QStringLiteral("print|%1").arg(escaped(printer.docName())));
     if (m_printAnswers.empty())

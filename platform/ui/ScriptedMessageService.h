@@ -15,6 +15,7 @@ struct ShownItem {
     Message message;           // Box; for Input: text = prompt, title = title
     FileDialogRequest request; // File
     QString target;            // Document
+    QString defaultText;       // Input: the text the box was opened with
 };
 
 class ScriptedMessageService : public MessageService {
