@@ -14,9 +14,9 @@
 #include "platform/process/EseguiEAttendi.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -44,15 +44,6 @@ QString binProgram(const ProgramState& state, const QString& windowsName)
     return platform::paths::binFile(platform::paths::resolve(state.PercorsoProgramma, QStringLiteral("bin")),
                                     windowsName);
 }
-
-// The hourglass while a long step runs.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -119,7 +110,7 @@ void FrmAmministra::cmdCompatta_Click()
     CompanyCompaction compaction(database, backup);
     try {
         {
-            WaitCursor hourglass;
+            platform::ui::WaitCursor hourglass;
             compaction.run();
         }
         MsgBox(compactionReport(compaction.sizeBefore(), compaction.sizeAfter()), Button::Ok, Icon::Information,

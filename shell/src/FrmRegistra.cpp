@@ -6,6 +6,7 @@
 #include "platform/plugin/ConfiguraInterface.h"
 #include "platform/text/Val.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/WaitCursor.h"
 #include "shell/src/ProgramState.h"
 #include "shell/src/SessionTables.h"
 #include "shell/src/Startup.h"
@@ -49,12 +50,6 @@ QString textOf(const platform::db::Recordset& row, const QString& column)
     passOver([&] { text = row.text(column); });
     return text;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -252,7 +247,7 @@ bool FrmRegistra::RegistraLibreria(const QString& nomedll, const QString& mode)
     components::RegistrationResult result;
     QString reason;
     {
-        WaitCursor hourglass;
+        platform::ui::WaitCursor hourglass;
         result = components::registerLibrary(file, unregister, m_registrationTimeoutMs, &reason);
     }
     qCInfo(lcStartup) << (unregister ? "unregistration of" : "registration of") << file << int(result);

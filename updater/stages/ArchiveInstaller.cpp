@@ -7,13 +7,12 @@
 #include "updater/stages/UpdateBatch.h"
 
 #include "platform/paths/Paths.h"
+#include "platform/ui/WaitCursor.h"
 #include "updater/signing/SignatureCheck.h"
 #include "updater/zip/ccZip.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -41,26 +40,6 @@ void takeEntrySpelling(const QString& folder, const QString& name)
     if (QFileInfo(existing).fileName() != name && QFileInfo(existing).isFile())
         replaceWith(existing, platform::paths::join(folder, name));
 }
-
-class WaitCursor {
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 } // namespace
 
@@ -152,7 +131,7 @@ bool ScompattaAggiornamento(const QString& archive, const QString& destinationFo
     }
     int result = 0;
     {
-        const WaitCursor busy;
+        const platform::ui::WaitCursor busy;
         result = zip.Decompress(destinationFolder, entry);
     }
     if (result > 1) {
