@@ -48,7 +48,7 @@ void SessionTest::SetUp()
         << "the build's installation is missing: " << installed.toStdString();
     QDir().mkpath(bin);
     ASSERT_TRUE(QFile::copy(installed + QStringLiteral("/Licenza.mdb"), folder + QStringLiteral("Licenza.mdb")));
-    for (const char* sub : {"Parametri", "database", "temp", "Documenti", "export"})
+    for (const char* sub : {"Parametri", "database", "Stampe", "temp", "Documenti", "export"})
         ASSERT_NO_FATAL_FAILURE(copyTree(installed + QLatin1Char('/') + QLatin1String(sub), folder + QLatin1String(sub)));
 
     platform::settings::setUserSettingsFolder(path(QStringLiteral("settings")));

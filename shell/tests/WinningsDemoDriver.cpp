@@ -1,13 +1,17 @@
 // Drives a winning through the real session on an installation, under a
 // display, as the operator enters one: logs in, opens "&Inserimento vincita",
 // photographs the list, enters a new winning for the demo customer 1-1 with
-// 1500 (typing its surname), photographs the form, saves it answering Yes, then reports the list's
-// first row and the main window's "Ultima vincita:" after its next refresh, and
-// closes the program. Every other box answers its default; what was shown is
-// logged beside the screenshots.
+// 1500 (typing its surname), photographs the form, prints the declaration and
+// photographs its preview, saves the winning answering Yes, then reports the
+// list's first row and the main window's "Ultima vincita:" after its next
+// refresh, and closes the program. Every other box answers its default; what
+// was shown is logged beside the screenshots.
 //   winnings_session_demo <program folder> <screenshot folder>
-// Writes <folder>/vincite-list.png, vincite-form.png, vincite-saved.png and
-// prints "title: ...", "first row: a|b|...", "LabVincita: ..." on stdout.
+// Writes <folder>/vincite-list.png, vincite-form.png, vincite-preview.png,
+// vincite-saved.png, the preview's text in vincite-preview.txt, and prints
+// "title: ...", "labels: Lab1=#rrggbb ...", "first row: a|b|...",
+// "LabVincita: ..." on stdout.
+#include "platform/report/ReportViewer.h"
 #include "platform/ui/ProgramStart.h"
 #include "platform/ui/ScriptedMessageService.h"
 #include "shell/src/FrmMainMenu.h"
@@ -21,6 +25,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +100,13 @@ bool after(std::optional<QDeadlineTimer>& since, int ms)
     return since->hasExpired();
 }
 
+void writeText(const QString& file, const QString& text)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
+        std::fprintf(stderr, "winnings_session_demo: cannot write %s\n", qPrintable(file));
+}
+
 QString rowText(const QTreeWidgetItem* item)
 {
     QStringList texts;
@@ -133,7 +145,8 @@ int main(int argc, char** argv)
     QPointer<varello::FrmMainMenu> main;
     QPointer<QWidget> list;
     QPointer<QWidget> entry;
-    std::optional<QDeadlineTimer> listShown, loginFilled, formFilled;
+    std::optional<QDeadlineTimer> listShown, loginFilled, formFilled, previewShown;
+    bool printReturned = false;
 
     const QList<Step> steps{
         {"login", [&] {
@@ -205,7 +218,43 @@ int main(int argc, char** argv)
              takeScreenshot(shots + QStringLiteral("vincite-form.png"));
              return true;
          }},
-        // The declaration print comes here, on the filled form.
+        {"declaration print", [&] {
+             auto* print = entry->findChild<QPushButton*>(QStringLiteral("CmdStampaTiket"));
+             // the click returns once the preview is closed, or at once when none opened
+             QTimer::singleShot(0, print, [print, &printReturned] {
+                 print->click();
+                 printReturned = true;
+             });
+             return true;
+         }},
+        {"preview", [&] {
+             if (printReturned) {
+                 std::fprintf(stderr, "winnings_session_demo: the print showed no preview\n");
+                 QCoreApplication::exit(5);
+                 return true;
+             }
+             QWidget* preview = QApplication::activeModalWidget();
+             if (!preview || preview->objectName() != u"FrmAnteprima" || !after(previewShown, 1500))
+                 return false;
+             const auto* viewer = preview->findChild<platform::report::ReportViewer*>(QStringLiteral("Report1"));
+             writeText(shots + QStringLiteral("vincite-preview.txt"),
+                       viewer && viewer->report() ? viewer->report()->text() : QString());
+             takeScreenshot(shots + QStringLiteral("vincite-preview.png"));
+             preview->close();
+             return true;
+         }},
+        {"step labels", [&] {
+             if (!entry || QApplication::activeModalWidget() != entry)
+                 return false;
+             QStringList colours;
+             for (const char* name : {"Lab1", "lab2", "lab3", "lab4"}) {
+                 const auto* label = entry->findChild<QLabel*>(QLatin1String(name));
+                 colours << QLatin1String(name) + u'='
+                                + (label ? label->palette().color(QPalette::Window).name() : QString());
+             }
+             report(QStringLiteral("labels: ") + colours.join(u' '));
+             return true;
+         }},
         {"save", [&] {
              boxes->answerBox(platform::ui::Button::Yes);
              QTimer::singleShot(0, entry->findChild<QPushButton*>(QStringLiteral("CmdSalva")), &QPushButton::click);

@@ -1,7 +1,8 @@
 // A winning through the real programs on a copy of the build's installation,
 // under Xvfb: the demo operator's login, "&Inserimento vincita" through the
 // menu row to the winnings plug-in, a new winning of 1500 for the demo customer
-// saved from the entry form, the list and the main window showing it.
+// whose declaration is printed and then saved from the entry form, the list and
+// the main window showing it.
 #include "shell/tests/SessionFixture.h"
 
 #include "tests/support/ScopedEnv.h"
@@ -24,9 +25,12 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
     const QString shots = shotsEnv.isEmpty() ? path(QStringLiteral("shots")) : QString::fromLocal8Bit(shotsEnv);
     QDir().mkpath(shots);
     const QStringList pictures{QStringLiteral("vincite-list.png"), QStringLiteral("vincite-form.png"),
-                               QStringLiteral("vincite-saved.png")};
+                               QStringLiteral("vincite-preview.png"), QStringLiteral("vincite-saved.png")};
+    const QString previewText = shots + QStringLiteral("/vincite-preview.txt");
     for (const QString& picture : pictures)
         QFile::remove(shots + u'/' + picture);
+    QFile::remove(previewText);
+    QFile::remove(shots + QStringLiteral("/boxes.txt"));
 
     const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
     const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
@@ -35,10 +39,24 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
     const ToolRun run = runTool(QStringLiteral("/usr/bin/xvfb-run"),
                                 {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
                                  QStringLiteral(BRX_WINNINGS_DEMO), folder, shots});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile log(shots + QStringLiteral("/boxes.txt"));
+    const bool logged = log.open(QIODevice::ReadOnly);
+    const QString shown = logged ? QString::fromUtf8(log.readAll()) : QString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << shown.toStdString();
+    ASSERT_TRUE(logged);
     const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
 
     EXPECT_TRUE(lines.contains(QStringLiteral("title: ..:: Gestione Vincite ::..   Ver 1.0.0")))
+        << lines.join(u'\n').toStdString();
+
+    // The declaration's preview, made from the unsaved form, and its step done.
+    QFile preview(previewText);
+    ASSERT_TRUE(preview.open(QIODevice::ReadOnly));
+    const QString printed = QString::fromUtf8(preview.readAll());
+    for (const QString& expected : {QStringLiteral("Scheda identificazione cliente"),
+                                    QStringLiteral("SALA GIOCHI DEMO - ADMIN"), QStringLiteral("millecinquecento/00")})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("labels: Lab1=#00ff00 lab2=#ff0000 lab3=#ff0000 lab4=#ff0000")))
         << lines.join(u'\n').toStdString();
 
     auto company = demo();
@@ -61,9 +79,6 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
         const QImage image(shots + u'/' + picture);
         EXPECT_EQ(image.width(), 1280) << picture.toStdString();
     }
-    QFile log(shots + QStringLiteral("/boxes.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString shown = QString::fromUtf8(log.readAll());
     EXPECT_FALSE(shown.contains(QLatin1String("errore"), Qt::CaseInsensitive)) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1String("non disponibile"), Qt::CaseInsensitive)) << shown.toStdString();
 }

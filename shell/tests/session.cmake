@@ -26,5 +26,5 @@ set_target_properties(varello_session_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY $
 # Drives a winning through the real session on an installation under a display.
 add_executable(winnings_session_demo WinningsDemoDriver.cpp DriverParts.cpp)
 _brx_common(winnings_session_demo)
-target_link_libraries(winnings_session_demo PRIVATE varello_shell brx_ui brx_process Qt6::Test)
+target_link_libraries(winnings_session_demo PRIVATE varello_shell brx_report brx_ui brx_process Qt6::Test)
 set_target_properties(winnings_session_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -95,14 +95,9 @@ TEST_F(PluginTest, AnotherKeyShowsNothing)
 
 TEST_F(PluginTest, UnderXvfbTheWindowShows)
 {
-    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
-    const QString picture = (shots.isEmpty() ? path() : QString::fromLocal8Bit(shots)) + QStringLiteral("/stampa_registro.png");
-    QFile::remove(picture);
-    const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
-    const reporttest::ProcessRun r = reporttest::run(
-        QStringLiteral("/usr/bin/xvfb-run"),
-        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), QStringLiteral(STAMPA_SHOT),
-         path(QStringLiteral("sala")), picture});
+    const QString picture = reporttest::shotFile(path(), QStringLiteral("stampa_registro.png"));
+    const reporttest::ProcessRun r = reporttest::runUnderXvfb(QStringLiteral("1024x768x24"), QStringLiteral(STAMPA_SHOT),
+                                                              {path(QStringLiteral("sala")), picture});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QImage image(picture);
     ASSERT_FALSE(image.isNull());

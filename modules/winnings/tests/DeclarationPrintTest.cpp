@@ -2,7 +2,7 @@
 // stampe row, report and template database) on the demo company, on SQLite and
 // on the test MariaDB: the work copy read back with sqlite3, the preview's text,
 // the step labels, and one box and no preview for each print that cannot be made.
-#include "EntryFixture.h"
+#include "modules/winnings/tests/EntryFixture.h"
 
 #include "controls/searchfield/TorRicerca.h"
 #include "frame/LibraryValues.h"
@@ -354,14 +354,10 @@ TEST_F(DeclarationShotTest, UnderXvfbThePreviewShowsThePage)
     entry->CmdStampaTiket->click();
     ASSERT_EQ(previews.size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
 
-    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
-    const QString picture = (shots.isEmpty() ? path() : QString::fromLocal8Bit(shots)) + QStringLiteral("/dichiarazione.png");
-    QFile::remove(picture);
-    const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
-    const reporttest::ProcessRun r = reporttest::run(
-        QStringLiteral("/usr/bin/xvfb-run"),
-        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
-         path(QStringLiteral("sala")), report(), picture, kDescrizione});
+    const QString picture = reporttest::shotFile(path(), QStringLiteral("dichiarazione.png"));
+    const reporttest::ProcessRun r =
+        reporttest::runUnderXvfb(QStringLiteral("1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
+                                 {path(QStringLiteral("sala")), report(), picture, kDescrizione});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const reporttest::PageShades shades = reporttest::pageShades(picture);
     ASSERT_GT(shades.samples, 0);

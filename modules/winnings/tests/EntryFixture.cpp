@@ -1,4 +1,4 @@
-#include "EntryFixture.h"
+#include "modules/winnings/tests/EntryFixture.h"
 
 #include "controls/searchfield/TorRicerca.h"
 #include "frame/LibraryValues.h"

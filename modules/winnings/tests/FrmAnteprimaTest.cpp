@@ -125,14 +125,10 @@ TEST_F(AnteprimaTest, TheViewerFillsTheCentredWindow)
 
 TEST_F(AnteprimaTest, UnderXvfbTheWindowShowsAPage)
 {
-    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
-    const QString picture = (shots.isEmpty() ? path() : QString::fromLocal8Bit(shots)) + QStringLiteral("/anteprima.png");
-    QFile::remove(picture);
-    const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
-    const reporttest::ProcessRun r = reporttest::run(
-        QStringLiteral("/usr/bin/xvfb-run"),
-        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
-         path(QStringLiteral("sala")), percorso() + QStringLiteral("report/Prova.RPT"), picture});
+    const QString picture = reporttest::shotFile(path(), QStringLiteral("anteprima.png"));
+    const reporttest::ProcessRun r =
+        reporttest::runUnderXvfb(QStringLiteral("1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
+                                 {path(QStringLiteral("sala")), percorso() + QStringLiteral("report/Prova.RPT"), picture});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     // the page: white paper on the preview's grey, with dark text on it

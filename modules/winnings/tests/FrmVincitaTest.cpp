@@ -1,7 +1,7 @@
 // The winning entry form offscreen on the demo company's schema, on SQLite and
 // on the test MariaDB: amounts, the attachments scanned from SANE's test device,
 // the save in one transaction, reopening, deleting and editing attachments.
-#include "EntryFixture.h"
+#include "modules/winnings/tests/EntryFixture.h"
 
 #include "controls/searchfield/TorRicerca.h"
 #include "frame/LibraryValues.h"

@@ -2,8 +2,8 @@
 // the test MariaDB: the newest 501 winnings, the texts of a row, the entry form
 // opened fresh and the list loaded again, the customer registry through the
 // launcher, the spreadsheet export, and TorVincite created by its ProgID.
-#include "controls/searchfield/TorRicerca.h"
-#include "frame/LibraryValues.h"
+#include "modules/winnings/tests/EntryFixture.h"
+
 #include "modules/winnings/FrmVincita.h"
 #include "modules/winnings/FrmVincite.h"
 #include "platform/components/ComponentRegistry.h"
@@ -11,21 +11,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
 #include "platform/plugin/ConfiguraInterface.h"
-#include "platform/report/tests/ReportTestSupport.h"
-#include "platform/settings/Settings.h"
-#include "platform/ui/ScriptedMessageService.h"
-#include "tests/support/FixtureHost.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/support/TempDirTest.h"
 #include "tests/support/ToolRun.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 using fixture::FixtureHost;
 using platform::db::Engine;
@@ -49,30 +41,9 @@ using Db = FixtureHost::Db;
 
 namespace {
 
-class FrmVinciteTest : public TempDirTest, public ::testing::WithParamInterface<Engine> {
+class FrmVinciteTest : public EntryTest, public ::testing::WithParamInterface<Engine> {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        platform::settings::setUserSettingsFolder(path(QStringLiteral("settings")));
-        host = std::make_unique<FixtureHost>(path(QStringLiteral("sala")), GetParam());
-        host->setUser(QStringLiteral("mrossi"));
-        QDir(host->percorso()).mkpath(QStringLiteral("temp"));
-        QDir(host->percorso()).mkpath(QStringLiteral("Documenti"));
-        ASSERT_NO_THROW(host->layOutCompany(testSourceDir() + QStringLiteral("/installation/databases"),
-                                            QStringLiteral("database/Demo.mdb")));
-        reporttest::buildInto(testSourceDir() + QStringLiteral("/installation/databases"),
-                              QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + host->percorso()
-                                  + QStringLiteral("Parametri/Menu.mdb"),
-                              QStringLiteral("menu-schema"));
-        host->exec(Db::Ditta, QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome) VALUES (?, ?, ?)"),
-                   {QStringLiteral("1-7"), QStringLiteral("Neri"), QStringLiteral("Paolo")});
-        frame::LibraryValues& valori = frame::valori();
-        valori = frame::LibraryValues();
-        valori.Applicazione = host.get();
-        valori.titolo = QStringLiteral("TorVincite");
-        messages.emplace();
-    }
+    void SetUp() override { setUpOn(GetParam()); }
 
     void TearDown() override
     {
@@ -82,9 +53,7 @@ protected:
             if (w->objectName() == QLatin1String("FrmVincite"))
                 forms.append(w);
         qDeleteAll(forms);
-        frame::valori() = frame::LibraryValues();
-        messages.reset();
-        host.reset();
+        EntryTest::TearDown();
     }
 
     // Winnings: id, customer, date, ticket, payout, Inviato, Sincronizzato.
@@ -123,21 +92,9 @@ protected:
         return texts;
     }
 
-    QVariant scalar(const QString& sql, const QVariantList& values = {}) const
-    {
-        return host->database(Db::Ditta).scalar(sql, values);
-    }
     QString shown() { return (*messages)->shownTexts().join(u'|'); }
 
-    static void leave(QWidget* field)
-    {
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(field, &out);
-    }
-
-    std::unique_ptr<FixtureHost> host;
     std::unique_ptr<FrmVincite> list;
-    std::optional<platform::ui::ScopedScriptedMessages> messages;
 };
 
 TEST_P(FrmVinciteTest, SixHundredWinningsShowTheNewest501HigherIdFirstOnADay)
@@ -215,13 +172,9 @@ TEST_P(FrmVinciteTest, NewWinningThenDoubleClickEditAndCloseShowTheChange)
     list->setEntryRunner([&](FrmVincita& entry) {
         entries << entry.LabId->text();
         if (entry.LabId->text() == u"0") {
-            entry.txeCliente->setText(QStringLiteral("1-7"));
-            entry.txtTiket->setText(QStringLiteral("TK-NUOVO"));
-            entry.txtDataOperazione->setDate(QDate(2025, 6, 10));
-            entry.txtValore->setText(QStringLiteral("1500"));
-            leave(entry.txtValore);
+            fill(entry);
         } else {
-            EXPECT_EQ(entry.txtTiket->text(), QStringLiteral("TK-NUOVO"));
+            EXPECT_EQ(entry.txtTiket->text(), QStringLiteral("TK-0001"));
             entry.txtTiket->setText(QStringLiteral("TK-CAMBIATO"));
         }
         (*messages)->answerBox(Button::Yes);
@@ -229,7 +182,7 @@ TEST_P(FrmVinciteTest, NewWinningThenDoubleClickEditAndCloseShowTheChange)
     });
     list->Toolbar1_ButtonClick(QStringLiteral("NUOVO"));
     ASSERT_EQ(list->ListaTiket->topLevelItemCount(), 1) << shown().toStdString();
-    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColTiket), QStringLiteral("TK-NUOVO"));
+    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColTiket), QStringLiteral("TK-0001"));
     EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColVincita), QStringLiteral("1500"));
 
     // No row selected: nothing opens.

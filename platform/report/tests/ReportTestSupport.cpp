@@ -1,8 +1,10 @@
 #include "ReportTestSupport.h"
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -80,6 +82,22 @@ QString zipEntry(const QString& zip, const QString& entry)
                        zip, entry});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return r.out;
+}
+
+QString shotFile(const QString& folder, const QString& name)
+{
+    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
+    const QString picture = (shots.isEmpty() ? folder : QString::fromLocal8Bit(shots)) + u'/' + name;
+    QFile::remove(picture);
+    return picture;
+}
+
+ProcessRun runUnderXvfb(const QString& screen, const QString& program, const QStringList& arguments)
+{
+    const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
+    return run(QStringLiteral("/usr/bin/xvfb-run"),
+               QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen, program}
+                   + arguments);
 }
 
 PageShades pageShades(const QString& picture)
