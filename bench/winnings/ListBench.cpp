@@ -97,7 +97,7 @@ Figures measure(fixture::FixtureHost& host, const QString& client, const QString
         window.Timer1_Timer();
         window.ListaTiket->viewport()->repaint();
         f.ours = std::min(f.ours, clock.nsecsElapsed());
-        if (window.ListaTiket->topLevelItemCount() != torvincite::FrmVincite::kMassimoRighe || !messages->shown().isEmpty())
+        if (window.ListaTiket->topLevelItemCount() != torvincite::FrmVincite::kMaxRows || !messages->shown().isEmpty())
             fail(QStringLiteral("the list shows %1 rows: %2")
                      .arg(window.ListaTiket->topLevelItemCount())
                      .arg(messages->shownTexts().join(u'\n')));

@@ -160,9 +160,9 @@ void FrmAmministra::cmdSetMemorySQL_Click()
         return;
     }
     try {
-        const platform::db::RecordsetPtr azienda = companyRow(m_state, code);
-        azienda->moveFirst();
-        const QString batch = serverMemoryBatch(*megabytes, azienda->text(QStringLiteral("Database")));
+        const platform::db::RecordsetPtr company = companyRow(m_state, code);
+        company->moveFirst();
+        const QString batch = serverMemoryBatch(*megabytes, company->text(QStringLiteral("Database")));
         m_state.runServerBatch(platform::db::requireOpen(m_state.ConnessioneDitta), batch);
     } catch (const platform::Error& e) {
         showCommandError(QStringLiteral("cmdSetMemorySQL"), e);
@@ -241,22 +241,22 @@ void FrmAmministra::CmdEliminaUtente_Click()
 
 void FrmAmministra::Command1_Click()
 {
-    const QString conferma = QStringLiteral("Conferma");
+    const QString confirmTitle = QStringLiteral("Conferma");
     if (ListaSessioni->topLevelItemCount() == 0) {
-        MsgBox(QStringLiteral("Non è presente nulla da annullare!"), Button::Ok, Icon::Information, conferma, {}, this);
+        MsgBox(QStringLiteral("Non è presente nulla da annullare!"), Button::Ok, Icon::Information, confirmTitle, {}, this);
         return;
     }
-    if (!confirmed(QStringLiteral("Annullo l'operazione di Tidewell rimasta in sospeso?"), conferma, Button::No, this))
+    if (!confirmed(QStringLiteral("Annullo l'operazione di Tidewell rimasta in sospeso?"), confirmTitle, Button::No, this))
         return;
     try {
         const platform::db::RecordsetPtr run = updateRun(m_state);
         if (run && run->isEmpty()) {
             MsgBox(QStringLiteral("Impossibile annullare in quanto risulta già annullato da un altro operatore"),
-                   Button::Ok, Icon::Information, conferma, {}, this);
+                   Button::Ok, Icon::Information, confirmTitle, {}, this);
         } else if (run) {
             run->moveFirst();
             run->deleteCurrent();
-            MsgBox(QStringLiteral("Annullamento avvenuto con successo"), Button::Ok, Icon::Information, conferma, {},
+            MsgBox(QStringLiteral("Annullamento avvenuto con successo"), Button::Ok, Icon::Information, confirmTitle, {},
                    this);
         }
     } catch (const platform::Error& e) {

@@ -34,7 +34,7 @@ using platform::ui::named;
 
 // Line breaks of this window's boxes.
 const QString CRLF = QStringLiteral("\r\n");
-const QString kInformazioni = QStringLiteral("Informazioni");
+const QString kInformationTitle = QStringLiteral("Informazioni");
 
 QLabel* wrappedLabel(const QString& text, const char* name, QWidget* parent)
 {
@@ -85,13 +85,13 @@ void FrmUtilityDatabase::buildForm()
         auto* box = named(new QGroupBox(caption, this), name);
         auto* layout = new QVBoxLayout(box);
         layout->addWidget(wrappedLabel(description, labelName, box));
-        auto* prosegui = named(new QPushButton(QStringLiteral("Prosegui"), box), buttonName);
+        auto* proceed = named(new QPushButton(QStringLiteral("Prosegui"), box), buttonName);
         // Enter in the name box must not run a utility.
-        prosegui->setAutoDefault(false);
-        connect(prosegui, &QPushButton::clicked, this, handler);
+        proceed->setAutoDefault(false);
+        connect(proceed, &QPushButton::clicked, this, handler);
         grid->addWidget(box, frames / 2, frames % 2);
         ++frames;
-        return std::make_pair(layout, prosegui);
+        return std::make_pair(layout, proceed);
     };
     const auto finish = [](const std::pair<QVBoxLayout*, QPushButton*>& parts) {
         parts.first->addStretch();
@@ -172,10 +172,10 @@ void FrmUtilityDatabase::Form_Load()
         return;
     try {
         fill(cmbNevraCodLocale, utilities::venueCodes(*connection));
-        const QStringList magazzini = utilities::warehouseCodes(*connection);
+        const QStringList warehouses = utilities::warehouseCodes(*connection);
         for (QComboBox* list : {cmbNevraCodMagazzino, cmbUtility2CodMagazzino}) {
-            fill(list, magazzini);
-            list->setCurrentIndex(int(magazzini.indexOf(QStringLiteral("Magazzino"))));
+            fill(list, warehouses);
+            list->setCurrentIndex(int(warehouses.indexOf(QStringLiteral("Magazzino"))));
         }
         if (m_state.TipoDatabase == 0) {
             fill(cmbUtility4, utilities::registeredCompanyCodes(*connection));
@@ -245,7 +245,7 @@ void FrmUtilityDatabase::cmdNevraProsegui_Click()
     if (runUtility([&](platform::db::Connection& c) {
             utilities::moveVenueToWarehouse(c, venue, warehouse, deleteVenue);
         }))
-        MsgBox(QStringLiteral("Elaborazione completata"), Button::Ok, Icon::Information, kInformazioni, {}, this);
+        MsgBox(QStringLiteral("Elaborazione completata"), Button::Ok, Icon::Information, kInformationTitle, {}, this);
 }
 
 void FrmUtilityDatabase::cmdUtility2Prosegui_Click()
@@ -254,7 +254,7 @@ void FrmUtilityDatabase::cmdUtility2Prosegui_Click()
         return;
     const QString warehouse = cmbUtility2CodMagazzino->currentIndex() < 0 ? QString() : cmbUtility2CodMagazzino->currentText();
     if (runUtility([&](platform::db::Connection& c) { utilities::placeUnplacedMachines(c, warehouse); }))
-        MsgBox(QStringLiteral("Elaborazione completata"), Button::Ok, Icon::Information, kInformazioni, {}, this);
+        MsgBox(QStringLiteral("Elaborazione completata"), Button::Ok, Icon::Information, kInformationTitle, {}, this);
 }
 
 void FrmUtilityDatabase::cmdUtility3Prosegui_Click()
@@ -305,7 +305,7 @@ void FrmUtilityDatabase::cmdUtility4Prosegui_Click()
     if (!isPlainDatabaseName(name)) {
         MsgBox(QStringLiteral("Il nome del database non può contenere \"/\", \"\\\", \"..\" o caratteri di controllo.")
                    + CRLF + QStringLiteral("Operazione annullata"),
-               Button::Ok, Icon::Exclamation, kInformazioni, {}, this);
+               Button::Ok, Icon::Exclamation, kInformationTitle, {}, this);
         return;
     }
     try {
@@ -331,14 +331,14 @@ void FrmUtilityDatabase::renameCompanyDatabase(const QString& name)
         || QFile::exists(platform::paths::toNative(rename->newPath))) {
         MsgBox(QStringLiteral("Il nome del database è identico oppure esiste già una ditta con il nome specificato.")
                    + CRLF + QStringLiteral("Operazione annullata"),
-               Button::Ok, Icon::Exclamation, kInformazioni, {}, this);
+               Button::Ok, Icon::Exclamation, kInformationTitle, {}, this);
         return;
     }
     if (hasActiveSession(m_state, code)) {
         MsgBox(QStringLiteral("La ditta è aperta in una sessione attiva: chiudere la sessione prima di rinominare il "
                               "database.")
                    + CRLF + QStringLiteral("Operazione annullata"),
-               Button::Ok, Icon::Exclamation, kInformazioni, {}, this);
+               Button::Ok, Icon::Exclamation, kInformationTitle, {}, this);
         return;
     }
     if (MsgBox(QStringLiteral("Confermi l'operazione?") + CRLF
@@ -355,7 +355,7 @@ void FrmUtilityDatabase::renameCompanyDatabase(const QString& name)
         ApriDitta(m_state, code);
         return;
     }
-    MsgBox(QStringLiteral("Elaborazione completata"), Button::Ok, Icon::Information, kInformazioni, {}, this);
+    MsgBox(QStringLiteral("Elaborazione completata"), Button::Ok, Icon::Information, kInformationTitle, {}, this);
     if (m_caricaDati)
         m_caricaDati();
     accept();

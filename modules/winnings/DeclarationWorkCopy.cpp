@@ -11,44 +11,44 @@
 
 namespace torvincite::DeclarationWorkCopy {
 
-const QString kCampiClienti = QStringLiteral(
+const QString kCustomerColumns = QStringLiteral(
     "id,AutoritaCompetente,Cap,Civico,CodCliente,CodFiscale,Cognome,Comune,ComuneN,DataNascita,DataRilascio,"
     "DataScadenza,email,fax,iban,iddata,idoperatore,indirizzo,LuogoRilascio,Nome,Numerodocumento,Provincia,"
     "ProvinciaN,Stato,Telefono,TipoDocumento,Cittadinanza");
 
 namespace {
 
-void scriviVincita(const VincitaInserita& dati, const QString& operatore, const QDateTime& adesso)
+void writeWinningRow(const VincitaInserita& winning, const QString& operatorCode, const QDateTime& now)
 {
-    const platform::db::RecordsetPtr riga = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
-    riga->addNew();
-    riga->setValue(QStringLiteral("CodLocale"), QStringLiteral("1"));
-    riga->setValue(QStringLiteral("Email"), false);
-    riga->setValue(QStringLiteral("id"), 1);
-    riga->setValue(QStringLiteral("Import"), 0);
-    riga->setValue(QStringLiteral("Inviato"), false);
-    riga->setValue(QStringLiteral("Sincronizzato"), false);
-    writeWinningColumns(*riga, dati, operatore, adesso);
-    riga->update();
+    const platform::db::RecordsetPtr row = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    row->addNew();
+    row->setValue(QStringLiteral("CodLocale"), QStringLiteral("1"));
+    row->setValue(QStringLiteral("Email"), false);
+    row->setValue(QStringLiteral("id"), 1);
+    row->setValue(QStringLiteral("Import"), 0);
+    row->setValue(QStringLiteral("Inviato"), false);
+    row->setValue(QStringLiteral("Sincronizzato"), false);
+    writeWinningColumns(*row, winning, operatorCode, now);
+    row->update();
 }
 
 } // namespace
 
-int fill(platform::host::Applicazione& host, const VincitaInserita& dati, QProgressBar* barra, const QDateTime& adesso)
+int fill(platform::host::Applicazione& host, const VincitaInserita& winning, QProgressBar* progressBar, const QDateTime& now)
 {
-    platform::db::Connection& lavoro = ModuloStampa::workConnection();
-    platform::db::Transaction transazione(lavoro);
-    lavoro.execute(QStringLiteral("DELETE * FROM clienti"));
-    lavoro.execute(QStringLiteral("DELETE * FROM Clientiteste"));
+    platform::db::Connection& work = ModuloStampa::workConnection();
+    platform::db::Transaction transaction(work);
+    work.execute(QStringLiteral("DELETE * FROM clienti"));
+    work.execute(QStringLiteral("DELETE * FROM Clientiteste"));
 
-    const platform::db::RecordsetPtr origine = VincitaQueries::cliente(host, dati.codCliente);
-    const platform::db::RecordsetPtr destinazione = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
-    ModuloStampa::CopiaRecordset(barra, kCampiClienti, *origine, *destinazione, 0, QString());
-    const int trovati = origine->recordCount();
+    const platform::db::RecordsetPtr source = VincitaQueries::cliente(host, winning.codCliente);
+    const platform::db::RecordsetPtr target = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
+    ModuloStampa::CopiaRecordset(progressBar, kCustomerColumns, *source, *target, 0, QString());
+    const int found = source->recordCount();
 
-    scriviVincita(dati, host.user(), adesso);
-    transazione.commit();
-    return trovati;
+    writeWinningRow(winning, host.user(), now);
+    transaction.commit();
+    return found;
 }
 
 } // namespace torvincite::DeclarationWorkCopy

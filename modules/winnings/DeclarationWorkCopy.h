@@ -18,7 +18,7 @@ struct VincitaInserita;
 namespace DeclarationWorkCopy {
 
 // The customer columns the declaration copies, in this order (not Banca).
-extern const QString kCampiClienti;
+extern const QString kCustomerColumns;
 
 // Empties Clienti and ClientiTeste of the open work database, copies the
 // customer's rows of the company's Clienti (the progress bar, which may be null,
@@ -26,8 +26,8 @@ extern const QString kCampiClienti;
 // and Email, Import, Inviato and Sincronizzato 0, whatever the customer rows.
 // Returns the number of customer rows. All of it is one transaction: a failure
 // (platform::Error) leaves the work database as it was.
-int fill(platform::host::Applicazione& host, const VincitaInserita& dati, QProgressBar* barra,
-         const QDateTime& adesso);
+int fill(platform::host::Applicazione& host, const VincitaInserita& winning, QProgressBar* progressBar,
+         const QDateTime& now);
 
 } // namespace DeclarationWorkCopy
 } // namespace torvincite

@@ -342,7 +342,7 @@ void FrmVincita::CmdSalva_Click()
         != Button::Yes)
         return;
 
-    const VincitaInserita dati = datiDelForm();
+    const VincitaInserita dati = formData();
     QList<AllegatoNuovo> nuovi;
     for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = Lista->topLevelItem(i);
@@ -359,7 +359,7 @@ void FrmVincita::CmdSalva_Click()
     accept();
 }
 
-VincitaInserita FrmVincita::datiDelForm() const
+VincitaInserita FrmVincita::formData() const
 {
     VincitaInserita dati;
     dati.id = LabId->text().toInt();
@@ -391,18 +391,18 @@ void FrmVincita::CmdStampaTiket_Click()
         return;
     try {
         const QString report = ModuloStampa::PercorsoReport(List1, List2, Pers);
-        const QString modello = ModuloStampa::PercorsoTemporaneo(List1, List2, Pers);
-        if (ElaboraStampa(modello) == 0) {
+        const QString templateCopy = ModuloStampa::PercorsoTemporaneo(List1, List2, Pers);
+        if (ElaboraStampa(templateCopy) == 0) {
             platform::ui::MsgBox(QStringLiteral("Nessun dato da stampare"), Button::Ok, Icon::Information,
                                  QStringLiteral("TorSalaGiochi"), {}, this);
             return;
         }
-        platform::report::Report stampa(report);
-        stampa.setTitle(ModuloStampa::DescrizioneStampa(List1, List2, Pers));
-        FrmAnteprima anteprima(this);
+        platform::report::Report printout(report);
+        printout.setTitle(ModuloStampa::DescrizioneStampa(List1, List2, Pers));
+        FrmAnteprima preview(this);
         // the report reads its own data file: the work copy just filled
-        anteprima.AnteprimaReport(stampa, QString());
-        runDialog(anteprima);
+        preview.AnteprimaReport(printout, QString());
+        runDialog(preview);
     } catch (const platform::Error& error) {
         platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
         return;
@@ -412,15 +412,14 @@ void FrmVincita::CmdStampaTiket_Click()
         frame::impostaColoreSfondo(label, kRosso);
 }
 
-int FrmVincita::ElaboraStampa(const QString& percorsoTemplate)
+int FrmVincita::ElaboraStampa(const QString& templatePath)
 {
-    ModuloStampa::ApriTemporaneo(percorsoTemplate);
+    ModuloStampa::ApriTemporaneo(templatePath);
     try {
-        const int trovati =
-            DeclarationWorkCopy::fill(m_host, datiDelForm(), Bar1, QDateTime::currentDateTime());
+        const int found = DeclarationWorkCopy::fill(m_host, formData(), Bar1, QDateTime::currentDateTime());
         // the report opens the file by itself
         ModuloStampa::closeWorkConnection();
-        return trovati;
+        return found;
     } catch (...) {
         ModuloStampa::closeWorkConnection();
         throw;

@@ -48,7 +48,7 @@ public:
     // customer's Clienti row and the winning as the form holds it, then closes
     // it; returns the number of customer rows (0 for an unknown code). Throws
     // platform::Error when the copy cannot be made or filled.
-    int ElaboraStampa(const QString& percorsoTemplate);
+    int ElaboraStampa(const QString& templatePath);
 
     // The attachment forms and the print's preview, opened modal by the
     // buttons; a test may replace how they are shown (the default runs the
@@ -99,7 +99,7 @@ private:
     void CmdSalva_Click();
     void CmdStampaTiket_Click();
     // What the form holds, as the save and the print write it.
-    VincitaInserita datiDelForm() const;
+    VincitaInserita formData() const;
     void allega(const QString& tipo, QLabel* indicatore);
     void CmdNuovo_Click();
     void CmApri_Click();

@@ -40,27 +40,27 @@ namespace Q = VinciteQueries;
 
 namespace {
 
-struct Pulsante {
+struct ToolButton {
     const char* caption;
     const char* key;
     const char* tooltip;
     platform::ui::SuiteIcon icon;
 };
 
-const Pulsante kPulsanti[] = {
+const ToolButton kToolButtons[] = {
     {"Inserisci nuova vincita", "Nuovo", nullptr, platform::ui::SuiteIcon::Winning},
     {"Aggiorna", "Aggiorna", nullptr, platform::ui::SuiteIcon::Update},
     {"Clienti", "Clienti", "Scheda identificativa del cliente", platform::ui::SuiteIcon::Customers},
     {"Chiudi", "Chiudi", nullptr, platform::ui::SuiteIcon::Close},
 };
 
-struct Colonna {
+struct ColumnSpec {
     const char* header;
     int width; // twips
     bool right;
 };
 
-const Colonna kColonne[] = {
+const ColumnSpec kColumns[] = {
     {"Data", 1300, false},           {"Tiket", 2200, false},         {"Beneficiario", 3500, false},
     {"Vincita", 1200, true},         {"Addizionale", 1000, true},    {"Netto", 1200, true},
     {"Tipo Pagamento", 1500, false}, {"id", 1, false},               {"eMail inviata", 1000, false},
@@ -68,31 +68,31 @@ const Colonna kColonne[] = {
 };
 
 // An amount as plain number text (decimal comma, no thousands separator); Null is 0.
-QString importo(const QVariant& value)
+QString amountText(const QVariant& value)
 {
     const std::optional<platform::amount::Amount> amount = platform::amount::Amount::fromVariant(value);
     return amount ? amount->toItalian() : QStringLiteral("0");
 }
 
-QString testo(const QVariant& value)
+QString plainText(const QVariant& value)
 {
     return platform::text::NullToStr(value).toString();
 }
 
 // "Cognome Nome"; nothing at all for a customer code that matches no customer.
-QString beneficiario(const QVariant& cognome, const QVariant& nome)
+QString beneficiary(const QVariant& surname, const QVariant& firstName)
 {
-    if (testo(cognome).isEmpty() && testo(nome).isEmpty())
+    if (plainText(surname).isEmpty() && plainText(firstName).isEmpty())
         return {};
-    return testo(cognome) + QLatin1Char(' ') + testo(nome);
+    return plainText(surname) + QLatin1Char(' ') + plainText(firstName);
 }
 
-QString si(const QVariant& value)
+QString yesText(const QVariant& value)
 {
     return platform::text::readYesNo(value) ? QStringLiteral("Si") : QString();
 }
 
-QString erroreTesto(const platform::Error& e)
+QString errorText(const platform::Error& e)
 {
     return QString::number(e.number()) + QLatin1Char(' ') + e.description();
 }
@@ -115,7 +115,7 @@ void FrmVincite::buildControls()
     Toolbar1 = named(new QToolBar(this), "Toolbar1");
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Toolbar1->setIconSize(QSize(32, 32));
-    for (const Pulsante& p : kPulsanti) {
+    for (const ToolButton& p : kToolButtons) {
         QAction* action = Toolbar1->addAction(platform::ui::suiteIcon(p.icon), QString::fromUtf8(p.caption));
         const QString key = QString::fromLatin1(p.key);
         action->setObjectName(key);
@@ -158,20 +158,20 @@ void FrmVincite::Form_Load()
     resize(twips(12000), twips(7200));
     platform::ui::centreOnScreen(this);
     // The screen's size also where no window manager maximises it.
-    if (const QScreen* schermo = screen())
-        setGeometry(schermo->availableGeometry());
+    if (const QScreen* current = screen())
+        setGeometry(current->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 
     QStringList headers;
-    for (const Colonna& c : kColonne)
+    for (const ColumnSpec& c : kColumns)
         headers << QString::fromLatin1(c.header);
     ListaTiket->setHeaderLabels(headers);
-    const QFontMetrics metrica = ListaTiket->header()->fontMetrics();
+    const QFontMetrics metrics = ListaTiket->header()->fontMetrics();
     for (int i = 0; i < ListaTiket->columnCount(); ++i) {
         // the original widths, or the header's own text where this font needs more
-        const int titolo = metrica.horizontalAdvance(headers.at(i)) + 2 * metrica.averageCharWidth();
-        ListaTiket->setColumnWidth(i, qMax(twips(kColonne[i].width), titolo));
-        if (kColonne[i].right)
+        const int headerWidth = metrics.horizontalAdvance(headers.at(i)) + 2 * metrics.averageCharWidth();
+        ListaTiket->setColumnWidth(i, qMax(twips(kColumns[i].width), headerWidth));
+        if (kColumns[i].right)
             ListaTiket->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }
     // The id stays in every row for opening the winning; the operator never needs it.
@@ -188,32 +188,32 @@ void FrmVincite::Timer1_Timer()
 void FrmVincite::CaricaLista()
 {
     ListaTiket->clear();
-    QList<QTreeWidgetItem*> righe;
+    QList<QTreeWidgetItem*> rows;
     try {
-        platform::db::Statement lista = Q::listaVincite(m_host);
-        while (righe.size() < kMassimoRighe && lista.next()) {
-            auto* riga = new QTreeWidgetItem;
-            riga->setText(ColData, platform::text::italianDateText(lista.value(Q::DataOperazione, Date, 0))
-                                        + QLatin1Char(' '));
-            riga->setText(ColTiket, testo(lista.value(Q::IdTiket)));
-            riga->setText(ColBeneficiario, beneficiario(lista.value(Q::Cognome), lista.value(Q::Nome)));
-            riga->setText(ColVincita, importo(lista.value(Q::Vincita, Currency, 4)));
-            riga->setText(ColAddizionale, importo(lista.value(Q::Detrazione, Currency, 4)));
-            riga->setText(ColNetto, importo(lista.value(Q::Valore, Currency, 4)));
-            riga->setText(ColTipoPagamento, testo(lista.value(Q::TipoPagamento)));
-            riga->setText(ColId, testo(lista.value(Q::Id)));
-            riga->setText(ColInviata, si(lista.value(Q::Inviato, Boolean, 0)));
-            riga->setText(ColSincronizzato, si(lista.value(Q::Sincronizzato, Boolean, 0)));
-            for (int c : {ColVincita, ColAddizionale, ColNetto})
-                riga->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-            righe.append(riga);
+        platform::db::Statement statement = Q::winningsList(m_host);
+        while (rows.size() < kMaxRows && statement.next()) {
+            auto* row = new QTreeWidgetItem;
+            row->setText(ColDate, platform::text::italianDateText(statement.value(Q::DataOperazione, Date, 0))
+                                       + QLatin1Char(' '));
+            row->setText(ColTicket, plainText(statement.value(Q::IdTiket)));
+            row->setText(ColBeneficiary, beneficiary(statement.value(Q::Cognome), statement.value(Q::Nome)));
+            row->setText(ColWinning, amountText(statement.value(Q::Vincita, Currency, 4)));
+            row->setText(ColLevy, amountText(statement.value(Q::Detrazione, Currency, 4)));
+            row->setText(ColNet, amountText(statement.value(Q::Valore, Currency, 4)));
+            row->setText(ColPaymentType, plainText(statement.value(Q::TipoPagamento)));
+            row->setText(ColId, plainText(statement.value(Q::Id)));
+            row->setText(ColMailed, yesText(statement.value(Q::Inviato, Boolean, 0)));
+            row->setText(ColSynchronised, yesText(statement.value(Q::Sincronizzato, Boolean, 0)));
+            for (int c : {ColWinning, ColLevy, ColNet})
+                row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+            rows.append(row);
         }
     } catch (const platform::Error& e) {
-        ListaTiket->addTopLevelItems(righe);
-        platform::ui::MsgBox(erroreTesto(e), Button::Ok, Icon::Critical, frame::valori().titolo, {}, this);
+        ListaTiket->addTopLevelItems(rows);
+        platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, frame::valori().titolo, {}, this);
         return;
     }
-    ListaTiket->addTopLevelItems(righe);
+    ListaTiket->addTopLevelItems(rows);
 }
 
 void FrmVincite::Toolbar1_ButtonClick(const QString& key)
@@ -231,17 +231,17 @@ void FrmVincite::Toolbar1_ButtonClick(const QString& key)
         EsportaExcel();
 }
 
-void FrmVincite::NuovaVincita() { apriVincita(QStringLiteral("0")); }
+void FrmVincite::NuovaVincita() { openWinning(QStringLiteral("0")); }
 
 void FrmVincite::ListaTiket_DblClick()
 {
-    const QTreeWidgetItem* scelta = ListaTiket->currentItem();
-    if (!scelta || !scelta->isSelected())
+    const QTreeWidgetItem* chosen = ListaTiket->currentItem();
+    if (!chosen || !chosen->isSelected())
         return;
-    apriVincita(scelta->text(ColId));
+    openWinning(chosen->text(ColId));
 }
 
-void FrmVincite::apriVincita(const QString& id)
+void FrmVincite::openWinning(const QString& id)
 {
     {
         FrmVincita entry(m_host, this);
@@ -265,23 +265,23 @@ void FrmVincite::ApriClienti()
 
 void FrmVincite::EsportaExcel()
 {
-    QList<QStringList> righe;
+    QList<QStringList> rows;
     for (int i = 0; i < ListaTiket->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* riga = ListaTiket->topLevelItem(i);
-        QStringList celle;
+        const QTreeWidgetItem* row = ListaTiket->topLevelItem(i);
+        QStringList cells;
         for (int c = 0; c < ListaTiket->columnCount(); ++c)
-            celle << riga->text(c);
-        righe.append(celle);
+            cells << row->text(c);
+        rows.append(cells);
     }
     QStringList headers;
-    for (const Colonna& c : kColonne)
+    for (const ColumnSpec& c : kColumns)
         headers << QString::fromLatin1(c.header);
 
-    prgBar->setRange(0, qMax(1, int(righe.size())));
+    prgBar->setRange(0, qMax(1, int(rows.size())));
     prgBar->setValue(0);
     prgBar->show();
-    const QString file = VinciteExcel::scrivi(m_host.percorso(), headers, righe, [this](int scritte) {
-        prgBar->setValue(scritte);
+    const QString file = VinciteExcel::write(m_host.percorso(), headers, rows, [this](int written) {
+        prgBar->setValue(written);
     });
     if (!file.isEmpty())
         platform::ui::OpenDocument(file);

@@ -21,9 +21,9 @@ namespace torvincite {
 class FrmVincita;
 
 // Columns of ListaTiket.
-enum ColonnaLista {
-    ColData, ColTiket, ColBeneficiario, ColVincita, ColAddizionale, ColNetto, ColTipoPagamento, ColId, ColInviata,
-    ColSincronizzato
+enum ListColumn {
+    ColDate, ColTicket, ColBeneficiary, ColWinning, ColLevy, ColNet, ColPaymentType, ColId, ColMailed,
+    ColSynchronised
 };
 
 class FrmVincite : public QWidget {
@@ -34,7 +34,7 @@ public:
     ~FrmVincite() override;
 
     // The rows the list shows at most.
-    static constexpr int kMassimoRighe = 501;
+    static constexpr int kMaxRows = 501;
 
     void CaricaLista();
     void NuovaVincita();
@@ -62,7 +62,7 @@ private:
     void Form_Load();
     // A fresh entry form on the winning of the id text ("0": a new one), shown
     // modal; the list is loaded again when it closes.
-    void apriVincita(const QString& id);
+    void openWinning(const QString& id);
 
     platform::host::Applicazione& m_host;
     EntryRunner m_runEntry;

@@ -12,16 +12,16 @@ namespace torvincite::VinciteExcel {
 
 namespace {
 
-constexpr lxw_row_t kRigaTitolo = 0;
-constexpr lxw_row_t kRigaIntestazioni = 2;
-constexpr lxw_row_t kPrimaRiga = 3;
-constexpr int kColonnaTiket = 1;
-constexpr int kPrimoImporto = 3;
-constexpr int kUltimoImporto = 5;
+constexpr lxw_row_t kTitleRow = 0;
+constexpr lxw_row_t kHeaderRow = 2;
+constexpr lxw_row_t kFirstDataRow = 3;
+constexpr int kTicketColumn = 1;
+constexpr int kFirstAmountColumn = 3;
+constexpr int kLastAmountColumn = 5;
 
-struct Cartella {
+struct Workbook {
     lxw_workbook* book;
-    ~Cartella()
+    ~Workbook()
     {
         if (book)
             workbook_close(book);
@@ -32,60 +32,60 @@ QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
 } // namespace
 
-QString scrivi(const QString& percorso, const QStringList& headers, const QList<QStringList>& righe,
-               const std::function<void(int scritte)>& scritte)
+QString write(const QString& programFolder, const QStringList& headers, const QList<QStringList>& rows,
+              const std::function<void(int written)>& progress)
 {
-    const QString cartella = platform::paths::ensureFolder(percorso, QStringLiteral("documenti"));
-    if (cartella.isEmpty())
+    const QString folder = platform::paths::ensureFolder(programFolder, QStringLiteral("documenti"));
+    if (folder.isEmpty())
         return {};
-    const QString file = platform::paths::join(cartella, QStringLiteral("EsportazioneAss.xlsx"));
+    const QString file = platform::paths::join(folder, QStringLiteral("EsportazioneAss.xlsx"));
     QFile::remove(file);
 
-    Cartella wb{workbook_new(QFile::encodeName(file).constData())};
+    Workbook wb{workbook_new(QFile::encodeName(file).constData())};
     if (!wb.book)
         return {};
-    lxw_worksheet* foglio = workbook_add_worksheet(wb.book, nullptr);
-    lxw_format* data = workbook_add_format(wb.book);
-    format_set_num_format(data, "m/d/yyyy");
-    lxw_format* testo = workbook_add_format(wb.book);
-    format_set_num_format(testo, "@");
-    lxw_format* importo = workbook_add_format(wb.book);
-    format_set_num_format(importo, "#,##0_ ;-#,##0 ");
-    lxw_format* intestazione = workbook_add_format(wb.book);
-    format_set_bold(intestazione);
-    format_set_bottom(intestazione, LXW_BORDER_THIN);
+    lxw_worksheet* sheet = workbook_add_worksheet(wb.book, nullptr);
+    lxw_format* dateFormat = workbook_add_format(wb.book);
+    format_set_num_format(dateFormat, "m/d/yyyy");
+    lxw_format* textFormat = workbook_add_format(wb.book);
+    format_set_num_format(textFormat, "@");
+    lxw_format* amountFormat = workbook_add_format(wb.book);
+    format_set_num_format(amountFormat, "#,##0_ ;-#,##0 ");
+    lxw_format* headerFormat = workbook_add_format(wb.book);
+    format_set_bold(headerFormat);
+    format_set_bottom(headerFormat, LXW_BORDER_THIN);
 
-    worksheet_write_string(foglio, kRigaTitolo, 3, "Esportazione Tiket ", nullptr);
+    worksheet_write_string(sheet, kTitleRow, 3, "Esportazione Tiket ", nullptr);
     for (int c = 0; c < headers.size(); ++c)
-        worksheet_write_string(foglio, kRigaIntestazioni, lxw_col_t(c), utf8(headers.at(c)).constData(), intestazione);
+        worksheet_write_string(sheet, kHeaderRow, lxw_col_t(c), utf8(headers.at(c)).constData(), headerFormat);
 
-    lxw_row_t r = kPrimaRiga;
-    int fatte = 0;
-    for (const QStringList& riga : righe) {
-        for (int c = 0; c < riga.size(); ++c) {
-            const QString cella = riga.at(c);
+    lxw_row_t r = kFirstDataRow;
+    int done = 0;
+    for (const QStringList& row : rows) {
+        for (int c = 0; c < row.size(); ++c) {
+            const QString cell = row.at(c);
             const lxw_col_t col = lxw_col_t(c);
             if (c == 0) {
-                if (const std::optional<QDate> giorno = platform::text::readItalianDate(cella.trimmed())) {
-                    lxw_datetime quando{giorno->year(), giorno->month(), giorno->day(), 0, 0, 0};
-                    worksheet_write_datetime(foglio, r, col, &quando, data);
+                if (const std::optional<QDate> day = platform::text::readItalianDate(cell.trimmed())) {
+                    lxw_datetime when{day->year(), day->month(), day->day(), 0, 0, 0};
+                    worksheet_write_datetime(sheet, r, col, &when, dateFormat);
                 }
-            } else if (c >= kPrimoImporto && c <= kUltimoImporto) {
-                const auto valore = platform::amount::Amount::fromItalianText(cella);
-                worksheet_write_number(foglio, r, col, valore ? double(valore->cents()) / 100.0 : 0.0, importo);
+            } else if (c >= kFirstAmountColumn && c <= kLastAmountColumn) {
+                const auto amount = platform::amount::Amount::fromItalianText(cell);
+                worksheet_write_number(sheet, r, col, amount ? double(amount->cents()) / 100.0 : 0.0, amountFormat);
             } else {
-                QString t = cella;
+                QString t = cell;
                 t.replace(QLatin1Char(','), QLatin1Char('.'));
-                worksheet_write_string(foglio, r, col, utf8(t).constData(), c == kColonnaTiket ? testo : nullptr);
+                worksheet_write_string(sheet, r, col, utf8(t).constData(), c == kTicketColumn ? textFormat : nullptr);
             }
         }
         ++r;
-        if (scritte)
-            scritte(++fatte);
+        if (progress)
+            progress(++done);
     }
-    worksheet_set_column(foglio, 0, 0, 12, nullptr);
-    worksheet_set_column(foglio, 1, 2, 24, nullptr);
-    worksheet_set_column(foglio, 3, lxw_col_t(qMax(3, int(headers.size()) - 1)), 14, nullptr);
+    worksheet_set_column(sheet, 0, 0, 12, nullptr);
+    worksheet_set_column(sheet, 1, 2, 24, nullptr);
+    worksheet_set_column(sheet, 3, lxw_col_t(qMax(3, int(headers.size()) - 1)), 14, nullptr);
 
     lxw_workbook* book = wb.book;
     wb.book = nullptr;

@@ -11,9 +11,9 @@ namespace torvincite::VinciteExcel {
 // "Esportazione Tiket " in D1, the headers in row 3, the rows from row 4: the
 // date (first column, "dd/MM/yyyy ") as a date, the ticket as text, the three
 // amounts (columns 4 to 6, decimal comma) as numbers, the rest as text with
-// every "," turned into ".". `scritte` is told the rows written so far. The
+// every "," turned into ".". `progress` is told the rows written so far. The
 // file's path, or "" when it could not be written.
-QString scrivi(const QString& percorso, const QStringList& headers, const QList<QStringList>& righe,
-               const std::function<void(int scritte)>& scritte);
+QString write(const QString& programFolder, const QStringList& headers, const QList<QStringList>& rows,
+              const std::function<void(int written)>& progress);
 
 } // namespace torvincite::VinciteExcel

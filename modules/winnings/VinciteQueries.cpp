@@ -6,20 +6,20 @@
 
 namespace torvincite::VinciteQueries {
 
-platform::db::Statement listaVincite(platform::host::Applicazione& host)
+platform::db::Statement winningsList(platform::host::Applicazione& host)
 {
-    const platform::db::ConnectionPtr ditta = host.companyConnection();
-    if (!ditta)
+    const platform::db::ConnectionPtr company = host.companyConnection();
+    if (!company)
         throw platform::objectNotSet();
-    platform::db::Statement lista = ditta->prepare(
+    platform::db::Statement statement = company->prepare(
         QStringLiteral("SELECT ClientiTeste.id, Clienti.Cognome, Clienti.Nome, ClientiTeste.DataOperazione, "
                        "ClientiTeste.Sincronizzato, ClientiTeste.Inviato, ClientiTeste.Valore, "
                        "ClientiTeste.ValoreOperazione, ClientiTeste.Vincita, ClientiTeste.TipoPagamento, "
                        "ClientiTeste.Detrazione, ClientiTeste.IdTiket")
         + QStringLiteral(" FROM ClientiTeste LEFT JOIN Clienti ON ClientiTeste.CodCliente = Clienti.CodCliente")
         + QStringLiteral(" ORDER BY  ClientiTeste.DataOperazione DESC,ClientiTeste.id DESC"));
-    lista.exec();
-    return lista;
+    statement.exec();
+    return statement;
 }
 
 } // namespace torvincite::VinciteQueries

@@ -9,7 +9,7 @@ class Applicazione;
 namespace torvincite::VinciteQueries {
 
 // Columns of the list's statement, in its order.
-enum Colonna {
+enum Column {
     Id, Cognome, Nome, DataOperazione, Sincronizzato, Inviato, Valore, ValoreOperazione, Vincita, TipoPagamento,
     Detrazione, IdTiket
 };
@@ -18,6 +18,6 @@ enum Colonna {
 // matches no customer), newest operation date first, the higher id first on an
 // equal date; run and ready to be read forward, so a reader that stops early
 // reads no more rows than it shows.
-platform::db::Statement listaVincite(platform::host::Applicazione& host);
+platform::db::Statement winningsList(platform::host::Applicazione& host);
 
 } // namespace torvincite::VinciteQueries

@@ -25,11 +25,11 @@ using platform::ui::twips;
 
 namespace {
 
-constexpr int kIntervalloInvio = 200;
+constexpr int kSendDelay = 200;
 
 } // namespace
 
-const QString FrmUploadEmail::kNessunProfilo = QStringLiteral("Errore nessun profilo mail di spedizione configurato");
+const QString FrmUploadEmail::kNoProfile = QStringLiteral("Errore nessun profilo mail di spedizione configurato");
 
 QString mailLogFile()
 {
@@ -37,8 +37,8 @@ QString mailLogFile()
     return folder.isEmpty() ? QString() : platform::paths::join(folder, QStringLiteral("log.txt"));
 }
 
-FrmUploadEmail::FrmUploadEmail(const QString& destinatari, const QString& copie, QWidget* parent)
-    : QDialog(parent), m_destinatari(destinatari), m_copie(copie)
+FrmUploadEmail::FrmUploadEmail(const QString& recipients, const QString& copyRecipients, QWidget* parent)
+    : QDialog(parent), m_recipients(recipients), m_copyRecipients(copyRecipients)
 {
     setObjectName(QStringLiteral("FrmUploadEmail"));
     buildControls();
@@ -60,7 +60,7 @@ void FrmUploadEmail::buildControls()
     Image1->setPixmap(platform::ui::suiteIcon(platform::ui::SuiteIcon::Email).pixmap(64, 64));
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     // The window shows whom the mail goes to; the run takes the list window's recipients.
-    txtA->setText(m_copie.isEmpty() ? m_destinatari : m_destinatari + QStringLiteral("; ") + m_copie);
+    txtA->setText(m_copyRecipients.isEmpty() ? m_recipients : m_recipients + QStringLiteral("; ") + m_copyRecipients);
     for (QLineEdit* box : {txtA, txtOggetto, txtAllegato})
         box->setReadOnly(true);
     txtMessaggio->setReadOnly(true);
@@ -68,21 +68,21 @@ void FrmUploadEmail::buildControls()
     Label2->setBuddy(txtOggetto);
     Label3->setBuddy(txtAllegato);
 
-    auto* griglia = new QGridLayout(this);
-    griglia->addWidget(Image1, 0, 0, 4, 1);
-    griglia->addWidget(Label1, 0, 1);
-    griglia->addWidget(txtA, 0, 2);
-    griglia->addWidget(Label2, 1, 1);
-    griglia->addWidget(txtOggetto, 1, 2);
-    griglia->addWidget(Label3, 2, 1);
-    griglia->addWidget(txtAllegato, 2, 2);
-    griglia->addWidget(txtMessaggio, 3, 1, 1, 2);
-    griglia->setColumnStretch(2, 1);
-    griglia->setRowStretch(3, 1);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Image1, 0, 0, 4, 1);
+    grid->addWidget(Label1, 0, 1);
+    grid->addWidget(txtA, 0, 2);
+    grid->addWidget(Label2, 1, 1);
+    grid->addWidget(txtOggetto, 1, 2);
+    grid->addWidget(Label3, 2, 1);
+    grid->addWidget(txtAllegato, 2, 2);
+    grid->addWidget(txtMessaggio, 3, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(3, 1);
     setMinimumSize(twips(10500), twips(4200));
 
     Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setInterval(kIntervalloInvio);
+    Timer1->setInterval(kSendDelay);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &FrmUploadEmail::Timer1_Timer);
 }
@@ -103,47 +103,47 @@ void FrmUploadEmail::Timer1_Timer()
 
 void FrmUploadEmail::InviaEmail()
 {
-    m_inviata = false;
-    m_risultato.clear();
-    QString cartella = txtAllegato->text();
-    cartella.chop(3); // "*.*"
+    m_sent = false;
+    m_result.clear();
+    QString folder = txtAllegato->text();
+    folder.chop(3); // "*.*"
     try {
-        eseguiPosta(cartella);
+        runMailer(folder);
     } catch (const platform::Error& e) {
-        m_risultato = e.description();
+        m_result = e.description();
     }
     // Nothing of this winning may ride along with the next one's mail.
-    emptyMailFolder(cartella);
+    emptyMailFolder(folder);
     accept();
 }
 
-void FrmUploadEmail::eseguiPosta(const QString& cartella)
+void FrmUploadEmail::runMailer(const QString& folder)
 {
     platform::host::Applicazione& host = frame::host();
-    const std::optional<MailProfile> profilo = readMailProfile(host);
-    if (!profilo) {
-        m_risultato = kNessunProfilo;
+    const std::optional<MailProfile> profile = readMailProfile(host);
+    if (!profile) {
+        m_result = kNoProfile;
         return;
     }
-    MailMessage messaggio;
-    messaggio.to = m_destinatari;
-    messaggio.cc = m_copie;
-    messaggio.subject = txtOggetto->text();
-    messaggio.body = txtMessaggio->toPlainText();
-    messaggio.folder = cartella;
-    messaggio.logFile = mailLogFile();
-    const QString programma =
+    MailMessage message;
+    message.to = m_recipients;
+    message.cc = m_copyRecipients;
+    message.subject = txtOggetto->text();
+    message.body = txtMessaggio->toPlainText();
+    message.folder = folder;
+    message.logFile = mailLogFile();
+    const QString program =
         platform::paths::binFile(platform::paths::join(host.percorso(), QStringLiteral("bin")), QStringLiteral("TorPosta"));
-    const MailerRun run = mailerRun(programma, *profilo, messaggio);
+    const MailerRun run = mailerRun(program, *profile, message);
 
-    QFile::remove(messaggio.logFile);
-    const int uscita = platform::process::EseguiEAttendi(run.program, run.arguments, run.standardInput);
-    QFile log(messaggio.logFile);
+    QFile::remove(message.logFile);
+    const int exitCode = platform::process::EseguiEAttendi(run.program, run.arguments, run.standardInput);
+    QFile log(message.logFile);
     if (log.open(QIODevice::ReadOnly))
-        m_risultato = QString::fromUtf8(log.readAll());
-    if (uscita != 0 && m_risultato.isEmpty())
-        m_risultato = QStringLiteral("Il programma di posta è terminato con il codice %1.").arg(uscita);
-    m_inviata = uscita == 0;
+        m_result = QString::fromUtf8(log.readAll());
+    if (exitCode != 0 && m_result.isEmpty())
+        m_result = QStringLiteral("Il programma di posta è terminato con il codice %1.").arg(exitCode);
+    m_sent = exitCode == 0;
 }
 
 } // namespace toremail

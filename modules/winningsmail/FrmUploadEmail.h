@@ -17,16 +17,16 @@ class FrmUploadEmail : public QDialog {
 
 public:
     // The recipients typed in the list window (the "-to" list and its copies).
-    FrmUploadEmail(const QString& destinatari, const QString& copie, QWidget* parent = nullptr);
+    FrmUploadEmail(const QString& recipients, const QString& copyRecipients, QWidget* parent = nullptr);
 
     // Runs the mailer and closes the window.
     void InviaEmail();
     void Timer1_Timer();
 
     // How the last InviaEmail went: true only when the mailer said it sent.
-    bool inviata() const { return m_inviata; }
+    bool sent() const { return m_sent; }
     // The mailer's log, the missing-profile text or the error's description.
-    QString risultato() const { return m_risultato; }
+    QString result() const { return m_result; }
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -39,7 +39,7 @@ public:
     QTimer* Timer1 = nullptr;
 
     // The text the missing profile gives.
-    static const QString kNessunProfilo;
+    static const QString kNoProfile;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,12 +47,12 @@ protected:
 private:
     void buildControls();
     // Runs the mailer once (none without a profile); its log becomes the result text.
-    void eseguiPosta(const QString& cartella);
+    void runMailer(const QString& folder);
 
-    QString m_destinatari;
-    QString m_copie;
-    bool m_inviata = false;
-    QString m_risultato;
+    QString m_recipients;
+    QString m_copyRecipients;
+    bool m_sent = false;
+    QString m_result;
 };
 
 // The mailer's log, outside the mail folder (the folder's files are all attached).

@@ -42,17 +42,17 @@ using platform::ui::twips;
 
 namespace {
 
-constexpr int kIntervalloCarica = 100;
-constexpr int kIntervalloOrologio = 1000;
-const QString kSezione = QStringLiteral("Email");
+constexpr int kLoadInterval = 100;
+constexpr int kClockInterval = 1000;
+const QString kSettingsSection = QStringLiteral("Email");
 
-struct ColonnaLista {
-    const char* intestazione;
-    int larghezza; // twips
-    bool importo;
+struct ColumnSpec {
+    const char* header;
+    int width; // twips
+    bool rightAligned;
 };
 
-constexpr ColonnaLista kColonne[] = {
+constexpr ColumnSpec kColumns[] = {
     {"Data", 1300, false},          {"Tiket", 2300, false},          {"Beneficiario", 2500, false},
     {"Vincita", 1300, true},        {"Addizionale 6%", 1300, true},  {"Netto", 1300, true},
     {"Tipo Pagamento", 1500, false}, {"id", 1, false},               {"eMail inviata", 1000, false},
@@ -60,18 +60,18 @@ constexpr ColonnaLista kColonne[] = {
 };
 
 // An amount's plain Italian form ("1500", "1500,5"); Null is 0.
-QString importo(const QVariant& value)
+QString amountText(const QVariant& value)
 {
     const std::optional<platform::amount::Amount> amount = platform::amount::Amount::fromVariant(value);
     return amount ? amount->toItalian() : QStringLiteral("0");
 }
 
-void mostra(QWidget* finestra, const QString& testo, Icon icona)
+void showBox(QWidget* window, const QString& text, Icon icon)
 {
-    platform::ui::MsgBox(testo, Button::Ok, icona, frame::valori().titolo, {}, finestra);
+    platform::ui::MsgBox(text, Button::Ok, icon, frame::valori().titolo, {}, window);
 }
 
-QString si(const QVariant& value)
+QString yesText(const QVariant& value)
 {
     return platform::text::readYesNo(value) ? QStringLiteral("Si") : QString();
 }
@@ -94,14 +94,14 @@ void FrmVincite::buildControls()
 {
     Toolbar1 = named(new QToolBar(this), "Toolbar1");
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const auto pulsante = [this](const QString& testo, const QString& chiave, platform::ui::SuiteIcon icona) {
-        QAction* azione = Toolbar1->addAction(platform::ui::suiteIcon(icona), testo);
-        azione->setObjectName(chiave);
-        connect(azione, &QAction::triggered, this, [this, chiave] { Toolbar1_ButtonClick(chiave); });
+    const auto addButton = [this](const QString& text, const QString& key, platform::ui::SuiteIcon icon) {
+        QAction* action = Toolbar1->addAction(platform::ui::suiteIcon(icon), text);
+        action->setObjectName(key);
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     };
-    pulsante(QStringLiteral("Invia email vincite"), QStringLiteral("Nuovo"), platform::ui::SuiteIcon::Email);
-    pulsante(QStringLiteral("Aggiorna"), QStringLiteral("Aggiorna"), platform::ui::SuiteIcon::Update);
-    pulsante(QStringLiteral("Chiudi"), QStringLiteral("Chiudi"), platform::ui::SuiteIcon::Close);
+    addButton(QStringLiteral("Invia email vincite"), QStringLiteral("Nuovo"), platform::ui::SuiteIcon::Email);
+    addButton(QStringLiteral("Aggiorna"), QStringLiteral("Aggiorna"), platform::ui::SuiteIcon::Update);
+    addButton(QStringLiteral("Chiudi"), QStringLiteral("Chiudi"), platform::ui::SuiteIcon::Close);
 
     Frame1 = named(new QGroupBox(QStringLiteral("Destinatari"), this), "Frame1");
     AA0 = named(new QLabel(QStringLiteral("A..."), Frame1), "AA0");
@@ -112,14 +112,14 @@ void FrmVincite::buildControls()
     AA1->setBuddy(txtCC);
     ChkGiaInviati = named(new QCheckBox(QStringLiteral("Includi le vincite già inviate"), Frame1), "ChkGiaInviati");
     CmdInvia = named(new QPushButton(QStringLiteral("Invia"), Frame1), "CmdInvia");
-    auto* destinatari = new QGridLayout(Frame1);
-    destinatari->addWidget(AA0, 0, 0);
-    destinatari->addWidget(txtA, 0, 1);
-    destinatari->addWidget(AA1, 1, 0);
-    destinatari->addWidget(txtCC, 1, 1);
-    destinatari->addWidget(ChkGiaInviati, 0, 2);
-    destinatari->addWidget(CmdInvia, 1, 2);
-    destinatari->setColumnStretch(1, 1);
+    auto* recipientsGrid = new QGridLayout(Frame1);
+    recipientsGrid->addWidget(AA0, 0, 0);
+    recipientsGrid->addWidget(txtA, 0, 1);
+    recipientsGrid->addWidget(AA1, 1, 0);
+    recipientsGrid->addWidget(txtCC, 1, 1);
+    recipientsGrid->addWidget(ChkGiaInviati, 0, 2);
+    recipientsGrid->addWidget(CmdInvia, 1, 2);
+    recipientsGrid->setColumnStretch(1, 1);
 
     ListaTiket = named(new QTreeWidget(this), "ListaTiket");
     ListaTiket->setRootIsDecorated(false);
@@ -128,32 +128,32 @@ void FrmVincite::buildControls()
     ListaTiket->setSelectionMode(QAbstractItemView::SingleSelection);
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
-    m_data = new QLabel(StatusBar1);
-    m_ora = new QLabel(StatusBar1);
-    StatusBar1->addPermanentWidget(m_data);
-    StatusBar1->addPermanentWidget(m_ora);
+    m_dateLabel = new QLabel(StatusBar1);
+    m_timeLabel = new QLabel(StatusBar1);
+    StatusBar1->addPermanentWidget(m_dateLabel);
+    StatusBar1->addPermanentWidget(m_timeLabel);
 
-    auto* finestra = new QVBoxLayout(this);
-    finestra->setContentsMargins(0, 0, 0, 0);
-    finestra->addWidget(Toolbar1);
-    auto* corpo = new QVBoxLayout;
-    corpo->setContentsMargins(6, 0, 6, 0);
-    corpo->addWidget(Frame1);
-    corpo->addWidget(ListaTiket, 1);
-    finestra->addLayout(corpo, 1);
-    finestra->addWidget(StatusBar1);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(Toolbar1);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(6, 0, 6, 0);
+    body->addWidget(Frame1);
+    body->addWidget(ListaTiket, 1);
+    page->addLayout(body, 1);
+    page->addWidget(StatusBar1);
     resize(twips(14000), twips(8000));
 
     connect(CmdInvia, &QPushButton::clicked, this, &FrmVincite::CmdInvia_Click);
     connect(ChkGiaInviati, &QCheckBox::clicked, this, &FrmVincite::ChkGiaInviati_Click);
 
     Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setInterval(kIntervalloCarica);
+    Timer1->setInterval(kLoadInterval);
     connect(Timer1, &QTimer::timeout, this, &FrmVincite::Timer1_Timer);
-    auto* orologio = new QTimer(this);
-    orologio->setInterval(kIntervalloOrologio);
-    connect(orologio, &QTimer::timeout, this, &FrmVincite::aggiornaOrologio);
-    orologio->start();
+    auto* clock = new QTimer(this);
+    clock->setInterval(kClockInterval);
+    connect(clock, &QTimer::timeout, this, &FrmVincite::updateClock);
+    clock->start();
 }
 
 void FrmVincite::Form_Load()
@@ -161,34 +161,34 @@ void FrmVincite::Form_Load()
     setWindowTitle(QStringLiteral("..:: Gestione Vincite ::..") + Versione());
     platform::ui::centreOnScreen(this);
     // Maximised, also where no window manager does it.
-    if (const QScreen* schermo = screen())
-        setGeometry(schermo->availableGeometry());
+    if (const QScreen* current = screen())
+        setGeometry(current->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
-    aggiornaOrologio();
+    updateClock();
     ImpostaColonne();
     platform::host::Applicazione& host = frame::host();
-    txtA->setText(host.leggisettaggio(kSezione, QStringLiteral("A"), QString()));
-    txtCC->setText(host.leggisettaggio(kSezione, QStringLiteral("cc"), QString()));
+    txtA->setText(host.leggisettaggio(kSettingsSection, QStringLiteral("A"), QString()));
+    txtCC->setText(host.leggisettaggio(kSettingsSection, QStringLiteral("cc"), QString()));
     Timer1->start();
 }
 
-void FrmVincite::aggiornaOrologio()
+void FrmVincite::updateClock()
 {
-    const QDateTime adesso = QDateTime::currentDateTime();
-    m_data->setText(platform::text::italianDateText(adesso.date()));
-    m_ora->setText(adesso.time().toString(QStringLiteral("HH:mm")));
+    const QDateTime now = QDateTime::currentDateTime();
+    m_dateLabel->setText(platform::text::italianDateText(now.date()));
+    m_timeLabel->setText(now.time().toString(QStringLiteral("HH:mm")));
 }
 
 void FrmVincite::ImpostaColonne()
 {
     ListaTiket->clear();
-    QStringList intestazioni;
-    for (const ColonnaLista& colonna : kColonne)
-        intestazioni << QString::fromUtf8(colonna.intestazione);
-    ListaTiket->setHeaderLabels(intestazioni);
+    QStringList headers;
+    for (const ColumnSpec& column : kColumns)
+        headers << QString::fromUtf8(column.header);
+    ListaTiket->setHeaderLabels(headers);
     for (int i = 0; i < ListaTiket->columnCount(); ++i) {
-        ListaTiket->setColumnWidth(i, twips(kColonne[i].larghezza));
-        if (kColonne[i].importo)
+        ListaTiket->setColumnWidth(i, twips(kColumns[i].width));
+        if (kColumns[i].rightAligned)
             ListaTiket->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }
     // The key stays out of sight.
@@ -206,39 +206,39 @@ void FrmVincite::CaricaLista()
 {
     ListaTiket->clear();
     try {
-        platform::db::RecordsetPtr rs = MailQueries::vincite(frame::host(), ChkGiaInviati->isChecked());
-        QList<QTreeWidgetItem*> righe;
-        for (; !rs->eof() && righe.size() < MailQueries::kMaxRows; rs->moveNext()) {
-            auto* riga = new QTreeWidgetItem;
-            riga->setText(Data, platform::text::italianDateText(rs->value(QStringLiteral("DataOperazione")))
-                                    + QLatin1Char(' '));
-            riga->setText(Tiket, rs->text(QStringLiteral("IdTiket")));
-            riga->setText(Beneficiario,
-                          rs->text(QStringLiteral("Cognome")) + QLatin1Char(' ') + rs->text(QStringLiteral("Nome")));
-            riga->setText(Vincita, importo(rs->value(QStringLiteral("Vincita"))));
-            riga->setText(Addizionale, importo(rs->value(QStringLiteral("Detrazione"))));
-            riga->setText(Netto, importo(rs->value(QStringLiteral("Valore"))));
-            riga->setText(TipoPagamento, rs->text(QStringLiteral("TipoPagamento")));
-            riga->setText(Id, rs->text(QStringLiteral("id")));
-            riga->setText(Inviata, si(rs->value(QStringLiteral("Inviato"))));
-            riga->setText(Sincronizzato, si(rs->value(QStringLiteral("Sincronizzato"))));
-            for (int colonna : {Vincita, Addizionale, Netto})
-                riga->setTextAlignment(colonna, Qt::AlignRight | Qt::AlignVCenter);
-            riga->setFlags(riga->flags() | Qt::ItemIsUserCheckable);
-            riga->setCheckState(Data, platform::text::readYesNo(rs->value(QStringLiteral("Inviato"))) ? Qt::Unchecked
-                                                                                                      : Qt::Checked);
-            righe << riga;
+        platform::db::RecordsetPtr rs = MailQueries::winnings(frame::host(), ChkGiaInviati->isChecked());
+        QList<QTreeWidgetItem*> rows;
+        for (; !rs->eof() && rows.size() < MailQueries::kMaxRows; rs->moveNext()) {
+            auto* row = new QTreeWidgetItem;
+            row->setText(Date, platform::text::italianDateText(rs->value(QStringLiteral("DataOperazione")))
+                                   + QLatin1Char(' '));
+            row->setText(Ticket, rs->text(QStringLiteral("IdTiket")));
+            row->setText(Beneficiary,
+                         rs->text(QStringLiteral("Cognome")) + QLatin1Char(' ') + rs->text(QStringLiteral("Nome")));
+            row->setText(Winning, amountText(rs->value(QStringLiteral("Vincita"))));
+            row->setText(Levy, amountText(rs->value(QStringLiteral("Detrazione"))));
+            row->setText(Net, amountText(rs->value(QStringLiteral("Valore"))));
+            row->setText(PaymentType, rs->text(QStringLiteral("TipoPagamento")));
+            row->setText(Id, rs->text(QStringLiteral("id")));
+            row->setText(Mailed, yesText(rs->value(QStringLiteral("Inviato"))));
+            row->setText(Synchronised, yesText(rs->value(QStringLiteral("Sincronizzato"))));
+            for (int column : {Winning, Levy, Net})
+                row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+            row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+            row->setCheckState(Date, platform::text::readYesNo(rs->value(QStringLiteral("Inviato"))) ? Qt::Unchecked
+                                                                                                     : Qt::Checked);
+            rows << row;
         }
-        ListaTiket->addTopLevelItems(righe);
+        ListaTiket->addTopLevelItems(rows);
         // The given widths, wider where a text would be cut.
         for (int i = 0; i < ListaTiket->columnCount(); ++i) {
             if (ListaTiket->isColumnHidden(i))
                 continue;
             ListaTiket->resizeColumnToContents(i);
-            ListaTiket->setColumnWidth(i, qMax(twips(kColonne[i].larghezza), ListaTiket->columnWidth(i)));
+            ListaTiket->setColumnWidth(i, qMax(twips(kColumns[i].width), ListaTiket->columnWidth(i)));
         }
     } catch (const platform::Error& e) {
-        mostra(this, QString::number(e.number()) + QLatin1Char(' ') + e.description(), Icon::Critical);
+        showBox(this, QString::number(e.number()) + QLatin1Char(' ') + e.description(), Icon::Critical);
     }
 }
 
@@ -266,71 +266,71 @@ void FrmVincite::CmdInvia_Click()
         != Button::Yes)
         return;
     platform::host::Applicazione& host = frame::host();
-    host.salvasettaggio(kSezione, QStringLiteral("A"), txtA->text());
-    host.salvasettaggio(kSezione, QStringLiteral("cc"), txtCC->text());
+    host.salvasettaggio(kSettingsSection, QStringLiteral("A"), txtA->text());
+    host.salvasettaggio(kSettingsSection, QStringLiteral("cc"), txtCC->text());
 
     // The rows are taken now: nothing that reloads the list meanwhile changes what goes out.
     Timer1->stop();
-    QList<QTreeWidgetItem> spunte;
+    QList<QTreeWidgetItem> ticked;
     for (int i = 0; i < ListaTiket->topLevelItemCount(); ++i) {
-        if (ListaTiket->topLevelItem(i)->checkState(Data) == Qt::Checked)
-            spunte << *ListaTiket->topLevelItem(i);
+        if (ListaTiket->topLevelItem(i)->checkState(Date) == Qt::Checked)
+            ticked << *ListaTiket->topLevelItem(i);
     }
-    const QString cartella = mailFolder();
-    for (const QTreeWidgetItem& riga : spunte) {
-        const QString problema = inviaVincita(riga, cartella);
-        if (!problema.isEmpty())
-            mostra(this, problema, Icon::Exclamation);
+    const QString folder = mailFolder();
+    for (const QTreeWidgetItem& row : ticked) {
+        const QString problem = mailWinning(row, folder);
+        if (!problem.isEmpty())
+            showBox(this, problem, Icon::Exclamation);
     }
     close();
 }
 
-QString FrmVincite::inviaVincita(const QTreeWidgetItem& riga, const QString& cartella)
+QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folder)
 {
-    const QVariant id = riga.text(Id).toLongLong();
-    const QString tiket = riga.text(Tiket);
-    const QString oggetto = QStringLiteral("Vincida del ") + riga.text(Data) + QStringLiteral(" Tiket:") + tiket
-        + QStringLiteral(" Beneficiario:") + riga.text(Beneficiario);
-    if (cartella.isEmpty() || !emptyMailFolder(cartella))
-        return QStringLiteral("Vincita %1: impossibile preparare la cartella della posta.").arg(tiket);
+    const QVariant id = row.text(Id).toLongLong();
+    const QString ticket = row.text(Ticket);
+    const QString subject = QStringLiteral("Vincida del ") + row.text(Date) + QStringLiteral(" Tiket:") + ticket
+        + QStringLiteral(" Beneficiario:") + row.text(Beneficiary);
+    if (folder.isEmpty() || !emptyMailFolder(folder))
+        return QStringLiteral("Vincita %1: impossibile preparare la cartella della posta.").arg(ticket);
 
-    QStringList esclusi;
+    QStringList leftOut;
     try {
         platform::host::Applicazione& host = frame::host();
-        const platform::db::RecordsetPtr vincita = MailQueries::vincita(host, id);
-        if (vincita->recordCount() < 1)
+        const platform::db::RecordsetPtr winning = MailQueries::winning(host, id);
+        if (winning->recordCount() < 1)
             return {}; // deleted meanwhile: nothing to mail
-        esclusi = gatherDocuments(host, cartella, id, vincita->text(QStringLiteral("CodCliente")), tiket);
+        leftOut = gatherDocuments(host, folder, id, winning->text(QStringLiteral("CodCliente")), ticket);
     } catch (const platform::Error& e) {
-        emptyMailFolder(cartella);
-        return QStringLiteral("Vincita %1: %2").arg(tiket, e.description());
+        emptyMailFolder(folder);
+        return QStringLiteral("Vincita %1: %2").arg(ticket, e.description());
     }
 
-    FrmUploadEmail invio(txtA->text(), txtCC->text(), this);
-    invio.txtOggetto->setText(oggetto);
-    invio.txtMessaggio->setPlainText(QStringLiteral("Invio documentazione vincita\r") + oggetto
-                                     + QStringLiteral("\rVincita di ") + riga.text(Vincita));
-    invio.txtAllegato->setText(platform::paths::join(cartella, QStringLiteral("*.*")));
-    invio.exec();
-    emptyMailFolder(cartella);
+    FrmUploadEmail sendWindow(txtA->text(), txtCC->text(), this);
+    sendWindow.txtOggetto->setText(subject);
+    sendWindow.txtMessaggio->setPlainText(QStringLiteral("Invio documentazione vincita\r") + subject
+                                           + QStringLiteral("\rVincita di ") + row.text(Winning));
+    sendWindow.txtAllegato->setText(platform::paths::join(folder, QStringLiteral("*.*")));
+    sendWindow.exec();
+    emptyMailFolder(folder);
 
-    QStringList problemi;
-    if (invio.inviata()) {
+    QStringList problems;
+    if (sendWindow.sent()) {
         try {
-            MailQueries::segnaInviato(frame::host(), id);
+            MailQueries::markSent(frame::host(), id);
         } catch (const platform::Error& e) {
-            problemi << QStringLiteral("La mail è stata inviata, ma la vincita non è stata segnata come inviata: ")
+            problems << QStringLiteral("La mail è stata inviata, ma la vincita non è stata segnata come inviata: ")
                     + e.description();
         }
     } else {
-        problemi << QStringLiteral("Invio non riuscito:\r") + invio.risultato().trimmed();
+        problems << QStringLiteral("Invio non riuscito:\r") + sendWindow.result().trimmed();
     }
-    if (!esclusi.isEmpty())
-        problemi << QStringLiteral("Documenti non allegati:\r") + esclusi.join(QLatin1Char('\r'));
-    if (problemi.isEmpty())
+    if (!leftOut.isEmpty())
+        problems << QStringLiteral("Documenti non allegati:\r") + leftOut.join(QLatin1Char('\r'));
+    if (problems.isEmpty())
         return {};
-    return QStringLiteral("Vincita del ") + riga.text(Data) + QStringLiteral("Tiket:") + tiket + QLatin1Char('\r')
-        + problemi.join(QLatin1Char('\r'));
+    return QStringLiteral("Vincita del ") + row.text(Date) + QStringLiteral("Tiket:") + ticket + QLatin1Char('\r')
+        + problems.join(QLatin1Char('\r'));
 }
 
 } // namespace toremail

@@ -25,7 +25,7 @@ class FrmVincite : public QWidget {
 
 public:
     // The list's columns.
-    enum Colonna { Data, Tiket, Beneficiario, Vincita, Addizionale, Netto, TipoPagamento, Id, Inviata, Sincronizzato };
+    enum Column { Date, Ticket, Beneficiary, Winning, Levy, Net, PaymentType, Id, Mailed, Synchronised };
 
     explicit FrmVincite(QWidget* parent = nullptr);
 
@@ -52,12 +52,12 @@ private:
     void buildControls();
     void Form_Load();
     void ImpostaColonne();
-    void aggiornaOrologio();
+    void updateClock();
     // Mails one ticked row's winning; what went wrong, for one box (empty: nothing).
-    QString inviaVincita(const QTreeWidgetItem& riga, const QString& cartella);
+    QString mailWinning(const QTreeWidgetItem& row, const QString& folder);
 
-    QLabel* m_data = nullptr;
-    QLabel* m_ora = nullptr;
+    QLabel* m_dateLabel = nullptr;
+    QLabel* m_timeLabel = nullptr;
 };
 
 // "   Ver " and the library's major, minor and revision ("   Ver 1.0.0").

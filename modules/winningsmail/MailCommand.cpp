@@ -12,15 +12,15 @@ namespace toremail {
 
 std::optional<MailProfile> readMailProfile(platform::host::Applicazione& host)
 {
-    const platform::db::RecordsetPtr row = MailQueries::parametri(host);
+    const platform::db::RecordsetPtr row = MailQueries::parameters(host);
     if (row->recordCount() < 1)
         return std::nullopt;
     MailProfile profile;
-    profile.nomeProfilo = row->text(QStringLiteral("NomeProfilo"));
-    profile.mittente = row->text(QStringLiteral("Mittente"));
+    profile.profileName = row->text(QStringLiteral("NomeProfilo"));
+    profile.senderAddress = row->text(QStringLiteral("Mittente"));
     profile.server = row->text(QStringLiteral("IndirizzoServer"));
     profile.authLogin = platform::text::readYesNo(row->value(QStringLiteral("AuthLogin")));
-    profile.utente = row->text(QStringLiteral("UtenteServer"));
+    profile.user = row->text(QStringLiteral("UtenteServer"));
     const QString stored = row->text(QStringLiteral("PasswordServer"));
     if (profile.authLogin)
         profile.password = platform::secrets::isEncrypted(stored)
@@ -39,10 +39,10 @@ MailerRun mailerRun(const QString& program, const MailProfile& profile, const Ma
     run.arguments << QStringLiteral("-body") << message.body << QStringLiteral("-server") << profile.server;
     if (profile.authLogin) {
         // The password never goes on a command line: the mailer reads it from its input.
-        run.arguments << QStringLiteral("-u") << profile.utente << QStringLiteral("-pw") << QStringLiteral("-");
+        run.arguments << QStringLiteral("-u") << profile.user << QStringLiteral("-pw") << QStringLiteral("-");
         run.standardInput = profile.password.toUtf8() + '\n';
     }
-    run.arguments << QStringLiteral("-f") << profile.nomeProfilo + QStringLiteral(" <") + profile.mittente + QLatin1Char('>')
+    run.arguments << QStringLiteral("-f") << profile.profileName + QStringLiteral(" <") + profile.senderAddress + QLatin1Char('>')
                   << QStringLiteral("-to") << to << QStringLiteral("-attach")
                   << platform::paths::join(message.folder, QStringLiteral("*.*")) << QStringLiteral("-base64")
                   << QStringLiteral("-s") << message.subject << QStringLiteral("-log") << message.logFile;

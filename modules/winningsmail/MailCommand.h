@@ -14,11 +14,11 @@ class Applicazione;
 namespace toremail {
 
 struct MailProfile {
-    QString nomeProfilo;   // sender's display name
-    QString mittente;      // sender's address
+    QString profileName;   // sender's display name
+    QString senderAddress;      // sender's address
     QString server;        // host[:port]
     bool authLogin = false;
-    QString utente;
+    QString user;
     QString password;      // in clear, in memory only
 };
 

@@ -29,11 +29,11 @@ QString plainName(QString name)
 }
 
 // Copies a stored document to the folder under the name; false when it is left out.
-bool copyDocument(const QString& percorso, const QString& storedPath, const QString& target)
+bool copyDocument(const QString& programFolder, const QString& storedPath, const QString& target)
 {
     QString source;
     try {
-        source = frame::documentFile(percorso, storedPath);
+        source = frame::documentFile(programFolder, storedPath);
     } catch (const platform::Error&) {
         return false;
     }
@@ -71,22 +71,22 @@ QString mailFileName(const QString& stem, const QString& storedPath, QSet<QStrin
     return name;
 }
 
-QStringList gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& idVincita,
-                            const QString& codCliente, const QString& tiket)
+QStringList gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& winningId,
+                            const QString& customerCode, const QString& ticket)
 {
-    const QString percorso = host.percorso();
+    const QString programFolder = host.programFolder();
     QSet<QString> taken;
     QStringList leftOut;
     const auto gather = [&](const QString& stem, const QString& storedPath) {
         const QString target = QDir(folder).filePath(mailFileName(stem, storedPath, taken));
-        if (!copyDocument(percorso, storedPath, target))
+        if (!copyDocument(programFolder, storedPath, target))
             leftOut << storedPath;
     };
-    for (auto documenti = MailQueries::documentiCliente(host, codCliente); !documenti->eof(); documenti->moveNext())
-        gather(documenti->text(QStringLiteral("CodCliente")) + documenti->text(QStringLiteral("id")),
-               documenti->text(QStringLiteral("percorso")));
-    for (auto allegati = MailQueries::allegatiVincita(host, idVincita); !allegati->eof(); allegati->moveNext())
-        gather(tiket + allegati->text(QStringLiteral("TipoDocumento")), allegati->text(QStringLiteral("percorso")));
+    for (auto documents = MailQueries::customerDocuments(host, customerCode); !documents->eof(); documents->moveNext())
+        gather(documents->text(QStringLiteral("CodCliente")) + documents->text(QStringLiteral("id")),
+               documents->text(QStringLiteral("percorso")));
+    for (auto attachments = MailQueries::winningAttachments(host, winningId); !attachments->eof(); attachments->moveNext())
+        gather(ticket + attachments->text(QStringLiteral("TipoDocumento")), attachments->text(QStringLiteral("percorso")));
     return leftOut;
 }
 

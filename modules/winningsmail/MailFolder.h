@@ -28,7 +28,7 @@ QString mailFileName(const QString& stem, const QString& storedPath, QSet<QStrin
 // its customer (code, id) and its attachments (ticket, document type). Sources
 // must lie inside Documenti/ under the program folder. Returns the stored paths
 // of the documents that were left out (outside Documenti/, missing, not copied).
-QStringList gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& idVincita,
-                            const QString& codCliente, const QString& tiket);
+QStringList gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& winningId,
+                            const QString& customerCode, const QString& ticket);
 
 } // namespace toremail

@@ -16,16 +16,16 @@ inline constexpr int kMaxRows = 501;
 
 // The winnings of 1000 or more, newest first (operation date, then id), at
 // most kMaxRows; those already mailed only when includeSent.
-platform::db::RecordsetPtr vincite(platform::host::Applicazione& host, bool includeSent);
+platform::db::RecordsetPtr winnings(platform::host::Applicazione& host, bool includeSent);
 // One winning by its id (no row when it is gone).
-platform::db::RecordsetPtr vincita(platform::host::Applicazione& host, const QVariant& id);
+platform::db::RecordsetPtr winning(platform::host::Applicazione& host, const QVariant& id);
 // A customer's identity documents.
-platform::db::RecordsetPtr documentiCliente(platform::host::Applicazione& host, const QString& codCliente);
+platform::db::RecordsetPtr customerDocuments(platform::host::Applicazione& host, const QString& customerCode);
 // A winning's attachments.
-platform::db::RecordsetPtr allegatiVincita(platform::host::Applicazione& host, const QVariant& id);
+platform::db::RecordsetPtr winningAttachments(platform::host::Applicazione& host, const QVariant& id);
 // The hall's parameters; the mail profile is the first row.
-platform::db::RecordsetPtr parametri(platform::host::Applicazione& host);
+platform::db::RecordsetPtr parameters(platform::host::Applicazione& host);
 // Marks a winning mailed.
-void segnaInviato(platform::host::Applicazione& host, const QVariant& id);
+void markSent(platform::host::Applicazione& host, const QVariant& id);
 
 } // namespace toremail::MailQueries

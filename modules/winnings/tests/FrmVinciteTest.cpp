@@ -110,7 +110,7 @@ TEST_P(FrmVinciteTest, SixHundredWinningsShowTheNewest501HigherIdFirstOnADay)
     addWinnings(rows);
 
     window();
-    ASSERT_EQ(list->ListaTiket->topLevelItemCount(), FrmVincite::kMassimoRighe) << shown().toStdString();
+    ASSERT_EQ(list->ListaTiket->topLevelItemCount(), FrmVincite::kMaxRows) << shown().toStdString();
     const QStringList ids = column(torvincite::ColId);
     EXPECT_EQ(ids.mid(0, 4), (QStringList{"1", "600", "599", "598"}));
     // 600 down to 101: the last one shown is 101, the next older would be 100.
@@ -182,8 +182,8 @@ TEST_P(FrmVinciteTest, NewWinningThenDoubleClickEditAndCloseShowTheChange)
     });
     list->Toolbar1_ButtonClick(QStringLiteral("NUOVO"));
     ASSERT_EQ(list->ListaTiket->topLevelItemCount(), 1) << shown().toStdString();
-    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColTiket), QStringLiteral("TK-0001"));
-    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColVincita), QStringLiteral("1500"));
+    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColTicket), QStringLiteral("TK-0001"));
+    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColWinning), QStringLiteral("1500"));
 
     // No row selected: nothing opens.
     list->ListaTiket->clearSelection();
@@ -195,7 +195,7 @@ TEST_P(FrmVinciteTest, NewWinningThenDoubleClickEditAndCloseShowTheChange)
     const QString id = scalar(QStringLiteral("select id from ClientiTeste")).toString();
     EXPECT_EQ(entries, (QStringList{"0", id}));
     ASSERT_EQ(list->ListaTiket->topLevelItemCount(), 1);
-    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColTiket), QStringLiteral("TK-CAMBIATO"));
+    EXPECT_EQ(list->ListaTiket->topLevelItem(0)->text(torvincite::ColTicket), QStringLiteral("TK-CAMBIATO"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste")).toInt(), 1);
 }
 
@@ -287,7 +287,7 @@ TEST_P(FrmVinciteTest, TorVinciteByItsProgIdOpensTheListForVincite)
     // Filled at the timer's first tick, once the window is on screen.
     EXPECT_EQ(rows->topLevelItemCount(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows->topLevelItemCount() == 1; }, 5000));
-    EXPECT_EQ(rows->topLevelItem(0)->text(torvincite::ColTiket), QStringLiteral("T1"));
+    EXPECT_EQ(rows->topLevelItem(0)->text(torvincite::ColTicket), QStringLiteral("T1"));
 
     configura->setCodiceStampa(QStringLiteral("Vincite "));
     shownList->close();

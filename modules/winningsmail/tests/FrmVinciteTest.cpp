@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 
 using platform::db::Engine;
-using Col = toremail::FrmVincite::Colonna;
+using Col = toremail::FrmVincite::Column;
 
 namespace {
 
@@ -41,14 +41,14 @@ TEST_P(FrmVinciteTest, ShowsTheNewest501WinningsOf1000OrMore)
                               QStringLiteral("DataOperazione"), QStringLiteral("Vincita"), QStringLiteral("Inviato")},
                              rows);
     window();
-    const QStringList tickets = column(Col::Tiket);
+    const QStringList tickets = column(Col::Ticket);
     ASSERT_EQ(tickets.size(), 501);
     EXPECT_EQ(tickets.first(), u"T600");
     EXPECT_EQ(tickets.last(), u"T100");
     EXPECT_FALSE(tickets.contains(QStringLiteral("T601")));
     EXPECT_TRUE(tickets.contains(QStringLiteral("T300"))) << "exactly 1000 is listed";
-    EXPECT_EQ(column(Col::Vincita).at(300), u"1000");
-    EXPECT_EQ(column(Col::Vincita).first(), u"1000,01");
+    EXPECT_EQ(column(Col::Winning).at(300), u"1000");
+    EXPECT_EQ(column(Col::Winning).first(), u"1000,01");
 }
 
 TEST_P(FrmVinciteTest, ShowsPlainTextsAndTicksWhatWasNotSent)
@@ -65,26 +65,26 @@ TEST_P(FrmVinciteTest, ShowsPlainTextsAndTicksWhatWasNotSent)
     window();
     EXPECT_EQ(form->windowTitle(), u"..:: Gestione Vincite ::..   Ver 1.0.0");
     // Null Inviato is neither sent nor unsent: listed only with ChkGiaInviati
-    EXPECT_EQ(column(Col::Tiket), QStringList{QStringLiteral("T-NEW")});
+    EXPECT_EQ(column(Col::Ticket), QStringList{QStringLiteral("T-NEW")});
     QTreeWidgetItem* nuova = form->ListaTiket->topLevelItem(0);
-    EXPECT_EQ(nuova->text(Col::Data), u"06/03/2024 14:30:00 ");
-    EXPECT_EQ(nuova->text(Col::Beneficiario), u"Rossi Mario");
-    EXPECT_EQ(nuova->text(Col::Vincita), u"2000");
-    EXPECT_EQ(nuova->text(Col::Addizionale), u"0");
+    EXPECT_EQ(nuova->text(Col::Date), u"06/03/2024 14:30:00 ");
+    EXPECT_EQ(nuova->text(Col::Beneficiary), u"Rossi Mario");
+    EXPECT_EQ(nuova->text(Col::Winning), u"2000");
+    EXPECT_EQ(nuova->text(Col::Levy), u"0");
     EXPECT_EQ(nuova->text(Col::Id), u"2");
-    EXPECT_EQ(nuova->checkState(Col::Data), Qt::Checked);
+    EXPECT_EQ(nuova->checkState(Col::Date), Qt::Checked);
 
     form->ChkGiaInviati->click();
-    EXPECT_EQ(column(Col::Tiket), (QStringList{QStringLiteral("T-NEW"), QStringLiteral("T-SENT"), QStringLiteral("T-NULL")}));
-    QTreeWidgetItem* inviata = form->ListaTiket->topLevelItem(1);
-    EXPECT_EQ(inviata->text(Col::Data), u"05/03/2024 ");
-    EXPECT_EQ(inviata->text(Col::Vincita), u"1500,5");
-    EXPECT_EQ(inviata->text(Col::Inviata), u"Si");
-    EXPECT_EQ(inviata->checkState(Col::Data), Qt::Unchecked);
+    EXPECT_EQ(column(Col::Ticket), (QStringList{QStringLiteral("T-NEW"), QStringLiteral("T-SENT"), QStringLiteral("T-NULL")}));
+    QTreeWidgetItem* sent = form->ListaTiket->topLevelItem(1);
+    EXPECT_EQ(sent->text(Col::Date), u"05/03/2024 ");
+    EXPECT_EQ(sent->text(Col::Winning), u"1500,5");
+    EXPECT_EQ(sent->text(Col::Mailed), u"Si");
+    EXPECT_EQ(sent->checkState(Col::Date), Qt::Unchecked);
     QTreeWidgetItem* nulla = form->ListaTiket->topLevelItem(2);
-    EXPECT_EQ(nulla->text(Col::Beneficiario), u" ");
-    EXPECT_EQ(nulla->text(Col::Inviata), u"");
-    EXPECT_EQ(nulla->checkState(Col::Data), Qt::Checked);
+    EXPECT_EQ(nulla->text(Col::Beneficiary), u" ");
+    EXPECT_EQ(nulla->text(Col::Mailed), u"");
+    EXPECT_EQ(nulla->checkState(Col::Date), Qt::Checked);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 }
 

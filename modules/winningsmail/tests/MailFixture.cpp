@@ -79,12 +79,12 @@ void MailTest::addCustomer(const QString& code, const QString& cognome, const QS
 }
 
 void MailTest::addWinning(int id, const QString& code, const QString& ticket, const QDateTime& data,
-                          const QString& vincita, const QVariant& inviato) const
+                          const QString& winning, const QVariant& inviato) const
 {
     host->exec(Db::Ditta,
                QStringLiteral("INSERT INTO ClientiTeste (id, CodCliente, IdTiket, DataOperazione, Vincita, Detrazione, "
                               "Valore, Inviato, Sincronizzato, TipoPagamento) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {id, code, ticket, data, vincita, QStringLiteral("90.0000"), vincita, inviato, false,
+               {id, code, ticket, data, winning, QStringLiteral("90.0000"), winning, inviato, false,
                 QStringLiteral("Assegno")});
 }
 

@@ -34,7 +34,7 @@ protected:
 
     void addCustomer(const QString& code, const QString& cognome, const QString& nome) const;
     void addWinning(int id, const QString& code, const QString& ticket, const QDateTime& data,
-                    const QString& vincita = QStringLiteral("1500.0000"), const QVariant& inviato = false) const;
+                    const QString& winning = QStringLiteral("1500.0000"), const QVariant& inviato = false) const;
     // A document file under Documenti/<code>/ and its row (ClientiDocumenti or,
     // with a winning id, Clientirighe); the stored "\" path.
     QString addIdentityDocument(const QString& code, const QString& name, const QByteArray& content) const;

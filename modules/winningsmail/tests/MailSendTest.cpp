@@ -206,7 +206,7 @@ TEST_F(MailSendTest, NoProfileIsShownAndLeavesNothingForTheNextMail)
     form->ListaTiket->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
     send(QStringLiteral("aml@example.com"));
     ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
-    EXPECT_TRUE(boxes().at(1).contains(toremail::FrmUploadEmail::kNessunProfilo)) << boxes().at(1).toStdString();
+    EXPECT_TRUE(boxes().at(1).contains(toremail::FrmUploadEmail::kNoProfile)) << boxes().at(1).toStdString();
     EXPECT_EQ(inviato(1), QVariant(false));
     EXPECT_TRUE(mailFolderFiles().isEmpty());
 

@@ -36,13 +36,13 @@ int main(int argc, char** argv)
         const QString cliente = QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome) VALUES (?, ?, ?)");
         host.exec(Db::Ditta, cliente, {QStringLiteral("1-1"), QStringLiteral("Rossi"), QStringLiteral("Mario")});
         host.exec(Db::Ditta, cliente, {QStringLiteral("1-2"), QStringLiteral("D'Angelo"), QStringLiteral("Giuseppina")});
-        const QString vincita = QStringLiteral(
+        const QString winning = QStringLiteral(
             "INSERT INTO ClientiTeste (CodCliente, IdTiket, DataOperazione, Vincita, Detrazione, Valore, TipoPagamento, "
             "Inviato, Sincronizzato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        host.exec(Db::Ditta, vincita, {QStringLiteral("1-1"), QStringLiteral("0034-ABCD-1234-5678-9012"),
+        host.exec(Db::Ditta, winning, {QStringLiteral("1-1"), QStringLiteral("0034-ABCD-1234-5678-9012"),
                                        QDateTime(QDate(2024, 3, 6), QTime(14, 30)), QStringLiteral("2500"),
                                        QStringLiteral("150"), QStringLiteral("2350"), QStringLiteral("Assegno"), false, true});
-        host.exec(Db::Ditta, vincita, {QStringLiteral("1-2"), QStringLiteral("0034-EFGH-1234-5678-9013"),
+        host.exec(Db::Ditta, winning, {QStringLiteral("1-2"), QStringLiteral("0034-EFGH-1234-5678-9013"),
                                        QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QStringLiteral("1500.5"),
                                        QStringLiteral("90.03"), QStringLiteral("1410.47"), QStringLiteral("Bonifico"),
                                        true, false});
