@@ -74,7 +74,7 @@ QString mailFileName(const QString& stem, const QString& storedPath, QSet<QStrin
 QStringList gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& winningId,
                             const QString& customerCode, const QString& ticket)
 {
-    const QString programFolder = host.programFolder();
+    const QString programFolder = host.percorso();
     QSet<QString> taken;
     QStringList leftOut;
     const auto gather = [&](const QString& stem, const QString& storedPath) {
