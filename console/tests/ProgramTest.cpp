@@ -2,6 +2,7 @@
 // system lock it holds while it runs.
 #include "console/tests/ConsoleFixture.h"
 #include "platform/host/tests/InstallationCopy.h"
+#include "tests/support/Shots.h"
 #include "tests/support/StubRuns.h"
 #include "tests/support/ToolRun.h"
 
@@ -177,9 +178,7 @@ namespace {
 
 TEST_F(ProgramTest, UnderXvfbTheLoginOpensTheConsoleWindow)
 {
-    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
-    const QString shot = (shots.isEmpty() ? path() : QString::fromLocal8Bit(shots)) + QStringLiteral("/amministrazione.png");
-    QFile::remove(shot);
+    const QString shot = shotFile(path(), QStringLiteral("amministrazione.png"));
     const auto sistema = hosttest::openAccess(folder + QStringLiteral("Licenza.mdb"));
     for (const char* user : {"ANNA", "BRUNO"})
         sistema->execute(QStringLiteral("insert into Connessioni (NomePc, NomeUtente, IndirizzoIp, dataInizio, oraInizio, "

@@ -4,9 +4,9 @@
 #include "shell/tests/SessionFixture.h"
 
 #include "platform/process/Process.h"
+#include "tests/support/Shots.h"
 #include "tests/support/ToolRun.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -21,11 +21,7 @@ TEST_F(SessionTest, DemoUnderXvfbShowsTheMainWindowAndClosesWithZero)
     ASSERT_NO_FATAL_FAILURE(copyTree(testInstallationDir() + QStringLiteral("/bin"), bin));
     ASSERT_TRUE(QFileInfo::exists(bin + QStringLiteral("/BrixoApplicazione.so")));
 
-    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
-    const QString shotFolder = shots.isEmpty() ? path(QStringLiteral("shots")) : QString::fromLocal8Bit(shots);
-    QDir().mkpath(shotFolder);
-    const QString shot = shotFolder + QStringLiteral("/varello-main-window.png");
-    QFile::remove(shot);
+    const QString shot = shotFile(path(QStringLiteral("shots")), QStringLiteral("varello-main-window.png"));
 
     const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
     const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
@@ -48,10 +44,7 @@ TEST_F(SessionTest, TheParametersPanelOpensTheThreeRegistriesUnderXvfb)
     ASSERT_NO_FATAL_FAILURE(copyTree(testBinDir(), bin));
     ASSERT_NO_FATAL_FAILURE(copyTree(testInstallationDir() + QStringLiteral("/bin"), bin));
 
-    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
-    const QString shotFolder = shots.isEmpty() ? path(QStringLiteral("shots")) : QString::fromLocal8Bit(shots);
-    QDir().mkpath(shotFolder);
-    const QString shot = shotFolder + QStringLiteral("/varello-registries.png");
+    const QString shot = shotsFolder(path(QStringLiteral("shots"))) + QStringLiteral("/varello-registries.png");
     const QStringList buttons{QStringLiteral("CmdOperatori"), QStringLiteral("CmdConcessionari"),
                               QStringLiteral("CmdParametri")};
     for (const QString& button : buttons)

@@ -6,10 +6,10 @@
 #include "shell/tests/SessionFixture.h"
 
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/Shots.h"
 #include "tests/support/ToolRun.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
@@ -21,9 +21,7 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
     ASSERT_NO_FATAL_FAILURE(copyTree(testBinDir(), bin));
     ASSERT_NO_FATAL_FAILURE(copyTree(testInstallationDir() + QStringLiteral("/bin"), bin));
 
-    const QByteArray shotsEnv = qgetenv("BRX_SHOTS_DIR");
-    const QString shots = shotsEnv.isEmpty() ? path(QStringLiteral("shots")) : QString::fromLocal8Bit(shotsEnv);
-    QDir().mkpath(shots);
+    const QString shots = shotsFolder(path(QStringLiteral("shots")));
     const QStringList pictures{QStringLiteral("vincite-list.png"), QStringLiteral("vincite-form.png"),
                                QStringLiteral("vincite-preview.png"), QStringLiteral("vincite-saved.png")};
     const QString previewText = shots + QStringLiteral("/vincite-preview.txt");

@@ -2,9 +2,9 @@
 // the second disabled) on a real display under Xvfb, as a screenshot.
 #include "controls/searchfield/tests/SearchFieldFixture.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/Shots.h"
 #include "tests/support/ToolRun.h"
 
-#include <QFile>
 #include <QImage>
 
 namespace {
@@ -13,9 +13,7 @@ class Screenshot : public SearchFieldTest {};
 
 TEST_F(Screenshot, UnderXvfbTwoFieldsShowTheirDescriptionsAndButtons)
 {
-    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
-    const QString picture = (shots.isEmpty() ? path() : QString::fromLocal8Bit(shots)) + QStringLiteral("/searchfield.png");
-    QFile::remove(picture);
+    const QString picture = shotFile(path(), QStringLiteral("searchfield.png"));
     const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
     const ToolRun run = runTool(QStringLiteral("/usr/bin/xvfb-run"),
                                 {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x240x24"),

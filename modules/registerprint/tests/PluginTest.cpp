@@ -7,6 +7,7 @@
 #include "platform/launcher/EseguiComando.h"
 #include "platform/plugin/StartConfigura.h"
 #include "platform/report/tests/ReportTestSupport.h"
+#include "tests/support/Shots.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -95,7 +96,7 @@ TEST_F(PluginTest, AnotherKeyShowsNothing)
 
 TEST_F(PluginTest, UnderXvfbTheWindowShows)
 {
-    const QString picture = reporttest::shotFile(path(), QStringLiteral("stampa_registro.png"));
+    const QString picture = shotFile(path(), QStringLiteral("stampa_registro.png"));
     const reporttest::ProcessRun r = reporttest::runUnderXvfb(QStringLiteral("1024x768x24"), QStringLiteral(STAMPA_SHOT),
                                                               {path(QStringLiteral("sala")), picture});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -14,6 +14,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/tests/ReportTestSupport.h"
+#include "tests/support/Shots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -354,7 +355,7 @@ TEST_F(DeclarationShotTest, UnderXvfbThePreviewShowsThePage)
     entry->CmdStampaTiket->click();
     ASSERT_EQ(previews.size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
 
-    const QString picture = reporttest::shotFile(path(), QStringLiteral("dichiarazione.png"));
+    const QString picture = shotFile(path(), QStringLiteral("dichiarazione.png"));
     const reporttest::ProcessRun r =
         reporttest::runUnderXvfb(QStringLiteral("1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
                                  {path(QStringLiteral("sala")), report(), picture, kDescrizione});

@@ -8,6 +8,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/tests/ReportTestSupport.h"
+#include "tests/support/Shots.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -125,7 +126,7 @@ TEST_F(AnteprimaTest, TheViewerFillsTheCentredWindow)
 
 TEST_F(AnteprimaTest, UnderXvfbTheWindowShowsAPage)
 {
-    const QString picture = reporttest::shotFile(path(), QStringLiteral("anteprima.png"));
+    const QString picture = shotFile(path(), QStringLiteral("anteprima.png"));
     const reporttest::ProcessRun r =
         reporttest::runUnderXvfb(QStringLiteral("1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
                                  {path(QStringLiteral("sala")), percorso() + QStringLiteral("report/Prova.RPT"), picture});

@@ -5,10 +5,9 @@
 
 #include "platform/host/tests/InstallationCopy.h"
 #include "platform/launcher/EseguiComando.h"
+#include "tests/support/Shots.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -64,12 +63,9 @@ class MailShotTest : public TempDirTest {};
 
 TEST_F(MailShotTest, UnderXvfbBothWindowsShow)
 {
-    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
-    const QString folder = shots.isEmpty() ? path() : QString::fromLocal8Bit(shots);
     for (const char* kind : {"vincite", "invio"}) {
         const QString name = QStringLiteral("email_%1.png").arg(QLatin1String(kind));
-        const QString picture = folder + u'/' + name;
-        QFile::remove(picture);
+        const QString picture = shotFile(path(), name);
         const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
         const ScopedEnv tmpdir("TMPDIR", path());
         QProcess shot;

@@ -4,7 +4,6 @@
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -82,14 +81,6 @@ QString zipEntry(const QString& zip, const QString& entry)
                        zip, entry});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return r.out;
-}
-
-QString shotFile(const QString& folder, const QString& name)
-{
-    const QByteArray shots = qgetenv("BRX_SHOTS_DIR");
-    const QString picture = (shots.isEmpty() ? folder : QString::fromLocal8Bit(shots)) + u'/' + name;
-    QFile::remove(picture);
-    return picture;
 }
 
 ProcessRun runUnderXvfb(const QString& screen, const QString& program, const QStringList& arguments)

@@ -34,9 +34,6 @@ int pdfPages(const QString& pdf);
 // One entry of a zip file (ODT, XLSX), read with python3's zipfile.
 QString zipEntry(const QString& zip, const QString& entry);
 
-// Where a test keeps a screenshot: BRX_SHOTS_DIR when it is set, else folder.
-// An old picture of that name is removed.
-QString shotFile(const QString& folder, const QString& name);
 // A program on a display of its own (xvfb-run -a), screen e.g. "1280x900x24".
 ProcessRun runUnderXvfb(const QString& screen, const QString& program, const QStringList& arguments);
 
