@@ -2,29 +2,18 @@
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDirTest.h"
+#include "tests/support/ToolRun.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace reporttest {
 
 ProcessRun run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    ProcessRun result;
-    if (!process.waitForFinished(120000)) {
-        result.err = QStringLiteral("%1: %2").arg(program, process.errorString());
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    const ToolRun r = runTool(program, arguments);
+    return {r.exitCode, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
 }
 
 QString torreport() { return testBinDir() + QStringLiteral("/torreport"); }

@@ -7,8 +7,9 @@
 
 namespace reporttest {
 
+// A program's run as text (runTool's, read as UTF-8): the tests compare texts.
 struct ProcessRun {
-    int exitCode = -1; // -1: did not start or did not end normally
+    int exitCode = -1; // -1: did not start, crashed or took longer than a minute
     QString out;
     QString err;
 };
