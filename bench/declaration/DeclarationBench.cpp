@@ -6,6 +6,7 @@
 // (brx_mkinstall) and a display (or QT_QPA_PLATFORM=offscreen).
 // Usage: bench_declaration <installation/databases> <installation/files> <bench_bare_preview>
 //                          [customers] [runs]
+#include "bench/hall/BenchHall.h"
 #include "controls/searchfield/TorRicerca.h"
 #include "frame/LibraryValues.h"
 #include "modules/winnings/FrmAnteprima.h"
@@ -16,10 +17,8 @@
 #include "platform/paths/Paths.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/ScriptedMessageService.h"
-#include "tests/support/FixtureHost.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
@@ -29,7 +28,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -37,12 +35,6 @@
 using Db = fixture::FixtureHost::Db;
 
 namespace {
-
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
 
 QString accessFile(const QString& file)
 {
@@ -161,12 +153,8 @@ int main(int argc, char** argv)
     const int customers = argc > 4 ? std::atoi(argv[4]) : 100000;
     const int runs = argc > 5 ? std::atoi(argv[5]) : 5;
 
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
-    fixture::FixtureHost host(dir.filePath(QStringLiteral("sala")));
-    host.setUser(QStringLiteral("mrossi"));
-    host.setNomeDitta(QStringLiteral("Sala Roma"));
+    BenchHall hall;
+    fixture::FixtureHost& host = hall.host;
     const QString folder = host.percorso();
     try {
         host.layOutCompany(descriptions, QStringLiteral("database/Demo.mdb"));
@@ -174,13 +162,8 @@ int main(int argc, char** argv)
     } catch (const platform::Error& e) {
         fail(e.description());
     }
-    {
-        QProcess builder;
-        builder.start(qEnvironmentVariable("BRX_BUILD_DIR") + QStringLiteral("/tools/brx_mkinstall"),
-                      {descriptions, folder, QStringLiteral("--only"), QStringLiteral("Stampe/Dichiarazione.mdb")});
-        if (!builder.waitForFinished(-1) || builder.exitCode() != 0)
-            fail(QStringLiteral("brx_mkinstall: ") + QString::fromLocal8Bit(builder.readAllStandardError()));
-    }
+    runOrFail(qEnvironmentVariable("BRX_BUILD_DIR") + QStringLiteral("/tools/brx_mkinstall"),
+              {descriptions, folder, QStringLiteral("--only"), QStringLiteral("Stampe/Dichiarazione.mdb")});
     const QString reportFile = folder + QStringLiteral("Stampe/Dichiarazione.rpt");
     QFile::copy(files + QStringLiteral("/Stampe/Dichiarazione.rpt"), reportFile);
     addCustomers(host, customers);
@@ -227,7 +210,7 @@ int main(int argc, char** argv)
     }
 
     const QString workCopy = platform::paths::privateTempFolder(QStringLiteral("temp1")) + QStringLiteral("/Dichiarazione.mdb");
-    const QString html = dir.filePath(QStringLiteral("pagina.html"));
+    const QString html = hall.dir.filePath(QStringLiteral("pagina.html"));
     {
         QFile page(html);
         if (!page.open(QIODevice::WriteOnly))

@@ -4,40 +4,24 @@
 // from CSV to PDF headless, with a fresh profile each time (start-up included).
 // Usage: bench_register <installation/databases> <installation/files> <brx_mkinstall> <soffice>
 //                       [winnings] [customers] [runs]
+#include "bench/hall/BenchHall.h"
 #include "frame/LibraryValues.h"
 #include "modules/registerprint/FrmStampaCassa.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/ScriptedMessageService.h"
-#include "tests/support/FixtureHost.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <limits>
 
 using Db = fixture::FixtureHost::Db;
 
 namespace {
-
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
-
-void runOrFail(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()));
-}
 
 QString csvField(const QString& text)
 {
@@ -124,12 +108,8 @@ int main(int argc, char** argv)
     const int customers = argc > 6 ? std::atoi(argv[6]) : 5000;
     const int runs = argc > 7 ? std::atoi(argv[7]) : 3;
 
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
-    fixture::FixtureHost host(dir.filePath(QStringLiteral("sala")));
-    host.setUser(QStringLiteral("mrossi"));
-    host.setNomeDitta(QStringLiteral("Sala Roma"));
+    BenchHall hall;
+    fixture::FixtureHost& host = hall.host;
     const QString folder = host.percorso();
     for (const char* db : {"Parametri/Menu.mdb", "Parametri/Personalizzazioni.mdb"})
         runOrFail(builder, {descriptions, QStringLiteral("--connection"),
@@ -144,7 +124,7 @@ int main(int argc, char** argv)
     host.exec(Db::Menu, QStringLiteral("INSERT INTO stampe (id, codiceStampa, Descrizione, NomeReport, nomeTemporaneo, "
                                        "Ordine) VALUES (1, 'Registro', 'Registro antiriciclaggio delle vincite', "
                                        "'Stampe\\Registro.rpt', 'Stampe\\Registro.mdb', 1)"));
-    const QString csv = dir.filePath(QStringLiteral("registro.csv"));
+    const QString csv = hall.dir.filePath(QStringLiteral("registro.csv"));
     fill(host, winnings, customers, csv);
 
     frame::valori().Applicazione = &host;
@@ -170,11 +150,11 @@ int main(int argc, char** argv)
             fail(QStringLiteral("the work copy was not filled: ") + messages->shownTexts().join(u'\n'));
         workCopy = std::min(workCopy, clock.nsecsElapsed());
 
-        const QString profile = dir.filePath(QStringLiteral("profile%1").arg(r));
+        const QString profile = hall.dir.filePath(QStringLiteral("profile%1").arg(r));
         clock.start();
         runOrFail(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
                             QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--convert-to"),
-                            QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.filePath(QStringLiteral("lo")), csv});
+                            QStringLiteral("pdf"), QStringLiteral("--outdir"), hall.dir.filePath(QStringLiteral("lo")), csv});
         theirs = std::min(theirs, clock.nsecsElapsed());
     }
     QProcess info;
