@@ -1,15 +1,20 @@
 """Loopback SMTP server for the tests: every message is written to a file.
 
-Usage: smtp_server.py HOST PORT FOLDER [--user U --password P] [--tls-cert C --tls-key K]
+Usage: smtp_server.py HOST PORT FOLDER [--user U --password P [--auth-optional]]
+                      [--tls-cert C --tls-key K] [--command-log FILE]
 
 Each message becomes FOLDER/<time>-<n>.eml, headed by X-Envelope-From and
 X-Envelope-To; it appears under its final name only once complete. With a user
-the server offers AUTH and takes mail only after that login; with a certificate
-it offers STARTTLS and takes mail only after it. "ready" is printed once the
+the server offers AUTH and takes mail only after that login (with
+--auth-optional it offers AUTH, also without encryption, and takes mail without
+a login too); with a certificate it offers STARTTLS and takes mail only after
+it. --command-log appends the verb of every command line the server receives
+(EHLO, STARTTLS, AUTH, ...), never what follows it. "ready" is printed once the
 server listens.
 """
 import argparse
 import asyncio
+import logging
 import os
 import pathlib
 import ssl
@@ -45,6 +50,24 @@ class OneLogin:
         return AuthResult(success=ok, handled=False)
 
 
+class CommandVerbs(logging.Handler):
+    """Writes the verb of each command line aiosmtpd logs on receiving it. The
+    lines of an AUTH exchange after the command are logged apart and never
+    reach this handler; the AUTH line's own arguments are cut off."""
+
+    def __init__(self, path):
+        super().__init__(logging.INFO)
+        self.path = pathlib.Path(path)
+
+    def emit(self, record):
+        if record.msg != "%r >> %r" or len(record.args) != 2:
+            return
+        line = record.args[1]
+        verb = line.split(b" ", 1)[0].upper() if isinstance(line, bytes) else b"?"
+        with self.path.open("ab") as log:
+            log.write(verb + b"\n")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("host")
@@ -54,11 +77,18 @@ def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--tls-cert")
     parser.add_argument("--tls-key")
+    parser.add_argument("--auth-optional", action="store_true")
+    parser.add_argument("--command-log")
     args = parser.parse_args()
+
+    if args.command_log:
+        received = logging.getLogger("mail.log")
+        received.setLevel(logging.INFO)
+        received.addHandler(CommandVerbs(args.command_log))
 
     options = {"auth_require_tls": False}
     if args.user:
-        options.update(authenticator=OneLogin(args.user, args.password), auth_required=True)
+        options.update(authenticator=OneLogin(args.user, args.password), auth_required=not args.auth_optional)
     if args.tls_cert:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.tls_cert, args.tls_key)

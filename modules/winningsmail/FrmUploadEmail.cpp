@@ -144,6 +144,13 @@ void FrmUploadEmail::runMailer(const QString& folder)
     if (exitCode != 0 && m_result.isEmpty())
         m_result = QStringLiteral("Il programma di posta è terminato con il codice %1.").arg(exitCode);
     m_sent = exitCode == 0;
+    // A mail without one of the winning's documents does not count as sent.
+    if (const QStringList missing = notAttached(m_attachments, m_result); m_sent && !missing.isEmpty()) {
+        m_sent = false;
+        m_result = QStringLiteral("Il programma di posta non ha allegato questi documenti: la vincita non è "
+                                  "segnata come inviata.\r")
+            + missing.join(QLatin1Char('\r')) + QLatin1Char('\r') + m_result;
+    }
 }
 
 } // namespace toremail

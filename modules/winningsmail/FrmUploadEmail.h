@@ -4,6 +4,7 @@
 // keeps the mailer's log as its result text and closes itself.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +24,12 @@ public:
     void InviaEmail();
     void Timer1_Timer();
 
-    // How the last InviaEmail went: true only when the mailer said it sent.
+    // The names of the files the list window copied into the mail folder: the
+    // send counts only when the mailer's log names every one as attached.
+    void setAttachments(const QStringList& names) { m_attachments = names; }
+
+    // How the last InviaEmail went: true only when the mailer said it sent, with
+    // every file of setAttachments attached.
     bool sent() const { return m_sent; }
     // The mailer's log, the missing-profile text or the error's description.
     QString result() const { return m_result; }
@@ -51,6 +57,7 @@ private:
 
     QString m_recipients;
     QString m_copyRecipients;
+    QStringList m_attachments;
     bool m_sent = false;
     QString m_result;
 };

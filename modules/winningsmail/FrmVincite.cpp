@@ -294,13 +294,13 @@ QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folde
     if (folder.isEmpty() || !emptyMailFolder(folder))
         return QStringLiteral("Vincita %1: impossibile preparare la cartella della posta.").arg(ticket);
 
-    QStringList leftOut;
+    GatheredDocuments gathered;
     try {
         platform::host::Applicazione& host = frame::host();
         const platform::db::RecordsetPtr winning = MailQueries::winning(host, id);
         if (winning->recordCount() < 1)
             return {}; // deleted meanwhile: nothing to mail
-        leftOut = gatherDocuments(host, folder, id, winning->text(QStringLiteral("CodCliente")), ticket);
+        gathered = gatherDocuments(host, folder, id, winning->text(QStringLiteral("CodCliente")), ticket);
     } catch (const platform::Error& e) {
         emptyMailFolder(folder);
         return QStringLiteral("Vincita %1: %2").arg(ticket, e.description());
@@ -311,6 +311,7 @@ QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folde
     sendWindow.txtMessaggio->setPlainText(QStringLiteral("Invio documentazione vincita\r") + subject
                                            + QStringLiteral("\rVincita di ") + row.text(Winning));
     sendWindow.txtAllegato->setText(platform::paths::join(folder, QStringLiteral("*.*")));
+    sendWindow.setAttachments(gathered.copied);
     sendWindow.exec();
     emptyMailFolder(folder);
 
@@ -325,8 +326,8 @@ QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folde
     } else {
         problems << QStringLiteral("Invio non riuscito:\r") + sendWindow.result().trimmed();
     }
-    if (!leftOut.isEmpty())
-        problems << QStringLiteral("Documenti non allegati:\r") + leftOut.join(QLatin1Char('\r'));
+    if (!gathered.leftOut.isEmpty())
+        problems << QStringLiteral("Documenti non allegati:\r") + gathered.leftOut.join(QLatin1Char('\r'));
     if (problems.isEmpty())
         return {};
     return QStringLiteral("Vincita del ") + row.text(Date) + QStringLiteral("Tiket:") + ticket + QLatin1Char('\r')

@@ -6,9 +6,31 @@
 #include "platform/paths/Paths.h"
 #include "platform/secrets/InstallationKey.h"
 #include "platform/secrets/SecretText.h"
+#include "platform/settings/Settings.h"
 #include "platform/text/DbValues.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+
 namespace toremail {
+
+namespace {
+
+// A hall whose relay has a certificate of its own names it here, so that TLS
+// to that relay is verified rather than given up.
+QString caCertificateFile(const QString& programFolder)
+{
+    const QString setting = platform::settings::InstallationSettings(programFolder)
+                                .value(QStringLiteral("TorPosta"), QStringLiteral("CaCert"))
+                                .trimmed();
+    if (setting.isEmpty())
+        return {};
+    const QString file = platform::paths::toNative(setting);
+    return QDir::isAbsolutePath(file) ? file : platform::paths::resolve(programFolder, setting);
+}
+
+} // namespace
 
 std::optional<MailProfile> readMailProfile(platform::host::Applicazione& host)
 {
@@ -26,6 +48,7 @@ std::optional<MailProfile> readMailProfile(platform::host::Applicazione& host)
         profile.password = platform::secrets::isEncrypted(stored)
             ? platform::secrets::decryptSecret(stored, platform::secrets::readInstallationKey(host.percorso()))
             : stored;
+    profile.caCertificate = caCertificateFile(host.percorso());
     return profile;
 }
 
@@ -36,17 +59,38 @@ MailerRun mailerRun(const QString& program, const MailProfile& profile, const Ma
     QString to = message.to;
     if (!message.cc.isEmpty())
         to += QLatin1Char(',') + message.cc;
-    run.arguments << QStringLiteral("-body") << message.body << QStringLiteral("-server") << profile.server;
+    // A text box gives its lines back with LF: the body keeps the list window's
+    // single CR between lines (the mailer sends CRLF either way).
+    QString body = message.body;
+    body.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    run.arguments << QStringLiteral("-body") << body << QStringLiteral("-server") << profile.server;
     if (profile.authLogin) {
         // The password never goes on a command line: the mailer reads it from its input.
         run.arguments << QStringLiteral("-u") << profile.user << QStringLiteral("-pw") << QStringLiteral("-");
         run.standardInput = profile.password.toUtf8() + '\n';
     }
+    if (!profile.caCertificate.isEmpty())
+        run.arguments << QStringLiteral("-cacert") << profile.caCertificate;
     run.arguments << QStringLiteral("-f") << profile.profileName + QStringLiteral(" <") + profile.senderAddress + QLatin1Char('>')
                   << QStringLiteral("-to") << to << QStringLiteral("-attach")
                   << platform::paths::join(message.folder, QStringLiteral("*.*")) << QStringLiteral("-base64")
                   << QStringLiteral("-s") << message.subject << QStringLiteral("-log") << message.logFile;
     return run;
+}
+
+QStringList notAttached(const QStringList& copied, const QString& mailerLog)
+{
+    static const QRegularExpression line(QStringLiteral("^\\S+ \\S+ Allegato: (.*) \\(\\d+ byte\\)$"),
+                                          QRegularExpression::MultilineOption);
+    QSet<QString> attached;
+    for (auto match = line.globalMatch(mailerLog); match.hasNext();)
+        attached.insert(match.next().captured(1));
+    QStringList missing;
+    for (const QString& name : copied) {
+        if (!attached.contains(name))
+            missing << name;
+    }
+    return missing;
 }
 
 } // namespace toremail

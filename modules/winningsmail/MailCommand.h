@@ -20,18 +20,20 @@ struct MailProfile {
     bool authLogin = false;
     QString user;
     QString password;      // in clear, in memory only
+    QString caCertificate; // PEM file trusted for the server; empty: the system's store
 };
 
 // The first Parametri row, its stored password read back with the
-// installation's key; nothing when the company has no row. Throws
-// platform::Error when the password cannot be read back.
+// installation's key, and the installation's [TorPosta] CaCert (a path relative
+// to the program folder, or absolute); nothing when the company has no row.
+// Throws platform::Error when the password cannot be read back.
 std::optional<MailProfile> readMailProfile(platform::host::Applicazione& host);
 
 struct MailMessage {
     QString to;            // the list window's recipients, ";"-separated
     QString cc;            // copy recipients; they join the "-to" list
     QString subject;
-    QString body;
+    QString body;          // lines end in CR, LF or CRLF; the mailer gets single CRs
     QString folder;        // every file in it is attached
     QString logFile;
 };
@@ -43,5 +45,9 @@ struct MailerRun {
 };
 
 MailerRun mailerRun(const QString& program, const MailProfile& profile, const MailMessage& message);
+
+// The names of `copied` that a run's log does not name as attached
+// ("Allegato: <name> (<n> byte)" lines).
+QStringList notAttached(const QStringList& copied, const QString& mailerLog);
 
 } // namespace toremail

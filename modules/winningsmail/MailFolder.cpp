@@ -23,7 +23,8 @@ QString plainName(QString name)
     }
     while (name.contains(QLatin1String("..")))
         name.replace(QLatin1String(".."), QLatin1String("._"));
-    if (!platform::paths::isPlainName(name))
+    // A name starting with "." is hidden: listings, the mailer's among them, pass it over.
+    if (!platform::paths::isPlainName(name) || name.startsWith(QLatin1Char('.')))
         name.prepend(QLatin1Char('_'));
     return name;
 }
@@ -71,23 +72,25 @@ QString mailFileName(const QString& stem, const QString& storedPath, QSet<QStrin
     return name;
 }
 
-QStringList gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& winningId,
-                            const QString& customerCode, const QString& ticket)
+GatheredDocuments gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& winningId,
+                                  const QString& customerCode, const QString& ticket)
 {
     const QString programFolder = host.percorso();
     QSet<QString> taken;
-    QStringList leftOut;
+    GatheredDocuments gathered;
     const auto gather = [&](const QString& stem, const QString& storedPath) {
-        const QString target = QDir(folder).filePath(mailFileName(stem, storedPath, taken));
-        if (!copyDocument(programFolder, storedPath, target))
-            leftOut << storedPath;
+        const QString name = mailFileName(stem, storedPath, taken);
+        if (copyDocument(programFolder, storedPath, QDir(folder).filePath(name)))
+            gathered.copied << name;
+        else
+            gathered.leftOut << storedPath;
     };
     for (auto documents = MailQueries::customerDocuments(host, customerCode); !documents->eof(); documents->moveNext())
         gather(documents->text(QStringLiteral("CodCliente")) + documents->text(QStringLiteral("id")),
                documents->text(QStringLiteral("percorso")));
     for (auto attachments = MailQueries::winningAttachments(host, winningId); !attachments->eof(); attachments->moveNext())
         gather(ticket + attachments->text(QStringLiteral("TipoDocumento")), attachments->text(QStringLiteral("percorso")));
-    return leftOut;
+    return gathered;
 }
 
 } // namespace toremail

@@ -19,16 +19,21 @@ bool emptyMailFolder(const QString& folder);
 
 // A copy's name: the parts joined, then "." and the last three characters of
 // the stored path (all of it when shorter), made one plain file name ("/", "\",
-// ":" and control characters become "_", no ".."). A name already in `taken`
+// ":" and control characters become "_", no "..", never a hidden name: one
+// that would start with "." gets "_" in front). A name already in `taken`
 // (ignoring case) gets "_2", "_3", ... before its extension; the name given is
 // added to `taken`.
 QString mailFileName(const QString& stem, const QString& storedPath, QSet<QString>& taken);
 
+struct GatheredDocuments {
+    QStringList copied;  // the names the copies got in the folder
+    QStringList leftOut; // stored paths of documents outside Documenti/, missing or not copied
+};
+
 // Copies one winning's documents into the folder: the identity documents of
 // its customer (code, id) and its attachments (ticket, document type). Sources
-// must lie inside Documenti/ under the program folder. Returns the stored paths
-// of the documents that were left out (outside Documenti/, missing, not copied).
-QStringList gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& winningId,
+// must lie inside Documenti/ under the program folder.
+GatheredDocuments gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& winningId,
                             const QString& customerCode, const QString& ticket);
 
 } // namespace toremail

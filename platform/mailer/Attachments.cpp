@@ -37,12 +37,22 @@ QList<Attachment> readPattern(const QString& pattern)
     if (!folder.exists() || !QFileInfo(folder.absolutePath()).isReadable())
         throw Failure(ExitCode::AttachmentUnreadable,
                       QStringLiteral("cartella degli allegati non leggibile: \"%1\"").arg(folder.absolutePath()));
-    // "*.*" matches every name on Windows, those without a dot too.
+    // "*.*" matches every name on Windows, those without a dot too, and hidden
+    // ones: a caller that put a file in the folder gets it attached or a refusal,
+    // never a mail without it.
     const QString filter = info.fileName() == QLatin1String("*.*") ? QStringLiteral("*") : info.fileName();
     QList<Attachment> attachments;
-    const QFileInfoList files = folder.entryInfoList({filter}, QDir::Files | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo& file : files)
-        attachments << readFile(file);
+    const QFileInfoList entries = folder.entryInfoList(
+        {filter}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            continue;
+        // A link could lead anywhere on the machine; a device or a pipe is no document.
+        if (entry.isSymLink() || !entry.isFile())
+            throw Failure(ExitCode::AttachmentUnreadable,
+                          QStringLiteral("\"%1\" non è un file normale: non si allega").arg(entry.absoluteFilePath()));
+        attachments << readFile(entry);
+    }
     return attachments;
 }
 

@@ -13,8 +13,10 @@ struct Attachment {
 };
 
 // "folder/*.*" (as on Windows, every file), "folder/*.pdf" or one file's path.
-// Regular files only, hidden ones and links left out, in name order. Throws
-// Failure(AttachmentUnreadable) when a folder or a file cannot be read.
+// Every regular file the pattern matches, hidden ones too, in name order;
+// sub-folders are not files and are passed over. Throws
+// Failure(AttachmentUnreadable) when a folder or a matched file cannot be read,
+// or a matched entry is a link, a device or a pipe: nothing is left out in silence.
 QList<Attachment> readAttachments(const QStringList& patterns);
 
 } // namespace platform::mailer

@@ -86,11 +86,20 @@ QByteArray helloName()
     return plainName.match(name).hasMatch() ? name.toLatin1() : QByteArrayLiteral("localhost");
 }
 
+// Port 465 is submission over implicit TLS: the connection is encrypted from its
+// first byte, so there is no STARTTLS offer to miss.
+constexpr int ImplicitTlsPort = 465;
+
+QByteArray schemeOf(const ServerAddress& server)
+{
+    return server.port == ImplicitTlsPort ? QByteArrayLiteral("smtps") : QByteArrayLiteral("smtp");
+}
+
 QByteArray urlOf(const ServerAddress& server)
 {
     const QByteArray host = server.host.contains(QLatin1Char(':')) ? '[' + server.host.toLatin1() + ']'
                                                                     : server.host.toLatin1();
-    return "smtp://" + host + ':' + QByteArray::number(server.port) + '/' + helloName();
+    return schemeOf(server) + "://" + host + ':' + QByteArray::number(server.port) + '/' + helloName();
 }
 
 ExitCode classify(CURLcode result, Stage stage, int replyCode)
@@ -134,14 +143,19 @@ DeliveryResult deliver(const Delivery& delivery, const QByteArray& message)
     const QByteArray password = delivery.password.toUtf8();
     const QByteArray caCertificate = delivery.caCertificate.toLocal8Bit();
 
+    const QByteArray scheme = schemeOf(delivery.server);
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, scheme.constData());
+    // A password goes only over an encrypted connection: a server that offers no
+    // STARTTLS (or whose offer was stripped on the way) never sees the login.
+    // Without a login, a plain relay still takes the message.
+    const bool login = !user.isEmpty();
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caCertificate.isEmpty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, caCertificate.constData());
-    if (!user.isEmpty()) {
+    if (login) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
     }
@@ -163,7 +177,9 @@ DeliveryResult deliver(const Delivery& delivery, const QByteArray& message)
 
     DeliveryResult outcome;
     outcome.code = classify(result, transfer.stage, transfer.lastReply.left(3).toInt());
-    if (result != CURLE_OK)
+    if (result == CURLE_USE_SSL_FAILED)
+        outcome.detail = QStringLiteral("il server non offre una connessione cifrata: la password non è stata inviata");
+    else if (result != CURLE_OK)
         outcome.detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
     outcome.lastReply = QString::fromUtf8(transfer.lastReply);
     return outcome;

@@ -1,6 +1,8 @@
 #pragma once
-// One message handed to an SMTP server through libcurl: STARTTLS whenever the
-// server offers it (the certificate verified), login when a user is given.
+// One message handed to an SMTP server through libcurl, the certificate always
+// verified: with a login, only over TLS (STARTTLS, or implicit TLS on port 465),
+// so a server that cannot encrypt never receives the password; without one,
+// STARTTLS whenever the server offers it.
 #include "platform/mailer/ExitCode.h"
 #include "platform/mailer/MailInput.h"
 

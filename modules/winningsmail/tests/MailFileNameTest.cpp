@@ -22,6 +22,7 @@ TEST_P(MailFileNameTest, GivesOnePlainName)
     const QString name = toremail::mailFileName(GetParam().stem, GetParam().storedPath, taken);
     EXPECT_EQ(name, GetParam().expected);
     EXPECT_TRUE(platform::paths::isPlainName(name)) << name.toStdString();
+    EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,12 +36,15 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"parentInType", QStringLiteral("T1../../etc"), QStringLiteral("Documenti\\x\\p.pdf"),
                  QStringLiteral("T1.__.__etc.pdf")},
         NameCase{"backslashInCode", QStringLiteral("..\\..\\x7"), QStringLiteral("Documenti\\x\\p.pdf"),
-                 QStringLiteral(".__.__x7.pdf")},
+                 QStringLiteral("_.__.__x7.pdf")},
         NameCase{"quoteInCode", QStringLiteral("D'Angelo\"3"), QStringLiteral("Documenti\\x\\p.pdf"),
                  QStringLiteral("D'Angelo\"3.pdf")},
         NameCase{"separatorInExtension", QStringLiteral("T1Scan"), QStringLiteral("Documenti\\x\\y"),
                  QStringLiteral("T1Scan.x_y")},
-        NameCase{"dotsOnly", QStringLiteral("."), QStringLiteral("Documenti\\x\\."), QStringLiteral("._x_.")}),
+        NameCase{"dotsOnly", QStringLiteral("."), QStringLiteral("Documenti\\x\\."), QStringLiteral("_._x_.")},
+        // No ticket and an empty document type: the name would be hidden.
+        NameCase{"emptyStem", QString(), QStringLiteral("Documenti\\x\\r.pdf"), QStringLiteral("_.pdf")},
+        NameCase{"emptyStemShortPath", QString(), QStringLiteral("ab"), QStringLiteral("_.ab")}),
     [](const auto& test) { return std::string(test.param.label); });
 
 TEST(MailFileNames, TwoDocumentsOfOneTypeGetTwoNames)

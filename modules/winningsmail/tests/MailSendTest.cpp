@@ -7,7 +7,12 @@
 #include "platform/paths/Paths.h"
 #include "platform/secrets/InstallationKey.h"
 #include "platform/secrets/SecretText.h"
+#include "platform/settings/Settings.h"
+#include "tests/support/SmtpTestServer.h"
 #include "tests/support/StubRuns.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QJsonObject>
 #include <QTreeWidget>
@@ -117,6 +122,11 @@ TEST_F(MailSendTest, ThePasswordReachesTheMailerOnlyOnItsInput)
     EXPECT_EQ(after("-to"), u"aml@example.com;uff@example.com,copia@example.com");
     EXPECT_EQ(after("-attach"), mailFolder() + QStringLiteral("/*.*"));
     EXPECT_TRUE(args.contains(QStringLiteral("-base64")));
+    // The lines of the body are parted by a single CR, as the list window wrote them.
+    EXPECT_EQ(after("-body"), QStringLiteral("Invio documentazione vincita\r") + after("-s")
+                                  + QStringLiteral("\rVincita di 1500"));
+    // No [TorPosta] CaCert: the system's authorities.
+    EXPECT_FALSE(args.contains(QStringLiteral("-cacert")));
     EXPECT_EQ(inviato(1), QVariant(true));
     EXPECT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
 }
@@ -249,6 +259,136 @@ TEST_F(MailSendTest, DocumentsLeftOutAreNamedEvenWhenTheMailWent)
     for (const char* left : {"Documenti\\..\\..\\segreto.txt", "Parametri\\x.pdf", "Documenti\\1-1\\manca.pdf"})
         EXPECT_TRUE(box.contains(QString::fromLatin1(left))) << box.toStdString();
     EXPECT_FALSE(box.contains(kept));
+    EXPECT_TRUE(mailFolderFiles().isEmpty());
+}
+
+// A relay that offers no encryption never reads the hall's password: the
+// winning stays not sent and the box says why; without a login it delivers.
+TEST_F(MailSendTest, APasswordIsNeverSentToARelayWithoutEncryption)
+{
+    installMailer(Mailer::Real);
+    SmtpTestServer relay(path(QStringLiteral("relay")), {QStringLiteral("sala"), QStringLiteral("segreta"), {}, {}, true});
+    ASSERT_TRUE(relay.started()) << relay.failure().toStdString();
+    setProfile(relay.address(), true, QStringLiteral("sala"), QStringLiteral("segreta"));
+    addWinning(1, QStringLiteral("1-1"), QStringLiteral("TP1"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    addIdentityDocument(QStringLiteral("1-1"), QStringLiteral("carta.pdf"), "carta di Rossi");
+
+    window();
+    send(QStringLiteral("aml@example.com"));
+    ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("Invio non riuscito"))) << boxes().at(1).toStdString();
+    EXPECT_TRUE(boxes().at(1).contains(
+        QStringLiteral("il server non offre una connessione cifrata: la password non è stata inviata")))
+        << boxes().at(1).toStdString();
+    EXPECT_FALSE(relay.commands().contains(QStringLiteral("AUTH"))) << relay.commands().join(u' ').toStdString();
+    EXPECT_EQ(inviato(1), QVariant(false));
+    EXPECT_TRUE(mailFolderFiles().isEmpty());
+
+    setProfile(relay.address(), false, QStringLiteral("sala"), QStringLiteral("segreta"));
+    window();
+    send(QStringLiteral("aml@example.com"));
+    EXPECT_EQ(boxes().size(), 3) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(relay.folder()).entryList({QStringLiteral("*.eml")}, QDir::Files).size(), 1);
+    EXPECT_FALSE(relay.commands().contains(QStringLiteral("AUTH"))) << relay.commands().join(u' ').toStdString();
+    EXPECT_EQ(inviato(1), QVariant(true));
+}
+
+// A hall whose relay has a certificate of its own names it in the installation's
+// [TorPosta] CaCert; without it the relay's certificate is not trusted.
+struct CaCertCase {
+    const char* label;
+    enum { None, Relative, Absolute } setting;
+    bool delivered;
+};
+
+class RelayCertificateTest : public MailSendTest, public ::testing::WithParamInterface<CaCertCase> {};
+
+TEST_P(RelayCertificateTest, IsTrustedOnlyWhenTheInstallationNamesIt)
+{
+    installMailer(Mailer::Real);
+    const QStringList certificate = makeThrowAwayCertificate(path());
+    SmtpTestServer relay(path(QStringLiteral("relay")),
+                         {QStringLiteral("sala"), QStringLiteral("segreta"), certificate[0], certificate[1]});
+    ASSERT_TRUE(relay.started()) << relay.failure().toStdString();
+    setProfile(relay.address(), true, QStringLiteral("sala"), QStringLiteral("segreta"));
+    QString setting;
+    if (GetParam().setting == CaCertCase::Relative) {
+        ASSERT_TRUE(QFile::copy(certificate[0], percorso() + QStringLiteral("Parametri/relay.pem")));
+        setting = QStringLiteral("Parametri/relay.pem");
+    } else if (GetParam().setting == CaCertCase::Absolute) {
+        setting = certificate[0];
+    }
+    platform::settings::InstallationSettings(percorso()).setValue(QStringLiteral("TorPosta"), QStringLiteral("CaCert"),
+                                                                  setting);
+    addWinning(1, QStringLiteral("1-1"), QStringLiteral("TC1"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    addIdentityDocument(QStringLiteral("1-1"), QStringLiteral("carta.pdf"), "carta di Rossi");
+
+    window();
+    send(QStringLiteral("aml@example.com"));
+    const QStringList stored = QDir(relay.folder()).entryList({QStringLiteral("*.eml")}, QDir::Files);
+    if (GetParam().delivered) {
+        EXPECT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+        EXPECT_EQ(stored.size(), 1);
+        EXPECT_EQ(inviato(1), QVariant(true));
+    } else {
+        ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
+        EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("Esito: 4"))) << boxes().at(1).toStdString();
+        EXPECT_TRUE(stored.isEmpty());
+        EXPECT_FALSE(relay.commands().contains(QStringLiteral("AUTH"))) << relay.commands().join(u' ').toStdString();
+        EXPECT_EQ(inviato(1), QVariant(false));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelayCertificateTest,
+                         ::testing::Values(CaCertCase{"NotNamed", CaCertCase::None, false},
+                                           CaCertCase{"RelativeToTheProgramFolder", CaCertCase::Relative, true},
+                                           CaCertCase{"Absolute", CaCertCase::Absolute, true}),
+                         [](const auto& test) { return std::string(test.param.label); });
+
+// A winning without a ticket whose attachment has no type: that copy's name
+// must not be a hidden one, or the mail would go without it.
+TEST_F(MailSendTest, EveryDocumentGoesAlsoWithoutTicketOrType)
+{
+    installMailer(Mailer::Real);
+    setProfile(sharedServer());
+    const QString beneficiary = QStringLiteral("B") + token();
+    addCustomer(QStringLiteral("1-9"), beneficiary, QStringLiteral("Anna"));
+    addWinning(1, QStringLiteral("1-9"), QString(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    addIdentityDocument(QStringLiteral("1-9"), QStringLiteral("carta.pdf"), "carta");
+    addAttachment(1, QStringLiteral("1-9"), QString(), QStringLiteral("ricevuta.pdf"), "ricevuta senza tipo");
+    addAttachment(1, QStringLiteral("1-9"), QString(), QStringLiteral("altra.pdf"), "seconda senza tipo");
+
+    window();
+    send(QStringLiteral("aml@example.com"));
+    const QJsonArray mails = messagesWith(beneficiary);
+    ASSERT_EQ(mails.size(), 1);
+    const QMap<QString, QByteArray> files = attachments(mails.at(0).toObject());
+    ASSERT_EQ(files.size(), 3) << files.keys().join(u' ').toStdString();
+    for (const QString& name : files.keys())
+        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+    EXPECT_EQ(files.value(QStringLiteral("1-91.pdf")), "carta");
+    EXPECT_TRUE(files.values().contains("ricevuta senza tipo"));
+    EXPECT_TRUE(files.values().contains("seconda senza tipo"));
+    EXPECT_EQ(inviato(1), QVariant(true));
+    EXPECT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+}
+
+// The winning is marked sent only when the mailer's log names every file that
+// was copied: a mailer that leaves one out, however it ends, does not count.
+TEST_F(MailSendTest, AMailWhoseLogMissesADocumentIsNotMarkedSent)
+{
+    installMailer(Mailer::Stub); // ends with 0 and writes no log
+    const ScopedEnv argsFile("BRX_STUB_ARGS_FILE", path(QStringLiteral("runs.jsonl")));
+    setProfile(sharedServer());
+    addWinning(1, QStringLiteral("1-1"), QStringLiteral("TS1"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    addIdentityDocument(QStringLiteral("1-1"), QStringLiteral("carta.pdf"), "carta");
+
+    window();
+    send(QStringLiteral("aml@example.com"));
+    EXPECT_EQ(inviato(1), QVariant(false));
+    ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("non ha allegato questi documenti"))) << boxes().at(1).toStdString();
+    EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("1-11.pdf"))) << boxes().at(1).toStdString();
     EXPECT_TRUE(mailFolderFiles().isEmpty());
 }
 

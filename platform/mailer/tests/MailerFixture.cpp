@@ -1,7 +1,7 @@
 #include "MailerFixture.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QJsonDocument>
 #include <QUuid>
@@ -40,45 +40,6 @@ int freePort()
 QByteArray decodedBytes(const QJsonValue& base64Text)
 {
     return QByteArray::fromBase64(base64Text.toString().toLatin1());
-}
-
-SmtpTestServer::SmtpTestServer(const QString& folder, const Options& options) : m_folder(folder)
-{
-    QDir().mkpath(folder);
-    m_port = freePort();
-    QStringList arguments{script(QStringLiteral("scripts/smtp_server.py")), QStringLiteral("127.0.0.1"),
-                          QString::number(m_port), folder};
-    if (!options.user.isEmpty())
-        arguments << QStringLiteral("--user") << options.user << QStringLiteral("--password") << options.password;
-    if (!options.certificate.isEmpty())
-        arguments << QStringLiteral("--tls-cert") << options.certificate << QStringLiteral("--tls-key") << options.key;
-    m_process.start(Python, arguments);
-    // The script prints "ready" once it listens.
-    const QDeadlineTimer deadline(20000);
-    QByteArray output;
-    while (!output.contains("ready") && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(200);
-        output += m_process.readAllStandardOutput();
-    }
-    m_started = output.contains("ready");
-    if (!m_started)
-        m_failure = QString::fromLocal8Bit(m_process.readAllStandardError());
-}
-
-SmtpTestServer::~SmtpTestServer()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
-QString SmtpTestServer::address() const
-{
-    return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
 void MailerTest::SetUp()
@@ -144,15 +105,7 @@ QString MailerTest::logText() const
 
 QStringList MailerTest::throwAwayCertificate() const
 {
-    const QString certificate = path(QStringLiteral("server-cert.pem"));
-    const QString key = path(QStringLiteral("server-key.pem"));
-    runHelper(QStringLiteral("openssl"),
-              {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-               QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-               QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate, QStringLiteral("-days"),
-               QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-               QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    return {certificate, key};
+    return makeThrowAwayCertificate(path());
 }
 
 } // namespace mailertest

@@ -1,14 +1,14 @@
 #pragma once
 // Runs bin/TorPosta as a process against real SMTP servers on loopback: the test
 // command's shared server, or an instance of the same script a test starts for
-// itself (with a login, with STARTTLS). Stored messages are read back with
-// Python's own e-mail parser.
+// itself (SmtpTestServer: with a login, with STARTTLS). Stored messages are read
+// back with Python's own e-mail parser.
+#include "tests/support/SmtpTestServer.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -19,34 +19,6 @@ namespace mailertest {
 struct MailerRun {
     int exitCode = -1;
     QString standardError;
-};
-
-// An own instance of scripts/smtp_server.py on a free loopback port; stopped
-// when the object goes. Check started() before use.
-class SmtpTestServer {
-public:
-    struct Options {
-        QString user;
-        QString password;
-        QString certificate; // with key: STARTTLS offered and required
-        QString key;
-    };
-    SmtpTestServer(const QString& folder, const Options& options);
-    ~SmtpTestServer();
-    SmtpTestServer(const SmtpTestServer&) = delete;
-    SmtpTestServer& operator=(const SmtpTestServer&) = delete;
-
-    bool started() const { return m_started; }
-    QString failure() const { return m_failure; }
-    QString address() const;
-    QString folder() const { return m_folder; }
-
-private:
-    QProcess m_process;
-    QString m_folder;
-    int m_port = 0;
-    bool m_started = false;
-    QString m_failure;
 };
 
 class MailerTest : public TempDirTest {

@@ -3,7 +3,10 @@
 #include "MailerFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
+
+#include <sys/stat.h>
 
 using namespace mailertest;
 
@@ -27,7 +30,7 @@ TEST_F(MailerTest, DeliversOneMessageToEveryRecipientWithItsAttachments)
     const QByteArray document = "%PDF-1.4\n" + everyByteValue(1);
     writeFile(QStringLiteral("Email/C0001T1CartaIdentità.pdf"), document);
     writeFile(QStringLiteral("Email/T1Ricevuta"), binary); // no extension: "*.*" takes it too
-    writeFile(QStringLiteral("Email/.nascosto"), "hidden");
+    writeFile(QStringLiteral("Email/.nascosto"), "hidden"); // "*.*" leaves no file out, hidden ones neither
     QDir().mkpath(path(QStringLiteral("Email/sottocartella")));
 
     const MailerRun run = runMailer({QStringLiteral("-body"), body, QStringLiteral("-server"), sharedServer(),
@@ -63,21 +66,70 @@ TEST_F(MailerTest, DeliversOneMessageToEveryRecipientWithItsAttachments)
               QStringLiteral("Invio documentazione vincita\r\nVincida del 12/03/2024 Tiket:T1\r\nVincita di 1500").toUtf8());
 
     const QJsonArray attachments = mail[QStringLiteral("attachments")].toArray();
-    ASSERT_EQ(attachments.size(), 2);
-    EXPECT_EQ(attachments[0][QStringLiteral("name")].toString(), QStringLiteral("C0001T1CartaIdentità.pdf"));
-    EXPECT_EQ(attachments[0][QStringLiteral("type_name")].toString(), QStringLiteral("C0001T1CartaIdentità.pdf"));
-    EXPECT_EQ(decodedBytes(attachments[0][QStringLiteral("data")]), document);
-    EXPECT_EQ(attachments[1][QStringLiteral("name")].toString(), QStringLiteral("T1Ricevuta"));
-    EXPECT_EQ(decodedBytes(attachments[1][QStringLiteral("data")]), binary);
+    ASSERT_EQ(attachments.size(), 3);
+    EXPECT_EQ(attachments[0][QStringLiteral("name")].toString(), QStringLiteral(".nascosto"));
+    EXPECT_EQ(decodedBytes(attachments[0][QStringLiteral("data")]), "hidden");
+    EXPECT_EQ(attachments[1][QStringLiteral("name")].toString(), QStringLiteral("C0001T1CartaIdentità.pdf"));
+    EXPECT_EQ(attachments[1][QStringLiteral("type_name")].toString(), QStringLiteral("C0001T1CartaIdentità.pdf"));
+    EXPECT_EQ(decodedBytes(attachments[1][QStringLiteral("data")]), document);
+    EXPECT_EQ(attachments[2][QStringLiteral("name")].toString(), QStringLiteral("T1Ricevuta"));
+    EXPECT_EQ(decodedBytes(attachments[2][QStringLiteral("data")]), binary);
 
     const QString log = logText();
     EXPECT_TRUE(log.contains(QStringLiteral("Server: ") + sharedServer())) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Destinatari: uno@example.it, due@example.it, tre@example.it")));
     EXPECT_TRUE(log.contains(QStringLiteral("Allegato: C0001T1CartaIdentità.pdf (%1 byte)").arg(document.size())));
     EXPECT_TRUE(log.contains(QStringLiteral("Allegato: T1Ricevuta (%1 byte)").arg(binary.size())));
+    EXPECT_TRUE(log.contains(QStringLiteral("Allegato: .nascosto (6 byte)")));
     EXPECT_TRUE(log.contains(QStringLiteral("Esito: 0 messaggio inviato")));
     EXPECT_TRUE(log.contains(QStringLiteral("Ultima risposta del server: 250 ")));
 }
+
+// An entry the pattern matches that is no plain file: the mailer refuses the
+// whole mail rather than send it without that entry.
+struct EntryCase {
+    const char* name;
+    // Makes the entry "Email/voce" in the test's folder; false when it could not.
+    bool (*make)(const QString& entry, const QString& outside);
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MatchedEntries : public MailerTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(MatchedEntries, ThatCannotBeAttachedStopTheMail)
+{
+    const QString subject = uniqueSubject(QStringLiteral("Voce"));
+    writeFile(QStringLiteral("Email/C0001.pdf"), "documento");
+    const QString outside = writeFile(QStringLiteral("fuori.txt"), "fuori dalla cartella");
+    ASSERT_TRUE(GetParam().make(path(QStringLiteral("Email/voce")), outside));
+
+    const MailerRun run = runMailer({QStringLiteral("-server"), sharedServer(), QStringLiteral("-f"),
+                                     QStringLiteral("sala@example.it"), QStringLiteral("-to"),
+                                     QStringLiteral("a@example.it"), QStringLiteral("-attach"),
+                                     path(QStringLiteral("Email/*.*")), QStringLiteral("-s"), subject,
+                                     QStringLiteral("-log"), logFile()});
+
+    EXPECT_EQ(run.exitCode, 3) << run.standardError.toStdString();
+    EXPECT_TRUE(messagesWith(sharedMailFolder(), subject).isEmpty());
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Esito: 3 allegato non leggibile"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(path(QStringLiteral("Email/voce")))) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mailer, MatchedEntries,
+    ::testing::Values(
+        EntryCase{"LinkToAFileOutside",
+                  [](const QString& entry, const QString& outside) { return QFile::link(outside, entry); }},
+        EntryCase{"DanglingLink",
+                  [](const QString& entry, const QString& outside) { return QFile::link(outside + u'x', entry); }},
+        EntryCase{"Pipe",
+                  [](const QString& entry, const QString&) { return ::mkfifo(QFile::encodeName(entry).constData(), 0600) == 0; }}),
+    [](const ::testing::TestParamInfo<EntryCase>& param) { return std::string(param.param.name); });
 
 // Header texts that must come back exactly as given, whatever their form.
 struct HeaderCase {

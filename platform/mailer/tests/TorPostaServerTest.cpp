@@ -20,15 +20,19 @@ protected:
                 QStringLiteral("-log"),    logFile()};
     }
     QStringList withLogin() const { return {QStringLiteral("-u"), User, QStringLiteral("-pw"), QStringLiteral("-")}; }
+    QStringList trusting(const QString& certificate) const { return {QStringLiteral("-cacert"), certificate}; }
 };
 
+// A login goes only over TLS: these servers offer STARTTLS with a certificate made now.
 TEST_F(ServerTest, LogsInWithThePasswordFromStandardInput)
 {
-    SmtpTestServer server(path(QStringLiteral("mail")), {User, Password, {}, {}});
+    const QStringList certificate = throwAwayCertificate();
+    SmtpTestServer server(path(QStringLiteral("mail")), {User, Password, certificate[0], certificate[1]});
     ASSERT_TRUE(server.started()) << server.failure().toStdString();
     const QString subject = uniqueSubject();
 
-    const MailerRun run = runMailer(mailTo(server.address(), subject) + withLogin(), Password.toUtf8() + "\n");
+    const MailerRun run = runMailer(mailTo(server.address(), subject) + withLogin() + trusting(certificate[0]),
+                                    Password.toUtf8() + "\n");
 
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QJsonArray messages = messagesWith(server.folder(), subject);
@@ -39,11 +43,13 @@ TEST_F(ServerTest, LogsInWithThePasswordFromStandardInput)
 
 TEST_F(ServerTest, WrongPasswordIsALoginRefusalAndStaysOutOfTheLog)
 {
-    SmtpTestServer server(path(QStringLiteral("mail")), {User, Password, {}, {}});
+    const QStringList certificate = throwAwayCertificate();
+    SmtpTestServer server(path(QStringLiteral("mail")), {User, Password, certificate[0], certificate[1]});
     ASSERT_TRUE(server.started()) << server.failure().toStdString();
     const QString wrong = QStringLiteral("Sbagliata-7341");
 
-    const MailerRun run = runMailer(mailTo(server.address(), uniqueSubject()) + withLogin(), wrong.toUtf8());
+    const MailerRun run =
+        runMailer(mailTo(server.address(), uniqueSubject()) + withLogin() + trusting(certificate[0]), wrong.toUtf8());
 
     EXPECT_EQ(run.exitCode, 5) << run.standardError.toStdString();
     EXPECT_TRUE(messagesWith(server.folder(), QString()).isEmpty());
@@ -87,6 +93,34 @@ TEST_F(ServerTest, StartTlsIsVerifiedAgainstTheGivenAuthority)
     EXPECT_EQ(refused.exitCode, 4) << refused.standardError.toStdString();
     EXPECT_TRUE(messagesWith(server.folder(), unknown).isEmpty());
     EXPECT_TRUE(logText().contains(QStringLiteral("Esito: 4 connessione o TLS non riuscita"))) << logText().toStdString();
+}
+
+// A relay that offers AUTH but no STARTTLS (or whose offer was stripped on the
+// way) would read the password in clear: it never gets the login, and so never
+// the mail. Without a login the same relay takes the mail.
+TEST_F(ServerTest, APasswordGoesOnlyOverAnEncryptedConnection)
+{
+    SmtpTestServer server(path(QStringLiteral("mail")), {User, Password, {}, {}, true});
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+
+    const QString withPassword = uniqueSubject(QStringLiteral("Password"));
+    const MailerRun refused = runMailer(mailTo(server.address(), withPassword) + withLogin(), Password.toUtf8());
+    EXPECT_EQ(refused.exitCode, 4) << refused.standardError.toStdString();
+    EXPECT_TRUE(messagesWith(server.folder(), withPassword).isEmpty());
+    const QStringList commands = server.commands();
+    EXPECT_TRUE(commands.contains(QStringLiteral("EHLO"))) << commands.join(u' ').toStdString();
+    EXPECT_FALSE(commands.contains(QStringLiteral("AUTH"))) << commands.join(u' ').toStdString();
+    EXPECT_FALSE(commands.contains(QStringLiteral("MAIL"))) << commands.join(u' ').toStdString();
+    const QString reason = QStringLiteral("il server non offre una connessione cifrata: la password non è stata inviata");
+    EXPECT_TRUE(logText().contains(QStringLiteral("Esito: 4 connessione o TLS non riuscita: ") + reason))
+        << logText().toStdString();
+    EXPECT_TRUE(refused.standardError.contains(reason)) << refused.standardError.toStdString();
+
+    const QString withoutLogin = uniqueSubject(QStringLiteral("Senza accesso"));
+    const MailerRun delivered = runMailer(mailTo(server.address(), withoutLogin));
+    EXPECT_EQ(delivered.exitCode, 0) << delivered.standardError.toStdString();
+    EXPECT_EQ(messagesWith(server.folder(), withoutLogin).size(), 1);
+    EXPECT_FALSE(server.commands().contains(QStringLiteral("AUTH"))) << server.commands().join(u' ').toStdString();
 }
 
 TEST_F(ServerTest, ClosedPortIsAConnectionFailure)
