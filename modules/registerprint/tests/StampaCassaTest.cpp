@@ -9,6 +9,7 @@
 #include "modules/winnings/FrmAnteprima.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/clock/Clock.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -158,9 +159,11 @@ TEST_F(StampaCassaTest, TheOutputButtonsGetTheirOwnStatesBack)
 TEST_F(StampaCassaTest, AzzeraPutsBothDaysBackToToday)
 {
     auto& w = window();
+    w.txtDallaData->setDate(QDate(2026, 1, 1));
+    const platform::clock::ScopedNow clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
     w.CmdAzzera->click();
-    EXPECT_EQ(w.txtDallaData->date(), QDate::currentDate());
-    EXPECT_EQ(w.txtAllaData->date(), QDate::currentDate());
+    EXPECT_EQ(w.txtDallaData->date(), QDate(2026, 12, 14));
+    EXPECT_EQ(w.txtAllaData->date(), QDate(2026, 12, 14));
 }
 
 TEST_F(StampaCassaTest, StampaShowsTheRegistersPagesInAModalPreview)
