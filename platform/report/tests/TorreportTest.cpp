@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"A5Portrait", "page=\"A5\" orientation=\"portrait\"", "419.528 x 595.276"},
                       PageCase{"LetterLandscape", "page=\"Letter\" orientation=\"landscape\"", "792 x 612"},
                       PageCase{"A3Landscape", "page=\"A3\" orientation=\"landscape\"", "1190.55 x 841.89"}),
-    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PageCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TorreportTest, OdtIsOneFlowWithTheRowsInItsContent)
 {

@@ -30,7 +30,7 @@ protected:
     }
     // Scans and waits until the scan has ended, one way or the other: every
     // scan ends with its event or with a box.
-    void scan(TorScanner& scanner) const
+    void scan(TorScanner& scanner)
     {
         const QSignalSpy done(&scanner, &TorScanner::ScansioneEseguita);
         const qsizetype boxesBefore = messages->shown().size();
