@@ -5,6 +5,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/MessageService.h"
+#include "platform/clock/Clock.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -223,7 +224,7 @@ std::optional<bool> FormattaData(QLineEdit* box)
     if (box->text().contains(QLatin1Char(':')))
         box->setText(box->text().replace(QLatin1Char(':'), QLatin1Char('/')));
     const QString s = box->text();
-    const QDate oggi = QDate::currentDate();
+    const QDate oggi = platform::clock::today();
     if (s.trimmed().compare(QLatin1String("e"), Qt::CaseInsensitive) == 0) {
         box->setText(italianDateText(oggi));
         return std::nullopt;

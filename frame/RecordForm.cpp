@@ -12,6 +12,7 @@
 #include "platform/search/SearchWindowService.h"
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/MessageService.h"
+#include "platform/clock/Clock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -486,8 +487,8 @@ void RecordForm::writeRecord(bool& written)
     for (QWidget* control : boundControls())
         writeControl(control);
     if (rs.hasField(QStringLiteral("iddata")))
-        rs.setValue(QStringLiteral("iddata"), m_description.auditDateOnly ? QVariant(QDate::currentDate())
-                                                                           : QVariant(QDateTime::currentDateTime()));
+        rs.setValue(QStringLiteral("iddata"), m_description.auditDateOnly ? QVariant(platform::clock::today())
+                                                                           : QVariant(platform::clock::now()));
     if (rs.hasField(QStringLiteral("idoperatore")))
         rs.setValue(QStringLiteral("idoperatore"), h.user());
     rs.update();

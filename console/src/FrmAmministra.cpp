@@ -10,6 +10,7 @@
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
+#include "platform/clock/Clock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -309,7 +310,7 @@ void FrmAmministra::buildStatusBar()
 
 void FrmAmministra::showDateAndTime()
 {
-    m_datePanel->setText(platform::text::italianDateText(QDate::currentDate()));
+    m_datePanel->setText(platform::text::italianDateText(platform::clock::today()));
     m_timePanel->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
 }
 
@@ -532,7 +533,7 @@ void FrmAmministra::MenuStrumentiUtilityDB_Click()
     const std::optional<QString> typed = platform::ui::InputBox(
         QStringLiteral("Inserire il codice per accedere alle utility avanzate"), QStringLiteral("Password richiesta"),
         {}, this);
-    if (!typed || !isUtilityAccessCode(m_state.PercorsoProgramma, QDate::currentDate(), *typed))
+    if (!typed || !isUtilityAccessCode(m_state.PercorsoProgramma, platform::clock::today(), *typed))
         return;
     FrmUtilityDatabase utility(m_state, [this] { caricaDati(); }, this);
     utility.exec();

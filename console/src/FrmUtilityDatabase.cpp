@@ -9,6 +9,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
+#include "platform/clock/Clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -286,7 +287,7 @@ void FrmUtilityDatabase::cmdUtility6Prosegui_Click()
 
 void FrmUtilityDatabase::cmdUtility7Prosegui_Click()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::clock::today();
     if (runUtility([this, today](platform::db::Connection& c) {
             utilities::linkRentalReturns(c, today, [this](int value, int maximum) { showProgress(value, maximum); });
         }))

@@ -120,7 +120,7 @@ TEST_F(CompanyCommandsTest, TheCompanyCreatorGetsTheProgramFolderAndUpdate)
     EXPECT_EQ(boxLines(), QStringList{QStringLiteral("Componente Mancante|Richiedere il programma Fondaria.exe "
                                                      "all'assistenza")});
     EXPECT_EQ(boxes->shown().first().message.icon, Icon::Information);
-    EXPECT_TRUE(waitForStubRuns(argsFile, 1, 200).isEmpty());
+    EXPECT_TRUE(recordedStubRuns(argsFile).isEmpty()) << "the command returns once its program has ended";
 
     boxes->clear();
     hosttest::copyFile(QStringLiteral(BRX_STUB_PROGRAM), folder + QStringLiteral("bin/Fondaria"));

@@ -8,6 +8,7 @@
 #include "platform/host/tests/InstallationCopy.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StubRuns.h"
+#include "tests/support/ProgramStarts.h"
 
 #include <QFile>
 
@@ -128,6 +129,7 @@ TEST_F(ConsoleLauncherTest, AnUnregisteredPluginGivesExactlyOneBox)
 {
     addRow(QStringLiteral("Assente"), 1, QStringLiteral("NonRegistrato.Configura"));
     addRow(QStringLiteral("Fuori"), 5, QStringLiteral("../Tidewell.exe"));
+    const ProgramStarts starts;
 
     for (const QString& code : {QStringLiteral("Assente"), QStringLiteral("Fuori")}) {
         boxes->clear();
@@ -139,7 +141,7 @@ TEST_F(ConsoleLauncherTest, AnUnregisteredPluginGivesExactlyOneBox)
             << boxText().toStdString();
     }
     EXPECT_TRUE(pluginLog().isEmpty());
-    EXPECT_TRUE(waitForStubRuns(argsFile, 1, 500).isEmpty());
+    EXPECT_EQ(starts.programs(), QStringList());
 }
 
 TEST_F(ConsoleLauncherTest, AReleasedMenuConnectionGivesOneBox)

@@ -3,6 +3,7 @@
 #include "console/tests/WindowFixture.h"
 #include "platform/settings/Settings.h"
 #include "platform/systemdb/SystemConnection.h"
+#include "platform/clock/Clock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +66,7 @@ TEST_F(ConsoleWindowTest, TheTreeHoldsTheFixedNodesThenAPairPerCompany)
 
 TEST_F(ConsoleWindowTest, CaptionToolbarMenusAndStatusBar)
 {
+    const platform::clock::ScopedNow clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
     ASSERT_TRUE(openConsole());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("..:: Amministrazione ::..     Ver %1.%2.%3")
                                          .arg(BRX_VERSION_MAJOR)
@@ -92,7 +94,7 @@ TEST_F(ConsoleWindowTest, CaptionToolbarMenusAndStatusBar)
                                   "  MenuStrumentiUtilityDB|&Utility database (disabled)", "MenuInfo|?",
                                   "  MenuInfoSu|Informazioni su"}));
 
-    EXPECT_EQ(windowControl<QLabel>("StatusBarData")->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(windowControl<QLabel>("StatusBarData")->text(), QStringLiteral("14/12/2026")) << "the clock's day";
     EXPECT_FALSE(windowControl<QLabel>("StatusBarOra")->text().isEmpty());
     EXPECT_TRUE(windowControl<QTimer>("StatusBarTimer")->isActive());
 

@@ -36,7 +36,9 @@ class ConfiguraTest : public FrameTest {};
 TEST_F(ConfiguraTest, VerOfAPluginIsItsLibraryVersion)
 {
     const Created a = create(QStringLiteral("FrameTestA.Configura"));
-    EXPECT_EQ(a.configura->Ver(), frame::formatVer({BRX_VERSION_MAJOR, BRX_VERSION_MINOR, BRX_VERSION_PATCH}));
+    static_assert(BRX_VERSION_MAJOR == 1 && BRX_VERSION_MINOR == 0 && BRX_VERSION_PATCH == 0,
+                  "the text below is the project's version, written out");
+    EXPECT_EQ(a.configura->Ver(), QStringLiteral("1.000.000"));
 }
 
 struct KeyCase {

@@ -3,6 +3,7 @@
 #include "frame/LibraryValues.h"
 #include "frame/tests/FrameTest.h"
 #include "platform/errors/Error.h"
+#include "platform/clock/Clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -309,11 +310,13 @@ void PrintTo(const DateCase& c, std::ostream* os) { *os << '"' << c.digitato << 
 class FormattaDataTest : public ::testing::TestWithParam<DateCase> {
 protected:
     platform::ui::ScopedScriptedMessages messages;
+    const platform::clock::ScopedNow clock{QDateTime(QDate(2026, 12, 14), QTime(10, 30))};
 };
 
+// "e" is the clock's day.
 QString today()
 {
-    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return QStringLiteral("14/12/2026");
 }
 
 TEST_P(FormattaDataTest, NormalisesTheTypedDate)

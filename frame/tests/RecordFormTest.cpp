@@ -12,12 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -447,17 +447,19 @@ TEST_P(RecordFormTest, EscPressesCmAnnullaAndNeverClosesTheForm)
     EXPECT_EQ(count(), 4);
 }
 
-TEST_P(RecordFormTest, ChiudiFinestreClosesTheFormWithin3500msSilently)
+TEST_P(RecordFormTest, ChiudiFinestreClosesTheFormAtItsNextTickSilently)
 {
     CardsForm& f = open();
     f.show();
     f.Modifica();
     box("txtName")->setText(QStringLiteral("Marco"));
-    QElapsedTimer clock;
-    clock.start();
+    auto* timer = f.findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 3000);
+    EXPECT_TRUE(timer->isActive());
     host->setChiudiFinestre(true);
-    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 3500);
-    EXPECT_LT(clock.elapsed(), 3500);
+    timer->start(0); // its next tick now rather than in three seconds
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 20000);
     EXPECT_TRUE(messages.value()->shown().isEmpty());
     EXPECT_EQ(frame::valori().modifica, 0);
     EXPECT_EQ(stored(1)->text(QStringLiteral("Name")), QStringLiteral("Mario"));

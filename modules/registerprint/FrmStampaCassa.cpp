@@ -12,6 +12,7 @@
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
+#include "platform/clock/Clock.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -135,7 +136,7 @@ void FrmStampaCassa::Form_Load()
         errore(e.description());
     }
     Tab1->setCurrentIndex(0);
-    const QDate oggi = QDate::currentDate();
+    const QDate oggi = platform::clock::today();
     txtDallaData->setDate(oggi);
     txtAllaData->setDate(oggi);
     Bar1->setMaximum(kMassimoBarra);
@@ -167,7 +168,7 @@ void FrmStampaCassa::AbilitaPulsanti(bool abilita)
 
 void FrmStampaCassa::AzzeraFiltro()
 {
-    const QDate oggi = QDate::currentDate();
+    const QDate oggi = platform::clock::today();
     txtAllaData->setDate(oggi);
     txtDallaData->setDate(oggi);
 }

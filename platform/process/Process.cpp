@@ -19,6 +19,8 @@ bool startDetached(const QString& program, const QStringList& arguments, const Q
     const bool started = process.startDetached();
     if (!started)
         qCWarning(lcProcess) << "cannot start" << program;
+    else
+        qCInfo(lcProcess).noquote() << "started" << program;
     return started;
 }
 

@@ -5,6 +5,7 @@
 // lock Tidewell, the component versions, the company's parameters and its last
 // winning.
 #include "platform/db/Recordset.h"
+#include "platform/clock/Clock.h"
 
 #include <QDate>
 #include <QString>
@@ -52,7 +53,7 @@ void addSimulatedCompany(platform::db::Recordset& aziende, const QString& fullPa
 QString staleSessionsQuery(const QDate& oggi);
 // Closes the stale sessions on the program's own system connection; the number
 // closed, -1 when the selection could not be opened (its box was shown).
-int closeStaleSessions(ProgramState& state, const QDate& oggi = QDate::currentDate());
+int closeStaleSessions(ProgramState& state, const QDate& oggi = platform::clock::today());
 
 // The update lock's rows (system database), and its table as the login creates
 // it when missing.

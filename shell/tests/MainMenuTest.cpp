@@ -7,6 +7,7 @@
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/ModuloFunzioni.h"
 #include "shell/src/RegionalText.h"
+#include "tests/support/ProgramStarts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -277,6 +278,7 @@ TEST_F(SessionTest, CloseRequestAsksThenOpensTheCloseWindowAndTheBackupOnce)
     EXPECT_EQ(question.defaultButton, Button::Yes);
     EXPECT_EQ(window->closingWindow(), nullptr);
 
+    const ProgramStarts starts;
     boxes->answerBox(Button::Yes);
     window->MenuChiudi_Click();
     QPointer<varello::FrmChiudi> closing = window->closingWindow();
@@ -286,9 +288,9 @@ TEST_F(SessionTest, CloseRequestAsksThenOpensTheCloseWindowAndTheBackupOnce)
     window->findChild<QAction*>(QStringLiteral("Chiudi"))->trigger(); // the toolbar's Chiudi: a second request
     EXPECT_EQ(window->closingWindow(), closing.data());
 
-    ASSERT_EQ(waitForRuns(1).size(), 1);
-    const auto runs = waitForRuns(2, 1000);
-    ASSERT_EQ(runs.size(), 1) << "the backup program starts once";
+    EXPECT_EQ(starts.programs(), QStringList{QStringLiteral("Dravena")}) << "the backup program starts once";
+    const auto runs = waitForRuns(1);
+    ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first(), QStringList{folder + QStringLiteral(",Sala Giochi Demo")});
     closing->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
 }

@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QFile>
 #include <QImage>
-#include <QLocale>
 
 namespace {
 
@@ -34,6 +33,8 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
     const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
     // the main window's labels follow the workstation's regional format
     const ScopedEnv locale("LC_ALL", "C.UTF-8");
+    // The session's day is set, so the run may cross midnight.
+    const ScopedEnv day("BRX_CLOCK", "2026-12-14T10:30:00");
     const ToolRun run = runTool(QStringLiteral("/usr/bin/xvfb-run"),
                                 {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
                                  QStringLiteral(BRX_WINNINGS_DEMO), folder, shots});
@@ -65,13 +66,10 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
               QStringLiteral("millecinquecento/00"));
     EXPECT_EQ(company->scalar(QStringLiteral("select idoperatore from ClientiTeste")).toString(), QStringLiteral("ADMIN"));
 
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    EXPECT_TRUE(lines.contains(QStringLiteral("first row: ") + today + QStringLiteral(" ||Rossi Mario|1500|0|1500|Assegno|")
-                               + id + QStringLiteral("||")))
+    EXPECT_TRUE(lines.contains(QStringLiteral("first row: 14/12/2026 ||Rossi Mario|1500|0|1500|Assegno|") + id
+                               + QStringLiteral("||")))
         << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("LabVincita: € 1500 il ")
-                               + QLocale::c().toString(QDate::currentDate(), QLocale::ShortFormat)))
-        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("LabVincita: € 1500 il 14 Dec 2026"))) << lines.join(u'\n').toStdString();
 
     for (const QString& picture : pictures) {
         const QImage image(shots + u'/' + picture);

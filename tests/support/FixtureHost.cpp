@@ -4,6 +4,7 @@
 #include "platform/errors/Error.h"
 #include "tests/support/MariaDbTestServer.h"
 #include "tests/support/ToolRun.h"
+#include "platform/clock/Clock.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -191,7 +192,7 @@ int FixtureHost::executelic(const QString& sql, const QVariantList& values)
 
 QDate FixtureHost::Data() const
 {
-    return QDate::currentDate();
+    return platform::clock::today();
 }
 
 } // namespace fixture

@@ -49,3 +49,8 @@ QList<QStringList> waitForStubRuns(const QString& argsFile, int count, int timeo
         arguments << run.arguments;
     return arguments;
 }
+
+QList<QStringList> recordedStubRuns(const QString& argsFile)
+{
+    return waitForStubRuns(argsFile, 0, 0);
+}

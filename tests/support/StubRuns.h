@@ -12,6 +12,10 @@ struct StubRun {
     QString input; // standard input as UTF-8 text, when recorded
 };
 
+// The runs recorded so far. Exact only once the step that would start the stub
+// has returned and waited for its child (a detached start: see ProgramStarts).
+QList<QStringList> recordedStubRuns(const QString& argsFile);
+
 // Wait (at most timeoutMs) until `count` runs are recorded; the runs found.
 QList<StubRun> waitForStubRunRecords(const QString& argsFile, int count, int timeoutMs);
 QList<QStringList> waitForStubRuns(const QString& argsFile, int count, int timeoutMs);

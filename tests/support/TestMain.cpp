@@ -1,5 +1,7 @@
 // Shared main of every test program: a QApplication on the offscreen platform
-// when there is no display, and a pinned locale.
+// (as CTest runs it, and by hand too, display or not: one rule, so a test
+// behaves the same wherever it runs; QT_QPA_PLATFORM set outside wins), and a
+// pinned locale.
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -8,8 +10,7 @@
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("LC_ALL", "C.UTF-8", 1);
     std::setlocale(LC_ALL, "C.UTF-8");
     ::testing::InitGoogleTest(&argc, argv);

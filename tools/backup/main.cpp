@@ -4,6 +4,7 @@
 #include "tools/backup/BackupRun.h"
 #include "tools/backup/BackupSettings.h"
 #include "tools/backup/DumpSettings.h"
+#include "platform/clock/Clock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,7 +13,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TorBackup"));
-    const torbackup::Clock clock = [] { return QDateTime::currentDateTime(); };
+    const torbackup::Clock clock = [] { return platform::clock::now(); };
 
     const torbackup::ReadResult read = torbackup::LeggiIni(QCoreApplication::applicationDirPath());
     if (!read.error.isEmpty()) {

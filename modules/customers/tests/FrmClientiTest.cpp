@@ -3,6 +3,8 @@
 #include "frame/LibraryValues.h"
 #include "modules/customers/tests/CustomersFixture.h"
 #include "platform/db/Recordset.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -113,6 +115,7 @@ TEST_P(FrmClientiTest, AQuotedSurnameIsSavedAndFound)
 
 TEST_P(FrmClientiTest, DatesAreStoredAsTheDayTypedAndTheAuditDateHasNoTime)
 {
+    const platform::clock::ScopedNow clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
     const qlonglong id = addCustomer(QStringLiteral("1-1"), QStringLiteral("Rossi"));
     FrmClienti& f = open();
     f.Modifica();
@@ -124,9 +127,35 @@ TEST_P(FrmClientiTest, DatesAreStoredAsTheDayTypedAndTheAuditDateHasNoTime)
     const auto row = rows(QStringLiteral("SELECT * FROM Clienti WHERE id=?"), {id});
     EXPECT_EQ(row->value(QStringLiteral("DataNascita")).toDate(), QDate(2024, 4, 5));
     EXPECT_EQ(row->value(QStringLiteral("DataRilascio")).toDate(), QDate(2020, 2, 1));
-    EXPECT_EQ(row->value(QStringLiteral("iddata")).toDateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(row->value(QStringLiteral("iddata")).toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
     EXPECT_EQ(row->text(QStringLiteral("idoperatore")), QStringLiteral("ADMIN"));
     EXPECT_EQ(box("txtDataNascita")->text(), QStringLiteral("05/04/2024"));
+}
+
+// Two workstations on one customer: the other one saves first; this form's save
+// is refused with the stale-row box, keeps what was typed, and overwrites nothing.
+TEST_P(FrmClientiTest, ACustomerChangedByAnotherWorkstationMeanwhileIsNotOverwritten)
+{
+    const qlonglong id = addCustomer(QStringLiteral("1-1"), QStringLiteral("Rossi"));
+    FrmClienti& f = open();
+    f.Modifica();
+    box("txtCognome")->setText(QStringLiteral("Verdi"));
+
+    const platform::db::ConnectionPtr other = platform::db::Connection::open(host->companyConnectionString());
+    const platform::db::RecordsetPtr theirs =
+        other->openRecordset(QStringLiteral("SELECT * FROM Clienti WHERE id=?"), {id});
+    theirs->setValue(QStringLiteral("Cognome"), QStringLiteral("Bruni"));
+    theirs->update();
+
+    messages.value()->clear();
+    QTest::keyClick(&f, Qt::Key_F12);
+    ASSERT_EQ(messages.value()->shown().size(), 1) << messages.value()->shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.value()->shown().first().message.text.contains(QStringLiteral("altra postazione")))
+        << messages.value()->shown().first().message.text.toStdString();
+    EXPECT_TRUE(f.editing());
+    EXPECT_EQ(box("txtCognome")->text(), QStringLiteral("Verdi"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Cognome FROM Clienti WHERE id=?"), {id})->text(QStringLiteral("Cognome")),
+              QStringLiteral("Bruni"));
 }
 
 TEST_P(FrmClientiTest, TheToolbarSaveWithoutDocumentsAsksAndYesOpensTheDocumentForm)

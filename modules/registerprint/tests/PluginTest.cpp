@@ -8,6 +8,7 @@
 #include "platform/plugin/StartConfigura.h"
 #include "platform/report/tests/ReportTestSupport.h"
 #include "tests/support/Shots.h"
+#include "platform/clock/Clock.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -140,7 +141,7 @@ protected:
                    {QStringLiteral("mrossi"), QStringLiteral("x")});
         host->exec(Db::Ditta, QStringLiteral("INSERT INTO ClientiTeste (CodCliente, IdTiket, DataOperazione, Vincita) "
                                              "VALUES ('1-1', 'T-OGGI', ?, '1500')"),
-                   {QDateTime(QDate::currentDate(), QTime(9, 30))});
+                   {QDateTime(QDate(2026, 12, 14), QTime(9, 30))});
         messages.emplace();
     }
 
@@ -154,6 +155,8 @@ protected:
         tmp.reset();
     }
 
+    // The register's period starts on the clock's day: the winning above is on it.
+    const platform::clock::ScopedNow clock{QDateTime(QDate(2026, 12, 14), QTime(10, 30))};
     std::optional<ScopedEnv> tmp;
     std::unique_ptr<fixture::FixtureHost> host;
     std::optional<platform::ui::ScopedScriptedMessages> messages;

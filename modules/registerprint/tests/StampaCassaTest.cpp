@@ -9,16 +9,17 @@
 #include "modules/winnings/FrmAnteprima.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/clock/Clock.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 using Db = fixture::FixtureHost::Db;
@@ -158,9 +159,11 @@ TEST_F(StampaCassaTest, TheOutputButtonsGetTheirOwnStatesBack)
 TEST_F(StampaCassaTest, AzzeraPutsBothDaysBackToToday)
 {
     auto& w = window();
+    w.txtDallaData->setDate(QDate(2026, 1, 1));
+    const platform::clock::ScopedNow clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
     w.CmdAzzera->click();
-    EXPECT_EQ(w.txtDallaData->date(), QDate::currentDate());
-    EXPECT_EQ(w.txtAllaData->date(), QDate::currentDate());
+    EXPECT_EQ(w.txtDallaData->date(), QDate(2026, 12, 14));
+    EXPECT_EQ(w.txtAllaData->date(), QDate(2026, 12, 14));
 }
 
 TEST_F(StampaCassaTest, StampaShowsTheRegistersPagesInAModalPreview)
@@ -177,13 +180,15 @@ TEST_F(StampaCassaTest, StampaShowsTheRegistersPagesInAModalPreview)
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 }
 
-TEST_F(StampaCassaTest, TheHostsCloseRequestClosesThePreviewAndTheWindowWithinThreeSeconds)
+TEST_F(StampaCassaTest, TheHostsCloseRequestClosesThePreviewAndTheWindowAtTheirNextTicks)
 {
     auto* w = new torstampaa::FrmStampaCassa;
     w->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<torstampaa::FrmStampaCassa> guard(w);
     w->show();
-    QElapsedTimer clock;
+    auto* windowTimer = w->findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(windowTimer, nullptr);
+    EXPECT_EQ(windowTimer->interval(), 3000);
     bool previewShown = false;
     QTimer ask;
     QObject::connect(&ask, &QTimer::timeout, [&] {
@@ -192,7 +197,10 @@ TEST_F(StampaCassaTest, TheHostsCloseRequestClosesThePreviewAndTheWindowWithinTh
         ask.stop();
         previewShown = true;
         host->setChiudiFinestre(true);
-        clock.start();
+        // Both next ticks now rather than in three seconds.
+        if (auto* previewTimer = w->anteprima()->findChild<QTimer*>(QStringLiteral("Timer1")))
+            previewTimer->start(0);
+        windowTimer->start(0);
     });
     ask.start(10);
     QTimer::singleShot(10000, [&] { // a safety net only
@@ -201,12 +209,7 @@ TEST_F(StampaCassaTest, TheHostsCloseRequestClosesThePreviewAndTheWindowWithinTh
     });
     w->CmdStampa_Click();
     EXPECT_TRUE(previewShown);
-    while (guard && clock.isValid() && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    const qint64 elapsed = clock.isValid() ? clock.elapsed() : -1;
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(guard.isNull());
-    EXPECT_LT(elapsed, 3500);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 20000);
     delete guard.data();
 }
 

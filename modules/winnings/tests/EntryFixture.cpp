@@ -14,6 +14,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,9 +29,10 @@ namespace {
 // The attachment form as the operator uses it: a scan, then "Salva documento".
 void scanAndSave(FrmDocumenti1& attachment)
 {
+    // The form takes the scanned page in its own handler of the event, which runs first.
+    QSignalSpy scanned(attachment.TorScanner1, &platform::scanner::TorScanner::ScansioneEseguita);
     attachment.TorScanner1->Scansiona();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !attachment.TorScanner1->scanning(); }, 60000));
-    QTest::qWait(50);
+    ASSERT_TRUE(scanned.wait(60000)) << "the scan gave no document";
     attachment.CmdSalva->click();
 }
 

@@ -11,7 +11,6 @@
 #include "tests/support/Shots.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
 #include <QTimer>
@@ -97,18 +96,21 @@ TEST_F(AnteprimaTest, AReportThatCannotBeRenderedIsNotShown)
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(AnteprimaTest, TheWindowClosesWithinThreeSecondsAndAHalfOfTheHostsRequest)
+TEST_F(AnteprimaTest, TheWindowClosesAtTheTickAfterTheHostsRequest)
 {
     torvincite::FrmAnteprima window;
     EXPECT_EQ(window.windowTitle(), u"Anteprima");
     EXPECT_EQ(window.Timer1->interval(), 3000);
     window.AnteprimaReport(report(), QString());
     host->setChiudiFinestre(true);
-    QTimer::singleShot(6000, &window, [&] { window.reject(); }); // a safety net only
-    QElapsedTimer clock;
-    clock.start();
+    window.Timer1->start(0); // its next tick now rather than in three seconds
+    bool safetyNet = false;
+    QTimer::singleShot(30000, &window, [&] {
+        safetyNet = true;
+        window.reject();
+    });
     window.exec();
-    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_FALSE(safetyNet) << "the tick did not close the window";
     EXPECT_FALSE(window.Timer1->isActive());
 }
 

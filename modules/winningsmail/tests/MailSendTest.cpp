@@ -402,7 +402,7 @@ TEST_F(MailSendTest, AWinningDeletedMeanwhileGetsNoMail)
     window();
     host->exec(fixture::FixtureHost::Db::Ditta, QStringLiteral("DELETE FROM ClientiTeste"));
     send(QStringLiteral("aml@example.com"));
-    EXPECT_TRUE(waitForStubRuns(runs, 1, 300).isEmpty());
+    EXPECT_TRUE(recordedStubRuns(runs).isEmpty()) << "the send waits for each mailer it starts";
     EXPECT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/DbValues.h"
 #include "platform/ui/MessageService.h"
+#include "platform/clock/Clock.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -271,7 +272,7 @@ int Applicazione::executelic(const QString& sql, const QVariantList& values)
 
 QDate Applicazione::Data() const
 {
-    return QDate::currentDate();
+    return platform::clock::today();
 }
 
 QString Applicazione::leggisettaggio(const QString& section, const QString& key, const QString& defaultValue) const

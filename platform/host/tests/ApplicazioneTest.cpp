@@ -8,6 +8,7 @@
 #include "platform/settings/Settings.h"
 #include "tests/support/MariaDbTestServer.h"
 #include "tests/support/TempDirTest.h"
+#include "platform/clock/Clock.h"
 
 #include <QDate>
 #include <QDir>
@@ -82,7 +83,8 @@ TEST_F(HostTest, ConnettiOpensTheFiveDatabases)
                                    {QStringLiteral("DEMO"), QStringLiteral("ADMIN")}),
               1);
     EXPECT_NO_THROW(host->executelic(QStringLiteral("delete * from Tidewell")));
-    EXPECT_EQ(host->Data(), QDate::currentDate());
+    const platform::clock::ScopedNow clock(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    EXPECT_EQ(host->Data(), QDate(2026, 12, 14));
 }
 
 TEST_F(HostTest, StrDbAccessNoloIsAnInstallationSetting)

@@ -2,6 +2,7 @@
 
 #include "platform/launcher/EseguiComando.h"
 #include "platform/ui/ScriptedMessageService.h"
+#include "tests/support/ProgramStarts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,12 +77,13 @@ TEST_F(LauncherTest, ModuleCopyIgnoresType9)
     installStub(QStringLiteral("Tidewell"));
     addRow({QStringLiteral("Ditta"), 9, QStringLiteral("Tidewell.exe"), {}, {}, QStringLiteral("x")});
     addRow({QStringLiteral("Dopo"), 7, QStringLiteral("Tidewell.exe"), {}, {}, {}});
+    const ProgramStarts starts;
 
     run(QStringLiteral("Ditta"), Variant::WinningsModule);
     run(QStringLiteral("Dopo"), Variant::WinningsModule);
 
-    ASSERT_EQ(waitForRuns(1).size(), 1);
-    const auto runs = waitForRuns(2, 1000);
+    EXPECT_EQ(starts.programs(), QStringList{QStringLiteral("Tidewell")}) << "type 9 starts nothing";
+    const auto runs = waitForRuns(1);
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first(), QStringList());
 }
@@ -336,12 +338,14 @@ TEST_F(LauncherTest, ConsoleIgnoresTypes2To20AndTheListFlags)
     addRow({QStringLiteral("Vai"), 5, QStringLiteral("Tidewell.exe"), {}, {}, QStringLiteral("pers")},
            MenuTable::Personalizzazioni);
     host->setPersonalizzazione(true);
+    const ProgramStarts starts;
 
     for (const QString& code : {QStringLiteral("Due"), QStringLiteral("Sette"), QStringLiteral("Nove"),
                                QStringLiteral("Venti"), QStringLiteral("Vai,0,1")})
         runConsole(code);
 
-    const auto runs = waitForRuns(2, 1500);
+    EXPECT_EQ(starts.programs(), QStringList{QStringLiteral("Tidewell")});
+    const auto runs = waitForRuns(1);
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first(), QStringList{percorso + QStringLiteral(",menu")});
     EXPECT_TRUE(messages->shown().isEmpty()) << messages->shownTexts().join(QLatin1Char('|')).toStdString();

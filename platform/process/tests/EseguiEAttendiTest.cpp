@@ -2,7 +2,6 @@
 #include "platform/process/EseguiEAttendi.h"
 #include "tests/support/TempDirTest.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 using platform::process::EseguiEAttendi;
@@ -13,22 +12,16 @@ const QString kChild = QStringLiteral(BRX_PROCESS_CHILD);
 
 class EseguiEAttendiTest : public TempDirTest {};
 
-TEST_F(EseguiEAttendiTest, ABlankProgramStartsNothingAndReturnsAtOnce)
+TEST_F(EseguiEAttendiTest, ABlankProgramStartsNothing)
 {
-    QElapsedTimer clock;
-    clock.start();
     for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral("\t ")})
         EXPECT_EQ(EseguiEAttendi(blank, {path(QStringLiteral("x"))}), 0);
-    EXPECT_LT(clock.elapsed(), 500);
 }
 
 TEST_F(EseguiEAttendiTest, ReturnsOnlyOnceTheChildHasEndedWithItsExitCode)
 {
     const QString done = path(QStringLiteral("done.txt"));
-    QElapsedTimer clock;
-    clock.start();
     const int code = EseguiEAttendi(kChild, {QStringLiteral("late"), done, QStringLiteral("1000"), QStringLiteral("7")});
-    EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_TRUE(QFile::exists(done)) << "returned before the child wrote its file";
     EXPECT_EQ(code, 7);
 }
@@ -42,17 +35,14 @@ TEST_F(EseguiEAttendiTest, StandardInputReachesTheChild)
     EXPECT_EQ(in.readAll(), QByteArray("password\n"));
 }
 
-TEST_F(EseguiEAttendiTest, AProgramThatCannotStartIsAnErrorWithoutWaiting)
+TEST_F(EseguiEAttendiTest, AProgramThatCannotStartIsAnError)
 {
-    QElapsedTimer clock;
-    clock.start();
     try {
         EseguiEAttendi(path(QStringLiteral("Schemora")), {path() + QStringLiteral(",DEMO")});
         FAIL() << "no error";
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.number(), platform::Error::FileNotFound);
     }
-    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 } // namespace

@@ -62,6 +62,41 @@ TEST_F(TorreportTest, PdfShowsTheValuesAndEveryPageItsHeaderAndFooter)
     EXPECT_EQ(pdfTitle(out), u"Dichiarazione di vincita");
 }
 
+// The page the template names, in points as pdfinfo reports it: width x height.
+struct PageCase {
+    const char* name;
+    const char* attributes;
+    const char* pageSize;
+};
+
+class TorreportPage : public TorreportTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(TorreportPage, ThePdfHasTheTemplatesPageSizeAndOrientation)
+{
+    const QString templ = variant(QStringLiteral("page=\"A4\" orientation=\"portrait\""),
+                                  QString::fromLatin1(GetParam().attributes));
+    const QString out = path(QStringLiteral("pagina.pdf"));
+    const ProcessRun r = render(QStringLiteral("pdf"), out, templ);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const ProcessRun info = reporttest::run(QStringLiteral("pdfinfo"), {out});
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+ x [0-9.]+) pts")).match(info.out);
+    ASSERT_TRUE(size.hasMatch()) << info.out.toStdString();
+    EXPECT_EQ(size.captured(1), QString::fromLatin1(GetParam().pageSize));
+    // Every page keeps its header and footer whatever the paper.
+    const QString text = pdfText(out);
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina 1 di "))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Papers, TorreportPage,
+    ::testing::Values(PageCase{"A4Landscape", "page=\"A4\" orientation=\"landscape\"", "841.89 x 595.276"},
+                      PageCase{"A4Portrait", "page=\"A4\" orientation=\"portrait\"", "595.276 x 841.89"},
+                      PageCase{"A5Portrait", "page=\"A5\" orientation=\"portrait\"", "419.528 x 595.276"},
+                      PageCase{"LetterLandscape", "page=\"Letter\" orientation=\"landscape\"", "792 x 612"},
+                      PageCase{"A3Landscape", "page=\"A3\" orientation=\"landscape\"", "1190.55 x 841.89"}),
+    [](const ::testing::TestParamInfo<PageCase>& param) { return std::string(param.param.name); });
+
 TEST_F(TorreportTest, OdtIsOneFlowWithTheRowsInItsContent)
 {
     const QString out = path(QStringLiteral("dichiarazione.odt"));

@@ -28,13 +28,16 @@ protected:
         platform::settings::SaveSetting(QStringLiteral("Varello"), QStringLiteral("Scanner"), QStringLiteral("Device"),
                                         name);
     }
-    // Scans and waits until the scan has ended, one way or the other.
-    void scan(TorScanner& scanner) const
+    // Scans and waits until the scan has ended, one way or the other: every
+    // scan ends with its event or with a box.
+    void scan(TorScanner& scanner)
     {
+        const QSignalSpy done(&scanner, &TorScanner::ScansioneEseguita);
+        const qsizetype boxesBefore = messages->shown().size();
         scanner.Scansiona();
         ASSERT_TRUE(scanner.scanning());
-        ASSERT_TRUE(QTest::qWaitFor([&scanner] { return !scanner.scanning(); }, 60000));
-        QTest::qWait(50); // the outcome is delivered after the run has ended
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty() || messages->shown().size() > boxesBefore; }, 60000));
+        EXPECT_FALSE(scanner.scanning());
     }
     QStringList leftovers() const
     {

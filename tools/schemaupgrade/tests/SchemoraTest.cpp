@@ -372,8 +372,14 @@ TEST_P(SchemoraTest, ALockLeftByAProgramThatIsGoneDoesNotStopTheRun)
     lock.write("2147483646\nSchemora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
     const auto result = installation->run("SALA");
-    EXPECT_TRUE(result.finished);
-    EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
+    const QString seen = QStringLiteral("finished %1, exit code %2, lock file %3, messages:\n%4")
+                             .arg(result.finished)
+                             .arg(result.code)
+                             .arg(lock.exists() ? QStringLiteral("left behind") : QStringLiteral("gone"),
+                                  result.messages.join(u'\n'));
+    EXPECT_TRUE(result.finished) << seen.toStdString();
+    EXPECT_EQ(result.code, 0) << seen.toStdString();
+    EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome"))) << seen.toStdString();
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info)

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 using namespace updater::stages;
 using namespace stagestest;
@@ -49,6 +48,11 @@ protected:
         for (const ReleaseFile& file : files)
             lines << r.add(file);
         r.publish(lines, 1);
+    }
+    QByteArray batchText() const
+    {
+        QFile batch(folder + QStringLiteral("temp/aggiorna.bat"));
+        return batch.open(QIODevice::ReadOnly) ? batch.readAll() : QByteArray("(unreadable)");
     }
     QStringList batchesInTemp() const
     {
@@ -127,8 +131,10 @@ TEST_F(FinishTest, APlantedBatchNeverRuns)
     publish({{QStringLiteral("\\bin\\a.dll"), "a", kReleaseTime, 0644}});
     ASSERT_TRUE(runUpdate());
     run->Fine();
-    QThread::msleep(500);
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("marcatore")));
+    ASSERT_TRUE(view.ended) << "the finish has run to its end";
+    // A batch is started only after the run's clean-up line is appended to it:
+    // the file as planted proves it was never started.
+    EXPECT_EQ(batchText(), QByteArray("touch marcatore\n"));
     EXPECT_EQ(batchesInTemp(), QStringList{QStringLiteral("aggiorna.bat")});
 }
 
@@ -138,9 +144,8 @@ TEST_F(FinishTest, ABatchChangedAfterItsArrivalNeverRuns)
     ASSERT_TRUE(runUpdate());
     writeFile(QStringLiteral("inst/temp/aggiorna.bat"), "touch altro\n");
     run->Fine();
-    QThread::msleep(500);
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("altro")));
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("marcatore")));
+    ASSERT_TRUE(view.ended) << "the finish has run to its end";
+    EXPECT_EQ(batchText(), QByteArray("touch altro\n"));
 }
 
 TEST_F(FinishTest, AFailedInstallationShowsTheReportAndOpensTheErrorFile)
