@@ -132,7 +132,8 @@ QString write(const QString& programFolder, const QStringList& headers, const QL
         QFile::remove(file);
         return {};
     }
-    return placeUnderFreeName(file, folder, QStringLiteral("Tiket_") + now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
+    return placeUnderFreeName(file, folder,
+                              QStringLiteral("Tiket_") + now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
 }
 
 } // namespace torvincite::VinciteExcel

@@ -276,10 +276,11 @@ TEST_P(TypedAmountPrintTest, TheDeclarationFollowsTheAmountRules)
     ASSERT_EQ(previews.size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
     EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(u'|').toStdString();
     const QString& text = previews.first();
-    EXPECT_EQ(valueAfter(text, QStringLiteral("Importo lordo")), QStringLiteral("€ ") + QString::fromUtf8(GetParam().gross))
+    const QString euro = QStringLiteral("€ ");
+    EXPECT_EQ(valueAfter(text, QStringLiteral("Importo lordo")), euro + QString::fromUtf8(GetParam().gross))
         << text.toStdString();
     EXPECT_EQ(valueAfter(text, QStringLiteral("Detrazione")), QStringLiteral("€ 0,00"));
-    EXPECT_EQ(valueAfter(text, QStringLiteral("Importo pagato")), QStringLiteral("€ ") + QString::fromUtf8(GetParam().paid));
+    EXPECT_EQ(valueAfter(text, QStringLiteral("Importo pagato")), euro + QString::fromUtf8(GetParam().paid));
     EXPECT_EQ(valueAfter(text, QStringLiteral("Pagamento con")), QString::fromUtf8(GetParam().type));
 }
 
