@@ -78,6 +78,7 @@ TorRicerca::TorRicerca(QWidget* parent) : QWidget(parent)
     }
     setStile(true);
     setEnabled(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layOut();
 }
 
@@ -209,6 +210,18 @@ void TorRicerca::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+QSize TorRicerca::sizeHint() const
+{
+    const QSize box = TxtRisultato->sizeHint();
+    return {box.width() + box.height() + kGap, box.height()};
+}
+
+QSize TorRicerca::minimumSizeHint() const
+{
+    const QSize box = TxtRisultato->minimumSizeHint();
+    return {box.width() + box.height() + kGap, box.height()};
 }
 
 void TorRicerca::layOut()

@@ -95,6 +95,10 @@ public:
     void ReadProperties(const PropertyBag& bag);
     void WriteProperties(PropertyBag& bag) const;
 
+    // As tall as a text box, so a host's layout gives the box room for its text.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 public slots:
     // Looks the typed text up (see RecordMatch.h): one record found is taken,
     // otherwise the search window offers the records as filtered.

@@ -16,7 +16,10 @@ QString FormattaValuta(const QString& importo, const QString& simbolo)
     const qsizetype afterDot = dot < 0 ? 0 : s.size() - 1 - dot;
     const QChar separator = afterDot == 1 || afterDot == 2 ? u'.' : u',';
     if (s.contains(separator)) {
-        const std::optional<Amount> amount = Amount::fromItalianText(QString(s).replace(u'.', u','));
+        // A decimal comma after dots: the dots group the thousands ("12.345,67").
+        const std::optional<Amount> amount = separator == u','
+            ? Amount::fromItalianGroupedText(s)
+            : Amount::fromItalianText(QString(s).replace(u'.', u','));
         return amount ? amount->toItalian() : QString();
     }
     // A whole number: what the text starts with once the thousands dots are gone ("12abc" is 12).

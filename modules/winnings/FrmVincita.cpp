@@ -25,10 +25,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,6 +73,24 @@ QLabel* stepLabel(const char* text, const char* name)
     label->setAutoFillBackground(true);
     label->setMinimumWidth(platform::ui::twips(375));
     return label;
+}
+
+// The captions of the amount fields, as the boxes that refuse them name them.
+const QString kCampoValore = QStringLiteral("Importo Tiket");
+const QString kCampoVincita = QStringLiteral("Vincita cliente");
+const QString kCampoDetrazione = QStringLiteral("Detrazioni");
+
+bool isEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// An amount field's text compared by the amount it reads as, so that the
+// rules rewriting "1500" as "1500,00" change nothing the operator would lose.
+QString comparable(const QString& text)
+{
+    const std::optional<platform::amount::Amount> amount = platform::amount::Amount::fromItalianGroupedText(text);
+    return amount ? QString::number(amount->cents()) : text;
 }
 
 QString amountText(const QVariant& value)
@@ -116,10 +136,21 @@ FrmVincita::FrmVincita(platform::host::Applicazione& host, QWidget* parent) : QD
     layout->setColumnStretch(0, 3);
     layout->setColumnStretch(1, 2);
 
+    // Enter in a field must never press a button: the first one prints the
+    // declaration the customer signs.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
     Form_Load();
+    segnaSalvato();
 }
 
-FrmVincita::~FrmVincita() = default;
+FrmVincita::~FrmVincita()
+{
+    m_chiusura = true;
+}
 
 void FrmVincita::buildTiketPage()
 {
@@ -139,7 +170,8 @@ void FrmVincita::buildTiketPage()
     txtVincita = named(new QLineEdit(QStringLiteral("0")), "txtVincita");
     txtDetrazione = named(new QLineEdit(QStringLiteral("0")), "txtDetrazione");
     CmbTipoPagamento = named(new QComboBox, "CmbTipoPagamento");
-    CmbTipoPagamento->setEditable(true);
+    // the payment type is one of the list's, never free text
+    CmbTipoPagamento->setEditable(false);
     txtIban = named(new QLineEdit, "txtIban");
     txtBanca = named(new QLineEdit, "txtBanca");
     txtApparecchio = named(new QLineEdit, "txtApparecchio");
@@ -222,7 +254,8 @@ void FrmVincita::Form_Load()
     platform::ui::centreOnScreen(this);
     try {
         InizializzaTxe();
-        Label10->setText(kInformativa);
+        // the information text's line break is a carriage return; a label breaks on a line feed
+        Label10->setText(QString(kInformativa).replace(u'\r', u'\n'));
         Tab1->setCurrentIndex(0);
         CmbTipoPagamento->addItems({QStringLiteral("Contanti"), QStringLiteral("Assegno"), QStringLiteral("Bonifico")});
         CmbTipoPagamento->setCurrentText(QStringLiteral("Contanti"));
@@ -278,11 +311,19 @@ void FrmVincita::aggiornaVideo()
         txtDetrazione->setText(amountText(vincita->value(QStringLiteral("Detrazione"))));
         txtVincita->setText(amountText(vincita->value(QStringLiteral("Vincita"))));
         txtTiket->setText(vincita->text(QStringLiteral("IdTiket")));
-        txtIban->setText(vincita->text(QStringLiteral("iban")));
         txtBanca->setText(vincita->text(QStringLiteral("Banca")));
         txtApparecchio->setText(vincita->text(QStringLiteral("Apparecchio")));
-        CmbTipoPagamento->setCurrentText(vincita->text(QStringLiteral("TipoPagamento")));
+        // A type stored before the list was enforced still shows as it was paid.
+        const QString tipo = vincita->text(QStringLiteral("TipoPagamento"));
+        if (!tipo.isEmpty() && CmbTipoPagamento->findText(tipo, Qt::MatchFixedString) < 0)
+            CmbTipoPagamento->addItem(tipo);
+        if (!tipo.isEmpty())
+            CmbTipoPagamento->setCurrentIndex(CmbTipoPagamento->findText(tipo, Qt::MatchFixedString));
         txeCliente->setText(vincita->text(QStringLiteral("CodCliente")));
+        // The IBAN the payout went to, not the customer's current one that
+        // loading the customer has just shown: saving again keeps its history.
+        txtIban->setText(vincita->text(QStringLiteral("iban")));
+        m_valoreApplicato = txtValore->text();
 
         const platform::db::RecordsetPtr allegati = VincitaQueries::allegati(m_host, id);
         for (; !allegati->eof(); allegati->moveNext())
@@ -296,6 +337,7 @@ void FrmVincita::aggiornaVideo()
     } catch (const std::exception& error) {
         mostraErrore(error);
     }
+    segnaSalvato();
 }
 
 void FrmVincita::txeCliente_Selezionato()
@@ -311,23 +353,46 @@ void FrmVincita::txeCliente_Selezionato()
 
 void FrmVincita::txtValore_LostFocus()
 {
-    txtValore->setText(FormattaValuta(txtValore->text(), QStringLiteral("€")));
-    const WinningFigures figures = CalcolaVincita(txtValore->text());
+    applicaRegoleImporto();
+}
+
+bool FrmVincita::applicaRegoleImporto()
+{
+    const QString typed = txtValore->text();
+    const QString formatted = FormattaValuta(typed, QStringLiteral("€"));
+    if (!platform::amount::Amount::fromItalianText(formatted)) {
+        // kept as typed, for the operator to correct
+        platform::ui::MsgBox(QStringLiteral("Importo non valido in %1: %2").arg(kCampoValore, typed.trimmed()),
+                             Button::Ok, Icon::Exclamation, QStringLiteral("Importo"), {}, this);
+        return false;
+    }
+    txtValore->setText(formatted);
+    m_valoreApplicato = formatted;
+    const WinningFigures figures = CalcolaVincita(formatted);
     txtVincita->setText(figures.vincita);
     txtDetrazione->setText(figures.detrazione);
     if (figures.tipoPagamento)
         CmbTipoPagamento->setCurrentText(*figures.tipoPagamento);
+    return true;
 }
 
 bool FrmVincita::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtValore && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, txtValore, &QLineEdit::selectAll);
-    else if (watched == txtValore && event->type() == QEvent::FocusOut)
-        txtValore_LostFocus();
-    else if (watched == txtTiket && event->type() == QEvent::KeyRelease) {
+    else if (watched == txtValore && event->type() == QEvent::FocusOut) {
+        // Another window coming to the front is no leaving of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!m_chiusura && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtValore_LostFocus();
+    } else if (watched == txtValore && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+        // Enter confirms the amount as leaving the field does; the cursor stays.
+        if (applicaRegoleImporto())
+            txtValore->selectAll();
+        return true;
+    } else if (watched == txtTiket && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && txtTiket->text().length() >= 6) {
+        if (isEnter(key) && txtTiket->text().length() >= 6) {
             txeCliente->setFocus();
             return true;
         }
@@ -335,14 +400,29 @@ bool FrmVincita::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void FrmVincita::keyPressEvent(QKeyEvent* event)
+{
+    // No button is the default one: Enter left over by a field does nothing.
+    if (isEnter(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void FrmVincita::CmdSalva_Click()
 {
+    if (!clienteScelto(QStringLiteral("La vincita può essere salvata solo dopo aver selezionato il cliente")))
+        return;
+    const std::optional<VincitaInserita> verificati = datiVerificati();
+    if (!verificati)
+        return;
     if (platform::ui::MsgBox(QStringLiteral("Confermi il salvataggio?"), Button::Yes | Button::No, Icon::Question,
                              QStringLiteral("Salvataggio"), {}, this)
         != Button::Yes)
         return;
 
-    const VincitaInserita dati = formData();
+    const VincitaInserita& dati = *verificati;
     QList<AllegatoNuovo> nuovi;
     for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = Lista->topLevelItem(i);
@@ -350,13 +430,62 @@ void FrmVincita::CmdSalva_Click()
             nuovi.append({item->text(TipoDocumento), item->text(Documento)});
     }
     try {
-        SalvaVincita(m_host, dati, nuovi, true);
+        // The customer's IBAN follows a new winning only: an old one keeps the
+        // IBAN its payout went to and changes no customer.
+        SalvaVincita(m_host, dati, nuovi, dati.id == 0);
     } catch (const platform::Error& error) {
         platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description(), Button::Ok,
                              Icon::Critical, QStringLiteral("Errore"), {}, this);
         return;
     }
+    segnaSalvato();
     accept();
+}
+
+bool FrmVincita::clienteScelto(const QString& testo)
+{
+    if (!txeCliente->Text().isEmpty())
+        return true;
+    platform::ui::MsgBox(testo, Button::Ok, Icon::Exclamation, QStringLiteral("Dati mancanti"), {}, this);
+    txeCliente->setFocus();
+    return false;
+}
+
+std::optional<VincitaInserita> FrmVincita::datiVerificati()
+{
+    using platform::amount::Amount;
+    // An amount typed and confirmed by no Tab or Enter gets the rules now, so
+    // that no paid amount or payment type disagrees with it.
+    if (txtValore->text() != m_valoreApplicato && !applicaRegoleImporto()) {
+        txtValore->setFocus();
+        return std::nullopt;
+    }
+    struct Campo {
+        QLineEdit* field;
+        const QString& caption;
+        Amount lowest; // the least amount the field may hold
+    };
+    const Campo campi[] = {{txtValore, kCampoValore, Amount::fromCents(1)},
+                           {txtVincita, kCampoVincita, Amount::fromCents(1)},
+                           {txtDetrazione, kCampoDetrazione, Amount()}};
+    for (const Campo& campo : campi) {
+        const QString text = campo.field->text().trimmed();
+        const std::optional<Amount> amount = Amount::fromItalianGroupedText(text);
+        QString refusal;
+        if (!amount)
+            refusal = QStringLiteral("Importo non valido in %1: %2").arg(campo.caption, text);
+        else if (*amount < campo.lowest)
+            refusal = QStringLiteral("Importo non valido in %1: %2 (%3)")
+                          .arg(campo.caption, text,
+                               campo.lowest > Amount() ? QStringLiteral("deve essere maggiore di zero")
+                                                       : QStringLiteral("non può essere negativo"));
+        if (!refusal.isEmpty()) {
+            platform::ui::MsgBox(refusal, Button::Ok, Icon::Exclamation, QStringLiteral("Importo"), {}, this);
+            campo.field->setFocus();
+            return std::nullopt;
+        }
+    }
+    return formData();
 }
 
 VincitaInserita FrmVincita::formData() const
@@ -381,13 +510,11 @@ VincitaInserita FrmVincita::formData() const
 
 void FrmVincita::CmdStampaTiket_Click()
 {
-    if (txeCliente->Text().isEmpty()) {
-        platform::ui::MsgBox(QStringLiteral("Il modulo può essere stampato solo dopo aver selezionato il cliente"),
-                             Button::Ok, Icon::Exclamation, QStringLiteral("Dati mancanti"), {}, this);
-        txeCliente->setFocus();
+    if (!clienteScelto(QStringLiteral("Il modulo può essere stampato solo dopo aver selezionato il cliente")))
         return;
-    }
     if (!ModuloStampa::VerificaStampaSelezionata(List1, List2, Pers))
+        return;
+    if (!datiVerificati())
         return;
     try {
         const QString report = ModuloStampa::PercorsoReport(List1, List2, Pers);
@@ -431,6 +558,7 @@ void FrmVincita::allega(const QString& tipo, QLabel* indicatore)
     FrmDocumenti1 form(m_host, txeCliente->Text(), Lista, this);
     form.impostaTipo(tipo);
     runDialog(form);
+    ricordaCopie();
     if (Lista->topLevelItemCount() > 0)
         frame::impostaColoreSfondo(indicatore, kVerde);
 }
@@ -439,6 +567,67 @@ void FrmVincita::CmdNuovo_Click()
 {
     FrmDocumenti1 form(m_host, txeCliente->Text(), Lista, this);
     runDialog(form);
+    ricordaCopie();
+}
+
+void FrmVincita::ricordaCopie()
+{
+    for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = Lista->topLevelItem(i);
+        if (idAllegato(item) == 0 && !item->text(Documento).isEmpty())
+            m_copiati.insert(item->text(Documento));
+    }
+}
+
+QStringList FrmVincita::statoModificabile() const
+{
+    QStringList state{txeCliente->Text(),
+                      txtTiket->text(),
+                      txtDataOperazione->date().toString(Qt::ISODate),
+                      txtDataTiket->date().toString(Qt::ISODate),
+                      comparable(txtValore->text()),
+                      comparable(txtVincita->text()),
+                      comparable(txtDetrazione->text()),
+                      CmbTipoPagamento->currentText(),
+                      txtIban->text(),
+                      txtBanca->text(),
+                      txtApparecchio->text()};
+    for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = Lista->topLevelItem(i);
+        state << item->text(TipoDocumento) + QLatin1Char('|') + item->text(Id) + QLatin1Char('|')
+                + item->text(Documento);
+    }
+    return state;
+}
+
+void FrmVincita::segnaSalvato()
+{
+    m_salvato = statoModificabile();
+    m_copiati.clear();
+}
+
+void FrmVincita::reject()
+{
+    if (statoModificabile() != m_salvato || !m_copiati.isEmpty()) {
+        if (platform::ui::MsgBox(QStringLiteral("Modifica in corso non salvata! Uscire senza salvare?"),
+                                 Button::Yes | Button::No, Icon::Exclamation, QStringLiteral("Modifica in corso"),
+                                 Button::No, this)
+            != Button::Yes)
+            return;
+        // The copies belong to this entry alone: left behind, they would push
+        // the next entry's files to other names.
+        for (const QString& copia : std::as_const(m_copiati))
+            QFile::remove(frame::documentFile(m_host.percorso(), copia));
+        m_copiati.clear();
+    }
+    QDialog::reject();
+}
+
+void FrmVincita::done(int result)
+{
+    m_chiusura = true;
+    QDialog::done(result);
+    m_chiusura = false;
 }
 
 void FrmVincita::CmApri_Click()

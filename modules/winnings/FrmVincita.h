@@ -8,8 +8,11 @@
 #include <QDialog>
 #include <functional>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -56,6 +59,11 @@ public:
     using DialogRunner = std::function<void(QDialog&)>;
     void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
 
+    // Esc and the close box: with anything typed or attached and not saved the
+    // operator is asked first; leaving then removes the files copied for it.
+    void reject() override;
+    void done(int result) override;
+
     QTabWidget* Tab1;
     txttorricerca::TorRicerca* txeCliente;
     QLineEdit* txtTiket;
@@ -96,10 +104,25 @@ private:
     void caricaParametri();
     void txeCliente_Selezionato();
     void txtValore_LostFocus();
+    // The amount rules on the typed amount: normalised, then the paid amount,
+    // the deduction and the payment type. An amount that cannot be read stays
+    // as typed and is refused with a box naming the field; false then.
+    bool applicaRegoleImporto();
     void CmdSalva_Click();
     void CmdStampaTiket_Click();
     // What the form holds, as the save and the print write it.
     VincitaInserita formData() const;
+    // formData() once the amount rules have run on what was typed and every
+    // amount reads as one (the gross and paid above zero): a box naming the
+    // first field that does not, and nothing, otherwise.
+    std::optional<VincitaInserita> datiVerificati();
+    // Refuses, with a box, a winning without a customer.
+    bool clienteScelto(const QString& testo);
+    // What the operator can change, to tell an unsaved change on leaving.
+    QStringList statoModificabile() const;
+    void segnaSalvato();
+    void ricordaCopie();
+    void keyPressEvent(QKeyEvent* event) override;
     void allega(const QString& tipo, QLabel* indicatore);
     void CmdNuovo_Click();
     void CmApri_Click();
@@ -115,6 +138,12 @@ private:
     QVariant m_nomeSala;
     bool m_parametri = false;
     DialogRunner m_runDialog;
+    // The amount text the rules last produced: what the paid amount, the
+    // deduction and the payment type on screen were computed from.
+    QString m_valoreApplicato;
+    QStringList m_salvato;      // statoModificabile() as loaded or saved
+    QSet<QString> m_copiati;    // attachments copied since the form opened, not yet saved
+    bool m_chiusura = false;    // closing: the amount field's focus leaving is no leaving by the operator
 };
 
 } // namespace torvincite

@@ -39,8 +39,8 @@ public:
     void CaricaLista();
     void NuovaVincita();
     void ApriClienti();
-    // The list into documenti/EsportazioneAss.xlsx under the program folder,
-    // then opened; no button carries its key "Export". Errors are passed over.
+    // The list into a new documenti/Tiket_<date>_<time>.xlsx under the program
+    // folder, then opened; no button carries its key "Export". Errors are passed over.
     void EsportaExcel();
     void Toolbar1_ButtonClick(const QString& key);
     void ListaTiket_DblClick();

@@ -18,7 +18,7 @@ using platform::amount::Amount;
 
 Amount importo(const QString& text)
 {
-    const std::optional<Amount> amount = Amount::fromItalianText(text);
+    const std::optional<Amount> amount = Amount::fromItalianGroupedText(text);
     if (!amount)
         throw platform::Error(platform::Error::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
     return *amount;

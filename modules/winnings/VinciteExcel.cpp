@@ -5,6 +5,7 @@
 #include "platform/text/ItalianDate.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -30,20 +31,60 @@ struct Workbook {
 
 QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
+// The list's date text: "dd/MM/yyyy", then " HH:mm:ss" when the winning has a time.
+std::optional<lxw_datetime> dateCell(const QString& cell)
+{
+    const QStringList parts = cell.simplified().split(QLatin1Char(' '));
+    const std::optional<QDate> day = platform::text::readItalianDate(parts.value(0));
+    if (!day)
+        return std::nullopt;
+    QTime time(0, 0);
+    if (parts.size() > 1) {
+        time = QTime::fromString(parts.at(1), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            time = QTime(0, 0);
+    }
+    return lxw_datetime{day->year(), day->month(), day->day(), time.hour(), time.minute(), double(time.second())};
+}
+
+// Moves the written workbook to the first free name; never over another file.
+QString placeUnderFreeName(const QString& written, const QString& folder, const QString& base)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
+        const QString target = platform::paths::join(folder, name + QStringLiteral(".xlsx"));
+        // QFile::rename refuses an existing target
+        if (QFile::rename(written, target))
+            return target;
+        if (!QFile::exists(target))
+            break;
+    }
+    QFile::remove(written);
+    return {};
+}
+
 } // namespace
 
 QString write(const QString& programFolder, const QStringList& headers, const QList<QStringList>& rows,
-              const std::function<void(int written)>& progress)
+              const std::function<void(int written)>& progress, const QDateTime& now)
 {
     const QString folder = platform::paths::ensureFolder(programFolder, QStringLiteral("documenti"));
     if (folder.isEmpty())
         return {};
-    const QString file = platform::paths::join(folder, QStringLiteral("EsportazioneAss.xlsx"));
-    QFile::remove(file);
+    QFile::remove(platform::paths::join(folder, QStringLiteral("EsportazioneAss.xls")));
+    // written whole under a name of its own, then given the export's name
+    QTemporaryFile partial(platform::paths::join(folder, QStringLiteral(".Tiket_XXXXXX.xlsx")));
+    partial.setAutoRemove(false);
+    if (!partial.open())
+        return {};
+    const QString file = partial.fileName();
+    partial.close();
 
     Workbook wb{workbook_new(QFile::encodeName(file).constData())};
-    if (!wb.book)
+    if (!wb.book) {
+        QFile::remove(file);
         return {};
+    }
     lxw_worksheet* sheet = workbook_add_worksheet(wb.book, nullptr);
     lxw_format* dateFormat = workbook_add_format(wb.book);
     format_set_num_format(dateFormat, "m/d/yyyy");
@@ -66,10 +107,8 @@ QString write(const QString& programFolder, const QStringList& headers, const QL
             const QString cell = row.at(c);
             const lxw_col_t col = lxw_col_t(c);
             if (c == 0) {
-                if (const std::optional<QDate> day = platform::text::readItalianDate(cell.trimmed())) {
-                    lxw_datetime when{day->year(), day->month(), day->day(), 0, 0, 0};
-                    worksheet_write_datetime(sheet, r, col, &when, dateFormat);
-                }
+                if (std::optional<lxw_datetime> when = dateCell(cell))
+                    worksheet_write_datetime(sheet, r, col, &*when, dateFormat);
             } else if (c >= kFirstAmountColumn && c <= kLastAmountColumn) {
                 const auto amount = platform::amount::Amount::fromItalianText(cell);
                 worksheet_write_number(sheet, r, col, amount ? double(amount->cents()) / 100.0 : 0.0, amountFormat);
@@ -89,7 +128,12 @@ QString write(const QString& programFolder, const QStringList& headers, const QL
 
     lxw_workbook* book = wb.book;
     wb.book = nullptr;
-    return workbook_close(book) == LXW_NO_ERROR ? file : QString();
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        QFile::remove(file);
+        return {};
+    }
+    return placeUnderFreeName(file, folder,
+                              QStringLiteral("Tiket_") + now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
 }
 
 } // namespace torvincite::VinciteExcel

@@ -89,6 +89,29 @@ std::optional<Amount> Amount::fromItalianText(QStringView text)
     return cents ? std::optional(Amount(*cents)) : std::nullopt;
 }
 
+std::optional<Amount> Amount::fromItalianGroupedText(QStringView text)
+{
+    text = text.trimmed();
+    const qsizetype comma = text.indexOf(u',');
+    const QStringView integral = comma < 0 ? text : text.left(comma);
+    if (!integral.contains(u'.'))
+        return fromItalianText(text);
+    QStringView digits = integral;
+    if (!digits.isEmpty() && (digits[0] == u'+' || digits[0] == u'-'))
+        digits = digits.mid(1);
+    const QList<QStringView> groups = digits.split(u'.');
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QStringView group = groups.at(i);
+        const bool sized = i == 0 ? group.size() >= 1 && group.size() <= 3 : group.size() == 3;
+        if (!sized || !allDigits(group))
+            return std::nullopt;
+    }
+    QString plain = text.toString();
+    plain.remove(0, integral.size());
+    plain.prepend(integral.toString().remove(u'.'));
+    return fromItalianText(plain);
+}
+
 std::optional<Amount> Amount::fromDecimalText(QStringView text)
 {
     const std::optional<qint64> cents = centsOfText(text, u'.');

@@ -24,6 +24,11 @@ public:
     // The Italian form: blanks around it, an optional sign, digits, and a decimal
     // comma with digits ("1500", "-12,5", ",5", "1500,556"); no thousands dots.
     static std::optional<Amount> fromItalianText(QStringView text);
+    // The Italian form as it is typed, where dots may also group the thousands
+    // ("12.345,67", "1.500", "-1.000.000"): every dot is followed by exactly
+    // three digits and the first group has one to three. Without dots it is
+    // fromItalianText; a dot anywhere else gives no value.
+    static std::optional<Amount> fromItalianGroupedText(QStringView text);
     // The database layer's exact decimal text of currency and decimal columns
     // ("1500.0000", "-0.5000"): the same form with a decimal point.
     static std::optional<Amount> fromDecimalText(QStringView text);

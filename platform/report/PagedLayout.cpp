@@ -76,6 +76,9 @@ QFont PagedLayout::defaultFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(10);
+    // Latin text unshaped: no "fi" or "fl" ligature glyphs, so a PDF's text
+    // extracts and searches as typed ("Codice fiscale", "Bonifico").
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -226,6 +226,105 @@ TEST_P(DeclarationPrintTest, ACustomerWhoseCodeHasAQuoteIsPrinted)
     EXPECT_EQ(workRow(QStringLiteral("select count(*), max(CodCliente) from Clienti")), QStringLiteral("1|") + code);
 }
 
+// The amount as an operator types it, confirmed by Enter or by nothing at all,
+// then "Stampa Scheda Identificazione": the declaration the customer signs holds
+// the paid amount, the deduction and the payment type the amount rules give.
+struct TypedAmount {
+    const char* name;
+    const char* typed;
+    bool enter;
+    const char* gross;   // as the declaration writes them
+    const char* paid;
+    const char* type;
+};
+
+void PrintTo(const TypedAmount& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedAmountPrintTest : public DeclarationTest, public ::testing::WithParamInterface<TypedAmount> {
+protected:
+    void SetUp() override { setUpOn(Engine::Access); }
+};
+
+// The text of the line after a caption's in the report's text output (a table
+// cell a line).
+QString valueAfter(const QString& text, const QString& caption)
+{
+    const QStringList lines = text.split(u'\n');
+    const qsizetype at = lines.indexOf(caption);
+    return at < 0 ? QStringLiteral("<no %1>").arg(caption) : lines.value(at + 1).trimmed();
+}
+
+TEST_P(TypedAmountPrintTest, TheDeclarationFollowsTheAmountRules)
+{
+    auto entry = form();
+    entry->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry.get()));
+    entry->txeCliente->setText(QStringLiteral("1-7"));
+    entry->txtTiket->setText(QStringLiteral("TK-0001"));
+    entry->txtValore->setFocus();
+    entry->txtValore->selectAll();
+    QTest::keyClicks(entry->txtValore, QString::fromUtf8(GetParam().typed));
+    if (GetParam().enter)
+        QTest::keyClick(entry->txtValore, Qt::Key_Return);
+    // Enter printed nothing by itself
+    EXPECT_TRUE(previews.isEmpty());
+    entry->CmdStampaTiket->click();
+
+    ASSERT_EQ(previews.size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(u'|').toStdString();
+    const QString& text = previews.first();
+    const QString euro = QStringLiteral("€ ");
+    EXPECT_EQ(valueAfter(text, QStringLiteral("Importo lordo")), euro + QString::fromUtf8(GetParam().gross))
+        << text.toStdString();
+    EXPECT_EQ(valueAfter(text, QStringLiteral("Detrazione")), QStringLiteral("€ 0,00"));
+    EXPECT_EQ(valueAfter(text, QStringLiteral("Importo pagato")), euro + QString::fromUtf8(GetParam().paid));
+    EXPECT_EQ(valueAfter(text, QStringLiteral("Pagamento con")), QString::fromUtf8(GetParam().type));
+}
+
+const TypedAmount kTypedAmounts[] = {
+    {"Cheque", "1500", true, "1500,00", "1500,00", "Assegno"},
+    {"ChequeNotConfirmed", "1500", false, "1500,00", "1500,00", "Assegno"},
+    {"BankTransfer", "6000", true, "6000,00", "6000,00", "Bonifico"},
+    {"BankTransferNotConfirmed", "6000", false, "6000,00", "6000,00", "Bonifico"},
+    {"ThousandsPoint", "12.345,67", true, "12345,67", "12345,67", "Bonifico"},
+    {"ThousandsPointNotConfirmed", "12.345,67", false, "12345,67", "12345,67", "Bonifico"},
+    {"Cash", "800", true, "800,00", "800,00", "Contanti"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Declaration, TypedAmountPrintTest, ::testing::ValuesIn(kTypedAmounts),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+class DeclarationPdfTest : public DeclarationTest {
+protected:
+    void SetUp() override { setUpOn(Engine::Access); }
+};
+
+// The declaration as a PDF, read as the compliance officer's viewer searches it.
+TEST_F(DeclarationPdfTest, ThePdfTextReadsAsTyped)
+{
+    host->exec(FixtureHost::Db::Ditta, QStringLiteral("UPDATE Clienti SET CodFiscale=? WHERE CodCliente=?"),
+               {QStringLiteral("nripla80a01h501z"), QStringLiteral("1-7")});
+    const QString pdf = path(QStringLiteral("dichiarazione.pdf"));
+    otherDialog = [&pdf](QDialog& dialog) {
+        auto* anteprima = qobject_cast<torvincite::FrmAnteprima*>(&dialog);
+        ASSERT_NE(anteprima, nullptr);
+        anteprima->Report1->report()->exportPdf(pdf);
+    };
+    auto entry = form();
+    fill(*entry);
+    entry->txtValore->setText(QStringLiteral("6000"));
+    entry->CmdStampaTiket->click();
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << (*messages)->shownTexts().join(u'|').toStdString();
+    const QString text = reporttest::pdfText(pdf);
+    for (const char* expected : {"Codice fiscale", "Bonifico", "NRIPLA80A01H501Z", "Importo pagato"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    for (const char16_t ligature : {u'\uFB00', u'\uFB01', u'\uFB02', u'\uFB03', u'\uFB04'})
+        EXPECT_FALSE(text.contains(QChar(ligature))) << text.toStdString();
+}
+
 // What stops a print before its preview: one box with the library's title (or
 // the print check's own), no preview, the step labels as they were.
 class FailedPrintTest;
@@ -286,7 +385,8 @@ const Failure kFailures[] = {
     {"ReportPathLeavesTheProgramFolder",
      [](FailedPrintTest& t) { t.onMenu(QStringLiteral("UPDATE stampe SET NomeReport='..\\..\\x.rpt'")); }, nullptr,
      nullptr},
-    {"UnreadableAmount", nullptr, [](FrmVincita& entry) { entry.txtValore->setText(QStringLiteral("abc,")); }, nullptr},
+    {"UnreadableAmount", nullptr, [](FrmVincita& entry) { entry.txtValore->setText(QStringLiteral("abc,")); },
+     "Importo"},
     {"NoPrintOfTheGroup", [](FailedPrintTest& t) { t.onMenu(QStringLiteral("DELETE * FROM stampe")); }, nullptr,
      "Stampa non selezionata"},
     {"CustomisedTabWithoutPrints", nullptr, [](FrmVincita& entry) { entry.Pers->setCurrentIndex(1); },

@@ -17,6 +17,7 @@
 #include "platform/ui/ScriptedMessageService.h"
 #include "platform/report/tests/ReportTestSupport.h"
 #include "tests/support/FixtureHost.h"
+#include "tests/support/Shots.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -56,7 +58,7 @@ TEST_P(FrmVincitaTest, LeavingTheAmountShowsTheFiguresAndThePaymentType)
     EXPECT_EQ(entry->txtDetrazione->text(), QStringLiteral("0"));
     EXPECT_EQ(entry->CmbTipoPagamento->currentText(), QStringLiteral("Assegno"));
     EXPECT_EQ(entry->txtIban->text(), kIban);
-    EXPECT_TRUE(entry->Label10->text().startsWith(QStringLiteral("Informativa.\rSulle vincite")));
+    EXPECT_TRUE(entry->Label10->text().startsWith(QStringLiteral("Informativa.\nSulle vincite")));
     EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(u'|').toStdString();
 }
 
@@ -146,23 +148,19 @@ TEST_P(FrmVincitaTest, ARefusedWriteShowsTheErrorWritesNothingAndKeepsWhatWasTyp
     EXPECT_EQ(entry->Lista->topLevelItemCount(), 1);
 }
 
-TEST_P(FrmVincitaTest, AnUnreadableAmountOrAnOverlongIbanIsShownAndNothingIsWritten)
+TEST_P(FrmVincitaTest, AnOverlongIbanIsShownAndNothingIsWritten)
 {
-    for (const auto& [valore, iban] : {std::pair{QStringLiteral("abc,"), kIban},
-                                       std::pair{QStringLiteral("100"), QString(60, QLatin1Char('X'))}}) {
-        auto entry = form();
-        fill(*entry);
-        entry->txtValore->setText(valore);
-        entry->txtIban->setText(iban);
-        (*messages)->clear();
-        (*messages)->answerBox(Button::Yes);
-        entry->CmdSalva->click();
-        ASSERT_EQ((*messages)->shown().size(), 2) << valore.toStdString();
-        EXPECT_EQ((*messages)->shown().at(1).message.title, QStringLiteral("Errore"));
-        EXPECT_EQ(count("ClientiTeste"), 0);
-        EXPECT_EQ(scalar(QStringLiteral("select Iban from Clienti where CodCliente=?"), {QStringLiteral("1-7")}).toString(),
-                  kIban);
-    }
+    auto entry = form();
+    fill(*entry);
+    entry->txtIban->setText(QString(60, QLatin1Char('X')));
+    (*messages)->clear();
+    (*messages)->answerBox(Button::Yes);
+    entry->CmdSalva->click();
+    ASSERT_EQ((*messages)->shown().size(), 2);
+    EXPECT_EQ((*messages)->shown().at(1).message.title, QStringLiteral("Errore"));
+    EXPECT_EQ(count("ClientiTeste"), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select Iban from Clienti where CodCliente=?"), {QStringLiteral("1-7")}).toString(),
+              kIban);
 }
 
 TEST_P(FrmVincitaTest, ACodeWithAQuoteSavesAndLoadsAndLeavesOtherCustomersAlone)
@@ -171,6 +169,7 @@ TEST_P(FrmVincitaTest, ACodeWithAQuoteSavesAndLoadsAndLeavesOtherCustomersAlone)
     addCustomer(code, QStringLiteral("IT11"));
     auto entry = form();
     entry->txeCliente->setText(code);
+    entry->txtValore->setText(QStringLiteral("700"));
     EXPECT_EQ(entry->txtIban->text(), QStringLiteral("IT11"));
     entry->txtIban->setText(QStringLiteral("IT22"));
     entry->txtBanca->setText(QString(60, QLatin1Char('b')));
@@ -264,7 +263,304 @@ TEST_P(FrmVincitaTest, ATypeIsOnePlainFileNameInTemp)
     EXPECT_EQ(entry->Lista->topLevelItemCount(), 0);
 }
 
+TEST_P(FrmVincitaTest, LeavingTheAmountUnreadableSaysSoAndKeepsWhatWasTyped)
+{
+    auto entry = form();
+    fill(*entry);
+    (*messages)->clear();
+    entry->txtValore->setText(QStringLiteral("1.2,5"));
+    leave(entry->txtValore);
+    ASSERT_EQ((*messages)->shown().size(), 1);
+    EXPECT_EQ((*messages)->shown().first().message.text, QStringLiteral("Importo non valido in Importo Tiket: 1.2,5"));
+    EXPECT_EQ(entry->txtValore->text(), QStringLiteral("1.2,5"));
+
+    entry->txtValore->setText(QStringLiteral("12.345,67"));
+    leave(entry->txtValore);
+    EXPECT_EQ((*messages)->shown().size(), 1);
+    EXPECT_EQ(entry->txtValore->text(), QStringLiteral("12345,67"));
+    EXPECT_EQ(entry->txtVincita->text(), QStringLiteral("12345,67"));
+    EXPECT_EQ(entry->CmbTipoPagamento->currentText(), QStringLiteral("Bonifico"));
+}
+
+TEST_P(FrmVincitaTest, TheCustomerFieldIsAsTallAsATextBoxAndTheInformationBreaksItsLine)
+{
+    auto entry = form();
+    fill(*entry);
+    entry->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(entry.get()));
+    EXPECT_GE(entry->txeCliente->height(), entry->txtTiket->height());
+    EXPECT_EQ(entry->Label10->text().section(u'\n', 0, 0), QStringLiteral("Informativa."));
+    // kept in BRX_SHOTS_DIR when it is set, to be looked at
+    entry->grab().save(shotFile(path(), QStringLiteral("inserimento-vincita-%1.png").arg(
+                                            GetParam() == Engine::MySql ? "mariadb" : "sqlite")));
+}
+
+TEST_P(FrmVincitaTest, EnterInAFieldNeverPressesAButton)
+{
+    auto entry = form();
+    QStringList dialogs;
+    otherDialog = [&dialogs](QDialog& dialog) { dialogs << dialog.objectName(); };
+    entry->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry.get()));
+    fill(*entry);
+    (*messages)->clear();
+    // The customer's own box searches on Enter (its tests show it); every other field:
+    QWidget* const fields[] = {entry->txtTiket, entry->txtDataOperazione, entry->txtDataTiket, entry->txtValore,
+                               entry->txtVincita, entry->txtDetrazione, entry->CmbTipoPagamento, entry->txtIban,
+                               entry->txtBanca, entry->txtApparecchio, entry->List1};
+    for (QWidget* field : fields) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            field->setFocus();
+            QTest::keyClick(field, key);
+            EXPECT_TRUE(dialogs.isEmpty()) << field->objectName().toStdString() << ": " << dialogs.join(u',').toStdString();
+            EXPECT_TRUE((*messages)->shown().isEmpty())
+                << field->objectName().toStdString() << ": " << (*messages)->shownTexts().join(u'|').toStdString();
+            EXPECT_TRUE(entry->isVisible()) << field->objectName().toStdString();
+            dialogs.clear();
+            (*messages)->clear();
+        }
+    }
+    for (const QPushButton* button : entry->findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->objectName().toStdString();
+    EXPECT_EQ(count("ClientiTeste"), 0);
+}
+
+TEST_P(FrmVincitaTest, EnterInTheAmountAppliesTheRulesAsLeavingDoes)
+{
+    auto entry = form();
+    entry->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry.get()));
+    entry->txtValore->setFocus();
+    entry->txtValore->selectAll();
+    QTest::keyClicks(entry->txtValore, QStringLiteral("12.345,67"));
+    QTest::keyClick(entry->txtValore, Qt::Key_Return);
+    EXPECT_EQ(entry->txtValore->text(), QStringLiteral("12345,67"));
+    EXPECT_EQ(entry->txtVincita->text(), QStringLiteral("12345,67"));
+    EXPECT_EQ(entry->txtDetrazione->text(), QStringLiteral("0"));
+    EXPECT_EQ(entry->CmbTipoPagamento->currentText(), QStringLiteral("Bonifico"));
+    EXPECT_EQ(QApplication::focusWidget(), entry->txtValore);
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(u'|').toStdString();
+}
+
+TEST_P(FrmVincitaTest, AnAmountTypedAndNotLeftIsSavedWithItsRules)
+{
+    auto entry = form();
+    fill(*entry);
+    entry->txtValore->setText(QStringLiteral("6.000"));
+    (*messages)->answerBox(Button::Yes);
+    entry->CmdSalva->click();
+    ASSERT_EQ(entry->result(), QDialog::Accepted) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select Valore from ClientiTeste")).toDouble(), 6000);
+    EXPECT_EQ(scalar(QStringLiteral("select Vincita from ClientiTeste")).toDouble(), 6000);
+    EXPECT_EQ(scalar(QStringLiteral("select TipoPagamento from ClientiTeste")).toString(), QStringLiteral("Bonifico"));
+    EXPECT_EQ(scalar(QStringLiteral("select ValoreOperazione from ClientiTeste")).toString(), QStringLiteral("seimila/00"));
+}
+
+TEST_P(FrmVincitaTest, AReopenedWinningShowsAndKeepsTheIbanItWasPaidTo)
+{
+    auto entry = form();
+    fill(*entry);
+    (*messages)->answerBox(Button::Yes);
+    entry->CmdSalva->click();
+    ASSERT_EQ(entry->result(), QDialog::Accepted) << (*messages)->shownTexts().join(u'|').toStdString();
+    const QString now = QStringLiteral("IT02L1234512345123456789012");
+    host->exec(FixtureHost::Db::Ditta, QStringLiteral("UPDATE Clienti SET Iban=? WHERE CodCliente=?"),
+               {now, QStringLiteral("1-7")});
+
+    auto reopened = form();
+    reopened->LabId->setText(scalar(QStringLiteral("select id from ClientiTeste")).toString());
+    reopened->aggiornaVideo();
+    EXPECT_EQ(reopened->txtIban->text(), kIban);
+    reopened->txtApparecchio->setText(QStringLiteral("SN-42"));
+    (*messages)->answerBox(Button::Yes);
+    reopened->CmdSalva->click();
+    ASSERT_EQ(reopened->result(), QDialog::Accepted) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select iban from ClientiTeste")).toString(), kIban);
+    EXPECT_EQ(scalar(QStringLiteral("select Apparecchio from ClientiTeste")).toString(), QStringLiteral("SN-42"));
+    EXPECT_EQ(scalar(QStringLiteral("select Iban from Clienti where CodCliente=?"), {QStringLiteral("1-7")}).toString(),
+              now);
+}
+
+TEST_P(FrmVincitaTest, AWinningWithoutACustomerIsRefused)
+{
+    auto entry = form();
+    fill(*entry);
+    entry->txeCliente->setText(QString());
+    (*messages)->clear();
+    (*messages)->answerBox(Button::Yes);
+    entry->CmdSalva->click();
+    ASSERT_EQ((*messages)->shown().size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ((*messages)->shown().first().message.title, QStringLiteral("Dati mancanti"));
+    EXPECT_EQ((*messages)->shown().first().message.text,
+              QStringLiteral("La vincita può essere salvata solo dopo aver selezionato il cliente"));
+    EXPECT_NE(entry->result(), QDialog::Accepted);
+    EXPECT_EQ(count("ClientiTeste"), 0);
+}
+
+TEST_P(FrmVincitaTest, ThePaymentTypeIsOneOfTheList)
+{
+    auto entry = form();
+    EXPECT_FALSE(entry->CmbTipoPagamento->isEditable());
+    EXPECT_EQ(entry->CmbTipoPagamento->count(), 3);
+    host->exec(FixtureHost::Db::Ditta,
+               QStringLiteral("INSERT INTO ClientiTeste (CodCliente, Valore, Vincita, Detrazione, TipoPagamento) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {QStringLiteral("1-7"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("0"),
+                QStringLiteral("Vaglia")});
+    // a type stored before is shown as it was paid
+    entry->LabId->setText(scalar(QStringLiteral("select id from ClientiTeste")).toString());
+    entry->aggiornaVideo();
+    EXPECT_EQ(entry->CmbTipoPagamento->currentText(), QStringLiteral("Vaglia"));
+}
+
+TEST_P(FrmVincitaTest, EscOnAFilledEntryAsksAndLeavingRemovesTheCopiedFiles)
+{
+    auto untouched = form();
+    untouched->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(untouched.get()));
+    QTest::keyClick(untouched.get(), Qt::Key_Escape);
+    EXPECT_FALSE(untouched->isVisible());
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(u'|').toStdString();
+    untouched.reset();
+
+    auto entry = form();
+    entry->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry.get()));
+    fill(*entry);
+    entry->Command2->click();
+    entry->Command3->click();
+    ASSERT_EQ(entry->Lista->topLevelItemCount(), 2);
+    const QString folder = document(QStringLiteral("Documenti/1-7"));
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+
+    (*messages)->clear();
+    (*messages)->answerBox(Button::No);
+    QTest::keyClick(entry->txtTiket, Qt::Key_Escape);
+    ASSERT_EQ((*messages)->shown().size(), 1);
+    EXPECT_EQ((*messages)->shown().first().message.text,
+              QStringLiteral("Modifica in corso non salvata! Uscire senza salvare?"));
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(entry->txtTiket->text(), QStringLiteral("TK-0001"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+
+    // the window's close box asks alike
+    (*messages)->answerBox(Button::No);
+    entry->close();
+    EXPECT_EQ((*messages)->shown().size(), 2);
+    EXPECT_TRUE(entry->isVisible());
+
+    (*messages)->answerBox(Button::Yes);
+    QTest::keyClick(entry->txtTiket, Qt::Key_Escape);
+    EXPECT_FALSE(entry->isVisible());
+    EXPECT_EQ(entry->result(), QDialog::Rejected);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << QDir(folder).entryList().join(u',').toStdString();
+    EXPECT_EQ(count("ClientiTeste"), 0);
+    EXPECT_EQ(count("Clientirighe"), 0);
+    entry.reset();
+
+    // the next entry's scan takes the plain name again
+    auto next = form();
+    fill(*next);
+    next->Command2->click();
+    ASSERT_EQ(next->Lista->topLevelItemCount(), 1);
+    EXPECT_EQ(next->Lista->topLevelItem(0)->text(torvincite::Documento), QStringLiteral("Documenti\\1-7\\Scheda firmata.pdf"));
+}
+
+TEST_P(FrmVincitaTest, ASavedOrReopenedEntryLeavesWithoutAQuestion)
+{
+    auto entry = form();
+    fill(*entry);
+    entry->Command2->click();
+    (*messages)->answerBox(Button::Yes);
+    entry->CmdSalva->click();
+    ASSERT_EQ(entry->result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo(document(QStringLiteral("Documenti/1-7/Scheda firmata.pdf"))).isFile());
+
+    auto reopened = form();
+    reopened->LabId->setText(scalar(QStringLiteral("select id from ClientiTeste")).toString());
+    reopened->aggiornaVideo();
+    reopened->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(reopened.get()));
+    // passing through the amount rewrites "1500" as "1500,00": no change of the winning
+    reopened->txtValore->setFocus();
+    reopened->txtTiket->setFocus();
+    (*messages)->clear();
+    QTest::keyClick(reopened.get(), Qt::Key_Escape);
+    EXPECT_FALSE(reopened->isVisible());
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo(document(QStringLiteral("Documenti/1-7/Scheda firmata.pdf"))).isFile());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FrmVincitaTest, ::testing::Values(Engine::Access, Engine::MySql),
                          [](const auto& test) { return std::string(test.param == Engine::MySql ? "MariaDB" : "SQLite"); });
+
+// An amount the form cannot read, or a winning of nothing: one box naming the
+// field, nothing written, and the field never emptied.
+struct BadAmount {
+    const char* name;
+    const char* field;   // objectName of the amount field
+    const char* typed;
+    const char* shown;   // the field's text after the refusal
+    const char* box;
+};
+
+void PrintTo(const BadAmount& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadAmountTest : public EntryTest, public ::testing::WithParamInterface<BadAmount> {
+protected:
+    // with the installation's prints, so that the print gets as far as the amounts
+    void SetUp() override { setUpOn(Engine::Access, QStringLiteral("Parametri/Menu.mdb")); }
+};
+
+TEST_P(BadAmountTest, IsRefusedWithABoxNamingTheFieldAndNothingIsWritten)
+{
+    auto entry = form();
+    fill(*entry);
+    entry->txtIban->setText(QStringLiteral("IT99X"));
+    auto* field = entry->findChild<QLineEdit*>(QString::fromLatin1(GetParam().field));
+    ASSERT_NE(field, nullptr);
+    const QString typed = QString::fromUtf8(GetParam().typed);
+    field->setText(typed);
+    (*messages)->clear();
+    (*messages)->answerBox(Button::Yes);
+    entry->CmdSalva->click();
+    ASSERT_EQ((*messages)->shown().size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ((*messages)->shown().first().message.text, QString::fromUtf8(GetParam().box));
+    EXPECT_NE(entry->result(), QDialog::Accepted);
+    EXPECT_EQ(field->text(), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(count("ClientiTeste"), 0);
+    EXPECT_EQ(count("Clientirighe"), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select Iban from Clienti where CodCliente=?"), {QStringLiteral("1-7")}).toString(),
+              kIban);
+
+    // the print refuses it alike
+    (*messages)->clear();
+    entry->CmdStampaTiket->click();
+    ASSERT_EQ((*messages)->shown().size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ((*messages)->shown().first().message.text, QString::fromUtf8(GetParam().box));
+}
+
+const BadAmount kBadAmounts[] = {
+    {"MisplacedThousandsDot", "txtValore", "1.2,5", "1.2,5", "Importo non valido in Importo Tiket: 1.2,5"},
+    {"TwoCommas", "txtValore", "1,5,3", "1,5,3", "Importo non valido in Importo Tiket: 1,5,3"},
+    {"CurrencySign", "txtValore", "€ 100", "€ 100", "Importo non valido in Importo Tiket: € 100"},
+    {"CurrencyWord", "txtValore", "100 EUR", "100 EUR", "Importo non valido in Importo Tiket: 100 EUR"},
+    {"Negative", "txtValore", "-5", "-5,00",
+     "Importo non valido in Importo Tiket: -5,00 (deve essere maggiore di zero)"},
+    {"Zero", "txtValore", "0", "0,00", "Importo non valido in Importo Tiket: 0,00 (deve essere maggiore di zero)"},
+    {"Nothing", "txtValore", "", "0,00", "Importo non valido in Importo Tiket: 0,00 (deve essere maggiore di zero)"},
+    {"PaidUnreadable", "txtVincita", "12.34,5", "12.34,5", "Importo non valido in Vincita cliente: 12.34,5"},
+    {"PaidWithCurrency", "txtVincita", "1500 €", "1500 €", "Importo non valido in Vincita cliente: 1500 €"},
+    {"PaidZero", "txtVincita", "0", "0", "Importo non valido in Vincita cliente: 0 (deve essere maggiore di zero)"},
+    {"DeductionUnreadable", "txtDetrazione", "x", "x", "Importo non valido in Detrazioni: x"},
+    {"DeductionNegative", "txtDetrazione", "-1", "-1",
+     "Importo non valido in Detrazioni: -1 (non può essere negativo)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entry, BadAmountTest, ::testing::ValuesIn(kBadAmounts),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "modules/winnings/FrmVincita.h"
 #include "modules/winnings/FrmVincite.h"
+#include "modules/winnings/VinciteExcel.h"
 #include "platform/components/ComponentRegistry.h"
 #include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -222,14 +225,17 @@ TEST_P(FrmVinciteTest, ClientiIgnoringCaseOpensTheRegistryThroughTheLauncher)
     EXPECT_TRUE((*messages)->shown().isEmpty()) << shown().toStdString();
 }
 
-TEST_P(FrmVinciteTest, ExportWritesTheListIntoTheSpreadsheetAndOpensIt)
+TEST_P(FrmVinciteTest, ExportWritesTheListIntoANewSpreadsheetAndOpensIt)
 {
-    addWinnings({{1, QStringLiteral("1-7"), QDateTime(QDate(2025, 3, 4), QTime()), QStringLiteral("00123"),
+    addWinnings({{1, QStringLiteral("1-7"), QDateTime(QDate(2025, 3, 4), QTime(12, 0)), QStringLiteral("00123"),
                   QStringLiteral("1500.5"), QStringLiteral("0"), QStringLiteral("1500.5"), QStringLiteral("Assegno"),
-                  true, false}});
+                  true, false},
+                 {2, QStringLiteral("1-7"), QDateTime(QDate(2025, 3, 3), QTime()), QStringLiteral("00124"),
+                  QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("20"), QStringLiteral("Contanti"),
+                  false, false}});
     window();
-    const QString stale = host->percorso() + QStringLiteral("Documenti/EsportazioneAss.xlsx");
-    QFile old(stale);
+    const QString folder = host->percorso() + QStringLiteral("Documenti");
+    QFile old(folder + QStringLiteral("/EsportazioneAss.xls"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("vecchio");
     old.close();
@@ -238,19 +244,64 @@ TEST_P(FrmVinciteTest, ExportWritesTheListIntoTheSpreadsheetAndOpensIt)
     const auto& items = (*messages)->shown();
     ASSERT_EQ(items.size(), 1) << shown().toStdString();
     EXPECT_EQ(items.first().kind, platform::ui::ShownItem::Document);
-    EXPECT_EQ(QFileInfo(items.first().target).canonicalFilePath(), QFileInfo(stale).canonicalFilePath());
-    EXPECT_EQ(list->prgBar->value(), 1);
+    const QFileInfo first(items.first().target);
+    EXPECT_EQ(first.canonicalPath(), QFileInfo(folder).canonicalFilePath());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tiket_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.xlsx$"))
+                    .match(first.fileName())
+                    .hasMatch())
+        << first.fileName().toStdString();
+    EXPECT_FALSE(old.exists());
+    EXPECT_EQ(list->prgBar->value(), 2);
 
-    const ToolRun strings = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), stale, QStringLiteral("xl/sharedStrings.xml")});
+    const ToolRun strings = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), first.filePath(), QStringLiteral("xl/sharedStrings.xml")});
     ASSERT_EQ(strings.exitCode, 0) << strings.err.toStdString();
     const QString text = QString::fromUtf8(strings.out);
     for (const char* expected : {"Esportazione Tiket ", "Beneficiario", "00123", "Neri Paolo", "Assegno", "Si"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
-    const ToolRun sheet = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), stale, QStringLiteral("xl/worksheets/sheet1.xml")});
+    const ToolRun sheet = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), first.filePath(), QStringLiteral("xl/worksheets/sheet1.xml")});
     const QString cells = QString::fromUtf8(sheet.out);
     EXPECT_TRUE(cells.contains(QStringLiteral("<v>1500.5</v>"))) << cells.toStdString();
-    // 4 March 2025 as a spreadsheet day number
-    EXPECT_TRUE(cells.contains(QStringLiteral("<v>45720</v>"))) << cells.toStdString();
+    // 4 March 2025 at noon and 3 March 2025 as spreadsheet day numbers: a date with a time is written too
+    EXPECT_TRUE(cells.contains(QStringLiteral("<v>45720.5</v>"))) << cells.toStdString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("<v>45719</v>"))) << cells.toStdString();
+
+    // a second export, within the same second or not, keeps the first
+    QFile firstFile(first.filePath());
+    ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = firstFile.readAll();
+    firstFile.close();
+    (*messages)->clear();
+    list->Toolbar1_ButtonClick(QStringLiteral("Export"));
+    ASSERT_EQ((*messages)->shown().size(), 1) << shown().toStdString();
+    const QString second = (*messages)->shown().first().target;
+    EXPECT_NE(QFileInfo(second).fileName(), first.fileName());
+    EXPECT_TRUE(QFileInfo(second).fileName().startsWith(QStringLiteral("Tiket_")));
+    ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(firstFile.readAll(), firstBytes);
+    // nothing else is left in the folder, no half-written workbook either
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u',').toStdString();
+}
+
+TEST(VinciteExcel, AnExportOfTheSameSecondTakesTheNextNameAndReplacesNothing)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString folder = program.filePath(QStringLiteral("documenti"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    QFile earlier(folder + QStringLiteral("/Tiket_2026-01-02_03-04-05.xlsx"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("precedente");
+    earlier.close();
+
+    const QString programFolder = program.path() + QLatin1Char('/');
+    const QStringList headers{QStringLiteral("Data")};
+    const QString written = torvincite::VinciteExcel::write(programFolder, headers, {}, {}, when);
+    EXPECT_EQ(QFileInfo(written).fileName(), QStringLiteral("Tiket_2026-01-02_03-04-05_2.xlsx"));
+    const QString again = torvincite::VinciteExcel::write(programFolder, headers, {}, {}, when);
+    EXPECT_EQ(QFileInfo(again).fileName(), QStringLiteral("Tiket_2026-01-02_03-04-05_3.xlsx"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("precedente"));
 }
 
 TEST_P(FrmVinciteTest, TorVinciteByItsProgIdOpensTheListForVincite)

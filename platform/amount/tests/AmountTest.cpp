@@ -61,6 +61,24 @@ const std::vector<ReadCase> kItalianTexts = {
 
 INSTANTIATE_TEST_SUITE_P(Amount, ItalianText, underBothLocales(kItalianTexts), localeTableName<ReadCase>);
 
+using ItalianGroupedText = LocaleTableTest<ReadCase>;
+
+TEST_P(ItalianGroupedText, ReadsTheThousandsDotsAHallTypes)
+{
+    EXPECT_EQ(centsOf(Amount::fromItalianGroupedText(QString::fromUtf8(row().text))), row().cents);
+}
+
+const std::vector<ReadCase> kItalianGroupedTexts = {
+    {"12.345,67", 1234567}, {"1.500", 150000}, {"1.500,", 150000}, {"-1.000.000", -100000000},
+    {"+1.234,565", 123456}, {" 999.999,99 ", 99999999}, {"1500,5", 150050}, {"0,015", 2},
+    {"12.34,5", std::nullopt}, {"1.5", std::nullopt}, {"1.50", std::nullopt}, {"1234.567", std::nullopt},
+    {".500", std::nullopt}, {"1..500", std::nullopt}, {"1.500.", std::nullopt}, {"1,500.000", std::nullopt},
+    {"1.234,5.6", std::nullopt}, {"1.2a4", std::nullopt}, {"--1.000", std::nullopt}, {"abc", std::nullopt},
+    {"", std::nullopt}, {"€ 1.500", std::nullopt}};
+
+INSTANTIATE_TEST_SUITE_P(Amount, ItalianGroupedText, underBothLocales(kItalianGroupedTexts),
+                         localeTableName<ReadCase>);
+
 using DecimalText = LocaleTableTest<ReadCase>;
 
 TEST_P(DecimalText, ReadsTheDatabaseForm)
