@@ -62,7 +62,8 @@ TEST_F(TorreportTest, PdfShowsTheValuesAndEveryPageItsHeaderAndFooter)
     EXPECT_EQ(pdfTitle(out), u"Dichiarazione di vincita");
 }
 
-// The page the template names, in points as pdfinfo reports it: width x height.
+// The page the template names, in whole points as the PDF writer rounds them
+// (pdfinfo's "Page size"): width x height.
 struct PageCase {
     const char* name;
     const char* attributes;
@@ -90,11 +91,11 @@ TEST_P(TorreportPage, ThePdfHasTheTemplatesPageSizeAndOrientation)
 
 INSTANTIATE_TEST_SUITE_P(
     Papers, TorreportPage,
-    ::testing::Values(PageCase{"A4Landscape", "page=\"A4\" orientation=\"landscape\"", "841.89 x 595.276"},
-                      PageCase{"A4Portrait", "page=\"A4\" orientation=\"portrait\"", "595.276 x 841.89"},
-                      PageCase{"A5Portrait", "page=\"A5\" orientation=\"portrait\"", "419.528 x 595.276"},
+    ::testing::Values(PageCase{"A4Landscape", "page=\"A4\" orientation=\"landscape\"", "842 x 595"},
+                      PageCase{"A4Portrait", "page=\"A4\" orientation=\"portrait\"", "595 x 842"},
+                      PageCase{"A5Portrait", "page=\"A5\" orientation=\"portrait\"", "420 x 595"},
                       PageCase{"LetterLandscape", "page=\"Letter\" orientation=\"landscape\"", "792 x 612"},
-                      PageCase{"A3Landscape", "page=\"A3\" orientation=\"landscape\"", "1190.55 x 841.89"}),
+                      PageCase{"A3Landscape", "page=\"A3\" orientation=\"landscape\"", "1191 x 842"}),
     [](const ::testing::TestParamInfo<PageCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TorreportTest, OdtIsOneFlowWithTheRowsInItsContent)
