@@ -490,6 +490,7 @@ void RecordForm::writeRecord(bool& written)
                                                                            : QVariant(QDateTime::currentDateTime()));
     if (rs.hasField(QStringLiteral("idoperatore")))
         rs.setValue(QStringLiteral("idoperatore"), h.user());
+    prepareUpdate(rs, added);
     rs.update();
     written = true;
     completeSave(rs, added);

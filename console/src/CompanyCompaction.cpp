@@ -61,12 +61,6 @@ void CompanyCompaction::run()
     m_sizeAfter = QFileInfo(m_database).size();
 }
 
-void CompanyCompaction::restore() const
-{
-    if (m_backupMade)
-        copyFile(m_backup, m_database);
-}
-
 QString megabytesText(qint64 bytes)
 {
     constexpr qint64 kMegabyte = 1024 * 1024;

@@ -116,14 +116,9 @@ void FrmAmministra::cmdCompatta_Click()
         MsgBox(compactionReport(compaction.sizeBefore(), compaction.sizeAfter()), Button::Ok, Icon::Information,
                QStringLiteral("COMPATTAZIONE DATABASE"), {}, this);
     } catch (const platform::Error& e) {
+        // A failed VACUUM changed nothing: putting the copy back would only swap
+        // the file under the programs that hold it open.
         showCompactionError(e);
-        try {
-            compaction.restore();
-        } catch (const platform::Error& restoreError) {
-            MsgBox(QStringLiteral("Impossibile ripristinare il database dalla copia ") + backup + CR
-                       + restoreError.numberAndDescription(),
-                   Button::Ok, Icon::Critical, kService, {}, this);
-        }
     }
     // ApriDitta reports a file that does not open again.
     if (!m_state.ConnessioneDitta)
