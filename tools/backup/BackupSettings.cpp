@@ -1,5 +1,6 @@
 #include "tools/backup/BackupSettings.h"
 
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 
 #include <QDir>
@@ -148,7 +149,11 @@ bool ScriviIni(const QString& file, const BackupSettings& v)
                                QStringLiteral("pathSQL=") + v.pathSQL};
     const QByteArray text = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return false;
+    // It names where the hall's backups lie: the installation's rule, like its other settings.
+    platform::paths::protectData(file, platform::paths::dataAccessOf(platform::paths::toNative(v.pathKestra)));
+    return true;
 }
 
 ReadResult LeggiIni(const QString& programFolder)
