@@ -41,8 +41,9 @@ TEST_P(DataAccessTest, FilesAndFoldersGetTheSettingsFilesReaders)
 
     const DataAccess access = dataAccessOf(path(QStringLiteral("sala")) + u'/');
     EXPECT_EQ(access.group.has_value(), GetParam().file == 0640);
-    if (access.group)
+    if (access.group) {
         EXPECT_EQ(*access.group, ::getegid());
+    }
     EXPECT_TRUE(protectData(file, access));
     EXPECT_TRUE(protectData(folder, access));
     EXPECT_EQ(modeOf(file), GetParam().file);

@@ -155,19 +155,19 @@ TEST_F(Decompress, AnEmptyArchiveIsAWarning)
 
 // ---- Test: every entry read back, as "unzip -t" --------------------------------
 
-struct TestCase {
+struct ArchiveTestCase {
     const char* name;
     int cut;    // bytes cut off the end of the sound archive; -1 writes no file
     int damage; // offset of a byte flipped, or -1
     int result;
 };
 
-void PrintTo(const TestCase& c, std::ostream* os)
+void PrintTo(const ArchiveTestCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class TestOfArchive : public ZipTest, public ::testing::WithParamInterface<TestCase> {};
+class TestOfArchive : public ZipTest, public ::testing::WithParamInterface<ArchiveTestCase> {};
 
 TEST_P(TestOfArchive, AgreesWithUnzip)
 {
@@ -175,7 +175,7 @@ TEST_P(TestOfArchive, AgreesWithUnzip)
     writeFile(QStringLiteral("big/altro.txt"), "altro");
     const QString sound = path(QStringLiteral("sound.zip"));
     zipIn(path(QStringLiteral("big")), sound, {QStringLiteral("-0"), QStringLiteral("data.txt"), QStringLiteral("altro.txt")});
-    const TestCase& c = GetParam();
+    const ArchiveTestCase& c = GetParam();
     const QString archive = path(QStringLiteral("tested.zip"));
     if (c.cut >= 0) {
         QByteArray bytes = readFile(sound);
@@ -197,9 +197,9 @@ TEST_P(TestOfArchive, AgreesWithUnzip)
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, TestOfArchive,
-    ::testing::Values(TestCase{"Sound", 0, -1, ZipDll::PK_OK}, TestCase{"Missing", -1, -1, ZipDll::PK_NOZIP},
-                      TestCase{"Truncated", 30, -1, ZipDll::PK_NOZIP}, TestCase{"CutInTheData", 4000, -1, ZipDll::PK_NOZIP},
-                      TestCase{"DamagedData", 0, 200, ZipDll::PK_ERR}),
-    [](const ::testing::TestParamInfo<TestCase>& param) { return std::string(param.param.name); });
+    ::testing::Values(ArchiveTestCase{"Sound", 0, -1, ZipDll::PK_OK}, ArchiveTestCase{"Missing", -1, -1, ZipDll::PK_NOZIP},
+                      ArchiveTestCase{"Truncated", 30, -1, ZipDll::PK_NOZIP}, ArchiveTestCase{"CutInTheData", 4000, -1, ZipDll::PK_NOZIP},
+                      ArchiveTestCase{"DamagedData", 0, 200, ZipDll::PK_ERR}),
+    [](const ::testing::TestParamInfo<ArchiveTestCase>& param) { return std::string(param.param.name); });
 
 } // namespace
