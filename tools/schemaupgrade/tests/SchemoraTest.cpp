@@ -295,7 +295,6 @@ TEST_P(SchemoraTest, ScratchTablesHoldBothCataloguesAfterTheRunInADatabaseOfThei
     const QByteArray shipped = bytes(referenceFile);
     ASSERT_FALSE(shipped.isEmpty());
     installation->run("SALA");
-    installation->run("SALA");
     // The updater compares the reference with the release by size: it never changes.
     EXPECT_EQ(bytes(referenceFile), shipped);
     EXPECT_EQ(count(*reference(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ExtractCatalog%'")), 0);
@@ -306,6 +305,9 @@ TEST_P(SchemoraTest, ScratchTablesHoldBothCataloguesAfterTheRunInADatabaseOfThei
     EXPECT_EQ(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogBaseIndici WHERE nomeindice = 'NomeCognome'")), 2);
     EXPECT_EQ(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogBase WHERE nometabella LIKE 'ExtractCatalog%'")), 0);
     EXPECT_EQ(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogBase WHERE contatore = 1")), 6);
+    r.reset();
+    installation->run("SALA");
+    EXPECT_EQ(bytes(referenceFile), shipped) << "nor at a later run";
 }
 
 TEST_P(SchemoraTest, BadCommandLinesAndUnknownCompaniesEndSilently)
