@@ -1,6 +1,7 @@
 #include "frame/CopiaDocumento.h"
 
 #include "platform/errors/Error.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 
 #include <QDir>
@@ -50,23 +51,28 @@ QString CopiaDocumento(const QString& percorso, const QString& codCliente, const
     if (!QFileInfo(source).isFile())
         throw platform::Error(platform::Error::FileNotFound, QStringLiteral("File inesistente: %1").arg(sorgente));
 
+    // Scanned identity documents: the owner and the hall's group alone read them.
+    const platform::paths::DataAccess access = platform::paths::dataAccessOf(percorso);
     const QString documenti = platform::paths::ensureFolder(percorso, kDocumenti);
     if (documenti.isEmpty())
         throw accessError(QStringLiteral("Impossibile creare la cartella %1.")
                               .arg(platform::paths::join(percorso, kDocumenti)));
+    platform::paths::protectData(documenti, access);
     const QString folderName = documentFolderName(codCliente);
     QString folder = documenti;
     if (!folderName.isEmpty()) {
         folder = platform::paths::resolve(documenti, folderName);
         if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
             throw accessError(QStringLiteral("Impossibile creare la cartella %1.").arg(folder));
+        platform::paths::protectData(folder, access);
     }
 
     const QDir target(folder);
     while (existsIgnoringCase(target, name))
         name.prepend(QLatin1Char('A'));
     const QString copy = target.filePath(name);
-    if (!QFile::copy(source, copy)) {
+    // QFile::copy gives the copy the source's permissions, often readable by all.
+    if (!QFile::copy(source, copy) || !platform::paths::protectData(copy, access)) {
         QFile::remove(copy);
         throw accessError(QStringLiteral("Impossibile copiare %1 in %2.").arg(sorgente, copy));
     }

@@ -491,6 +491,7 @@ void RecordForm::writeRecord(bool& written)
                                                                            : QVariant(platform::clock::now()));
     if (rs.hasField(QStringLiteral("idoperatore")))
         rs.setValue(QStringLiteral("idoperatore"), h.user());
+    prepareUpdate(rs, added);
     rs.update();
     written = true;
     completeSave(rs, added);

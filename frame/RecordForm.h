@@ -154,6 +154,8 @@ protected:
     virtual void prepareModify() {}    // Modifica: after the edit flag is set
     virtual void toolbarSave() { Salva(); } // the toolbar's "Salva" (F12 always calls Salva)
     virtual bool checkBeforeSave() { return true; } // Salva: before the mandatory check
+    // Salva: the row's values set, before its Update, in the same transaction.
+    virtual void prepareUpdate(platform::db::Recordset& /*row*/, bool /*added*/) {}
     // Salva: after the row's Update, in the same transaction (a throw undoes both);
     // added: the row is a new one.
     virtual void completeSave(platform::db::Recordset& /*row*/, bool /*added*/) {}

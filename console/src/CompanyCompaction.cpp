@@ -37,6 +37,8 @@ void copyFile(const QString& from, const QString& to)
     if (!target.commit())
         throw platform::Error(kFileAccessError,
                               QStringLiteral("Impossibile scrivere il file %1: %2").arg(to, target.errorString()));
+    // The copy holds the same data: no one reads it who cannot read the original.
+    QFile::setPermissions(to, QFile::permissions(from));
 }
 
 } // namespace
@@ -59,12 +61,6 @@ void CompanyCompaction::run()
     connection->executeNative(QStringLiteral("VACUUM"));
     connection->close();
     m_sizeAfter = QFileInfo(m_database).size();
-}
-
-void CompanyCompaction::restore() const
-{
-    if (m_backupMade)
-        copyFile(m_backup, m_database);
 }
 
 QString megabytesText(qint64 bytes)

@@ -1,7 +1,8 @@
 #pragma once
 // Compaction of a company kept in a database file: a consistent copy of the file
 // is kept as its backup, then the file is compacted in place on a connection of
-// its own. A run that fails after its copy was made can put that copy back.
+// its own. A compaction that fails leaves the file as it is: SQLite's VACUUM
+// either completes or changes nothing.
 #include <QString>
 #include <QtGlobal>
 
@@ -15,10 +16,8 @@ public:
     // and compacts it. Throws platform::Error; the file is as it was unless the
     // compaction itself completed.
     void run();
-    // True once this run's copy is complete: only that copy is ever put back.
+    // True once this run's copy is complete.
     bool backupMade() const { return m_backupMade; }
-    // Puts this run's copy back in the file's place. Throws platform::Error.
-    void restore() const;
 
     // The file's size before and after, in bytes.
     qint64 sizeBefore() const { return m_sizeBefore; }

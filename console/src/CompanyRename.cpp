@@ -12,6 +12,7 @@
 #include "platform/text/DbValues.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace amministrazione {
@@ -62,6 +63,12 @@ std::optional<CompanyRename> planCompanyRename(ProgramState& state, const QStrin
     rename.newDatabase = platform::text::readYesNo(rows->value(QStringLiteral("AddPath"))) ? name + QStringLiteral(".mdb")
                                                                                            : rename.newPath;
     return rename;
+}
+
+bool renameTargetExists(const CompanyRename& rename)
+{
+    const QFileInfo target(platform::paths::toNative(rename.newPath));
+    return QFileInfo::exists(platform::paths::resolve(target.path(), target.fileName()));
 }
 
 bool isFileCompany(ProgramState& state, const QString& code)

@@ -24,6 +24,10 @@ struct CompanyRename {
 // exactly one row in the suite database. Throws platform::Error.
 std::optional<CompanyRename> planCompanyRename(ProgramState& state, const QString& code, const QString& name);
 
+// True when a file of the new name is there in any letter case: the suite finds
+// its files without regard to case, so it would open that file as this company.
+bool renameTargetExists(const CompanyRename& rename);
+
 // True when the company is kept in a database file (not on a server). Throws
 // platform::Error.
 bool isFileCompany(ProgramState& state, const QString& code);

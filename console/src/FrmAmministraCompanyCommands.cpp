@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RequireOpen.h"
 #include "platform/errors/Error.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
 #include "platform/settings/Settings.h"
@@ -100,7 +101,8 @@ void FrmAmministra::cmdCompatta_Click()
         showCompactionError(e);
         return;
     }
-    platform::paths::ensureFolder(m_state.PercorsoProgramma, QStringLiteral("Backup"));
+    platform::paths::protectData(platform::paths::ensureFolder(m_state.PercorsoProgramma, QStringLiteral("Backup")),
+                                 platform::paths::dataAccessOf(m_state.PercorsoProgramma));
     const QString backup = PercorsoDatabaseDitta(m_state, code, QStringLiteral("Backup"));
     const QString database = PercorsoDatabaseDitta(m_state, code, QStringLiteral("Originale"));
     if (backup.isEmpty() || database.isEmpty())
@@ -116,14 +118,9 @@ void FrmAmministra::cmdCompatta_Click()
         MsgBox(compactionReport(compaction.sizeBefore(), compaction.sizeAfter()), Button::Ok, Icon::Information,
                QStringLiteral("COMPATTAZIONE DATABASE"), {}, this);
     } catch (const platform::Error& e) {
+        // A failed VACUUM changed nothing: putting the copy back would only swap
+        // the file under the programs that hold it open.
         showCompactionError(e);
-        try {
-            compaction.restore();
-        } catch (const platform::Error& restoreError) {
-            MsgBox(QStringLiteral("Impossibile ripristinare il database dalla copia ") + backup + CR
-                       + restoreError.numberAndDescription(),
-                   Button::Ok, Icon::Critical, kService, {}, this);
-        }
     }
     // ApriDitta reports a file that does not open again.
     if (!m_state.ConnessioneDitta)

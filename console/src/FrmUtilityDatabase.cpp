@@ -329,7 +329,7 @@ void FrmUtilityDatabase::renameCompanyDatabase(const QString& name)
         return;
     }
     if (companyCodeTaken(m_state, name) || rename->oldPath.toLower() == rename->newPath.toLower()
-        || QFile::exists(platform::paths::toNative(rename->newPath))) {
+        || renameTargetExists(*rename)) {
         MsgBox(QStringLiteral("Il nome del database è identico oppure esiste già una ditta con il nome specificato.")
                    + CRLF + QStringLiteral("Operazione annullata"),
                Button::Ok, Icon::Exclamation, kInformationTitle, {}, this);

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 namespace {
 
 using amministrazione::compactionReport;
@@ -190,17 +192,24 @@ TEST_F(CompactionTest, AMissingFileGivesTheBoxAndTheFailedReopenIsReported)
     EXPECT_TRUE(endedWith.isEmpty());
 }
 
-TEST_F(CompactionTest, AFileLockedAfterTheCopyIsPutBackFromThisRunsCopy)
+TEST_F(CompactionTest, AFileLockedAfterTheCopyIsLeftAsItIsUnderThePrograms)
 {
     addBloatedCompany(true);
     ASSERT_NO_FATAL_FAILURE(chooseCompany());
     const QByteArray before = checksum(file);
+    const auto inode = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return st.st_ino;
+    };
+    const ino_t inodeBefore = inode();
     // Another workstation reading: the copy can be made, the compaction cannot.
     auto reader = hosttest::openAccess(file);
     reader->beginTransaction();
     reader->scalar(QStringLiteral("select count(*) from operatori"));
 
     window->cmdCompatta_Click();
+
 
     ASSERT_EQ(boxLines().size(), 1) << boxText().toStdString();
     EXPECT_TRUE(boxLines().first().startsWith(QStringLiteral("Service|"))) << boxText().toStdString();
@@ -210,7 +219,11 @@ TEST_F(CompactionTest, AFileLockedAfterTheCopyIsPutBackFromThisRunsCopy)
     EXPECT_FALSE(QFileInfo::exists(temp));
     ASSERT_TRUE(state.ConnessioneDitta);
     EXPECT_EQ(state.ConnessioneDitta->scalar(QStringLiteral("select count(*) from operatori")).toInt(), operators);
+
+    // The same file, so the workstation holding it open goes on writing it.
+    EXPECT_EQ(inode(), inodeBefore);
     reader->rollback();
+    EXPECT_NO_THROW(reader->execute(QStringLiteral("create table DopoCompattazione (n integer)")));
 }
 
 TEST_F(CompactionTest, AnOldBackupIsNeverCopiedBackWhenThisRunMadeNone)

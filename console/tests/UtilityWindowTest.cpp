@@ -222,8 +222,9 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
                                            RefusedName{"DEMO", kSameOrTaken}, RefusedName{"demo", kSameOrTaken},
                                            // the same file in another letter case
                                            RefusedName{"sala", kSameOrTaken},
-                                           // a file that is already there
-                                           RefusedName{"Altro", kSameOrTaken}),
+                                           // a file that is already there, in any letter case
+                                           RefusedName{"Altro", kSameOrTaken}, RefusedName{"altro", kSameOrTaken},
+                                           RefusedName{"ALTRO", kSameOrTaken}),
                          [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 TEST_F(UtilityWindowTest, Utility4RefusesACompanyInAnActiveSession)

@@ -1,13 +1,23 @@
 // The document folder's copy rule and the stored paths it opens.
 #include "frame/CopiaDocumento.h"
 #include "platform/errors/Error.h"
+#include "platform/paths/DataAccess.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
+
+mode_t modeOf(const QString& file)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+    return st.st_mode & 07777;
+}
 
 class CopiaDocumentoTest : public TempDirTest {
 protected:
@@ -35,6 +45,26 @@ TEST_F(CopiaDocumentoTest, ANameTakenPutsAnAInFrontIgnoringCase)
     EXPECT_EQ(filesIn(QStringLiteral("Documenti/1-12")),
               (QStringList{"AApatente.PDF", "APatente.pdf", "Patente.pdf"}));
     EXPECT_TRUE(QFileInfo::exists(source)); // the source stays where it is
+}
+
+// A scanned identity document readable by all where it came from is not so once
+// it lies in the installation.
+TEST_F(CopiaDocumentoTest, TheCopyAndItsFoldersAreClosedToOthers)
+{
+    QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::ReadOther);
+    for (const bool group : {false, true}) {
+        const QString settings = writeFile(QStringLiteral("inst/Parametri/Installazione.ini"), "[Varello]\n");
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QFile::setPermissions(settings, group ? owner | QFileDevice::ReadGroup : owner);
+        const platform::paths::DataAccess access = platform::paths::dataAccessOf(percorso);
+        ASSERT_EQ(access.group.has_value(), group);
+        const QString stored = frame::CopiaDocumento(percorso, QStringLiteral("1-12"), source);
+        const QString copy = frame::documentFile(percorso, stored);
+        EXPECT_EQ(modeOf(copy), access.fileMode()) << stored.toStdString();
+        EXPECT_EQ(modeOf(percorso + QStringLiteral("Documenti/1-12")), access.folderMode());
+        EXPECT_EQ(modeOf(percorso + QStringLiteral("Documenti")), access.folderMode());
+    }
 }
 
 TEST_F(CopiaDocumentoTest, AWindowsStyleSourceAndAnExistingFolderSpelling)

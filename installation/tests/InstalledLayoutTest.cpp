@@ -9,6 +9,7 @@
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -286,7 +287,7 @@ TEST_P(Installation, DemoCompanyIsAtTheReferenceVersion)
     const QString newest = QStringLiteral("select Versione from versione order by id desc");
     const QVariant reference = open(QStringLiteral("Parametri/StrutturaBase.mdb"))->scalar(newest);
     EXPECT_EQ(open(QStringLiteral("database/Demo.mdb"))->scalar(newest), reference);
-    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.5"));
+    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.6"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, Installation, ::testing::Values(Folder::Built, Folder::Fresh),
@@ -337,6 +338,33 @@ TEST(InstalledLayout, SettingsFileIsNotReadableByOthers)
         EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
         EXPECT_FALSE(permissions & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
         EXPECT_FALSE(permissions & (QFileDevice::WriteGroup | QFileDevice::ExeGroup));
+    }
+}
+
+// What `find -perm -o=r` would list: no database, document, settings or key file
+// of the demo or of the pristine copy, and no data folder open to others.
+TEST(InstalledLayout, NoPersonalDataIsReadableByOthers)
+{
+    const QDir demo(QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/installation"));
+    for (const QDir& root : {QDir(testInstallationDir()), demo}) {
+        for (const char* folder : {"database", "Documenti", "temp", "export"}) {
+            const QString path = root.filePath(QLatin1String(folder));
+            EXPECT_FALSE(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther))
+                << path.toStdString();
+        }
+        QDirIterator files(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        int checked = 0;
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString suffix = QFileInfo(path).suffix().toLower();
+            const bool data = suffix == u"mdb" || suffix == u"ini" || suffix == u"key" || suffix == u"zip"
+                || path.contains(QStringLiteral("/Documenti/")) || path.contains(QStringLiteral("/Backup/"));
+            if (!data)
+                continue;
+            ++checked;
+            EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::ReadOther) << path.toStdString();
+        }
+        EXPECT_GE(checked, int(std::size(Databases))) << root.path().toStdString();
     }
 }
 

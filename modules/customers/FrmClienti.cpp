@@ -36,6 +36,7 @@ using platform::ui::named;
 using platform::ui::twips;
 
 constexpr int kListedDocuments = 200; // the list stops once it holds more than this
+constexpr int kCodeAttempts = 100;    // codes refused to a save before its failure is shown
 
 FrmClienti::DocumentFormRunner& documentFormRunner()
 {
@@ -257,28 +258,55 @@ void FrmClienti::toolbarSave()
     Salva();
 }
 
-// The proposal taken when the entry began may be used meanwhile (another
-// workstation, or the documents and winnings of a deleted customer): the new
-// customer then gets the next free number and this entry's documents follow it.
+// A new customer's code is taken inside the save's transaction, where the
+// unique index on CodCliente decides between workstations: the row is added
+// without a code, then given the proposal or, when that is used meanwhile
+// (another workstation, or the documents and winnings of a deleted customer),
+// the next free number. A code another save holds, committed or not, refuses
+// this one's, which then tries the next; this entry's documents follow it.
+void FrmClienti::prepareUpdate(platform::db::Recordset& row, bool added)
+{
+    m_proposedCode.clear();
+    if (!added)
+        return;
+    m_proposedCode = row.text(QStringLiteral("CodCliente"));
+    row.setValue(QStringLiteral("CodCliente"), QVariant());
+}
+
 void FrmClienti::completeSave(platform::db::Recordset& row, bool added)
 {
     const platform::db::ConnectionPtr company = frame::host().companyConnection();
     if (!company)
         throw platform::objectNotSet();
     const QVariant id = row.value(QStringLiteral("id"));
-    const QString code = row.text(QStringLiteral("CodCliente"));
-    if (added && !code.isEmpty() && codeInUse(*company, code, id, m_entryDocuments)) {
-        const QString free = nextFreeCode(*company, id, code);
-        row.setValue(QStringLiteral("CodCliente"), free);
-        row.update();
-        moveDocuments(*company, m_entryDocuments, free);
+    if (added) {
+        const QString proposed = m_proposedCode;
+        QString code = proposed.isEmpty() ? (m_prefisso + QLatin1Char('-') + id.toString()).left(20) : proposed;
+        for (int refused = 0;; ++refused) {
+            if (!codeInUse(*company, code, id, m_entryDocuments)) {
+                row.setValue(QStringLiteral("CodCliente"), code);
+                try {
+                    row.update();
+                    break;
+                } catch (const platform::Error&) {
+                    // Another save took it after the check; a refusal that is
+                    // not about the code comes back at every number.
+                    row.cancelUpdate();
+                    if (refused >= kCodeAttempts)
+                        throw;
+                }
+            }
+            code = nextFreeCode(*company, id, code);
+        }
+        if (code != proposed)
+            moveDocuments(*company, m_entryDocuments, code);
+        m_entryDocuments.clear();
+        return;
     }
     if (frame::isNull(row.value(QStringLiteral("CodCliente")))) {
         row.setValue(QStringLiteral("CodCliente"), (m_prefisso + QLatin1Char('-') + id.toString()).left(20));
         row.update();
     }
-    if (added)
-        m_entryDocuments.clear();
 }
 
 QString FrmClienti::nextFreeCode(platform::db::Connection& company, const QVariant& id, const QString& proposed) const

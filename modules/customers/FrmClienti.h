@@ -45,6 +45,7 @@ protected:
     void prepareNew() override;
     void prepareModify() override;
     void toolbarSave() override;
+    void prepareUpdate(platform::db::Recordset& row, bool added) override;
     void completeSave(platform::db::Recordset& row, bool added) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,6 +56,7 @@ private:
 
     QString m_prefisso;                 // the customer-code prefix
     QList<qlonglong> m_entryDocuments;  // documents attached while a new customer is entered
+    QString m_proposedCode;             // a new customer's proposal, while its save runs
     QLineEdit* m_codCliente = nullptr;
     QLineEdit* m_codFiscale = nullptr;
     QList<QLineEdit*> m_dateFields;

@@ -6,6 +6,7 @@
 #include "platform/db/Statement.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/MessageService.h"
 
@@ -129,6 +130,8 @@ void copiaIntera(const QString& origine, const QString& copia)
     }
     if (!out.commit())
         copiaNonRiuscita(origine, copia, out.errorString());
+    // It will hold customers' data: its user's alone, like the folder it lies in.
+    platform::paths::protectData(copia, platform::paths::DataAccess{});
 }
 
 // The copy runs the window messages after each row: nothing may start another

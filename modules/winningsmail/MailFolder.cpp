@@ -4,6 +4,7 @@
 #include "modules/winningsmail/MailQueries.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 
 #include <QDir>
@@ -41,7 +42,8 @@ bool copyDocument(const QString& programFolder, const QString& storedPath, const
     if (!QFileInfo(source).isFile())
         return false;
     QFile::remove(target);
-    return QFile::copy(source, target);
+    // The copy takes the document's permissions; in the mail folder it is its user's alone.
+    return QFile::copy(source, target) && platform::paths::protectData(target, platform::paths::DataAccess{});
 }
 
 } // namespace

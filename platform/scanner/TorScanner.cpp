@@ -1,5 +1,6 @@
 #include "platform/scanner/TorScanner.h"
 
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/ProcessRun.h"
 #include "platform/settings/Settings.h"
@@ -134,6 +135,8 @@ void TorScanner::finish(const platform::process::RunOutcome& outcome)
     }
     const QString file = target();
     QFile::remove(file);
+    // An identity document: its user's alone until the registry files it.
+    platform::paths::protectData(part, platform::paths::DataAccess{});
     if (!QFile::rename(part, file)) {
         QFile::remove(part);
         fail(QStringLiteral("Impossibile scrivere il documento acquisito in %1.").arg(file));

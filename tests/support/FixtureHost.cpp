@@ -98,6 +98,12 @@ QString FixtureHost::companyConnectionString() const
     return m_companyConnectionString;
 }
 
+void FixtureHost::useCompany(const QString& connectionString)
+{
+    m_connections[0] = platform::db::Connection::open(connectionString);
+    m_companyConnectionString = connectionString;
+}
+
 void FixtureHost::layOutCompany(const QString& descriptions, const QString& only) const
 {
     layOut(Db::Ditta, descriptions, only);

@@ -48,6 +48,9 @@ public:
     void exec(Db which, const QString& statement, const QVariantList& values = {}) const;
     // The company database's connection string (its password included: tests only).
     QString companyConnectionString() const;
+    // The company becomes the one of this connection string, which another host
+    // made (a second workstation, in a process of its own, on the same company).
+    void useCompany(const QString& connectionString);
     // Lays out a description of the installation's format on the company database
     // with the builder (brx_mkinstall <descriptions> --connection ... --only <only>),
     // e.g. the installation's own "company" schema, before the tables are read.

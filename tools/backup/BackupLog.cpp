@@ -29,7 +29,14 @@ void BackupLog::ScriviLog(const QString& text) const
     QFile file(fileName());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    file.write((m_clock().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + text + QStringLiteral("\r\n")).toUtf8());
+    // A value from a company row or an error text is one line: its own line
+    // breaks would forge further lines of the log.
+    QString line = text;
+    for (QChar& c : line) {
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    file.write((m_clock().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + line + QStringLiteral("\r\n")).toUtf8());
 }
 
 void BackupLog::error(const QString& description) const { ScriviLog(u' ' + description); }

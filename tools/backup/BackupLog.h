@@ -1,7 +1,8 @@
 #pragma once
 // The daily log, pathKestra/Backup/log/backup_<yyyymmdd>.log: one line per
 // message, the date and time ("dd/MM/yyyy HH:mm:ss") followed directly by the
-// text (which begins with a blank). A line that cannot be written is lost.
+// text (which begins with a blank); line breaks in the text become blanks. A
+// line that cannot be written is lost.
 #include "tools/backup/BackupSettings.h"
 
 #include <QDateTime>

@@ -9,7 +9,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
+#include "updater/zip/ZipDll.h"
+#include "updater/zip/ccZip.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,11 +20,31 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace torbackup {
 
 namespace {
 
 QString dateName(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The 22 bytes of a zip archive without entries.
+const QByteArray kEmptyArchive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+
+// Makes a file's (or a folder's) content last through a power cut.
+bool syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 
 } // namespace
 
@@ -82,16 +105,15 @@ void BackupRun::EseguiBackup(const QDate& date)
         m_log.ScriviLog(QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP"));
         return;
     }
+    const platform::paths::DataAccess access = platform::paths::dataAccessOf(platform::paths::toNative(m_settings.pathKestra));
+    platform::paths::protectData(folder, access);
+    removeUnfinishedArchives();
 
-    // The placeholder keeps later starts of the day from running meanwhile.
-    const QString archive = archiveOf(date);
-    if (!QFileInfo::exists(archive)) {
-        QFile placeholder(archive);
-        if (!placeholder.open(QIODevice::WriteOnly))
-            m_log.error(QStringLiteral("Impossibile creare il file \"%1\": %2").arg(archive, placeholder.errorString()));
-    }
-    // Named after the day the program runs, also for yesterday's backup.
+    // Named after the day the program runs, also for yesterday's backup. What a
+    // stopped run left there is not part of this one.
     const QString workingFolder = platform::paths::join(folder, dateName(m_clock().date()));
+    if (EsisteCartella(workingFolder))
+        removeWorkingFolder(workingFolder);
     if (!EsisteCartella(workingFolder) && !QDir().mkdir(workingFolder))
         m_log.error(QStringLiteral("Impossibile creare la cartella \"%1\"").arg(workingFolder));
 
@@ -105,12 +127,12 @@ void BackupRun::EseguiBackup(const QDate& date)
     } catch (const platform::Error& e) {
         // Nothing was backed up: a later start tries again.
         m_log.error(e.description());
-        QFile::remove(archive);
         removeWorkingFolder(workingFolder);
         return;
     }
     if (companies->isEmpty()) {
-        // The empty placeholder stays: nothing else to back up today.
+        // An archive without entries: nothing else to back up today.
+        writeArchive(workingFolder, archiveOf(date), access);
         removeWorkingFolder(workingFolder);
         return;
     }
@@ -130,18 +152,84 @@ void BackupRun::EseguiBackup(const QDate& date)
     }
     companies.reset();
 
-    QFile::remove(archive);
-    QString report;
-    const int result = ComprimiFile(workingFolder, archive, &report);
-    if (result != 0)
-        m_log.error(QStringLiteral("Creazione dell'archivio \"%1\" non riuscita (codice %2): %3")
-                        .arg(archive)
-                        .arg(result)
-                        .arg(report));
+    writeArchive(workingFolder, archiveOf(date), access);
     removeWorkingFolder(workingFolder);
 
     for (const QString& name : applyRetention(folder, m_settings.numBackup))
         m_log.error(QStringLiteral("Impossibile eliminare il backup \"%1\"").arg(name));
+}
+
+QString BackupRun::partialOf(const QString& archive) { return archive + QStringLiteral(".part"); }
+
+void BackupRun::removeUnfinishedArchives() const
+{
+    static const QRegularExpression partial(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\.zip\\.part$"));
+    const QDir folder(backupFolder());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!partial.match(name).hasMatch())
+            continue;
+        if (QFile::remove(folder.filePath(name)))
+            m_log.error(QStringLiteral("Eliminato l'archivio incompleto \"%1\" di un backup interrotto: il backup "
+                                       "di quel giorno viene rifatto")
+                            .arg(name));
+        else
+            m_log.error(QStringLiteral("Impossibile eliminare l'archivio incompleto \"%1\"").arg(name));
+    }
+}
+
+bool BackupRun::writeArchive(const QString& workingFolder, const QString& archive,
+                             const platform::paths::DataAccess& access) const
+{
+    // Written under a temporary name and given the day's name only once it is
+    // whole and holds every entry of the working folder: an archive named for a
+    // day is always a complete backup, and a stopped run leaves none.
+    const QString partial = partialOf(archive);
+    QFile::remove(partial);
+    QStringList expected = QDir(workingFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QString report;
+    int result = 0;
+    if (expected.isEmpty()) {
+        QFile empty(partial);
+        if (!empty.open(QIODevice::WriteOnly) || empty.write(kEmptyArchive) != kEmptyArchive.size()) {
+            result = updater::ZipDll::ZE_WRITE;
+            report = empty.errorString();
+        }
+    } else {
+        result = ComprimiFile(workingFolder, partial, &report);
+    }
+    if (result == 0) {
+        updater::ccZip zip;
+        zip.Init(partial);
+        result = zip.Test();
+        report = zip.GetZipInfo();
+        QStringList entries = zip.Col();
+        entries.sort();
+        expected.sort();
+        if (result == 0 && entries != expected) {
+            result = updater::ZipDll::PK_ERR;
+            report = QStringLiteral("le voci sono %1 invece di %2")
+                         .arg(entries.join(QStringLiteral(", ")), expected.join(QStringLiteral(", ")));
+        }
+    }
+    if (result == 0) {
+        platform::paths::protectData(partial, access);
+        if (!syncFile(partial)
+            || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(archive).constData()) != 0) {
+            report = QString::fromLocal8Bit(::strerror(errno));
+            result = updater::ZipDll::ZE_WRITE;
+        } else {
+            syncFile(backupFolder());
+        }
+    }
+    if (result != 0) {
+        QFile::remove(partial);
+        m_log.error(QStringLiteral("Creazione dell'archivio \"%1\" non riuscita (codice %2): %3")
+                        .arg(archive)
+                        .arg(result)
+                        .arg(report));
+        return false;
+    }
+    return true;
 }
 
 void BackupRun::removeWorkingFolder(const QString& workingFolder) const

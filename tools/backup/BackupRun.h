@@ -9,6 +9,10 @@
 #include <QDate>
 #include <optional>
 
+namespace platform::paths {
+struct DataAccess;
+}
+
 namespace torbackup {
 
 class BackupRun {
@@ -25,8 +29,17 @@ public:
 
     QString archiveOf(const QDate& date) const;
 
+    // The temporary name an archive is written under.
+    static QString partialOf(const QString& archive);
+
 private:
     QString backupFolder() const;
+    // Archives a stopped run left half written; each is logged.
+    void removeUnfinishedArchives() const;
+    // The working folder into the archive, through its temporary name; false
+    // (logged) when no whole archive could be made.
+    bool writeArchive(const QString& workingFolder, const QString& archive,
+                      const platform::paths::DataAccess& access) const;
     void backUpCompanies(const QString& workingFolder);
     void removeWorkingFolder(const QString& workingFolder) const;
 

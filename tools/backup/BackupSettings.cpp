@@ -1,5 +1,6 @@
 #include "tools/backup/BackupSettings.h"
 
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 
 #include <QDir>
@@ -109,18 +110,28 @@ bool EsisteCartella(const QString& path)
     return !path.isEmpty() && QFileInfo(platform::paths::toNative(path)).isDir();
 }
 
-bool isNumeric(const QString& text)
+std::optional<double> numberOf(const QString& text)
 {
+    // The hall's files are written on Italian workstations: "20,5" is twenty and a half.
+    QString number = text.trimmed();
+    if (number.contains(u',') && number.contains(u'.'))
+        return std::nullopt;
+    number.replace(u',', u'.');
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok && std::isfinite(value);
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
+
+bool isNumeric(const QString& text) { return numberOf(text).has_value(); }
 
 long long wholeNumber(const QString& text)
 {
-    if (!isNumeric(text))
+    const std::optional<double> number = numberOf(text);
+    if (!number)
         return 0;
-    const double value = QLocale::c().toDouble(text.trimmed());
+    const double value = *number;
     if (std::fabs(value) > 1e15)
         return value < 0 ? -1000000000000000LL : 1000000000000000LL;
     return static_cast<long long>(std::nearbyint(value)); // the default rounding: halves to even
@@ -138,7 +149,11 @@ bool ScriviIni(const QString& file, const BackupSettings& v)
                                QStringLiteral("pathSQL=") + v.pathSQL};
     const QByteArray text = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return false;
+    // It names where the hall's backups lie: the installation's rule, like its other settings.
+    platform::paths::protectData(file, platform::paths::dataAccessOf(platform::paths::toNative(v.pathKestra)));
+    return true;
 }
 
 ReadResult LeggiIni(const QString& programFolder)

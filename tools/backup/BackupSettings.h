@@ -4,6 +4,8 @@
 // in any letter case) into seven settings, defaults for what is missing.
 #include <QString>
 
+#include <optional>
+
 namespace torbackup {
 
 struct BackupSettings {
@@ -25,7 +27,9 @@ QString installationFolder(const QString& programFolder);
 bool EsisteFile(const QString& path);
 bool EsisteCartella(const QString& path);
 
-// A whole text that reads as a number (blanks around it allowed).
+// A whole text that reads as a number (blanks around it allowed), with a decimal
+// comma as the Italian workstations write it, or a decimal point.
+std::optional<double> numberOf(const QString& text);
 bool isNumeric(const QString& text);
 // A numeric setting as a whole number, halves to even; 0 when not numeric.
 long long wholeNumber(const QString& text);

@@ -42,27 +42,37 @@ void CompanyBackup::backup(BackupEngine engine, const CompanyRow& company) const
 
 QString CompanyBackup::accessFile(const CompanyRow& company) const
 {
-    if (company.addPath)
-        return platform::paths::resolve(platform::paths::toNative(m_settings.pathKestra),
-                                        QStringLiteral("database/") + company.database);
-    return platform::paths::toNative(company.database);
+    const QString databaseFolder = platform::paths::resolve(platform::paths::toNative(m_settings.pathKestra),
+                                                            QStringLiteral("database"));
+    const QString folder = QFileInfo(databaseFolder).canonicalFilePath();
+    if (folder.isEmpty())
+        return {};
+    const QString named = company.addPath ? platform::paths::resolve(databaseFolder, company.database)
+                                          : platform::paths::toNative(company.database);
+    // Links and ".." resolved: only what really lies below the database folder.
+    const QString file = QFileInfo(named).canonicalFilePath();
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !file.startsWith(folder + u'/'))
+        return {};
+    return file;
 }
 
 void CompanyBackup::backupAccess(const CompanyRow& company) const
 {
+    // The entry keeps the plain name, also for a file in a subfolder.
+    const QString name = QFileInfo(platform::paths::toNative(company.database)).fileName();
     const QString file = accessFile(company);
-    const QString name = QFileInfo(file).fileName();
-    if ((company.addPath && !isPlainArgument(company.database)) || !isPlainArgument(name)) {
+    if (file.isEmpty() || !isPlainArgument(name)) {
         m_log.error(kRefusedName);
         return;
     }
 
     // A copy of one moment, made by SQLite itself while others may write, in a
-    // private folder outside the working folder, under the original's name.
-    QString source = file;
-    QString failure;
+    // private folder outside the working folder, under the original's name. Only
+    // a copy that was made and reads back whole is archived: never the original,
+    // which may be anything the row names.
     QTemporaryDir snapshotFolder(platform::paths::join(platform::paths::privateTempFolder(QStringLiteral("TorBackup")),
                                                        QStringLiteral("snapshot-XXXXXX")));
+    const QString snapshot = snapshotFolder.filePath(name);
     try {
         if (!snapshotFolder.isValid())
             throw platform::Error(platform::Error::PathNotFound,
@@ -70,23 +80,25 @@ void CompanyBackup::backupAccess(const CompanyRow& company) const
         platform::db::ConnectionInfo info;
         info.engine = platform::db::Engine::Access;
         info.file = file;
-        const QString snapshot = snapshotFolder.filePath(name);
         platform::db::Connection::open(info)->executeNative(QStringLiteral("VACUUM INTO ?"), {snapshot});
-        source = snapshot;
+        info.file = snapshot;
+        const QString check = platform::db::Connection::open(info)->scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (check != u"ok")
+            throw platform::Error(platform::Error::FileNotFound,
+                                  QStringLiteral("La copia del database \"%1\" non è integra: %2").arg(name, check));
     } catch (const platform::Error& e) {
-        failure = e.description();
+        m_log.error(e.description());
+        return;
     }
 
     QString report;
     const int result =
-        ComprimiFile(source, platform::paths::join(m_workingFolder, name + QStringLiteral(".zip")), &report);
-    if (failure.isEmpty() && result != 0)
-        failure = QStringLiteral("Compressione del file \"%1\" non riuscita (codice %2): %3")
-                      .arg(name)
-                      .arg(result)
-                      .arg(report);
-    if (!failure.isEmpty())
-        m_log.error(failure);
+        ComprimiFile(snapshot, platform::paths::join(m_workingFolder, name + QStringLiteral(".zip")), &report);
+    if (result != 0)
+        m_log.error(QStringLiteral("Compressione del file \"%1\" non riuscita (codice %2): %3")
+                        .arg(name)
+                        .arg(result)
+                        .arg(report));
 }
 
 bool CompanyBackup::optionsFileIsPrivate() const

@@ -20,7 +20,8 @@ public:
     void backup(BackupEngine engine, const CompanyRow& company) const;
 
     // The file of an Access company: under the installation's database folder
-    // when AddPath is set, else Database as stored.
+    // when AddPath is set (a subfolder too), else Database as stored. Empty
+    // unless it is a file that lies below that database folder, links resolved.
     QString accessFile(const CompanyRow& company) const;
     // mariadb-dump's arguments: the option file first, then the server, the
     // user, one consistent transaction and the result file "<db>.SQL".

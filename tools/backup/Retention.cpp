@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +32,7 @@ bool IsNomeBackup(const QString& path)
 QStringList applyRetention(const QString& folder, const QString& numBackup)
 {
     QStringList failed;
-    const double keep = isNumeric(numBackup) ? QLocale::c().toDouble(numBackup.trimmed()) : 0;
+    const double keep = numberOf(numBackup).value_or(0);
     if (keep <= 0)
         return failed;
     QStringList archives;

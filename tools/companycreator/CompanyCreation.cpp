@@ -4,6 +4,7 @@
 #include "tools/companycreator/Registration.h"
 
 #include "platform/errors/Error.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
 #include "platform/security/PasswordHash.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 
 namespace fondaria {
@@ -47,13 +47,10 @@ void CompanyCreation::copyReferenceStructure()
     // The file the existence check found, in whatever letter case it has.
     const QString target = m_connections.company.file;
 
-    // The upgrader keeps its scratch tables in the reference file: it is copied
-    // only between two runs.
-    QLockFile lock(platform::paths::resolve(m_target.folder, QStringLiteral("Parametri/Schemora.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.lock())
-        throw platform::Error(platform::Error::PathNotFound,
-                              QStringLiteral("Impossibile bloccare il database di riferimento."));
+    // The company's data is for the hall's users alone: its folder closed to
+    // others before the copy is written.
+    const platform::paths::DataAccess access = platform::paths::dataAccessOf(m_target.folder);
+    platform::paths::protectData(platform::paths::resolve(m_target.folder, QStringLiteral("database")), access);
 
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -73,7 +70,7 @@ void CompanyCreation::copyReferenceStructure()
         throw platform::Error(platform::Error::PathNotFound,
                               QStringLiteral("Copia del database di riferimento in \"%1\" non riuscita: %2")
                                   .arg(target, out.errorString()));
-    lock.unlock();
+    platform::paths::protectData(target, access);
 
     if (!QFileInfo(target).isFile())
         throw platform::Error(platform::Error::FileNotFound,

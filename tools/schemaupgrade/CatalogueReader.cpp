@@ -95,9 +95,10 @@ CatalogueTable SqliteCatalogueReader::read(const QString& table)
     for (const platform::db::IndexInfo& i : m_source.dialect().indexes(m_source, table)) {
         if (i.name.trimmed().isEmpty())
             continue;
+        // A unique index counts as a key, so the upgrader creates it unique.
         for (const QString& c : i.columns) {
             if (!c.isEmpty())
-                t.indexes.append({i.name, c, i.primaryKey});
+                t.indexes.append({i.name, c, i.primaryKey || i.unique});
         }
         if (i.primaryKey) {
             for (const QString& c : i.columns)

@@ -1,7 +1,8 @@
 #pragma once
-// The six catalogue scratch tables of the reference structure database: made
-// afresh at every run, filled with the reference's catalogue ("Base") and the
-// company's ("Dest"), read by the comparison, left until the next run.
+// The six catalogue scratch tables, in a scratch database of their own beside the
+// reference structure database: made afresh at every run, filled with the
+// reference's catalogue ("Base") and the company's ("Dest"), read by the
+// comparison, left until the next run.
 #include "platform/db/Connection.h"
 
 #include <QString>

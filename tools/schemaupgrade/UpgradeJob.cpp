@@ -14,6 +14,8 @@
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 namespace schemora {
@@ -52,6 +54,27 @@ platform::db::ConnectionPtr UpgradeJob::ApriStrutturaBase() const
     return platform::db::Connection::open(
         jetPrefix()
         + platform::paths::resolve(m_commandLine.programFolder, QStringLiteral("Parametri\\StrutturaBase.mdb")));
+}
+
+QString UpgradeJob::catalogueFile() const
+{
+    return platform::paths::resolve(m_commandLine.programFolder, QStringLiteral("Parametri\\StrutturaBase.cat.mdb"));
+}
+
+platform::db::ConnectionPtr UpgradeJob::ApriCatalogo() const
+{
+    // The scratch tables live in a database of their own: the reference file
+    // stays byte for byte as shipped, so the updater finds it unchanged and a
+    // company made from it gets no scratch tables. An empty file is an empty
+    // SQLite database.
+    const QString file = catalogueFile();
+    if (!QFileInfo::exists(file)) {
+        QFile empty(file);
+        if (!empty.open(QIODevice::WriteOnly))
+            throw platform::Error(platform::Error::PathNotFound,
+                                  QStringLiteral("Impossibile creare il file %1: %2").arg(file, empty.errorString()));
+    }
+    return platform::db::Connection::open(jetPrefix() + file);
 }
 
 void UpgradeJob::run()
@@ -128,8 +151,9 @@ bool UpgradeJob::AllineaStrutturaDb()
 
     m_progress.yieldToRepaint();
     auto reference = ApriStrutturaBase();
-    CatalogueTables::CreaTabelleCatalogo(*reference);
-    CatalogueTables::EstraiCatalogo(*reference, *reference, QStringLiteral("Base"), EngineAccess);
+    auto catalogue = ApriCatalogo();
+    CatalogueTables::CreaTabelleCatalogo(*catalogue);
+    CatalogueTables::EstraiCatalogo(*catalogue, *reference, QStringLiteral("Base"), EngineAccess);
     m_progress.moveTo(10);
 
     // From here on every failure is passed over.
@@ -137,7 +161,7 @@ bool UpgradeJob::AllineaStrutturaDb()
     if (!company)
         return false;
     passOver(*company, QStringLiteral("The company's catalogue"), [&] {
-        CatalogueTables::EstraiCatalogo(*reference, *company, QStringLiteral("Dest"), connection->engine);
+        CatalogueTables::EstraiCatalogo(*catalogue, *company, QStringLiteral("Dest"), connection->engine);
     });
     m_progress.moveTo(15);
 
@@ -160,7 +184,7 @@ bool UpgradeJob::AllineaStrutturaDb()
                 text = std::make_unique<SqlServerDdl>();
             steps = std::make_unique<TextDdlSteps>(*text, execute);
         }
-        StructureComparison(*reference, *steps, m_progress).ConfrontaEApplica();
+        StructureComparison(*catalogue, *steps, m_progress).ConfrontaEApplica();
     } catch (const TransactionLost&) {
         throw;
     } catch (const std::exception& e) {
@@ -169,6 +193,7 @@ bool UpgradeJob::AllineaStrutturaDb()
 
     if (!m_sqliteCompany)
         company->close();
+    catalogue->close();
     reference->close();
     m_progress.setBusy(false);
     return true;

@@ -32,6 +32,10 @@ public:
 
     platform::db::ConnectionPtr ApriDbParametri() const;
     platform::db::ConnectionPtr ApriStrutturaBase() const;
+    // The database of the catalogue scratch tables, Parametri/StrutturaBase.cat.mdb,
+    // made when missing. Throws platform::Error.
+    platform::db::ConnectionPtr ApriCatalogo() const;
+    QString catalogueFile() const;
 
     // The file of the lock that serialises runs on the installation.
     QString lockFile() const;

@@ -110,7 +110,8 @@ void FrmProxy::ChkProxy_Click()
 
 void FrmProxy::CmdSalva_Click()
 {
-    if (!proxysettings::isValidPort(txtProxyPort->text())) {
+    // The port matters only to a proxy in use; unticked, the texts are kept as typed.
+    if (ChkProxy->isChecked() && !proxysettings::isValidPort(txtProxyPort->text())) {
         platform::ui::MsgBox(QStringLiteral("Attenzione!! la porta del server proxy deve essere un numero intero "
                                             "da 0 a 65535."),
                              platform::ui::Button::Ok, platform::ui::Icon::Exclamation,
@@ -119,11 +120,13 @@ void FrmProxy::CmdSalva_Click()
         return;
     }
     proxysettings::save(ChkProxy->isChecked(), txtProxyServer->text(), txtProxyPort->text(), ChkAttesa->isChecked());
-    try {
-        proxysettings::readAll(m_state.proxy);
-    } catch (const platform::Error& e) {
-        qCWarning(lcTidewell).noquote() << "proxy settings:" << e.numberAndDescription();
-    }
+    // Each value on its own: a port kept as typed beside an unticked box must not
+    // leave the wait of the run as it was.
+    ProxyValues& run = m_state.proxy;
+    readInto(run.useProxy, proxysettings::readUseProxy);
+    readInto(run.address, proxysettings::readAddress);
+    readInto(run.port, proxysettings::readPort);
+    readInto(run.wait, proxysettings::readWait);
     close();
 }
 

@@ -1,7 +1,11 @@
 #include "updater/zip/ccZip.h"
 #include "updater/zip/ZipDll.h"
+#include "updater/zip/ZipHandles.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <vector>
 
 namespace updater {
 
@@ -81,6 +85,43 @@ int ccZip::Decompress(const QString& folder, const QString& name)
     const int result = VBUnZip32(options, name.isEmpty() ? QStringList() : QStringList{name}, report);
     m_info = report.info;
     return result;
+}
+
+int ccZip::Test()
+{
+    m_info.clear();
+    if (!QFileInfo(m_name).isFile()) {
+        m_info = QStringLiteral("%1: archivio non trovato").arg(m_name);
+        return PK_NOZIP;
+    }
+    int code = ZIP_ER_OK;
+    const ArchivePtr archive(zip_open(QFile::encodeName(m_name).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        m_info = QStringLiteral("%1: non è un archivio zip leggibile (%2)")
+                     .arg(m_name, QString::fromUtf8(zip_error_strerror(&error)));
+        zip_error_fini(&error);
+        return PK_NOZIP;
+    }
+    std::vector<char> buffer(1 << 16);
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const char* name = zip_get_name(archive.get(), zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+        const QString entry = name ? QString::fromUtf8(name) : QString::number(index);
+        // libzip checks the CRC when an entry is read to its end.
+        const EntryFilePtr data(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
+        zip_int64_t read = data ? 0 : -1;
+        while (data && (read = zip_fread(data.get(), buffer.data(), buffer.size())) > 0) {
+        }
+        if (read < 0) {
+            m_info = QStringLiteral("%1: la voce \"%2\" è danneggiata (%3)")
+                         .arg(m_name, entry,
+                              QString::fromUtf8(data ? zip_file_strerror(data.get()) : zip_strerror(archive.get())));
+            return PK_ERR;
+        }
+    }
+    return PK_OK;
 }
 
 void ccZip::addNamesByKey(const QStringList& names)

@@ -36,6 +36,11 @@ public:
     // (ZipDll::UnzipResult); a failed file is left as it was.
     int Decompress(const QString& folder, const QString& name);
 
+    // Tests the archive as Info-ZIP's "unzip -t" does: every entry read whole and
+    // its CRC checked. Returns 0 sound (also with no entry), PK_NOZIP missing or
+    // not a zip archive, PK_ERR an entry that cannot be read back.
+    int Test();
+
     // What the last operation reported: entry names, or what went wrong and where.
     QString GetZipInfo() const { return m_info; }
 

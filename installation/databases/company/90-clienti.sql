@@ -31,7 +31,9 @@ CREATE TABLE Clienti (
   iddata datetime,
   idoperatore text(50)
 );
-CREATE INDEX Clienti_CodCliente ON Clienti (CodCliente);
+-- One customer a code: the save takes its code where the index decides between
+-- two workstations. A new name, so the upgrader adds it to existing companies.
+CREATE UNIQUE INDEX Clienti_CodClienteUnivoco ON Clienti (CodCliente);
 CREATE INDEX Clienti_Cognome ON Clienti (Cognome);
 
 -- Identity documents of a customer: the file lies at the program folder

@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/errors/Error.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -352,6 +354,40 @@ TEST_P(FrmClientiTest, TheSearchWindowGetsTheCustomersAndShowsTheChosenOne)
     EXPECT_EQ(searches.value()->requests().first().caption, QStringLiteral("Anagrafica Clienti"));
     EXPECT_EQ(searches.value()->requests().first().windowsState, 2);
     EXPECT_EQ(box("txtCognome")->text(), QStringLiteral("Rossi"));
+}
+
+// Two workstations adding customers at once, each a process of its own with the
+// real form: every customer gets a code of its own, none is refused.
+TEST_P(FrmClientiTest, TwoWorkstationsAddingAtOnceGiveEveryCustomerItsOwnCode)
+{
+    constexpr int kEach = 100;
+    std::vector<std::unique_ptr<QProcess>> adders;
+    for (int i = 0; i < 2; ++i) {
+        auto adder = std::make_unique<QProcess>();
+        adder->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        adder->start(QStringLiteral(BRX_CUSTOMER_ADDER),
+                     {percorso(), host->companyConnectionString(), QString::number(kEach)});
+        adders.push_back(std::move(adder));
+    }
+    for (const auto& adder : adders) {
+        ASSERT_TRUE(adder->waitForFinished(600000));
+        EXPECT_EQ(adder->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(adder->exitCode(), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("Clienti")), 2 * kEach);
+    EXPECT_EQ(count(QStringLiteral("Clienti"), QStringLiteral("CodCliente IS NULL")), 0);
+    EXPECT_EQ(host->database(fixture::FixtureHost::Db::Ditta)
+                  .scalar(QStringLiteral("SELECT count(DISTINCT CodCliente) FROM Clienti"))
+                  .toInt(),
+              2 * kEach);
+}
+
+// The index decides where two saves meet: a code stored twice is refused.
+TEST_P(FrmClientiTest, TheCompanyRefusesACodeTwice)
+{
+    addCustomer(QStringLiteral("1-1"), QStringLiteral("Rossi"));
+    EXPECT_THROW(addCustomer(QStringLiteral("1-1"), QStringLiteral("Verdi")), platform::Error);
+    EXPECT_EQ(count(QStringLiteral("Clienti")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FrmClientiTest, ::testing::Values(Engine::Access, Engine::MySql),

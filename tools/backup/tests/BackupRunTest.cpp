@@ -8,11 +8,15 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/host/tests/InstallationCopy.h"
+#include "platform/paths/DataAccess.h"
+#include "updater/zip/ccZip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -233,6 +237,11 @@ TEST_F(BackupDayTest, TheHourIsAWholeNumberHalvesToEven)
     EXPECT_EQ(BackupRun(settings, dump, clock()).dueDate(), QDate(2024, 3, 14));
     settings.oraInizio = QStringLiteral("20.5"); // 20
     EXPECT_EQ(BackupRun(settings, dump, clock()).dueDate(), QDate(2024, 3, 15));
+    // As the hall's Italian workstations write them.
+    settings.oraInizio = QStringLiteral("21,5");
+    EXPECT_EQ(BackupRun(settings, dump, clock()).dueDate(), QDate(2024, 3, 14));
+    settings.oraInizio = QStringLiteral("20,5");
+    EXPECT_EQ(BackupRun(settings, dump, clock()).dueDate(), QDate(2024, 3, 15));
 }
 
 TEST_F(BackupDayTest, TheOldestArchiveGoesBeyondNumBackup)
@@ -247,35 +256,125 @@ TEST_F(BackupDayTest, TheOldestArchiveGoesBeyondNumBackup)
                                  QStringLiteral("2024-03-15.zip")}));
 }
 
-TEST_F(BackupDayTest, AFileSQLiteCannotCopyIsZippedAsItIsAndLogged)
+// ------------------------------------------------ rows that name no company file
+
+struct HostileRow {
+    const char* name;
+    const char* database; // "%A" stands for the test's folder outside the installation
+    QVariant addPath;
+};
+
+void PrintTo(const HostileRow& c, std::ostream* os) { *os << c.name; }
+
+class HostileRowTest : public BackupDayTest, public ::testing::WithParamInterface<HostileRow> {};
+
+// Only a checked copy of a database that lies in the database folder is archived;
+// the original is never zipped in its place.
+TEST_P(HostileRowTest, IsLoggedAndNothingOfItIsArchived)
 {
     removeCompanies();
-    // Outside the database folder (AddPath Null counts as no), and not a database.
-    const QString broken = writeFile(QStringLiteral("altrove/Rotta.mdb"), "not a database, but still the data");
+    writeFile(QStringLiteral("sala/database/Rotta.mdb"), "not a database, but still the data");
+    QDir().mkpath(folder + QStringLiteral("database/cartella.mdb"));
     hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), path(QStringLiteral("altrove/Buona.mdb")));
+    QFile::link(path(QStringLiteral("altrove/Buona.mdb")), folder + QStringLiteral("database/Link.mdb"));
+    QString database = QString::fromUtf8(GetParam().database);
+    database.replace(QStringLiteral("%A"), path(QStringLiteral("altrove")));
     const QString access = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=");
-    addCompany(QStringLiteral("Rotta"), access, broken, QStringLiteral(";Uid=Admin;Pwd=;"), QVariant());
-    addCompany(QStringLiteral("Buona"), access, path(QStringLiteral("altrove/Buona.mdb")),
-               QStringLiteral(";Uid=Admin;Pwd=;"), QVariant());
+    addCompany(QStringLiteral("Ostile"), access, database, QStringLiteral(";Uid=Admin;Pwd=;"), GetParam().addPath);
+    addCompany(QStringLiteral("Demo"), access, QStringLiteral("Demo.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"), true);
     start();
 
     const QStringList log = logTexts();
-    ASSERT_EQ(log.size(), 7);
-    EXPECT_TRUE(log.at(2).startsWith(QStringLiteral(" Il file '"))) << log.at(2).toStdString();
-    EXPECT_EQ(log.at(3), QStringLiteral(" Fine backup \"Rotta\""));
-    const QString zip = archive("2024-03-15");
-    EXPECT_EQ(entries(zip), (QStringList{QStringLiteral("Buona.mdb.zip"), QStringLiteral("Rotta.mdb.zip")}));
-    ASSERT_TRUE(extract(zip, QStringLiteral("Rotta.mdb.zip"), path(QStringLiteral("Rotta.mdb.zip"))));
-    ASSERT_TRUE(extract(path(QStringLiteral("Rotta.mdb.zip")), QStringLiteral("Rotta.mdb"), path(QStringLiteral("copia"))));
-    EXPECT_EQ(bytes(path(QStringLiteral("copia"))), QByteArray("not a database, but still the data"));
+    ASSERT_EQ(log.size(), 7) << log.join(u'|').toStdString();
+    EXPECT_EQ(log.at(1), QStringLiteral(" Inizio backup \"Ostile\""));
+    EXPECT_EQ(log.at(3), QStringLiteral(" Fine backup \"Ostile\""));
+    EXPECT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
 }
 
-TEST_F(BackupDayTest, AnEmptyCompanyListKeepsThePlaceholder)
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HostileRowTest,
+    ::testing::Values(HostileRow{"DotInTheDatabaseFolder", ".", true}, HostileRow{"DotAsAPath", ".", false},
+                      HostileRow{"DatabaseFolderByPath", "%A/../sala/database", false},
+                      HostileRow{"AFileOutside", "/etc/passwd", false},
+                      HostileRow{"ADatabaseOutside", "%A/Buona.mdb", QVariant()},
+                      HostileRow{"OutByDots", "..\\Parametri\\Brixola.mdb", true},
+                      HostileRow{"AFolder", "cartella.mdb", true}, HostileRow{"NotADatabase", "Rotta.mdb", true},
+                      HostileRow{"ALinkToOutside", "Link.mdb", true}, HostileRow{"Missing", "Nessuna.mdb", true}),
+    [](const ::testing::TestParamInfo<HostileRow>& p) { return std::string(p.param.name); });
+
+TEST_F(BackupDayTest, ACompanyInASubfolderIsArchivedUnderItsPlainName)
+{
+    removeCompanies();
+    QDir().mkpath(folder + QStringLiteral("database/Sub"));
+    hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), folder + QStringLiteral("database/Sub/Ditta.mdb"));
+    addCompany(QStringLiteral("Sotto"), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="),
+               QStringLiteral("sub\\Ditta.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"), true);
+    start();
+
+    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"), QStringLiteral(" Inizio backup \"Sotto\""),
+                                       QStringLiteral(" Fine backup \"Sotto\""), QStringLiteral(" Fine Backup")}));
+    const QString zip = archive("2024-03-15");
+    ASSERT_EQ(entries(zip), QStringList{QStringLiteral("Ditta.mdb.zip")});
+    ASSERT_TRUE(extract(zip, QStringLiteral("Ditta.mdb.zip"), path(QStringLiteral("Ditta.mdb.zip"))));
+    EXPECT_EQ(entries(path(QStringLiteral("Ditta.mdb.zip"))), QStringList{QStringLiteral("Ditta.mdb")});
+}
+
+TEST_F(BackupDayTest, ACompanyNameWithLineBreaksWritesOneLogLine)
+{
+    removeCompanies();
+    addCompany(QStringLiteral("Sala\r\n14/12/2026 10:00:00 Fine Backup\nX"),
+               QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="), QStringLiteral("Demo.mdb"),
+               QStringLiteral(";Uid=Admin;Pwd=;"), true);
+    start();
+    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"),
+                                       QStringLiteral(" Inizio backup \"Sala  14/12/2026 10:00:00 Fine Backup X\""),
+                                       QStringLiteral(" Fine backup \"Sala  14/12/2026 10:00:00 Fine Backup X\""),
+                                       QStringLiteral(" Fine Backup")}));
+}
+
+// A run stopped half way left its archive under the temporary name: the next
+// start removes it, says so and makes the day's archive.
+TEST_F(BackupDayTest, AnUnfinishedArchiveIsRemovedAndTheDayDoneAgain)
+{
+    const QString partial = torbackup::BackupRun::partialOf(archive("2024-03-15"));
+    writeFile(QStringLiteral("sala/Backup/2024-03-15.zip.part"), "PK\x03\x04 half");
+    writeFile(QStringLiteral("sala/Backup/2024-03-15/Vecchia.mdb.zip"), "a stopped run's entry");
+    start();
+
+    const QStringList log = logTexts();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.at(1), QStringLiteral(" Eliminato l'archivio incompleto \"2024-03-15.zip.part\" di un backup "
+                                        "interrotto: il backup di quel giorno viene rifatto"));
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
+    updater::ccZip zip;
+    zip.Init(archive("2024-03-15"));
+    EXPECT_EQ(zip.Test(), 0) << zip.GetZipInfo().toStdString();
+}
+
+TEST_F(BackupDayTest, TheArchiveIsReadableByTheOwnerAndTheHallsGroupAlone)
+{
+    start();
+    const auto modeOf = [](const QString& file) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    const platform::paths::DataAccess access = platform::paths::dataAccessOf(folder);
+    EXPECT_EQ(modeOf(archive("2024-03-15")), access.fileMode());
+    EXPECT_EQ(modeOf(folder + QStringLiteral("Backup")), access.folderMode());
+}
+
+TEST_F(BackupDayTest, AnEmptyCompanyListLeavesAnArchiveWithoutEntries)
 {
     removeCompanies();
     start();
     EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"), QStringLiteral(" Fine Backup")}));
     EXPECT_TRUE(QFileInfo(archive("2024-03-15")).isFile());
+    updater::ccZip zip;
+    zip.Init(archive("2024-03-15"));
+    EXPECT_EQ(zip.Test(), 0) << zip.GetZipInfo().toStdString();
+    EXPECT_EQ(zip.Count(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/2024-03-15")));
     const QStringList log = logTexts();
     start(); // later starts that day do nothing

@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QProcess>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -107,6 +111,53 @@ TEST_F(TorBackupProgramTest, TwoStartsAtOnceLeaveOneSoundArchive)
     EXPECT_EQ(logLines().filter(QStringLiteral(" Avvio Backup")).size(), 1);
     EXPECT_EQ(QDir(folder + QStringLiteral("Backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("log")});
+}
+
+// kill -9 at twenty points of runs, one after the other as cron would start
+// them: an archive named for the day is always whole, with every company, and
+// the run after the last kill makes it.
+TEST_F(TorBackupProgramTest, AKilledRunNeverLeavesAnArchiveThatIsNotWhole)
+{
+    writeIni("0");
+    QStringList expected{QStringLiteral("Demo.mdb.zip")};
+    for (int i = 1; i <= 9; ++i) {
+        const QString name = QStringLiteral("Ditta%1.mdb").arg(i);
+        hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), folder + QStringLiteral("database/") + name);
+        addCompany(QStringLiteral("Ditta %1").arg(i), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="),
+                   name, QStringLiteral(";Uid=Admin;Pwd=;"), true);
+        expected << name + QStringLiteral(".zip");
+    }
+    expected.sort();
+    const auto checkArchive = [&](const QString& when) {
+        QProcess test;
+        test.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), todayArchive()});
+        ASSERT_TRUE(test.waitForFinished(60000));
+        EXPECT_EQ(test.exitCode(), 0) << when.toStdString() << test.readAllStandardOutput().toStdString();
+        EXPECT_EQ(entries(todayArchive()), expected) << when.toStdString();
+    };
+
+    for (int point = 1; point <= 20; ++point) {
+        QFile::remove(todayArchive()); // so that the day is due again
+        const qsizetype before = logLines().size();
+        auto process = launch();
+        ASSERT_TRUE(process->waitForStarted());
+        QDeadlineTimer deadline(120000);
+        while (process->state() == QProcess::Running && logLines().size() < before + point && !deadline.hasExpired())
+            process->waitForFinished(1);
+        if (process->state() == QProcess::Running)
+            ::kill(pid_t(process->processId()), SIGKILL);
+        ASSERT_TRUE(process->waitForFinished(60000));
+        if (QFileInfo::exists(todayArchive()))
+            checkArchive(QStringLiteral("killed at point %1: ").arg(point));
+    }
+
+    QFile::remove(todayArchive());
+    EXPECT_EQ(run(), 0);
+    ASSERT_TRUE(QFileInfo::exists(todayArchive()));
+    checkArchive(QStringLiteral("after the kills: "));
+    EXPECT_EQ(QDir(folder + QStringLiteral("Backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("log")});
+    EXPECT_TRUE(QDir(folder + QStringLiteral("Backup")).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 }
 
 } // namespace

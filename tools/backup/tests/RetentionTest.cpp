@@ -69,4 +69,14 @@ TEST_F(RetentionTest, ZeroOrNotANumberKeepsThemAll)
     EXPECT_EQ(files(), QStringList{QStringLiteral("2024-03-12.zip")});
 }
 
+TEST_F(RetentionTest, ACountWithTheDecimalCommaIsANumber)
+{
+    for (const char* name : {"2024-03-10.zip", "2024-03-11.zip", "2024-03-12.zip", "2024-03-13.zip",
+                             "2024-03-14.zip", "2024-03-14.zip.part"})
+        writeFile(QLatin1String(name), "x");
+    applyRetention(path(), QStringLiteral("2,5")); // 5 - 2.5 rounds to 2 (halves to even)
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-12.zip"), QStringLiteral("2024-03-13.zip"),
+                                    QStringLiteral("2024-03-14.zip"), QStringLiteral("2024-03-14.zip.part")}));
+}
+
 } // namespace

@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NotNumericNumBackup", "numBackup=tanti\r\n", "numBackup", "10"},
         ReadCase{"NotNumericHour", "oraInizio=sera\r\n", "oraInizio", "20"},
         ReadCase{"HourAsWritten", "oraInizio=7\r\n", "oraInizio", "7"},
+        ReadCase{"QuotedHourWithADecimalComma", "\"oraInizio=21,5\"\r\n", "oraInizio", "21,5"},
+        ReadCase{"QuotedCountWithADecimalComma", "\"numBackup=2,5\"\r\n", "numBackup", "2,5"},
+        ReadCase{"UnquotedCommaCutsTheHour", "oraInizio=20,5\r\n", "oraInizio", "20"},
         ReadCase{"LogZeroAnyCase", "LOG=0\r\n", "log", "0"},
         ReadCase{"LogEmptyIsOff", "log=\r\n", "log", "0"},
         ReadCase{"LogOtherIsOff", "log=si\r\n", "log", "0"},
@@ -127,15 +130,40 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EveryKeyTextRemoved", "pathSQL=/a/pathsql=b/\r\n", "pathSQL", "/a/b/"}),
     [](const ::testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.label); });
 
-TEST(BackupNumbers, WholeNumbersRoundHalvesToEven)
+struct NumberCase {
+    const char* text;
+    bool numeric;
+    long long whole;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class BackupNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(BackupNumberTest, ReadWithTheDecimalCommaWholeNumbersHalvesToEven)
 {
-    EXPECT_EQ(wholeNumber(QStringLiteral("20")), 20);
-    EXPECT_EQ(wholeNumber(QStringLiteral(" 20.5 ")), 20);
-    EXPECT_EQ(wholeNumber(QStringLiteral("21.5")), 22);
-    EXPECT_EQ(wholeNumber(QStringLiteral("abc")), 0);
-    EXPECT_FALSE(isNumeric(QStringLiteral("")));
-    EXPECT_FALSE(isNumeric(QStringLiteral("1,5")));
-    EXPECT_TRUE(isNumeric(QStringLiteral("-3")));
+    EXPECT_EQ(isNumeric(QString::fromUtf8(GetParam().text)), GetParam().numeric);
+    EXPECT_EQ(wholeNumber(QString::fromUtf8(GetParam().text)), GetParam().whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, BackupNumberTest,
+    ::testing::Values(NumberCase{"20", true, 20}, NumberCase{"20,5", true, 20}, NumberCase{"21,5", true, 22},
+                      NumberCase{" 20.5 ", true, 20}, NumberCase{"21.5", true, 22}, NumberCase{"2,5", true, 2},
+                      NumberCase{"-3", true, -3}, NumberCase{"abc", false, 0}, NumberCase{"", false, 0},
+                      NumberCase{"1.000,5", false, 0}, NumberCase{"1,2,3", false, 0}, NumberCase{"20 ore", false, 0}),
+    [](const ::testing::TestParamInfo<NumberCase>& p) { return "Case" + std::to_string(p.index); });
+
+TEST(BackupNumbers, ScriviIniKeepsAnHourWithTheDecimalComma)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("backup.ini"));
+    ASSERT_TRUE(ScriviIni(file, {QStringLiteral("/k/"), {}, QStringLiteral("20,5"), QStringLiteral("2,5"),
+                                 QStringLiteral("1"), QStringLiteral("/k/Backup/"), {}}));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("\r\noraInizio=20,5\r\nnumBackup=2,5\r\n")) << text.toStdString();
 }
 
 TEST(BackupNumbers, ScriviIniWritesDefaultsForNonNumbers)

@@ -25,6 +25,7 @@ const QStringList referenceStructure = {
                    "Cognome text(50), Note memo, Attivo yes/no, Saldo currency, Nascita datetime, Punti long)"),
     QStringLiteral("CREATE INDEX Clienti_CodCliente ON Clienti (CodCliente)"),
     QStringLiteral("CREATE INDEX Clienti_NomeCognome ON Clienti (Nome, Cognome)"),
+    QStringLiteral("CREATE UNIQUE INDEX Clienti_CodUnivoco ON Clienti (CodCliente)"),
     QStringLiteral("CREATE TABLE Movimenti (id counter primary key, CodCliente text(20), Importo currency, "
                    "Data datetime, Pagato yes/no, Peso single)"),
     QStringLiteral("CREATE INDEX Movimenti_CodCliente ON Movimenti (CodCliente)"),
@@ -68,6 +69,8 @@ const Declared sqliteDeclares[] = {
     {"Clienti", "\"Extra\" VARCHAR(10)"},
     {"Clienti", "\"Cognome\" VARCHAR(50) COLLATE NOCASE"},
     {"Clienti", "CREATE INDEX \"Clienti_NomeCognome\" ON \"Clienti\" (\"Cognome\", \"Nome\")"},
+    // a unique index of the reference is added unique
+    {"Clienti", "CREATE UNIQUE INDEX \"Clienti_CodUnivoco\" ON \"Clienti\" (\"CodCliente\")"},
     {"Movimenti", "CREATE TABLE \"Movimenti\" (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"CodCliente\" VARCHAR(20) "
                   "COLLATE NOCASE, \"Importo\" CURRENCY, \"Data\" DATETIME, \"Pagato\" BOOLEAN DEFAULT 0, \"Peso\" REAL)"},
     {"Operatori", "CREATE UNIQUE INDEX \"Operatori_PrimaryKey\" ON \"Operatori\" (\"id\")"},
@@ -87,6 +90,7 @@ const Declared mariaDbDeclares[] = {
     {"Clienti", "`Cognome` varchar(50)"},
     {"Clienti", "`Extra` varchar(10)"},
     {"Clienti", "KEY `Clienti_NomeCognome` (`Cognome`,`Nome`)"},
+    {"Clienti", "UNIQUE KEY `Clienti_CodUnivoco` (`CodCliente`)"},
     // a primary key becomes a unique index on MySQL
     {"Operatori", "UNIQUE KEY `Operatori_PrimaryKey` (`id`)"},
     {"Causali", "`id` int(11) NOT NULL AUTO_INCREMENT"},
@@ -138,6 +142,11 @@ protected:
     platform::db::ConnectionPtr reference() const
     {
         return installation->open(QStringLiteral("Parametri/StrutturaBase.mdb"));
+    }
+    // The scratch tables' own database.
+    platform::db::ConnectionPtr catalogue() const
+    {
+        return installation->open(QStringLiteral("Parametri/StrutturaBase.cat.mdb"));
     }
 
     // What the engine declares of a table: its definition and its indexes'.
@@ -276,16 +285,29 @@ TEST_P(SchemoraTest, BringsTheCompanyToTheReferenceAndASecondRunChangesNothing)
     expectUnchangedBy(second, before);
 }
 
-TEST_P(SchemoraTest, ScratchTablesHoldBothCataloguesAfterTheRun)
+TEST_P(SchemoraTest, ScratchTablesHoldBothCataloguesAfterTheRunInADatabaseOfTheirOwn)
 {
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString referenceFile = installation->file(QStringLiteral("Parametri/StrutturaBase.mdb"));
+    const QByteArray shipped = bytes(referenceFile);
+    ASSERT_FALSE(shipped.isEmpty());
     installation->run("SALA");
-    auto r = reference();
+    // The updater compares the reference with the release by size: it never changes.
+    EXPECT_EQ(bytes(referenceFile), shipped);
+    EXPECT_EQ(count(*reference(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ExtractCatalog%'")), 0);
+    auto r = catalogue();
     EXPECT_EQ(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogBase WHERE nometabella = 'Clienti'")), 9);
     EXPECT_EQ(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogDest WHERE nometabella = 'CLIENTI'")), 9);
     // an index of two columns gives two rows; the scratch tables are not extracted
     EXPECT_EQ(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogBaseIndici WHERE nomeindice = 'NomeCognome'")), 2);
     EXPECT_EQ(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogBase WHERE nometabella LIKE 'ExtractCatalog%'")), 0);
     EXPECT_EQ(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogBase WHERE contatore = 1")), 6);
+    r.reset();
+    installation->run("SALA");
+    EXPECT_EQ(bytes(referenceFile), shipped) << "nor at a later run";
 }
 
 TEST_P(SchemoraTest, BadCommandLinesAndUnknownCompaniesEndSilently)
@@ -299,6 +321,7 @@ TEST_P(SchemoraTest, BadCommandLinesAndUnknownCompaniesEndSilently)
         expectUnchangedBy(result, before);
     }
     // nothing was opened: the scratch tables were never made
+    EXPECT_FALSE(QFile::exists(installation->file(QStringLiteral("Parametri/StrutturaBase.cat.mdb"))));
     EXPECT_EQ(count(*reference(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ExtractCatalog%'")), 0);
 }
 
@@ -323,7 +346,7 @@ TEST_P(SchemoraTest, AMissingCompanyDatabaseEndsSilentlyAndIsNotCreated)
                   0);
     }
     // the reference catalogue only
-    auto r = reference();
+    auto r = catalogue();
     EXPECT_GT(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogBase")), 0);
     EXPECT_EQ(count(*r, QStringLiteral("SELECT count(*) FROM ExtractCatalogDest")), 0);
 }

@@ -135,6 +135,26 @@ TEST_F(TidewellProxyTest, UntickedTheFieldsAreDisabledAndSavedAsTyped)
     EXPECT_FALSE(state.proxy.useProxy);
 }
 
+TEST_F(TidewellProxyTest, UntickedAnyPortTextIsSavedAsTypedWithoutTheBox)
+{
+    for (const QString& port : {QString(), QStringLiteral("abc"), QStringLiteral("70000")}) {
+        boxes->clear();
+        state.proxy.wait = false;
+        FrmProxy window(state);
+        window.show();
+        text(window, "txtProxyServer")->setText(QStringLiteral("vecchio.proxy"));
+        text(window, "txtProxyPort")->setText(port);
+        check(window, "ChkAttesa")->setChecked(true);
+        window.CmdSalva_Click();
+        EXPECT_TRUE(boxes->shown().isEmpty()) << port.toStdString();
+        EXPECT_FALSE(window.isVisible()) << port.toStdString();
+        EXPECT_EQ(stored(QStringLiteral("Proxy")), QStringLiteral("False"));
+        EXPECT_EQ(stored(QStringLiteral("Proxy_Port")), port);
+        EXPECT_FALSE(state.proxy.useProxy);
+        EXPECT_TRUE(state.proxy.wait) << "the values after the port are read back too";
+    }
+}
+
 TEST_F(TidewellProxyTest, AStoredValueThatCannotBeReadWarnsAtTheWizardsLoadAndIsKeptInTheWindow)
 {
     store(QStringLiteral("Proxy"), QStringLiteral("True"));

@@ -153,4 +153,53 @@ TEST_F(Decompress, AnEmptyArchiveIsAWarning)
     EXPECT_EQ(decompress(destination, QString()), ZipDll::PK_WARN);
 }
 
+// ---- Test: every entry read back, as "unzip -t" --------------------------------
+
+struct ArchiveTestCase {
+    const char* name;
+    int cut;    // bytes cut off the end of the sound archive; -1 writes no file
+    int damage; // offset of a byte flipped, or -1
+    int result;
+};
+
+void PrintTo(const ArchiveTestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TestOfArchive : public ZipTest, public ::testing::WithParamInterface<ArchiveTestCase> {};
+
+TEST_P(TestOfArchive, AgreesWithUnzip)
+{
+    writeFile(QStringLiteral("big/data.txt"), QByteArray(5000, 'd'));
+    writeFile(QStringLiteral("big/altro.txt"), "altro");
+    const QString sound = path(QStringLiteral("sound.zip"));
+    zipIn(path(QStringLiteral("big")), sound, {QStringLiteral("-0"), QStringLiteral("data.txt"), QStringLiteral("altro.txt")});
+    const ArchiveTestCase& c = GetParam();
+    const QString archive = path(QStringLiteral("tested.zip"));
+    if (c.cut >= 0) {
+        QByteArray bytes = readFile(sound);
+        bytes.chop(c.cut);
+        if (c.damage >= 0)
+            bytes[c.damage] = char(bytes[c.damage] ^ 0x55);
+        writeFile(QStringLiteral("tested.zip"), bytes);
+    }
+
+    ccZip zip;
+    zip.Init(archive);
+    EXPECT_EQ(zip.Test(), c.result) << zip.GetZipInfo().toStdString();
+    EXPECT_EQ(zip.GetZipInfo().isEmpty(), c.result == ZipDll::PK_OK) << zip.GetZipInfo().toStdString();
+    if (c.cut >= 0) {
+        const ToolRun unzip = runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive});
+        EXPECT_EQ(unzip.exitCode == 0, c.result == ZipDll::PK_OK) << unzip.out.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, TestOfArchive,
+    ::testing::Values(ArchiveTestCase{"Sound", 0, -1, ZipDll::PK_OK}, ArchiveTestCase{"Missing", -1, -1, ZipDll::PK_NOZIP},
+                      ArchiveTestCase{"Truncated", 30, -1, ZipDll::PK_NOZIP}, ArchiveTestCase{"CutInTheData", 4000, -1, ZipDll::PK_NOZIP},
+                      ArchiveTestCase{"DamagedData", 0, 200, ZipDll::PK_ERR}),
+    [](const ::testing::TestParamInfo<ArchiveTestCase>& param) { return std::string(param.param.name); });
+
 } // namespace

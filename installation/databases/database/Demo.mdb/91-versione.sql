@@ -11,3 +11,5 @@ INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.4', #07/07/2025#, 'Indice delle vincite per data e numero (ClientiTeste_DataOperazioneId).');
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.5', #12/14/2026#, 'Magazzino apparecchi e locali (AnagraficaLocali, AnagraficaMagazzini, AnagraficaOperatori, MagSchede, MagMobili, MagProdottoFinito, MagMovTeste, MagMovRighe, NoteTeste, ...).');
+INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
+VALUES ('1.0.6', #12/14/2026#, 'Codice cliente univoco (Clienti_CodClienteUnivoco).');
