@@ -233,8 +233,9 @@ TEST_F(HttpDownloadTest, ACutAnswerStopsInItalianWithQtsTextInTheLog)
     const QStringList told{QStringLiteral("Scaricamento di %1 non riuscito: il server ha chiuso la connessione.").arg(url),
                            QStringLiteral("Il server ha chiuso la connessione dopo 5000 dei 100000 byte di %1.").arg(url)};
     EXPECT_TRUE(told.contains(outcome.message)) << outcome.message.toStdString();
-    if (outcome.message == told.at(0))
+    if (outcome.message == told.at(0)) {
         EXPECT_TRUE(log.text().contains(QLatin1String("closed"))) << log.text().toStdString();
+    }
     EXPECT_EQ(received().size(), 5000);
 }
 

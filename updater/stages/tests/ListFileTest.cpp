@@ -20,6 +20,9 @@ TEST(ListFile, FolderLinesHoldZeroSizeFromTheSecondCharacter)
     EXPECT_TRUE(isFolderLine(QStringLiteral("\\Nuova,0,,|0,0")));
     EXPECT_FALSE(isFolderLine(QStringLiteral(",0,\\bin\\a.dll,10,30/05/2014,|1,2")));
     EXPECT_FALSE(isFolderLine(QStringLiteral("\\bin\\a.dll,10,30/05/2014,|1,2")));
+    // An empty file: size 0 with its time.
+    EXPECT_FALSE(isFolderLine(QStringLiteral("\\bin\\vuoto.txt,0,30/05/2014,|30374893,-349466624")));
+    EXPECT_TRUE(isFolderLine(QStringLiteral("\\Nuova,0,30/05/2014,|0,0")));
     EXPECT_EQ(folderPart(QStringLiteral("\\Nuova\\Sotto,0,")), QStringLiteral("Nuova\\Sotto"));
 }
 
