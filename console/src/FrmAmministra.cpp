@@ -344,7 +344,7 @@ void FrmAmministra::reportInterruptedUpdate()
             return;
         run->moveFirst();
         MsgBox(platform::systemdb::interruptedUpdateMessage(
-                   platform::text::italianDateText(run->value(QStringLiteral("idData"))),
+                   platform::text::italianDateText(run->value(QStringLiteral("idData")).toDate()),
                    run->text(QStringLiteral("Orario")), run->text(QStringLiteral("descrizione"))),
                Button::Ok, Icon::Exclamation, {}, {}, this);
     } catch (const platform::Error& e) {

@@ -308,10 +308,13 @@ TEST_F(SessionTest, AnUpdateThatStoppedHalfwayIsToldToBeRunAgain)
     login.Timer1_Timer();
     ASSERT_EQ(boxes->shown().size(), 1);
     const auto& box = boxes->shown().first().message;
-    EXPECT_EQ(box.text.toStdString(),
-              "Attenzione!! L'aggiornamento del programma lanciato in data 05/03/2024 alle ore 10:15:00 si è "
-              "interrotto prima della fine (Installazione degli aggiornamenti in corso).\rAlcuni file possono essere "
-              "ancora quelli della versione precedente: eseguire di nuovo l'aggiornamento.\r\rChiudo il programma?");
+    // The day in the workstation's regional form, as the running update's box has it.
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Attenzione!! L'aggiornamento del programma lanciato in data ")));
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral(
+        " alle ore 10:15:00 si è interrotto prima della fine (Installazione degli aggiornamenti in corso).\rAlcuni "
+        "file possono essere ancora quelli della versione precedente: eseguire di nuovo l'aggiornamento.\r\rChiudo "
+        "il programma?")))
+        << box.text.toStdString();
     EXPECT_EQ(box.buttons, Button::Ok | Button::Cancel);
     EXPECT_EQ(endings, QList<int>{0});
 }
