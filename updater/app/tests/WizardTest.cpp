@@ -70,7 +70,7 @@ TEST_F(TidewellWizardTest, TheLoadReplacesTheRowsItFinds)
     EXPECT_EQ(runRows(), QStringList{QStringLiteral("Collegamento al server degli aggiornamenti in corso")});
     // No updater holds the run those rows belong to: it stopped halfway, and is told so.
     ASSERT_EQ(boxes->shown().size(), 1) << boxLines(*boxes).join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(boxes->shown().first().message.text.contains(QLatin1String("si è interrotto prima della fine")))
+    EXPECT_TRUE(boxes->shown().first().message.text.contains(QStringLiteral("si è interrotto prima della fine")))
         << boxLines(*boxes).join(QLatin1Char('\n')).toStdString();
 }
 
