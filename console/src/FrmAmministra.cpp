@@ -1,12 +1,14 @@
 #include "console/src/FrmAmministra.h"
 
 #include "console/src/ConsoleLauncher.h"
+#include "console/src/ConsoleTables.h"
 #include "console/src/FrmUtilityDatabase.h"
 #include "console/src/ImgMenu.h"
 #include "console/src/ProgramState.h"
 #include "console/src/ProgramVersion.h"
 #include "console/src/UtilityAccess.h"
 #include "platform/errors/Error.h"
+#include "platform/systemdb/UpdateRunLock.h"
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
@@ -332,6 +334,23 @@ void FrmAmministra::Timer1_Timer()
 {
     Timer1->stop();
     caricaDati();
+    reportInterruptedUpdate();
+}
+
+void FrmAmministra::reportInterruptedUpdate()
+{
+    try {
+        const platform::db::RecordsetPtr run = updateRun(m_state);
+        if (!run || run->isEmpty() || platform::systemdb::UpdateRunLock::isHeld(m_state.PercorsoProgramma))
+            return;
+        run->moveFirst();
+        MsgBox(platform::systemdb::interruptedUpdateMessage(
+                   platform::text::italianDateText(run->value(QStringLiteral("idData")).toDate()),
+                   run->text(QStringLiteral("Orario")), run->text(QStringLiteral("descrizione"))),
+               Button::Ok, Icon::Exclamation, {}, {}, this);
+    } catch (const platform::Error& e) {
+        qCWarning(lcAmministrazione).noquote() << "update run:" << e.numberAndDescription();
+    }
 }
 
 FormMetrics FrmAmministra::metrics() const

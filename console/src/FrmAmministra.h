@@ -52,6 +52,8 @@ public:
     void SizeControls(double x);
 
     void Timer1_Timer();
+    // The run row of an update that stopped halfway: the installation must be updated again.
+    void reportInterruptedUpdate();
     void TreeOperazioni_NodeClick(QTreeWidgetItem* node);
     void ListaSessioni_ItemClick(QTreeWidgetItem* item);
     // index: the clicked column, from 1.

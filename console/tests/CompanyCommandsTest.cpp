@@ -5,6 +5,7 @@
 #include "platform/errors/Error.h"
 #include "platform/host/tests/InstallationCopy.h"
 #include "platform/settings/Settings.h"
+#include "platform/systemdb/UpdateRunLock.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StubRuns.h"
 #include "tests/support/TempDirTest.h"
@@ -451,6 +452,26 @@ TEST_F(UpdateCommandsTest, UnlockingRemovesOnlyTheFirstPendingRun)
     boxes->clear();
     window->Command1_Click();
     EXPECT_EQ(boxLines(), QStringList{QStringLiteral("Conferma|Non è presente nulla da annullare!")});
+}
+
+// The updater was killed halfway: its row stays and nobody holds its run; while an
+// updater runs, its row is no news.
+TEST_F(UpdateCommandsTest, AnUpdateThatStoppedHalfwayIsToldAtTheStart)
+{
+    addRun(QStringLiteral("Installazione degli aggiornamenti in corso"));
+    ASSERT_TRUE(openConsole());
+    {
+        const auto running = platform::systemdb::UpdateRunLock::hold(folder);
+        window->Timer1_Timer();
+        EXPECT_TRUE(boxLines().isEmpty()) << boxText().toStdString();
+    }
+    window->Timer1_Timer();
+    ASSERT_EQ(boxLines().size(), 1) << boxText().toStdString();
+    EXPECT_TRUE(boxLines().first().endsWith(
+        QStringLiteral("L'aggiornamento del programma lanciato in data 04/03/2025 alle ore 10:15 si è interrotto prima "
+                       "della fine (Installazione degli aggiornamenti in corso).\rAlcuni file possono essere ancora "
+                       "quelli della versione precedente: eseguire di nuovo l'aggiornamento.")))
+        << boxText().toStdString();
 }
 
 TEST_F(UpdateCommandsTest, TheUpdaterGetsTheProgramFolderAndTheConsoleEnds)

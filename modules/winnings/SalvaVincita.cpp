@@ -24,6 +24,15 @@ Amount importo(const QString& text)
     return *amount;
 }
 
+// The first `units` UTF-16 units, as the column counts them, without splitting a
+// character in two: half of it would be stored as "?".
+QString cutToColumn(const QString& text, qsizetype units)
+{
+    if (text.size() <= units)
+        return text;
+    return text.left(text.at(units - 1).isHighSurrogate() ? units - 1 : units);
+}
+
 void scriviIban(platform::host::Applicazione& host, const VincitaInserita& dati)
 {
     if (dati.iban.isEmpty() || dati.codCliente.isEmpty())
@@ -85,9 +94,9 @@ void writeWinningColumns(platform::db::Recordset& riga, const VincitaInserita& d
     riga.setValue(QStringLiteral("NomeSala"), dati.nomeSala);
     riga.setValue(QStringLiteral("TipoPagamento"), dati.tipoPagamento);
     if (!dati.banca.isEmpty())
-        riga.setValue(QStringLiteral("Banca"), dati.banca.left(50));
+        riga.setValue(QStringLiteral("Banca"), cutToColumn(dati.banca, 50));
     if (!dati.apparecchio.isEmpty())
-        riga.setValue(QStringLiteral("Apparecchio"), dati.apparecchio.left(30));
+        riga.setValue(QStringLiteral("Apparecchio"), cutToColumn(dati.apparecchio, 30));
     riga.setValue(QStringLiteral("Valore"), valore.toDecimalText());
     riga.setValue(QStringLiteral("Vincita"), vincita.toDecimalText());
     riga.setValue(QStringLiteral("ValoreOperazione"), NumToStr(valore, QStringLiteral("/")));

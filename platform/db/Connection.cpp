@@ -95,6 +95,7 @@ void Connection::close()
     m_db = QSqlDatabase();
     m_transactionDepth = 0;
     m_rollbackOnly = false;
+    m_lost = false;
     m_catalogue.clear();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
@@ -106,10 +107,50 @@ void Connection::checkOpen() const
         throw Error(Error::DriverError, QStringLiteral("La connessione al database è chiusa."));
 }
 
+void Connection::reopenIfLost()
+{
+    if (m_lost && m_transactionDepth == 0 && m_db.isValid())
+        reopen();
+}
+
+void Connection::reopen()
+{
+    if (!m_db.isValid())
+        throw Error(Error::DriverError, QStringLiteral("La connessione al database è chiusa."));
+    qCWarning(lcDb) << "the server connection was lost: connecting again";
+    // What was prepared on the lost connection cannot run on the new one.
+    for (Cursor* cursor : std::as_const(m_cursors)) {
+        cursor->release();
+        cursor->m_connection = nullptr;
+    }
+    m_cursors.clear();
+    m_db.close();
+    m_rollbackOnly = false;
+    if (!m_db.open()) {
+        const QString why = clean(driverErrorText(m_db.lastError(), m_db.driver()));
+        throw Error(Error::DriverError, QStringLiteral("Connessione al database non riuscita: %1").arg(why));
+    }
+    m_lost = false;
+    m_dialect->addFunctions(m_db);
+    m_dialect->setUpSession(*this);
+}
+
+bool Connection::reopenToRunAgain(const Cursor& failed)
+{
+    if (!failed.lostConnection())
+        return false;
+    m_lost = true;
+    if (m_transactionDepth > 0 || !failed.sql().trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        return false;
+    reopen();
+    return true;
+}
+
 Statement Connection::prepare(const QString& sql) { return prepareNative(m_dialect->translate(sql)); }
 
 Statement Connection::prepareNative(const QString& nativeSql)
 {
+    reopenIfLost();
     checkOpen();
     std::unique_ptr<Cursor> cursor;
     try {
@@ -158,8 +199,15 @@ const QList<ColumnInfo>& Connection::tableColumns(const QString& table)
 void Connection::beginTransaction(bool takeWriteLock)
 {
     if (m_transactionDepth == 0) {
+        reopenIfLost();
         checkOpen();
-        const QSqlError error = m_dialect->beginTransaction(m_db, takeWriteLock);
+        QSqlError error = m_dialect->beginTransaction(m_db, takeWriteLock);
+        // Nothing has run in the transaction yet: on a new connection it starts as well.
+        if (connectionLost(error)) {
+            m_lost = true;
+            reopen();
+            error = m_dialect->beginTransaction(m_db, takeWriteLock);
+        }
         if (error.isValid())
             throw Error(Error::DriverError, QStringLiteral("Impossibile iniziare la transazione: %1")
                                                 .arg(clean(driverErrorText(error, m_db.driver()))));
@@ -181,6 +229,7 @@ void Connection::commit()
                     QStringLiteral("La transazione è stata annullata: una sua parte non è riuscita."));
     }
     if (!m_db.commit()) {
+        m_lost = m_lost || connectionLost(m_db.lastError());
         const QString why = clean(driverErrorText(m_db.lastError(), m_db.driver()));
         m_db.rollback();
         throw Error(Error::DriverError, QStringLiteral("Conferma della transazione non riuscita: %1").arg(why));

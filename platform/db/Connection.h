@@ -71,6 +71,13 @@ private:
     friend class Statement;
     void openDatabase();
     void checkOpen() const;
+    // A server connection lost between statements is opened again before the next
+    // one; inside a transaction never (its work went with the connection).
+    void reopenIfLost();
+    void reopen();
+    // After a statement failed: notes a lost connection, and opens it again at once
+    // when the statement may simply run again (a read outside a transaction).
+    bool reopenToRunAgain(const Cursor& failed);
     // A driver message without the password.
     QString clean(const QString& text) const;
     // The error a statement's failure is reported as: its text cleaned, and logged.
@@ -84,6 +91,7 @@ private:
     QString m_name;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false; // a nested part rolled back: the outer commit must fail
+    bool m_lost = false;         // the server connection went away
     QHash<QString, QList<ColumnInfo>> m_catalogue;
     QList<Cursor*> m_cursors;    // of the live statements, released at close
 };

@@ -45,6 +45,8 @@ public:
     virtual QVariant lastInsertId() const = 0;
     // Gives back what the engine holds; called when the connection closes.
     virtual void release() = 0;
+    // The last failure was the loss of the server connection.
+    virtual bool lostConnection() const { return false; }
 
 private:
     friend class Connection;

@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringDecoder>
+#include <QStringList>
 
 namespace platform::db {
 
@@ -19,6 +20,15 @@ QString utf8ReadAsLatin1(const QString& text)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString decoded = decoder(text.toLatin1());
     return decoder.hasError() ? text : decoded;
+}
+
+bool connectionLost(const QSqlError& error)
+{
+    // MariaDB's client: server gone, lost during a query, lost at a stage; the
+    // server's own words for a connection it killed or is shutting down.
+    static const QStringList lost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
+                                  QStringLiteral("1927"), QStringLiteral("1053")};
+    return error.isValid() && lost.contains(error.nativeErrorCode());
 }
 
 QString driverErrorText(const QSqlError& error, const QSqlDriver* driver)

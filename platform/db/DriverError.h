@@ -12,6 +12,10 @@ namespace platform::db {
 // again as UTF-8 where its bytes are UTF-8; any other text is as reported.
 QString driverErrorText(const QSqlError& error, const QSqlDriver* driver);
 
+// True when the error says the server connection is gone (the server restarted
+// or stopped, the connection killed): the connection must be opened again.
+bool connectionLost(const QSqlError& error);
+
 // The repair itself: text whose characters are all bytes (Latin-1) and that
 // reads as valid UTF-8 with some character beyond ASCII, decoded as UTF-8.
 QString utf8ReadAsLatin1(const QString& text);

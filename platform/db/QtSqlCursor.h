@@ -22,12 +22,15 @@ public:
     int rowsAffected() const override;
     QVariant lastInsertId() const override;
     void release() override;
+    bool lostConnection() const override { return m_lost; }
 
 private:
+    [[noreturn]] void fail(const QSqlQuery& query);
     QSqlQuery& query();
     std::optional<QSqlQuery> m_query;
     QSqlRecord m_record;
     bool m_prepared = false;
+    bool m_lost = false;
 };
 
 } // namespace platform::db

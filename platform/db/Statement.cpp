@@ -53,7 +53,16 @@ int Statement::exec(const QVariantList& values)
     bound.reserve(values.size());
     for (const QVariant& v : values)
         bound.append(dialect.bindValue(v));
-    guarded([&] { m_cursor->run(bound); });
+    try {
+        guarded([&] { m_cursor->run(bound); });
+    } catch (const Error&) {
+        if (!m_cursor || !c.reopenToRunAgain(*m_cursor))
+            throw;
+        // The same statement, once, on the connection opened again.
+        const QString sql = m_cursor->sql();
+        *this = c.prepareNative(sql);
+        guarded([&] { m_cursor->run(bound); });
+    }
     if (m_cursor->changesCatalogue())
         c.forgetCatalogue();
     return m_cursor->rowsAffected();

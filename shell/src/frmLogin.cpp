@@ -4,6 +4,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
+#include "platform/systemdb/UpdateRunLock.h"
 #include "platform/text/DbValues.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
@@ -341,6 +342,21 @@ bool frmLogin::automaticBackup() const
         QStringLiteral("Backup"), QStringLiteral("Parametri"), QStringLiteral("Automatico"), QStringLiteral("False")));
 }
 
+namespace {
+
+// No updater holds the run of the row left in the table: it stopped halfway.
+bool updateRunStopped(const QString& programFolder)
+{
+    try {
+        return !platform::systemdb::UpdateRunLock::isHeld(programFolder);
+    } catch (const platform::Error& e) {
+        qCWarning(lcLogin) << "update run lock:" << e.numberAndDescription();
+        return false;
+    }
+}
+
+} // namespace
+
 void frmLogin::Timer1_Timer()
 {
     platform::host::Applicazione* host = m_state.host;
@@ -350,14 +366,17 @@ void frmLogin::Timer1_Timer()
         const auto blocco = openUpdateLock(*host);
         if (!blocco->isEmpty()) {
             blocco->moveFirst();
-            const Button risposta = MsgBox(
-                QStringLiteral("Attenzione!! E' stato lanciato l'aggiornamento del programma in data ")
-                    + regionalDateText(blocco->value(QStringLiteral("idData"))) + CR
-                    + QStringLiteral("L'aggiornamento ha avuto inizio alle ore ") + blocco->text(QStringLiteral("Orario"))
-                    + CR + blocco->text(QStringLiteral("descrizione")) + CR + CR
-                    + QStringLiteral("Attendere la fine dell'aggiornamento prima di rientrare nel programma.") + CR + CR
-                    + QStringLiteral("Chiudo il programma?"),
-                Button::Ok | Button::Cancel, Icon::Information, {}, {}, this);
+            const QString day = regionalDateText(blocco->value(QStringLiteral("idData")));
+            const QString text =
+                updateRunStopped(host->percorso())
+                    ? platform::systemdb::interruptedUpdateMessage(day, blocco->text(QStringLiteral("Orario")),
+                                                                   blocco->text(QStringLiteral("descrizione")))
+                    : QStringLiteral("Attenzione!! E' stato lanciato l'aggiornamento del programma in data ") + day + CR
+                        + QStringLiteral("L'aggiornamento ha avuto inizio alle ore ")
+                        + blocco->text(QStringLiteral("Orario")) + CR + blocco->text(QStringLiteral("descrizione")) + CR
+                        + CR + QStringLiteral("Attendere la fine dell'aggiornamento prima di rientrare nel programma.");
+            const Button risposta = MsgBox(text + CR + CR + QStringLiteral("Chiudo il programma?"),
+                                           Button::Ok | Button::Cancel, Icon::Information, {}, {}, this);
             Timer1->stop();
             if (risposta == Button::Ok) {
                 QDialog::done(QDialog::Rejected);

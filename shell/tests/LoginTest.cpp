@@ -5,6 +5,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
+#include "platform/systemdb/UpdateRunLock.h"
 #include "shell/src/FrmMainMenu.h"
 #include "shell/src/SessionTables.h"
 #include "shell/src/frmLogin.h"
@@ -262,6 +263,8 @@ TEST_F(SessionTest, UpdateLockOffersToEndTheProgram)
 {
     licenza()->execute(QStringLiteral("insert into Tidewell (idData, Orario, descrizione) values (?, ?, ?)"),
                        {QDate(2024, 3, 5), QStringLiteral("10:15:00"), QStringLiteral("Aggiornamento database in corso")});
+    // The updater is running.
+    const auto running = platform::systemdb::UpdateRunLock::hold(folder);
     startProgram();
     frmLogin login(state);
     auto* timer = login.findChild<QTimer*>(QStringLiteral("Timer1"));
@@ -287,6 +290,32 @@ TEST_F(SessionTest, UpdateLockOffersToEndTheProgram)
     frmLogin other(state);
     boxes->answerBox(Button::Ok);
     other.Timer1_Timer();
+    EXPECT_EQ(endings, QList<int>{0});
+}
+
+// The updater was killed while installing: its row stays and nobody holds its run.
+TEST_F(SessionTest, AnUpdateThatStoppedHalfwayIsToldToBeRunAgain)
+{
+    licenza()->execute(QStringLiteral("insert into Tidewell (idData, Orario, descrizione) values (?, ?, ?)"),
+                       {QDate(2024, 3, 5), QStringLiteral("10:15:00"),
+                        QStringLiteral("Installazione degli aggiornamenti in corso")});
+    {
+        const auto ended = platform::systemdb::UpdateRunLock::hold(folder);
+    }
+    startProgram();
+    frmLogin login(state);
+    boxes->answerBox(Button::Ok);
+    login.Timer1_Timer();
+    ASSERT_EQ(boxes->shown().size(), 1);
+    const auto& box = boxes->shown().first().message;
+    // The day in the workstation's regional form, as the running update's box has it.
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Attenzione!! L'aggiornamento del programma lanciato in data ")));
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral(
+        " alle ore 10:15:00 si è interrotto prima della fine (Installazione degli aggiornamenti in corso).\rAlcuni "
+        "file possono essere ancora quelli della versione precedente: eseguire di nuovo l'aggiornamento.\r\rChiudo "
+        "il programma?")))
+        << box.text.toStdString();
+    EXPECT_EQ(box.buttons, Button::Ok | Button::Cancel);
     EXPECT_EQ(endings, QList<int>{0});
 }
 

@@ -5,7 +5,7 @@ brx_test(varello_session_tests
           MariaDbLoginTest.cpp MainWindowLayoutTest.cpp
           DemoScreenshotTest.cpp WinningsSessionTest.cpp ${PROJECT_SOURCE_DIR}/platform/host/tests/InstallationCopy.cpp
   DEPENDS varello_shell brx_host_impl brx_launcher brx_security brx_components brx_process brx_settings brx_ui
-          brx_paths brx_text)
+          brx_paths brx_text brx_systemdb)
 add_dependencies(varello_session_tests brx_installation brx_stub_program LauncherTestPlugin brx_mkinstall
   varello_session_demo winnings_session_demo TorOperatori TorParametri TorConcessionari TorVincite)
 target_compile_definitions(varello_session_tests PRIVATE

@@ -1,10 +1,12 @@
 #include "tools/updatesign/Commands.h"
 
 #include "updater/signing/ReleaseSigner.h"
+#include "updater/signing/ReleaseStatement.h"
 #include "updater/signing/SignatureCheck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -60,6 +62,24 @@ int sign(const QString& privateKeyFile, const QStringList& files)
             return failed(QStringLiteral("cannot write %1 (%2)").arg(out.fileName(), out.errorString()));
     }
     return Done;
+}
+
+int stamp(const QString& privateKeyFile, const QString& listFile, const QString& release)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,19}$"));
+    bool ok = false;
+    const quint64 number = release.toULongLong(&ok);
+    if (!ok || !digits.match(release).hasMatch())
+        return failed(QStringLiteral("the release number must be digits only, not \"%1\"").arg(release));
+    const QByteArray hash = updater::signing::fileSha256(listFile);
+    if (hash.isEmpty())
+        return failed(QStringLiteral("cannot read %1").arg(listFile));
+    const QString stampFile = listFile + QStringLiteral(".stamp");
+    QSaveFile out(stampFile);
+    if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, updater::signing::statementText({number, hash}))
+        || !out.commit())
+        return failed(QStringLiteral("cannot write %1 (%2)").arg(stampFile, out.errorString()));
+    return sign(privateKeyFile, {stampFile});
 }
 
 int verify(const QString& publicKey, const QString& file)

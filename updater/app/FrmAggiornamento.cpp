@@ -2,6 +2,7 @@
 
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
+#include "platform/systemdb/UpdateRunLock.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
@@ -271,11 +272,33 @@ void FrmAggiornamento::Form_Load()
     CaricaModuli(ListaModuli, imageListPicture);
     if (platform::paths::ensureFolder(m_state.percorso, QStringLiteral("temp")).isEmpty())
         qCWarning(lcTidewell) << "cannot create the temp folder of" << m_state.percorso;
+    reportInterruptedRun();
+    try {
+        m_state.runLock = platform::systemdb::UpdateRunLock::hold(m_state.percorso);
+    } catch (const platform::Error& e) {
+        qCWarning(lcTidewell).noquote() << "run lock not taken:" << e.numberAndDescription();
+    }
     try {
         m_state.runTable = writeRunRow(m_state, QDateTime::currentDateTime());
     } catch (const platform::Error& e) {
         // No run row: the main program's logins are not held back.
         qCWarning(lcTidewell).noquote() << "run row not written:" << e.numberAndDescription();
+    }
+}
+
+void FrmAggiornamento::reportInterruptedRun()
+{
+    try {
+        const platform::db::RecordsetPtr left = openRunTable(m_state);
+        if (left->isEmpty() || platform::systemdb::UpdateRunLock::isHeld(m_state.percorso))
+            return;
+        left->moveFirst();
+        MsgBox(platform::systemdb::interruptedUpdateMessage(
+                   left->value(QStringLiteral("idData")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                   left->text(QStringLiteral("Orario")), left->text(QStringLiteral("descrizione"))),
+               Button::Ok, Icon::Information, {}, {}, this);
+    } catch (const platform::Error& e) {
+        qCWarning(lcTidewell).noquote() << "run row of an earlier run:" << e.numberAndDescription();
     }
 }
 

@@ -76,6 +76,8 @@ protected:
 private:
     void Form_Load();
     void Form_Unload();
+    // The run row of an earlier run that stopped halfway, told before this run replaces it.
+    void reportInterruptedRun();
     QWidget* welcomePage();
     QWidget* gatePage();
     QWidget* progressPage();

@@ -6,6 +6,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+namespace platform::systemdb {
+class UpdateRunLock;
+}
 
 namespace tidewell {
 
@@ -23,6 +28,7 @@ struct ProgramState {
     bool structureArrived = false;             // the reference structure came with the update
     ProxyValues proxy;                         // the run's proxy values
     platform::db::RecordsetPtr runTable;       // the wizard's recordset over table Tidewell
+    std::shared_ptr<platform::systemdb::UpdateRunLock> runLock; // held while the run row stands
     std::function<void(int)> endProgram = endProgramAtOnce; // tests replace it (it then returns)
 };
 

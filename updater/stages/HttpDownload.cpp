@@ -1,6 +1,7 @@
 #include "updater/stages/HttpDownload.h"
 #include "updater/stages/DownloadText.h"
 
+#include <QLoggingCategory>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,6 +12,8 @@
 namespace updater::stages {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDownload, "brixola.updatestages.download")
 
 constexpr qint64 kReadChunk = 1 << 20;
 
@@ -36,6 +39,52 @@ QNetworkRequest updateRequest(const QUrl& url, const QString& host, bool through
 QString pathAsSent(QString requestPath)
 {
     return requestPath.replace(QLatin1Char('#'), QLatin1String("%23")).replace(QLatin1Char('?'), QLatin1String("%3F"));
+}
+
+// What the administrator is told; Qt's own text, in English, goes to the log.
+QString networkFailure(QNetworkReply::NetworkError error, const QString& url)
+{
+    QString why;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        why = QStringLiteral("il server ha rifiutato la connessione");
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        why = QStringLiteral("il server ha chiuso la connessione");
+        break;
+    case QNetworkReply::HostNotFoundError:
+        why = QStringLiteral("il server non è stato trovato");
+        break;
+    case QNetworkReply::TimeoutError:
+        why = QStringLiteral("il server non ha risposto in tempo");
+        break;
+    case QNetworkReply::OperationCanceledError:
+        why = QStringLiteral("la connessione è stata interrotta");
+        break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+        why = QStringLiteral("il proxy ha rifiutato la connessione");
+        break;
+    case QNetworkReply::ProxyConnectionClosedError:
+        why = QStringLiteral("il proxy ha chiuso la connessione");
+        break;
+    case QNetworkReply::ProxyNotFoundError:
+        why = QStringLiteral("il proxy non è stato trovato");
+        break;
+    case QNetworkReply::ProxyTimeoutError:
+        why = QStringLiteral("il proxy non ha risposto in tempo");
+        break;
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        why = QStringLiteral("il proxy chiede un'autenticazione");
+        break;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        why = QStringLiteral("la rete non è disponibile");
+        break;
+    default:
+        why = QStringLiteral("errore di rete %1").arg(int(error));
+        break;
+    }
+    return QStringLiteral("Scaricamento di %1 non riuscito: %2.").arg(url, why);
 }
 
 } // namespace
@@ -210,8 +259,10 @@ void HttpDownload::onError()
     // Data that came with the error still counts.
     if (m_receiving)
         onReadyRead();
-    if (m_reply)
-        stop(m_reply->errorString());
+    if (m_reply) {
+        qCWarning(lcDownload).noquote() << m_url << m_reply->errorString();
+        stop(networkFailure(m_reply->error(), m_url));
+    }
 }
 
 void HttpDownload::onFinished()
@@ -226,6 +277,12 @@ void HttpDownload::onFinished()
                  .arg(m_written)
                  .arg(m_total)
                  .arg(m_url));
+        return;
+    }
+    // An empty file is whole when its answer ends: no byte will come for the tick to count.
+    if (m_reply && m_receiving && m_total == 0) {
+        ArrestaConnessione();
+        emit completed();
     }
 }
 

@@ -21,7 +21,12 @@ std::optional<QStringList> readListLines(const QString& file)
 
 bool isFolderLine(const QString& line)
 {
-    return line.indexOf(QLatin1String(",0,"), 1) >= 0;
+    if (line.indexOf(QLatin1String(",0,"), 1) < 0)
+        return false;
+    // An empty file's line holds ",0," as well; unlike a folder's ("|0,0") it
+    // carries the file's time.
+    const std::optional<quint64> time = fileTimeOf(line);
+    return sizeOf(line) != 0 || !time || *time == 0;
 }
 
 QString folderPart(const QString& line)

@@ -14,6 +14,8 @@ namespace updater::stages {
 // when the file cannot be opened.
 std::optional<QStringList> readListLines(const QString& file);
 
+// A line holding ",0," from its second character, except an empty file's line
+// (size 0 and a file time).
 bool isFolderLine(const QString& line);
 QString folderPart(const QString& line);
 

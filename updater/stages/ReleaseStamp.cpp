@@ -1,22 +1,27 @@
 #include "updater/stages/ReleaseStamp.h"
 
+#include "updater/signing/ReleaseStatement.h"
+
 #include <QFile>
-#include <QRegularExpression>
 
 namespace updater::stages {
 
-std::optional<quint64> readReleaseStamp(const QString& file)
+std::optional<ReleaseStamp> readReleaseStamp(const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
     // A stamp is a short line; anything longer is not one.
-    const QByteArray text = in.read(64);
-    static const QRegularExpression stamp(QStringLiteral("^([0-9]{1,19})(\r\n|\n)?$"));
-    const QRegularExpressionMatch match = stamp.match(QString::fromLatin1(text));
-    if (!match.hasMatch())
+    const std::optional<signing::ReleaseStatement> statement = signing::parseStatement(in.read(128));
+    if (!statement)
         return std::nullopt;
-    return match.captured(1).toULongLong();
+    return ReleaseStamp{statement->release, statement->listSha256};
+}
+
+bool stampNamesList(const ReleaseStamp& stamp, const QString& listFile)
+{
+    const QByteArray hash = signing::fileSha256(listFile);
+    return !hash.isEmpty() && hash == stamp.listSha256;
 }
 
 bool isRollback(quint64 release, std::optional<quint64> lastAccepted)

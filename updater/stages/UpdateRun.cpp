@@ -179,21 +179,28 @@ void UpdateRun::checkRelease()
             return;
         }
     }
-    const std::optional<quint64> release = readReleaseStamp(part(stamp));
+    const std::optional<ReleaseStamp> release = readReleaseStamp(part(stamp));
     if (!release) {
         refuse(QStringLiteral("Il numero di rilascio dell'aggiornamento non è leggibile: l'aggiornamento non "
                               "prosegue."));
         return;
     }
+    // Each file is signed on its own: only the stamp's hash ties this list to this number.
+    if (!stampNamesList(*release, part(list))) {
+        refuse(QStringLiteral("Aggiornamento rifiutato: l'elenco degli aggiornamenti offerto dal server non è "
+                              "quello del rilascio %1.")
+                   .arg(release->release));
+        return;
+    }
     const std::optional<quint64> last = lastAcceptedRelease(m_folder);
-    if (isRollback(*release, last)) {
+    if (isRollback(release->release, last)) {
         refuse(QStringLiteral("Aggiornamento rifiutato: il server offre il rilascio %1, precedente all'ultimo "
                               "installato (%2).")
-                   .arg(*release)
+                   .arg(release->release)
                    .arg(*last));
         return;
     }
-    m_release = *release;
+    m_release = release->release;
     if (!QFile::rename(part(list), list)) {
         refuse(QStringLiteral("Impossibile salvare l'elenco degli aggiornamenti in %1.").arg(list));
         return;
@@ -262,6 +269,8 @@ void UpdateRun::VerificaAggiornamentiLista()
     setProgress(4);
     m_view.setPhase(2);
     if (!m_list3.isEmpty()) {
+        // What a program starting after a kill from here on reads in the run row.
+        m_view.setRunDescription(QStringLiteral("Installazione degli aggiornamenti in corso"));
         setProgress(0);
         setProgressMaximum(int(m_list3.size()));
         RicercaAggiornamenti();

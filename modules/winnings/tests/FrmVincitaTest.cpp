@@ -187,6 +187,33 @@ TEST_P(FrmVincitaTest, ACodeWithAQuoteSavesAndLoadsAndLeavesOtherCustomersAlone)
     EXPECT_EQ(reopened->txtIban->text(), QStringLiteral("IT22"));
 }
 
+TEST_P(FrmVincitaTest, BankAndMachineAreCutWithoutSplittingACharacter)
+{
+    const QString slot = QString::fromUtf8("\xF0\x9F\x8E\xB0"); // two UTF-16 units
+    struct Case {
+        QString banca, apparecchio, storedBanca, storedApparecchio;
+    };
+    const Case cases[] = {
+        // the character would straddle the limit: it goes whole
+        {QString(49, u'b') + slot + u'x', QString(29, u'a') + slot, QString(49, u'b'), QString(29, u'a')},
+        // it ends on the limit: it stays whole
+        {QString(48, u'b') + slot + u'x', QString(28, u'a') + slot + u'y', QString(48, u'b') + slot,
+         QString(28, u'a') + slot},
+    };
+    for (const Case& c : cases) {
+        auto entry = form();
+        fill(*entry);
+        entry->txtBanca->setText(c.banca);
+        entry->txtApparecchio->setText(c.apparecchio);
+        (*messages)->answerBox(Button::Yes);
+        entry->CmdSalva->click();
+        ASSERT_EQ(entry->result(), QDialog::Accepted) << (*messages)->shownTexts().join(u'|').toStdString();
+        const QString newest = QStringLiteral("select %1 from ClientiTeste where id = (select max(id) from ClientiTeste)");
+        EXPECT_EQ(scalar(newest.arg(QStringLiteral("Banca"))).toString(), c.storedBanca);
+        EXPECT_EQ(scalar(newest.arg(QStringLiteral("Apparecchio"))).toString(), c.storedApparecchio);
+    }
+}
+
 TEST_P(FrmVincitaTest, AnEmptyParametriWarnsOnceAndStoresNullHallValues)
 {
     host->exec(FixtureHost::Db::Ditta, QStringLiteral("delete * from Parametri"));

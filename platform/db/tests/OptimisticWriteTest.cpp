@@ -198,6 +198,39 @@ TEST_P(OptimisticWriteTest, ADateStoredInAnotherFormIsComparedByItsMoment)
     }
 }
 
+// An IBAN pasted with a byte order mark in front: the column keeps it, and the
+// row read back compares equal to what is stored, so every later save goes through.
+TEST_P(OptimisticWriteTest, ATextLedByAByteOrderMarkIsReadBackAndSavedAgain)
+{
+    const QString pasted = QChar(0xFEFF) + QStringLiteral("IT60X0542811101000000123456");
+    const int id = addRow();
+    db->execute(QStringLiteral("update Clienti set Nome = ?, Cognome = ? where id = ?"), {pasted, pasted, id});
+    EXPECT_EQ(db->scalar(QStringLiteral("select hex(Nome) from Clienti where id = ?"), {id}).toString(),
+              QString::fromLatin1(pasted.toUtf8().toHex().toUpper()));
+    // Qt's MariaDB driver decodes the text before the database layer gets it, and drops the
+    // mark there; utf8mb4_unicode_ci ignores it when comparing, so the save goes through.
+    const bool exact = GetParam() == Engine::Access;
+
+    auto rs = row(db, id);
+    if (exact) {
+        EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), pasted);
+    }
+    rs->setValue(QStringLiteral("Nome"), QStringLiteral("IT60X0542811101000000654321"));
+    ASSERT_NO_THROW(rs->update());
+    rs->setValue(QStringLiteral("Nome"), pasted);
+    ASSERT_NO_THROW(rs->update());
+    rs->setValue(QStringLiteral("Cognome"), QStringLiteral("Rossi"));
+    ASSERT_NO_THROW(rs->update());
+
+    auto stored = row(other, id);
+    if (exact) {
+        EXPECT_EQ(stored->value(QStringLiteral("Nome")).toString(), pasted);
+    }
+    EXPECT_EQ(stored->value(QStringLiteral("Cognome")).toString(), QStringLiteral("Rossi"));
+    stored->setValue(QStringLiteral("Nome"), QStringLiteral("altro"));
+    ASSERT_NO_THROW(stored->update());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OptimisticWriteTest, ::testing::Values(Engine::Access, Engine::MySql), engineName);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/systemdb/SystemConnection.h"
 #include "platform/systemdb/SystemLock.h"
+#include "platform/systemdb/UpdateRunLock.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
@@ -60,14 +61,14 @@ protected:
     // Another process holding the lock: a shell takes it with flock(1) on its own
     // descriptor and becomes `sleep`, so the one process that holds it is the one
     // started here, and ending it drops the lock at once.
-    QProcess* holdOutside(const char* mode)
+    QProcess* holdOutside(const char* mode, const QString& file = {})
     {
         auto* holder = new QProcess;
         holders << holder;
         holder->start(QStringLiteral("sh"),
                       {QStringLiteral("-c"),
                        QStringLiteral("exec 9>>\"$1\" && flock %1 9 && echo held && exec sleep 60").arg(QLatin1String(mode)),
-                       QStringLiteral("sh"), lockFile});
+                       QStringLiteral("sh"), file.isEmpty() ? lockFile : file});
         EXPECT_TRUE(holder->waitForStarted(10000));
         EXPECT_TRUE(holder->waitForReadyRead(10000) && holder->readAll().startsWith("held")) << "the lock is not held";
         return holder;
@@ -181,6 +182,31 @@ TEST_F(SystemConnectionTest, TheDatabaseIsFoundInAnyCaseAndItsLockBesideIt)
     platform::db::ConnectionPtr sistema = openSystemConnection(folder);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("LICENZA.MDB.lock")));
     EXPECT_FALSE(QFile::exists(database));
+}
+
+// The updater's run: held while it runs, gone with it however it ends.
+TEST_F(SystemConnectionTest, AnUpdateRunIsHeldUntilItsUpdaterEndsEvenWhenKilled)
+{
+    EXPECT_FALSE(UpdateRunLock::isHeld(folder));
+    {
+        const auto run = UpdateRunLock::hold(folder);
+        EXPECT_TRUE(UpdateRunLock::isHeld(folder));
+        try {
+            UpdateRunLock::hold(folder);
+            ADD_FAILURE() << "one run at a time";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kInUse);
+        }
+    }
+    EXPECT_FALSE(UpdateRunLock::isHeld(folder));
+
+    QProcess* updater = holdOutside("-x", database + QStringLiteral(".update.lock"));
+    EXPECT_TRUE(UpdateRunLock::isHeld(folder));
+    updater->kill(); // SIGKILL: nothing of the updater runs after it
+    ASSERT_TRUE(updater->waitForFinished(10000));
+    EXPECT_FALSE(UpdateRunLock::isHeld(folder));
+    // The system database's own lock is another matter.
+    EXPECT_TRUE(outsideCanLock("-x"));
 }
 
 } // namespace

@@ -69,6 +69,33 @@ TEST_F(UpdateSign, AFileSignedByTheToolPassesOpensslVerify)
     EXPECT_FALSE(opensslVerifies(key, second, file + QStringLiteral(".sig")));
 }
 
+TEST_F(UpdateSign, StampNamesTheReleaseAndTheListsHashAndIsSigned)
+{
+    const QString key = makeKey(QStringLiteral("release"));
+    const QString list = writeFile(QStringLiteral("live.tor"), "\\bin\\a.dll,5,30/05/2014,|30374893,-349466624\r\n");
+    const ToolRun run = updatesign({QStringLiteral("stamp"), key, list, QStringLiteral("12")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QString stamp = list + QStringLiteral(".stamp");
+    QFile written(stamp);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // sha256sum of the list as the release maker would check it.
+    EXPECT_EQ(written.readAll().toStdString(),
+              "12 " + runTool(QStringLiteral("sha256sum"), {list}).out.left(64).toStdString() + "\n");
+    EXPECT_TRUE(opensslVerifies(key, stamp, stamp + QStringLiteral(".sig")));
+}
+
+TEST_F(UpdateSign, AStampNeedsADigitsOnlyReleaseAndAReadableList)
+{
+    const QString key = makeKey(QStringLiteral("release"));
+    const QString list = writeFile(QStringLiteral("live.tor"), "elenco\r\n");
+    for (const char* release : {"", "-1", "1a", "+3", " 4", "99999999999999999999"})
+        EXPECT_EQ(updatesign({QStringLiteral("stamp"), key, list, QString::fromLatin1(release)}).exitCode, 2) << release;
+    EXPECT_EQ(updatesign({QStringLiteral("stamp"), key, path(QStringLiteral("missing.tor")), QStringLiteral("3")}).exitCode, 2);
+    EXPECT_FALSE(QFile::exists(list + QStringLiteral(".stamp")));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.tor.stamp"))));
+}
+
 struct VerifyCase {
     const char* name;
     const char* change; // "file", "sig", "sig63", "nosig", "key", "none"

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -67,6 +68,25 @@ TEST_F(TidewellWizardTest, TheLoadReplacesTheRowsItFinds)
     sistema()->execute(QStringLiteral("insert into Tidewell (descrizione) values (?)"), {QStringLiteral("altra")});
     auto wizard = loadWizard();
     EXPECT_EQ(runRows(), QStringList{QStringLiteral("Collegamento al server degli aggiornamenti in corso")});
+    // No updater holds the run those rows belong to: it stopped halfway, and is told so.
+    ASSERT_EQ(boxes->shown().size(), 1) << boxLines(*boxes).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes->shown().first().message.text.contains(QStringLiteral("si è interrotto prima della fine")))
+        << boxLines(*boxes).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TidewellWizardTest, TheRowsOfARunStillGoingAreReplacedSilently)
+{
+    sistema()->execute(QStringLiteral("insert into Tidewell (descrizione) values (?)"), {QStringLiteral("in corso")});
+    {
+        QProcess running;
+        running.start(QStringLiteral("flock"), {QStringLiteral("-x"), state.percorso + QStringLiteral("Licenza.mdb.update.lock"),
+                                                 QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 60")});
+        ASSERT_TRUE(running.waitForReadyRead(10000));
+        auto wizard = loadWizard();
+        running.kill();
+        running.waitForFinished(10000);
+    }
+    EXPECT_TRUE(boxes->shown().isEmpty()) << boxLines(*boxes).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TidewellWizardTest, WithoutTheRunTableTheLoadGoesOnSilently)

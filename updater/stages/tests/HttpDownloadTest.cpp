@@ -148,13 +148,16 @@ TEST_F(HttpDownloadTest, CompleteAtTheFirstTickAfterTheLastByteAndNeverBefore)
     EXPECT_EQ(labels.value(int(DownloadLabel::Taille)), QStringLiteral("1000 Bytes"));
 }
 
-TEST_F(HttpDownloadTest, ContentLengthZeroNeverCompletes)
+TEST_F(HttpDownloadTest, ContentLengthZeroIsAWholeFileAtTheAnswersEnd)
 {
     serve(QStringLiteral("vuoto.zip"), {});
-    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/vuoto.zip"));
-    EXPECT_FALSE(outcome.completed);
-    EXPECT_TRUE(outcome.message.isEmpty());
-    EXPECT_GE(outcome.milliseconds, fastTimings().timeoutTicks * fastTimings().secondMs);
+    // No tick comes while the test waits: the completion is the answer's own.
+    DownloadTimings timings = fastTimings();
+    timings.secondMs = 3600 * 1000;
+    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/vuoto.zip"), {}, timings);
+    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    EXPECT_TRUE(QFileInfo(target()).isFile());
+    EXPECT_EQ(received(), QByteArray());
 }
 
 struct SilentCase {
@@ -195,18 +198,50 @@ TEST_F(HttpDownloadTest, AnotherStatusStopsWithItsNumber)
     EXPECT_TRUE(fetch(spacePath() + QStringLiteral("/varello/a.zip")).message.contains(QLatin1String("302")));
 }
 
-TEST_F(HttpDownloadTest, ACutAnswerStopsWithTheSocketsError)
+// The download's log lines while it lives.
+class DownloadLog {
+public:
+    DownloadLog() { s_previous = qInstallMessageHandler(&DownloadLog::handle); }
+    ~DownloadLog()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines.clear();
+    }
+    QString text() const { return s_lines.join(u'\n'); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category && QByteArray(context.category) == "brixola.updatestages.download")
+            s_lines << text;
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+TEST_F(HttpDownloadTest, ACutAnswerStopsInItalianWithQtsTextInTheLog)
 {
+    const DownloadLog log;
     serve(QStringLiteral("a.zip"), QByteArray(100000, 'c'));
     setFaults(QJsonObject{{QStringLiteral("varello/a.zip"), QJsonObject{{QStringLiteral("cut"), 5000}}}});
     const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/a.zip"));
     EXPECT_FALSE(outcome.completed);
-    EXPECT_FALSE(outcome.message.isEmpty());
+    const QString url = QStringLiteral("http://%1%2/varello/a.zip").arg(host(), spacePath());
+    // Qt reports the cut either as an error of the socket or as an early end of the answer.
+    const QStringList told{QStringLiteral("Scaricamento di %1 non riuscito: il server ha chiuso la connessione.").arg(url),
+                           QStringLiteral("Il server ha chiuso la connessione dopo 5000 dei 100000 byte di %1.").arg(url)};
+    EXPECT_TRUE(told.contains(outcome.message)) << outcome.message.toStdString();
+    if (outcome.message == told.at(0)) {
+        EXPECT_TRUE(log.text().contains(QLatin1String("closed"))) << log.text().toStdString();
+    }
     EXPECT_EQ(received().size(), 5000);
 }
 
-TEST_F(HttpDownloadTest, NoServerStopsWithTheSocketsError)
+TEST_F(HttpDownloadTest, NoServerStopsInItalianWithQtsTextInTheLog)
 {
+    const DownloadLog log;
     HttpDownload download;
     download.setTimings(fastTimings());
     QString message;
@@ -218,7 +253,9 @@ TEST_F(HttpDownloadTest, NoServerStopsWithTheSocketsError)
     // A port nothing listens on: the server's own port plus one is not guaranteed free, port 1 is.
     ASSERT_TRUE(download.AvviaConnessione(QStringLiteral("127.0.0.1:1"), QStringLiteral("/x"), target()));
     ASSERT_TRUE(waitUntil([&] { return stopped; }));
-    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(message.toStdString(),
+              "Scaricamento di http://127.0.0.1:1/x non riuscito: il server ha rifiutato la connessione.");
+    EXPECT_TRUE(log.text().contains(QLatin1String("refused"))) << log.text().toStdString();
     EXPECT_FALSE(download.AvviaConnessione(QString(), QStringLiteral("/x"), target()));
     EXPECT_FALSE(download.AvviaConnessione(QStringLiteral("host:99999"), QStringLiteral("/x"), target()));
 }

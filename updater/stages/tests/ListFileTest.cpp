@@ -7,6 +7,7 @@
 
 #include "tests/support/TempDirTest.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@ TEST(ListFile, FolderLinesHoldZeroSizeFromTheSecondCharacter)
     EXPECT_TRUE(isFolderLine(QStringLiteral("\\Nuova,0,,|0,0")));
     EXPECT_FALSE(isFolderLine(QStringLiteral(",0,\\bin\\a.dll,10,30/05/2014,|1,2")));
     EXPECT_FALSE(isFolderLine(QStringLiteral("\\bin\\a.dll,10,30/05/2014,|1,2")));
+    // An empty file: size 0 with its time.
+    EXPECT_FALSE(isFolderLine(QStringLiteral("\\bin\\vuoto.txt,0,30/05/2014,|30374893,-349466624")));
+    EXPECT_TRUE(isFolderLine(QStringLiteral("\\Nuova,0,30/05/2014,|0,0")));
     EXPECT_EQ(folderPart(QStringLiteral("\\Nuova\\Sotto,0,")), QStringLiteral("Nuova\\Sotto"));
 }
 
@@ -76,19 +80,37 @@ TEST(FileTime, HalvesOfTheWindowsFileTime)
 
 class StampTest : public TempDirTest {};
 
-TEST_F(StampTest, OneLineOfDigits)
+TEST_F(StampTest, TheNumberAndTheListsHashOnOneLine)
 {
-    EXPECT_EQ(readReleaseStamp(writeFile(QStringLiteral("a"), "42\n")), 42u);
-    EXPECT_EQ(readReleaseStamp(writeFile(QStringLiteral("b"), "7")), 7u);
-    EXPECT_EQ(readReleaseStamp(writeFile(QStringLiteral("c"), "43\r\n")), 43u);
-    EXPECT_FALSE(readReleaseStamp(writeFile(QStringLiteral("d"), "-1\n")));
-    EXPECT_FALSE(readReleaseStamp(writeFile(QStringLiteral("e"), "4 2\n")));
-    EXPECT_FALSE(readReleaseStamp(writeFile(QStringLiteral("f"), "")));
-    EXPECT_FALSE(readReleaseStamp(writeFile(QStringLiteral("g"), "1\n2\n")));
+    const QByteArray hash(64, 'a');
+    const auto release = [&](const char* name, const QByteArray& text) {
+        const std::optional<ReleaseStamp> stamp = readReleaseStamp(writeFile(QString::fromLatin1(name), text));
+        return stamp && stamp->listSha256 == hash ? std::optional<quint64>(stamp->release) : std::nullopt;
+    };
+    EXPECT_EQ(release("a", "42 " + hash + "\n"), 42u);
+    EXPECT_EQ(release("b", "7 " + hash), 7u);
+    EXPECT_EQ(release("c", "43 " + hash + "\r\n"), 43u);
+    EXPECT_FALSE(release("d", "-1 " + hash + "\n"));
+    EXPECT_FALSE(release("e", "42\n"));
+    EXPECT_FALSE(release("f", ""));
+    EXPECT_FALSE(release("g", "1 " + hash + "\n2\n"));
+    EXPECT_FALSE(release("h", "42 " + hash.left(63) + "\n"));
+    EXPECT_FALSE(release("i", "42 " + hash.toUpper() + "\n"));
+    EXPECT_FALSE(release("j", "42  " + hash + "\n"));
     EXPECT_FALSE(readReleaseStamp(path(QStringLiteral("missing"))));
     EXPECT_FALSE(isRollback(5, std::nullopt));
     EXPECT_FALSE(isRollback(5, 5u));
     EXPECT_TRUE(isRollback(4, 5u));
+}
+
+TEST_F(StampTest, TheListMustBeTheOneItsStampNames)
+{
+    const QString list = writeFile(QStringLiteral("live.tor"), "elenco\r\n");
+    const QByteArray hash = QCryptographicHash::hash("elenco\r\n", QCryptographicHash::Sha256).toHex();
+    EXPECT_TRUE(stampNamesList({3, hash}, list));
+    EXPECT_FALSE(stampNamesList({3, QByteArray(64, '0')}, list));
+    EXPECT_FALSE(stampNamesList({3, hash}, writeFile(QStringLiteral("altro.tor"), "elenco\r\n\r\n")));
+    EXPECT_FALSE(stampNamesList({3, hash}, path(QStringLiteral("missing"))));
 }
 
 TEST_F(StampTest, FileTimeSetsAccessAndModification)

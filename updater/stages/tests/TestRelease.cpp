@@ -102,8 +102,9 @@ void TestRelease::addArchive(const QString& relativePath, const QString& folder,
 void TestRelease::publish(const QStringList& lines, quint64 number)
 {
     writeAll(listFile(), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    writeAll(listFile() + QStringLiteral(".stamp"), QByteArray::number(number) + '\n');
-    sign({listFile(), listFile() + QStringLiteral(".stamp")});
+    sign({listFile()});
+    expectRun(QStringLiteral(BRX_UPDATESIGN),
+              {QStringLiteral("stamp"), m_privateKey, listFile(), QString::number(number)});
 }
 
 } // namespace stagestest

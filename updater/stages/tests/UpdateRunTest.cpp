@@ -199,6 +199,34 @@ TEST_F(ReleaseRunTest, AnOlderReleaseIsRefusedBeforeAnyArchive)
     EXPECT_EQ(view.moves, 0);
 }
 
+TEST_F(ReleaseRunTest, AnOlderListWithANewerStampIsRefusedBeforeAnyArchive)
+{
+    // Release 12's signed list kept aside, then release 13 published over it.
+    const QString list = release().listFile();
+    for (const char* suffix : {"", ".sig"}) {
+        QFile::remove(path(QStringLiteral("old")) + QLatin1String(suffix));
+        ASSERT_TRUE(QFile::copy(list + QLatin1String(suffix), path(QStringLiteral("old")) + QLatin1String(suffix)));
+    }
+    TestRelease r = release();
+    r.publish(QStringList(lines) << r.add({QStringLiteral("\\bin\\e.dll"), "nuovo e", kNewTime, 0644}), 13);
+    storeAcceptedRelease(folder, 13);
+    // Served together: 12's list and archives with 13's stamp, each signature valid.
+    for (const char* suffix : {"", ".sig"}) {
+        QFile::remove(list + QLatin1String(suffix));
+        ASSERT_TRUE(QFile::copy(path(QStringLiteral("old")) + QLatin1String(suffix), list + QLatin1String(suffix)));
+    }
+    const auto before = installedFiles();
+    ASSERT_TRUE(runUpdate());
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(boxTexts().at(0).toStdString(),
+              "Aggiornamento rifiutato: l'elenco degli aggiornamenti offerto dal server non è quello del rilascio 13.");
+    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 4));
+    EXPECT_EQ(installedFiles(), before);
+    EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(u' ').toStdString();
+    EXPECT_EQ(lastAcceptedRelease(folder), 13u);
+    EXPECT_EQ(view.moves, 0);
+}
+
 TEST_F(ReleaseRunTest, TheSameReleaseAgainGoesOn)
 {
     storeAcceptedRelease(folder, 12);
@@ -220,6 +248,21 @@ TEST_F(UpToDateTest, NothingToFetchSaysSoAndMovesOn)
     EXPECT_EQ(requestedPaths().size(), 4);
     EXPECT_EQ(lastAcceptedRelease(folder), 3u);
     EXPECT_EQ(view.progressValue, view.progressMaximum);
+}
+
+TEST_F(UpToDateTest, AnEmptyFileOfTheReleaseInstallsAndTheRestFollows)
+{
+    TestRelease r = release();
+    r.publish({r.add({QStringLiteral("\\bin\\vuoto.txt"), {}, kNewTime, 0644}),
+               r.add({QStringLiteral("\\bin\\dopo.txt"), "dopo", kNewTime, 0644})},
+              4);
+    ASSERT_TRUE(runUpdate());
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(flags.allOk);
+    EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/vuoto.txt"))).isFile());
+    EXPECT_EQ(contentOf(installed(QStringLiteral("bin/vuoto.txt"))), QByteArray());
+    EXPECT_EQ(contentOf(installed(QStringLiteral("bin/dopo.txt"))), QByteArray("dopo"));
+    EXPECT_EQ(lastAcceptedRelease(folder), 4u);
 }
 
 TEST_F(UpToDateTest, TheFileNameTakesTheArchivesSpelling)

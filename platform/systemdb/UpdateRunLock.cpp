@@ -1,0 +1,85 @@
+#include "platform/systemdb/UpdateRunLock.h"
+
+#include "platform/errors/Error.h"
+#include "platform/systemdb/SystemConnection.h"
+#include "platform/systemdb/SystemLock.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform::systemdb {
+
+namespace {
+
+QString lockFileOf(const QString& programFolder)
+{
+    return systemDatabaseFile(programFolder) + QStringLiteral(".update.lock");
+}
+
+// The descriptor with the lock taken; -1 when another process holds it.
+int tryHold(const QString& lockFile)
+{
+    const QByteArray name = QFile::encodeName(lockFile);
+    int descriptor = -1;
+    do {
+        // Close-on-exec: what the updater starts must not keep its run alive.
+        descriptor = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        throw Error(kLockFileError, QStringLiteral("Errore di accesso al percorso/file '%1': %2")
+                                        .arg(lockFile, QString::fromLocal8Bit(std::strerror(errno))));
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        ::close(descriptor);
+        if (error == EWOULDBLOCK)
+            return -1;
+        throw Error(kLockFileError, QStringLiteral("Errore di accesso al percorso/file '%1': %2")
+                                        .arg(lockFile, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    return descriptor;
+}
+
+} // namespace
+
+std::unique_ptr<UpdateRunLock> UpdateRunLock::hold(const QString& programFolder)
+{
+    const QString lockFile = lockFileOf(programFolder);
+    const int descriptor = tryHold(lockFile);
+    if (descriptor < 0)
+        throw Error(kInUse, QStringLiteral("Impossibile utilizzare '%1'; file già in uso.").arg(lockFile));
+    return std::unique_ptr<UpdateRunLock>(new UpdateRunLock(descriptor));
+}
+
+bool UpdateRunLock::isHeld(const QString& programFolder)
+{
+    const int descriptor = tryHold(lockFileOf(programFolder));
+    if (descriptor < 0)
+        return true;
+    ::close(descriptor);
+    return false;
+}
+
+UpdateRunLock::~UpdateRunLock()
+{
+    ::close(m_descriptor);
+}
+
+QString interruptedUpdateMessage(const QString& day, const QString& time, const QString& step)
+{
+    const QChar cr(u'\r');
+    return QStringLiteral("Attenzione!! L'aggiornamento del programma lanciato in data %1 alle ore %2 si è interrotto "
+                          "prima della fine")
+               .arg(day, time)
+        + (step.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(step)) + QLatin1Char('.') + cr
+        + QStringLiteral("Alcuni file possono essere ancora quelli della versione precedente: eseguire di nuovo "
+                         "l'aggiornamento.");
+}
+
+} // namespace platform::systemdb
