@@ -158,7 +158,14 @@ TEST_P(OperatorsDuplicateTest, ACodeTheEnginesUniqueIndexTakesForAnotherRowsIsRe
             f.Modifica();
         else
             f.Nuovo();
-        type("txtCodiceUtente", typed);
+        if (QByteArray(c.typed) == typed.toLatin1()) {
+            type("txtCodiceUtente", typed);
+        } else {
+            // QTest types ASCII keys only
+            auto* code = f.findChild<QLineEdit*>(QStringLiteral("txtCodiceUtente"));
+            ASSERT_NE(code, nullptr);
+            code->setText(typed);
+        }
         if (!*c.codice) {
             type("txtPassword", QStringLiteral("x"));
             type("txConfermaP", QStringLiteral("x"));
