@@ -5,6 +5,7 @@
 #include "console/src/ModuloAmministratore.h"
 #include "console/src/ProgramFolder.h"
 #include "console/src/ProgramState.h"
+#include "platform/db/ExactMatch.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/security/PasswordHash.h"
@@ -327,9 +328,9 @@ void FrmAmministrazione::CmdLogin_Click()
         const platform::db::RecordsetPtr operatore = companyOperator(m_state, m_state.UtenteCorrente);
         // A failed query has shown its box; an operator the company does not know
         // gets nothing at all.
-        if (!operatore || operatore->isEmpty())
+        if (!operatore
+            || !platform::db::moveToOnlyMatch(*operatore, QStringLiteral("CodiceUtente"), m_state.UtenteCorrente))
             return;
-        operatore->moveFirst();
 
         const QString password = txtPassword->text();
         const bool amministratore = platform::text::readYesNo(operatore->value(QStringLiteral("Amministratore")));

@@ -3,6 +3,9 @@
 #include "installation/builder/OperatorPasswords.h"
 
 #include "platform/db/Connection.h"
+#include "tools/schemaupgrade/CompanyConnection.h"
+#include "tools/schemaupgrade/ReferenceDataCopy.h"
+#include "tools/schemaupgrade/UpgradeJob.h"
 #include "platform/errors/Error.h"
 
 #include <QDir>
@@ -15,6 +18,8 @@
 namespace installation {
 
 namespace {
+
+const QString kReferenceStructure = QStringLiteral("Parametri/StrutturaBase.mdb");
 
 // Opening never creates an Access file: make the empty SQLite file first.
 void createEmptyFile(const QString& file)
@@ -70,7 +75,12 @@ InstallationBuilder::InstallationBuilder(const QString& descriptionsRoot)
 
 void InstallationBuilder::apply(platform::db::Connection& connection, const QString& description) const
 {
-    for (const QString& file : m_tree.statementFiles(description)) {
+    applyFiles(connection, m_tree.statementFiles(description));
+}
+
+void InstallationBuilder::applyFiles(platform::db::Connection& connection, const QStringList& files) const
+{
+    for (const QString& file : files) {
         for (const Statement& statement : StatementReader::read(file)) {
             try {
                 connection.execute(statement.text);
@@ -153,7 +163,38 @@ QStringList InstallationBuilder::buildProgramFolder(const QString& programFolder
     return made;
 }
 
-void InstallationBuilder::buildInto(const QString& connectionString, const QString& description)
+void InstallationBuilder::layOutThroughUpgrader(platform::db::Connection& company) const
+{
+    QString engine;
+    if (company.engine() == platform::db::Engine::MySql)
+        engine = schemora::EngineMySql;
+    else if (company.engine() == platform::db::Engine::Access)
+        engine = schemora::EngineAccess;
+    else
+        throw platform::Error(platform::Error::InvalidProcedureCall,
+                              QStringLiteral("the structure upgrader lays out SQLite and MariaDB companies only"));
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw platform::Error(platform::Error::PathNotFound,
+                              QStringLiteral("no scratch folder: %1").arg(scratch.errorString()));
+    const QString file = scratch.filePath(QStringLiteral("StrutturaBase.mdb"));
+    createEmptyFile(file);
+    platform::db::ConnectionInfo info;
+    info.engine = platform::db::Engine::Access;
+    info.file = file;
+    auto reference = platform::db::Connection::open(info);
+    {
+        platform::db::Transaction transaction(*reference);
+        apply(*reference, kReferenceStructure);
+        transaction.commit();
+    }
+    schemora::SilentProgress progress;
+    schemora::UpgradeJob::alignStructure(*reference, company, engine, progress);
+    schemora::ReferenceDataCopy(*reference, company, progress).copy();
+    reference->close();
+}
+
+void InstallationBuilder::buildInto(const QString& connectionString, const QString& description, bool throughUpgrader)
 {
     const auto info = platform::db::ConnectionInfo::parse(connectionString);
     // An Access file this run creates is removed again when the run fails.
@@ -165,8 +206,14 @@ void InstallationBuilder::buildInto(const QString& connectionString, const QStri
     try {
         connection = platform::db::Connection::open(info);
         before = connection->dialect().tables(*connection);
+        QStringList files = m_tree.statementFiles(description);
+        if (throughUpgrader) {
+            layOutThroughUpgrader(*connection);
+            for (const QString& laidOut : m_tree.statementFiles(kReferenceStructure))
+                files.removeAll(laidOut);
+        }
         platform::db::Transaction transaction(*connection);
-        apply(*connection, description);
+        applyFiles(*connection, files);
         hashOperatorPasswords(*connection);
         transaction.commit();
         connection->close();

@@ -30,13 +30,21 @@ public:
     // missing. A failure leaves no half database: an Access file is rolled
     // back (or removed, when this run created it); on a server the tables
     // this run created are dropped again.
-    void buildInto(const QString& connectionString, const QString& description);
+    // throughUpgrader: as a hall's company is made, the structure upgrader first
+    // brings the database up to the reference structure (Parametri/StrutturaBase.mdb
+    // of these descriptions, made in a scratch file) with its reference data;
+    // then only the description's files the reference does not hold are applied
+    // (none for "company", the rows of "database/Demo.mdb").
+    void buildInto(const QString& connectionString, const QString& description, bool throughUpgrader = false);
 
     // Applies a description's statements in order. Throws platform::Error
     // naming the file, the line and the statement that failed.
     void apply(platform::db::Connection& connection, const QString& description) const;
 
 private:
+    void applyFiles(platform::db::Connection& connection, const QStringList& files) const;
+    void layOutThroughUpgrader(platform::db::Connection& company) const;
+
     DescriptionTree m_tree;
 };
 

@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
         "Creates the databases of a new installation from their descriptions, and its\n"
         "key file Parametri/Secrets.key when there is none.\n"
         "  brx_mkinstall <descriptions> <program folder> [--only <database>]\n"
-        "  brx_mkinstall <descriptions> --connection <connection string> --only <description>"));
+        "  brx_mkinstall <descriptions> --connection <connection string> --only <description> [--through-upgrader]"));
     parser.addHelpOption();
     const QCommandLineOption only(QStringLiteral("only"),
                                   QStringLiteral("Only this description (\"Parametri/Menu.mdb\", \"company\")."),
@@ -26,8 +26,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption connection(QStringLiteral("connection"),
                                         QStringLiteral("Apply the description to the database this connection string names."),
                                         QStringLiteral("connection string"));
+    const QCommandLineOption throughUpgrader(
+        QStringLiteral("through-upgrader"),
+        QStringLiteral("With --connection: lay the company out as a hall's, through the structure upgrader from "
+                       "Parametri/StrutturaBase.mdb, then apply what the reference does not hold."));
     parser.addOption(only);
     parser.addOption(connection);
+    parser.addOption(throughUpgrader);
     parser.addPositionalArgument(QStringLiteral("descriptions"), QStringLiteral("Folder of the database descriptions."));
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Program folder to lay the databases out in."));
     parser.process(app);
@@ -43,7 +48,7 @@ int main(int argc, char* argv[])
     try {
         installation::InstallationBuilder builder(args.at(0));
         if (toConnection)
-            builder.buildInto(parser.value(connection), parser.value(only));
+            builder.buildInto(parser.value(connection), parser.value(only), parser.isSet(throughUpgrader));
         else {
             builder.buildProgramFolder(args.at(1), parser.value(only));
             // The secrets stored with an existing key stay readable: it is never replaced.

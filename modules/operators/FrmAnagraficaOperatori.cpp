@@ -169,10 +169,9 @@ bool FrmAnagraficaOperatori::VerificaDuplicato()
 {
     const QString codice = txtCodiceUtente->text().trimmed();
     const int id = int(frame::Val(EtiId()->text()));
-    const platform::db::RecordsetPtr codici = openOperatorCodes(frame::host());
+    // The engine compares, as the unique index on the code will at the save.
+    const platform::db::RecordsetPtr codici = openOperatorsWithCode(frame::host(), codice);
     for (; !codici->eof(); codici->moveNext()) {
-        if (codici->text(QStringLiteral("CodiceUtente")).trimmed().compare(codice, Qt::CaseInsensitive) != 0)
-            continue;
         if (id <= 0 || codici->value(QStringLiteral("id")).toInt() != id) {
             platform::ui::MsgBox(QStringLiteral("Attenzione: codice operatore duplicato."), Button::Ok,
                                  Icon::Exclamation, QStringLiteral("Avvertimento"), {}, this);

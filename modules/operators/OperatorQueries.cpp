@@ -16,9 +16,10 @@ void zeroNullFlags(platform::host::Applicazione& host)
     }
 }
 
-platform::db::RecordsetPtr openOperatorCodes(platform::host::Applicazione& host)
+platform::db::RecordsetPtr openOperatorsWithCode(platform::host::Applicazione& host, const QString& codiceUtente)
 {
-    return host.openrecordset(QStringLiteral("SELECT id, CodiceUtente FROM Operatori"));
+    return host.openrecordset(QStringLiteral("SELECT id, CodiceUtente FROM Operatori WHERE CodiceUtente = ?"),
+                              {codiceUtente});
 }
 
 void registerInSuite(platform::host::Applicazione& host, const QString& codiceUtente, const QVariant& codiceDitta)

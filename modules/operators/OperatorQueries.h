@@ -15,8 +15,11 @@ namespace toroperatori {
 // is passed over.
 void zeroNullFlags(platform::host::Applicazione& host);
 
-// Every operator's id and code (company database), to tell a duplicate code.
-platform::db::RecordsetPtr openOperatorCodes(platform::host::Applicazione& host);
+// The id and code of every operator whose code the company database's engine
+// takes for this one, as its unique index on the code compares (SQLite:
+// ASCII letter case folded; MariaDB: accents and case folded, trailing blanks
+// ignored), to tell a duplicate code.
+platform::db::RecordsetPtr openOperatorsWithCode(platform::host::Applicazione& host, const QString& codiceUtente);
 
 // Adds the code to the suite's login list (Parametri/Brixola.mdb) with its
 // default company, unless the list has it already. Throws platform::Error.

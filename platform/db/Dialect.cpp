@@ -44,8 +44,8 @@ QString Dialect::heldCondition(const QString& quotedColumn, const ColumnInfo& co
     return quotedColumn + QStringLiteral(" = ?");
 }
 
-// DECIMAL(p, s) keeps p - s digits before the point; currency is DECIMAL(19,4)
-// on MariaDB, and MONEY on SQL Server fails rather than change a value.
+// DECIMAL(p, s) keeps p - s digits before the point; currency is MONEY on SQL
+// Server, which fails rather than change a value (MariaDB: its own override).
 ExactDigits Dialect::exactDigits(const ColumnInfo& column) const
 {
     ExactDigits kept;

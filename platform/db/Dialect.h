@@ -5,6 +5,7 @@
 // True/False, and in DDL counter, text(n), yes/no, bit, datetime, memo, currency,
 // long, single, double, byte, primary key). Values never pass through here: they
 // are bound parameters.
+#include "platform/db/Catalogue.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Field.h"
 
@@ -28,6 +29,7 @@ class Cursor;
 struct ExactDigits {
     int significant = 0; // a double holds 15
     int integer = 0;     // DECIMAL(p, s) holds p - s before the point
+    int decimals = -1;   // DECIMAL(p, s) holds s after it (-1: rounded to the column's places)
 };
 
 class Dialect {
@@ -62,11 +64,21 @@ public:
     virtual QString likePatternValue(const QString& accessPattern) const = 0;
     // The engine's column type for a catalogue column (type code, size, counter).
     virtual QString columnType(const ColumnInfo& column) const = 0;
+    // The column type of a company database for a type code with its size and
+    // scale, as the structure upgrader declares it: the engine's one type map
+    // (a yes/no column with its default of no). The Access DDL this dialect
+    // translates declares the same types.
+    virtual QString schemaType(int type, int size, int scale) const;
 
     // Catalogue, read from the engine (SQLite: the declared types). Names as stored.
     virtual QStringList tables(Connection& connection) const = 0;
     virtual QList<ColumnInfo> columns(Connection& connection, const QString& table) const = 0;
     virtual QList<IndexInfo> indexes(Connection& connection, const QString& table) const = 0;
+    // Every table and view, with its kind, ordered by name.
+    virtual QList<CatalogueObject> catalogueObjects(Connection& connection) const;
+    // Every base table with its columns and indexes (the engine's catalogue
+    // read at once where it can be).
+    virtual QList<TableCatalogue> catalogue(Connection& connection) const;
 
     // A value as it is bound on this engine (SQLite keeps dates as ISO text:
     // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss"; booleans as 1/0; a

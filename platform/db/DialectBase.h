@@ -102,6 +102,9 @@ ColumnInfo columnInfoFor(const AccessType& type);
 // The Access type of a catalogue column (ADO type code, size, counter); throws
 // platform::Error for a type code no engine here can hold.
 AccessType accessTypeOf(const ColumnInfo& column);
+// The rows of the company schema's type map that SQL Server and MariaDB share
+// (Dialect::schemaType); " " for a type code neither map names.
+QString sqlTextSchemaType(int type, int size, int scale);
 // Index rows (table, index, unique, primary key, column; in index order) -> indexes.
 QList<IndexInfo> indexesFromRows(const QList<QVariantList>& rows);
 // Access date literal text (without '#') -> date and time; false when invalid.

@@ -6,6 +6,9 @@ namespace platform::db {
 class MariaDbDialect final : public DialectBase {
 public:
     MariaDbDialect() : DialectBase(Engine::MySql, u'`', u'`') {}
+    // A company's currency columns: NUMERIC(10,2).
+    static constexpr int kCurrencyPrecision = 10;
+    static constexpr int kCurrencyScale = 2;
     QString driverName() const override { return QStringLiteral("QMARIADB"); }
     void configure(QSqlDatabase& db, const ConnectionInfo& info) const override;
     void setUpSession(Connection& connection) const override;
@@ -13,6 +16,12 @@ public:
     QStringList tables(Connection& connection) const override;
     QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;
     QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;
+    QList<CatalogueObject> catalogueObjects(Connection& connection) const override;
+    QList<TableCatalogue> catalogue(Connection& connection) const override;
+    // The structure upgrader's MySQL map: the schema of a hall's company.
+    QString schemaType(int type, int size, int scale) const override;
+    // A decimal column keeps what its precision and scale say.
+    ExactDigits exactDigits(const ColumnInfo& column) const override;
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
 protected:
     QString typeText(const AccessType& type, const ColumnDef& def) const override;

@@ -256,8 +256,12 @@ QVariant Recordset::normalised(int column, const QVariant& v) const
     case FieldType::Single: case FieldType::Double:
         return parseNumber(v, d) ? QVariant(d) : v;
     case FieldType::Currency: case FieldType::Decimal: case FieldType::Numeric: {
-        // exact decimal text with the column's places, as it is read back
+        // exact decimal text with the column's places, as it is read back;
+        // where places past the column's are refused, not rounded, the value
+        // keeps them for the check before the write
         const auto n = DecimalNumber::fromVariant(v);
+        if (n && m_connection->dialect().exactDigits(c).decimals >= 0 && !(n->rounded(c.scale) == *n))
+            return QVariant(n->text());
         return n ? QVariant(n->text(c.scale)) : v;
     }
     case FieldType::VarWChar: case FieldType::LongVarWChar: {

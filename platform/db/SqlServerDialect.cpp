@@ -46,6 +46,17 @@ QString SqlServerDialect::dateLiteral(const QDateTime& value, bool withTime) con
     return u'\'' + value.toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss")) + u'\'';
 }
 
+QString SqlServerDialect::schemaType(int type, int size, int scale) const
+{
+    switch (type) {
+    case FieldType::Boolean: return QStringLiteral(" BIT DEFAULT 0 ");
+    case FieldType::Single: return QStringLiteral(" REAL ");
+    case FieldType::Double: return QStringLiteral(" FLOAT ");
+    case FieldType::Currency: return QStringLiteral(" MONEY ");
+    default: return sqlTextSchemaType(type, size, scale);
+    }
+}
+
 QString SqlServerDialect::typeText(const AccessType& type, const ColumnDef& def) const
 {
     switch (type.base) {

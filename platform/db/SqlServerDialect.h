@@ -13,6 +13,8 @@ public:
     QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;
     QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
+    // The structure upgrader's SQL Server map (single precision is REAL).
+    QString schemaType(int type, int size, int scale) const override;
 protected:
     QString typeText(const AccessType& type, const ColumnDef& def) const override;
     QString createTable(const QString& table, const QList<ColumnDef>& columns,

@@ -17,6 +17,8 @@ public:
     QStringList tables(Connection& connection) const override;
     QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;
     QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;
+    // Views and SQLite's own tables ("sqlite_...", kind "SYSTEM TABLE") too.
+    QList<CatalogueObject> catalogueObjects(Connection& connection) const override;
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
     QVariant bindValue(const QVariant& value) const override;
     // A single column holds the double written; a date is compared by the
@@ -38,6 +40,37 @@ protected:
                         const QString& columns, bool primary) const override;
     QString dropIndex(const QString& index, const QString& table) const override;
     QString addPrimaryKey(const QString& table, const QString& name, const QString& columns) const override;
+};
+
+// What rebuilding a table needs to read of its catalogue (SQLite cannot
+// change a column in place; the rebuild itself is the upgrader's).
+struct SqliteStoredTable {
+    QString name; // as stored
+    QString sql;  // its CREATE TABLE text
+    QStringList columns;
+    QStringList attached;  // CREATE texts of its indexes and triggers
+    QVariant counterValue; // its sqlite_sequence value; invalid when it has none
+};
+// Throws platform::Error for a table the file does not hold.
+SqliteStoredTable readStoredTable(Connection& connection, const QString& table);
+// Puts back the table's counter value as it was read (nothing when it had none).
+void restoreCounterValue(Connection& connection, const SqliteStoredTable& table);
+// The columns of the table's declared primary key (none for a table without).
+QStringList declaredKeyColumns(Connection& connection, const QString& table);
+
+// The session settings of a table rebuild while it lives: foreign keys off
+// (a dropped table must not take rows with it), and views naming the table
+// left alone by the rename of its new copy. Put back as they were.
+class SqliteRebuildSettings {
+public:
+    explicit SqliteRebuildSettings(Connection& connection);
+    ~SqliteRebuildSettings();
+    SqliteRebuildSettings(const SqliteRebuildSettings&) = delete;
+    SqliteRebuildSettings& operator=(const SqliteRebuildSettings&) = delete;
+
+private:
+    Connection& m_connection;
+    bool m_foreignKeys = false;
 };
 
 } // namespace platform::db

@@ -97,7 +97,9 @@ QString exactDecimalText(const Dialect& dialect, const ColumnInfo& column, const
     const DecimalNumber r = n->rounded(column.scale);
     const ExactDigits kept = dialect.exactDigits(column);
     QString limit;
-    if (kept.significant > 0 && r.significantDigits() > kept.significant)
+    if (kept.decimals >= 0 && !(n->rounded(kept.decimals) == *n))
+        limit = kept.decimals == 1 ? QStringLiteral("1 decimale") : QStringLiteral("%1 decimali").arg(kept.decimals);
+    else if (kept.significant > 0 && r.significantDigits() > kept.significant)
         limit = QStringLiteral("%1 cifre significative").arg(kept.significant);
     else if (kept.integer > 0 && r.integerDigits() > kept.integer)
         limit = QStringLiteral("%1 cifre prima della virgola").arg(kept.integer);
@@ -105,7 +107,7 @@ QString exactDecimalText(const Dialect& dialect, const ColumnInfo& column, const
         throw Error(Error::DriverError,
                     QStringLiteral("Il valore %1 del campo '%2' non si può salvare esattamente: il database ne "
                                    "conserva al massimo %3. Nulla è stato scritto.")
-                        .arg(r.text().replace(u'.', u','), column.name, limit));
+                        .arg((kept.decimals >= 0 ? n->text() : r.text()).replace(u'.', u','), column.name, limit));
     return r.text(column.scale);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/src/frmLogin.h"
 
+#include "platform/db/ExactMatch.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/security/PasswordHash.h"
@@ -278,7 +279,9 @@ void frmLogin::cmdOK_Click()
         return;
     }
 
-    if (operatore->isEmpty()) {
+    // The engine's equality may find a row under another code ("àDMIN" is
+    // ADMIN's on MariaDB): only the one row of the code as typed logs in.
+    if (!platform::db::moveToOnlyMatch(*operatore, QStringLiteral("CodiceUtente"), host->user())) {
         MsgBox(QStringLiteral("Utente Non Abilitato!!. Richiedere l'autorizzazione all'amministratore del sistema"),
                Button::Ok, Icon::Exclamation, {}, {}, this);
         txtUserName->setFocus();
@@ -287,7 +290,6 @@ void frmLogin::cmdOK_Click()
         return;
     }
 
-    operatore->moveFirst();
     const QString digitata = txtPassword->text();
     const platform::security::PasswordCheck verifica =
         platform::security::verifyPassword(digitata, operatore->text(QStringLiteral("Password")));

@@ -66,4 +66,33 @@ TEST_F(SessionTest, DemoCompanyOnMariaDb)
     MariaDbTestServer::fromEnvironment().dropDatabase(database);
 }
 
+// MariaDB's collation takes "àDMIN" for ADMIN's code; the login does not: a
+// code logs in only as the one row it names but for letter case.
+TEST_F(SessionTest, ACodeTheCollationFoldsOntoAnotherOperatorsIsNotLoggedIn)
+{
+    const QString database = QStringLiteral("brx_session_folded");
+    const QString connection = hosttest::moveDemoToMariaDb(folder, database, QStringLiteral(BRX_MKINSTALL));
+    ASSERT_FALSE(connection.isEmpty());
+    auto company = platform::db::Connection::open(connection);
+    startProgram();
+    {
+        varello::frmLogin login(state);
+        auto* users = login.findChild<QComboBox*>(QStringLiteral("txtUserName"));
+        auto* companies = login.findChild<QComboBox*>(QStringLiteral("CmbAzienda"));
+        users->addItem(QString::fromUtf8("\u00e0DMIN"));
+        users->setCurrentIndex(users->count() - 1);
+        companies->setCurrentIndex(companies->findText(QStringLiteral("DEMO")));
+        login.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("admin"));
+        login.cmdOK_Click();
+        EXPECT_EQ(login.mainWindow(), nullptr);
+        EXPECT_EQ(boxes->shownTexts(), QStringList{QStringLiteral("Utente Non Abilitato!!. Richiedere "
+                                                                  "l'autorizzazione all'amministratore del sistema")});
+    }
+    // ADMIN's own code still logs in
+    boxes->clear();
+    EXPECT_TRUE(logIn(QStringLiteral("admin")));
+    company.reset();
+    MariaDbTestServer::fromEnvironment().dropDatabase(database);
+}
+
 } // namespace

@@ -106,16 +106,30 @@ void FixtureHost::useCompany(const QString& connectionString)
 
 void FixtureHost::layOutCompany(const QString& descriptions, const QString& only) const
 {
-    layOut(Db::Ditta, descriptions, only);
+    // A hall's MariaDB company is an empty database the structure upgrader
+    // lays out from the reference structure: the fixture's is made so too, so
+    // the tests run on the column types and indexes customers have.
+    const bool companySchema = only == u"company" || only == u"database/Demo.mdb";
+    QStringList options;
+    if (companyEngine() == platform::db::Engine::MySql && companySchema)
+        options.append(QStringLiteral("--through-upgrader"));
+    build(descriptions, m_companyConnectionString, only, options);
 }
 
 void FixtureHost::layOut(Db which, const QString& descriptions, const QString& only) const
 {
     const QString connection =
         which == Db::Ditta ? m_companyConnectionString : accessConnectionString(database(which).info().file);
+    build(descriptions, connection, only);
+}
+
+void FixtureHost::build(const QString& descriptions, const QString& connection, const QString& only,
+                        const QStringList& options)
+{
     const QString builder = QString::fromLocal8Bit(qgetenv("BRX_BUILD_DIR")) + QStringLiteral("/tools/brx_mkinstall");
-    const ToolRun run = runTool(builder, {descriptions, QStringLiteral("--connection"), connection,
-                                          QStringLiteral("--only"), only});
+    const ToolRun run = runTool(builder, QStringList{descriptions, QStringLiteral("--connection"), connection,
+                                                     QStringLiteral("--only"), only}
+                                             + options);
     if (run.exitCode != 0)
         throw platform::Error(platform::Error::DriverError,
                               QStringLiteral("brx_mkinstall --only %1: %2").arg(only, QString::fromUtf8(run.err)));

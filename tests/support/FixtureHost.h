@@ -54,6 +54,10 @@ public:
     // Lays out a description of the installation's format on the company database
     // with the builder (brx_mkinstall <descriptions> --connection ... --only <only>),
     // e.g. the installation's own "company" schema, before the tables are read.
+    // On MariaDB the company schema ("company", and "database/Demo.mdb" before
+    // its rows) is laid out as a hall's: by the structure upgrader from the
+    // reference structure (Parametri/StrutturaBase.mdb of the same
+    // descriptions), with its reference data (brx_mkinstall --through-upgrader).
     // Throws platform::Error when the builder fails, with its error text.
     void layOutCompany(const QString& descriptions, const QString& only) const;
     // The same on any of the host's databases (the menu's "Parametri/Menu.mdb", ...).
@@ -120,6 +124,9 @@ public:
     bool UserIncassi() const override { return m_incassi; }
 
 private:
+    // brx_mkinstall <descriptions> --connection <connection> --only <only> <options>.
+    static void build(const QString& descriptions, const QString& connection, const QString& only,
+                      const QStringList& options = {});
     static QString settingName(const QString& section, const QString& key)
     {
         return (section + QLatin1Char('/') + key).toLower();

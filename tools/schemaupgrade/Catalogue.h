@@ -21,6 +21,7 @@ struct IndexRow {
     QString indexName;
     QString columnName;
     bool primaryKey = false;
+    bool unique = false;
 };
 
 struct KeyRow {

@@ -3,8 +3,6 @@
 #include "tools/schemaupgrade/ColumnTypes.h"
 #include "tools/schemaupgrade/CompanyConnection.h"
 
-#include <limits>
-
 namespace schemora {
 
 namespace {
@@ -21,16 +19,10 @@ CatalogueColumn columnFrom(const platform::db::ColumnInfo& c)
     CatalogueColumn column;
     column.name = c.name;
     column.type = c.type;
-    column.size = c.size;
+    column.size = c.precision > 0 ? c.precision : c.size;
     column.scale = c.scale;
     column.attributes = attributes(c.type, c.nullable);
     return column;
-}
-
-int clampedInt(const QVariant& v)
-{
-    const qlonglong n = v.toLongLong();
-    return n > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(n);
 }
 
 } // namespace
@@ -45,60 +37,65 @@ QString cutTablePrefix(const QString& index, const QString& table)
     return index.mid(prefix.size(), index.size() - (position + 1));
 }
 
-std::unique_ptr<CatalogueReader> CatalogueReader::forEngine(const QString& engine, platform::db::Connection& source)
+CatalogueReader::CatalogueReader(platform::db::Connection& source, QString engine)
+    : m_source(source)
+    , m_engine(std::move(engine))
 {
-    if (engine == EngineAccess)
-        return std::make_unique<SqliteCatalogueReader>(source);
-    if (engine == EngineSqlServer)
-        return std::make_unique<SqlServerCatalogueReader>(source);
-    if (engine == EngineMySql)
-        return std::make_unique<MySqlCatalogueReader>(source);
-    return nullptr;
 }
 
-// SQLite ---------------------------------------------------------------------
+std::unique_ptr<CatalogueReader> CatalogueReader::forEngine(const QString& engine, platform::db::Connection& source)
+{
+    if (engine != EngineAccess && engine != EngineSqlServer && engine != EngineMySql)
+        return nullptr;
+    return std::make_unique<CatalogueReader>(source, engine);
+}
 
-QList<QPair<QString, QString>> SqliteCatalogueReader::tables()
+QList<QPair<QString, QString>> CatalogueReader::tables()
 {
     QList<QPair<QString, QString>> list;
-    const auto rows = m_source.prepareNative(QStringLiteral("SELECT name, type FROM sqlite_master "
-                                                            "WHERE type IN ('table', 'view') ORDER BY name"))
-                          .rows();
-    for (const QVariantList& r : rows) {
-        const QString name = r.at(0).toString();
-        QString type = QStringLiteral("TABLE");
-        if (r.at(1).toString() == u"view")
-            type = QStringLiteral("VIEW");
-        else if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            type = QStringLiteral("SYSTEM TABLE");
-        list.append({name, type});
-    }
+    for (const platform::db::CatalogueObject& o : m_source.dialect().catalogueObjects(m_source))
+        list.append({o.name, o.kind});
     return list;
 }
 
-CatalogueTable SqliteCatalogueReader::read(const QString& table)
+CatalogueTable CatalogueReader::read(const QString& table)
+{
+    const auto& dialect = m_source.dialect();
+    if (m_engine == EngineMySql) {
+        // The whole database at once: two queries however many tables it holds.
+        if (!m_loaded) {
+            for (platform::db::TableCatalogue& t : dialect.catalogue(m_source))
+                m_tables.insert(t.name.toLower(), std::move(t));
+            m_loaded = true;
+        }
+        platform::db::TableCatalogue t = m_tables.value(table.toLower());
+        t.name = table;
+        return fromServer(t);
+    }
+    const platform::db::TableCatalogue t{table, dialect.columns(m_source, table), dialect.indexes(m_source, table)};
+    return m_engine == EngineAccess ? fromAccess(t) : fromServer(t);
+}
+
+CatalogueTable CatalogueReader::fromAccess(const platform::db::TableCatalogue& table) const
 {
     CatalogueTable t;
-    t.name = table;
+    t.name = table.name;
     t.type = QStringLiteral("TABLE");
-    t.indexTableName = table;
-
-    for (const platform::db::ColumnInfo& c : m_source.dialect().columns(m_source, table)) {
+    t.indexTableName = table.name;
+    for (const platform::db::ColumnInfo& c : table.columns) {
         CatalogueColumn column = columnFrom(c);
         column.counter = c.autoIncrement;
         t.columns.append(column);
     }
-
     // The suite's SQLite dialect names indexes as Access does: without the
     // "table_" prefix they are stored with, the declared key as "PrimaryKey"
     // (or its constraint's name) even where it is the rowid and has no index.
-    for (const platform::db::IndexInfo& i : m_source.dialect().indexes(m_source, table)) {
+    for (const platform::db::IndexInfo& i : table.indexes) {
         if (i.name.trimmed().isEmpty())
             continue;
-        // A unique index counts as a key, so the upgrader creates it unique.
         for (const QString& c : i.columns) {
             if (!c.isEmpty())
-                t.indexes.append({i.name, c, i.primaryKey || i.unique});
+                t.indexes.append({i.name, c, i.primaryKey, i.unique});
         }
         if (i.primaryKey) {
             for (const QString& c : i.columns)
@@ -108,98 +105,23 @@ CatalogueTable SqliteCatalogueReader::read(const QString& table)
     return t;
 }
 
-// MySQL ----------------------------------------------------------------------
-
-QList<QPair<QString, QString>> MySqlCatalogueReader::tables()
+// One index row per index on the engines reached through SQL text: its name
+// without the table's prefix, and the full name where Access has a column.
+// MySQL's names are compared in lower case.
+CatalogueTable CatalogueReader::fromServer(const platform::db::TableCatalogue& table) const
 {
-    QList<QPair<QString, QString>> list;
-    const auto rows = m_source.prepareNative(QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM "
-                                                            "information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                                            "ORDER BY TABLE_NAME"))
-                          .rows();
-    for (const QVariantList& r : rows) {
-        const QString type = r.at(1).toString();
-        list.append({r.at(0).toString(), type == u"BASE TABLE" ? QStringLiteral("TABLE") : type});
-    }
-    return list;
-}
-
-void MySqlCatalogueReader::loadAll()
-{
-    // One query for all the columns and one for all the indexes of the database.
-    const auto columns = m_source.prepareNative(QStringLiteral(
-                                     "SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, "
-                                     "CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE, IS_NULLABLE "
-                                     "FROM information_schema.COLUMNS "
-                                     "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION"))
-                             .rows();
-    for (const QVariantList& r : columns) {
-        const QString tableName = r.at(0).toString();
-        CatalogueTable& t = m_tables[tableName.toLower()];
-        t.name = tableName;
-        t.type = QStringLiteral("TABLE");
-        t.indexTableName = tableName.toLower();
-        CatalogueColumn c;
-        c.name = r.at(1).toString();
-        c.type = adoCodeOfMySql(r.at(2).toString(), r.at(3).toString());
-        if (!r.at(4).isNull())
-            c.size = clampedInt(r.at(4));
-        else if (c.type == Ado::Numeric && !r.at(5).isNull())
-            c.size = clampedInt(r.at(5));
-        else
-            c.size = adoSize(c.type);
-        c.scale = r.at(6).isNull() ? 0 : clampedInt(r.at(6));
-        c.attributes = attributes(c.type, r.at(7).toString() == u"YES");
-        t.columns.append(c);
-    }
-    const auto indexes = m_source.prepareNative(QStringLiteral(
-                                     "SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
-                                     "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, INDEX_NAME"))
-                             .rows();
-    for (const QVariantList& r : indexes) {
-        const QString t = r.at(0).toString().trimmed().toLower();
-        const QString x = r.at(1).toString().trimmed().toLower();
-        if (x.isEmpty())
-            continue;
-        m_tables[t].indexes.append({cutTablePrefix(x, t), x, x == u"primary"});
-    }
-    m_loaded = true;
-}
-
-CatalogueTable MySqlCatalogueReader::read(const QString& table)
-{
-    if (!m_loaded)
-        loadAll();
-    CatalogueTable t = m_tables.value(table.toLower());
-    t.name = table;
-    t.type = QStringLiteral("TABLE");
-    t.indexTableName = table.toLower();
-    return t;
-}
-
-// SQL Server -----------------------------------------------------------------
-
-QList<QPair<QString, QString>> SqlServerCatalogueReader::tables()
-{
-    QList<QPair<QString, QString>> list;
-    for (const QString& name : m_source.dialect().tables(m_source))
-        list.append({name, QStringLiteral("TABLE")});
-    return list;
-}
-
-CatalogueTable SqlServerCatalogueReader::read(const QString& table)
-{
+    const bool mySql = m_engine == EngineMySql;
     CatalogueTable t;
-    t.name = table;
+    t.name = table.name;
     t.type = QStringLiteral("TABLE");
-    t.indexTableName = table.trimmed();
-    for (const platform::db::ColumnInfo& c : m_source.dialect().columns(m_source, table))
+    t.indexTableName = mySql ? table.name.toLower() : table.name.trimmed();
+    for (const platform::db::ColumnInfo& c : table.columns)
         t.columns.append(columnFrom(c));
-    for (const platform::db::IndexInfo& i : m_source.dialect().indexes(m_source, table)) {
-        const QString x = i.name.trimmed();
+    for (const platform::db::IndexInfo& i : table.indexes) {
+        const QString x = mySql ? i.name.trimmed().toLower() : i.name.trimmed();
         if (x.isEmpty())
             continue;
-        t.indexes.append({cutTablePrefix(x, t.indexTableName), x, i.primaryKey});
+        t.indexes.append({cutTablePrefix(x, t.indexTableName.trimmed()), x, i.primaryKey, i.unique});
     }
     return t;
 }

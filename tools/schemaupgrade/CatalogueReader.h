@@ -1,7 +1,7 @@
 #pragma once
-// Reads the catalogue of a database, one reader per engine: the tables with
-// their kind, then each table's columns, indexes and keys as the scratch
-// tables record them.
+// Reads the catalogue of a database through its engine's dialect and shapes it
+// as the scratch tables record it: the tables with their kind, then each
+// table's columns, indexes and keys.
 #include "tools/schemaupgrade/Catalogue.h"
 
 #include "platform/db/Connection.h"
@@ -14,20 +14,24 @@ namespace schemora {
 
 class CatalogueReader {
 public:
-    explicit CatalogueReader(platform::db::Connection& source)
-        : m_source(source)
-    {
-    }
-    virtual ~CatalogueReader() = default;
+    // engine: EngineAccess, EngineMySql or EngineSqlServer.
+    CatalogueReader(platform::db::Connection& source, QString engine);
+
     // (name, kind) of every table and view, kind "TABLE" for a base table.
-    virtual QList<QPair<QString, QString>> tables() = 0;
-    virtual CatalogueTable read(const QString& table) = 0;
+    QList<QPair<QString, QString>> tables();
+    CatalogueTable read(const QString& table);
 
     // The reader for an engine text; none for an unknown text.
     static std::unique_ptr<CatalogueReader> forEngine(const QString& engine, platform::db::Connection& source);
 
-protected:
+private:
+    CatalogueTable fromAccess(const platform::db::TableCatalogue& table) const;
+    CatalogueTable fromServer(const platform::db::TableCatalogue& table) const;
+
     platform::db::Connection& m_source;
+    QString m_engine;
+    bool m_loaded = false;
+    QHash<QString, platform::db::TableCatalogue> m_tables; // MySQL's, read at once; by lower-case name
 };
 
 // An index name without its "table_" prefix. On SQL Server and MySQL the cut
@@ -35,32 +39,5 @@ protected:
 // included), the first Len(prefix) characters go, and Len(name) - position
 // characters at most are kept.
 QString cutTablePrefix(const QString& index, const QString& table);
-
-// The Access catalogue, read from a SQLite file.
-class SqliteCatalogueReader : public CatalogueReader {
-public:
-    using CatalogueReader::CatalogueReader;
-    QList<QPair<QString, QString>> tables() override;
-    CatalogueTable read(const QString& table) override;
-};
-
-class MySqlCatalogueReader : public CatalogueReader {
-public:
-    using CatalogueReader::CatalogueReader;
-    QList<QPair<QString, QString>> tables() override;
-    CatalogueTable read(const QString& table) override;
-
-private:
-    void loadAll();
-    bool m_loaded = false;
-    QHash<QString, CatalogueTable> m_tables; // by lower-case name
-};
-
-class SqlServerCatalogueReader : public CatalogueReader {
-public:
-    using CatalogueReader::CatalogueReader;
-    QList<QPair<QString, QString>> tables() override;
-    CatalogueTable read(const QString& table) override;
-};
 
 } // namespace schemora

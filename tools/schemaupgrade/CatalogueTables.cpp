@@ -23,7 +23,7 @@ QString columnTable()
 QString indexTable(const QString& second)
 {
     return QStringLiteral(" (nometabella") + text100 + QStringLiteral(", ") + second + text100
-        + QStringLiteral(", nomecampo") + text100 + QStringLiteral(", chiaveprimaria BOOLEAN)");
+        + QStringLiteral(", nomecampo") + text100 + QStringLiteral(", chiaveprimaria BOOLEAN, univoco BOOLEAN)");
 }
 
 void tryExecute(platform::db::Connection& c, const QString& sql)
@@ -78,7 +78,7 @@ void CatalogueTables::EstraiCatalogo(platform::db::Connection& catalogue, platfo
                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     platform::db::Statement index = catalogue.prepareNative(
         QStringLiteral("INSERT INTO ") + t
-        + QStringLiteral("Indici (nometabella, nomeindice, nomecampo, chiaveprimaria) VALUES (?, ?, ?, ?)"));
+        + QStringLiteral("Indici (nometabella, nomeindice, nomecampo, chiaveprimaria, univoco) VALUES (?, ?, ?, ?, ?)"));
     platform::db::Statement key = catalogue.prepareNative(
         QStringLiteral("INSERT INTO ") + t
         + QStringLiteral("Chiave (nometabella, nomechiave, nomecampo) VALUES (?, ?, ?)"));
@@ -99,7 +99,7 @@ void CatalogueTables::EstraiCatalogo(platform::db::Connection& catalogue, platfo
             }
             for (const IndexRow& i : table.indexes)
                 index.exec({table.indexTableName.trimmed(), i.indexName.trimmed(), i.columnName.trimmed(),
-                            i.primaryKey ? 1 : 0});
+                            i.primaryKey ? 1 : 0, i.unique ? 1 : 0});
             for (const KeyRow& k : table.keys)
                 key.exec({tableName, k.keyName.trimmed(), k.columnName.trimmed()});
         }

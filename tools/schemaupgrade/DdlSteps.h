@@ -31,8 +31,9 @@ public:
     // True for the engines whose new tables start with the placeholder column.
     virtual bool usesPlaceholder() const = 0;
     virtual void dropPlaceholder(const QString& table) = 0;
+    // unique: the reference's index admits each value once (a primary key always does).
     virtual void createIndex(const QString& table, const QString& index, const QStringList& columns,
-                             bool primaryKey) = 0;
+                             bool primaryKey, bool unique) = 0;
 };
 
 } // namespace schemora

@@ -24,7 +24,7 @@ public:
                                 int scale) const = 0;
     QString dropPlaceholder(const QString& table) const;
     virtual QString createIndex(const QString& table, const QString& index, const QStringList& columns,
-                                bool primaryKey) const = 0;
+                                bool primaryKey, bool unique = false) const = 0;
 
     // The column's type text of the engine's map.
     virtual QString typeText(int type, int size, int scale) const = 0;
@@ -32,6 +32,7 @@ public:
     virtual bool onlyWhenWider() const { return false; }
 
     QString quote(const QString& name) const;
+    const platform::db::Dialect& dialect() const { return *m_dialect; }
     QString columnList(const QStringList& columns) const;
 
 protected:

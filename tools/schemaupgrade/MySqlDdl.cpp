@@ -9,7 +9,7 @@ MySqlDdl::MySqlDdl()
 {
 }
 
-QString MySqlDdl::typeText(int type, int size, int scale) const { return TipoMySql(type, size, scale); }
+QString MySqlDdl::typeText(int type, int size, int scale) const { return dialect().schemaType(type, size, scale); }
 
 QString MySqlDdl::columnText(const ReferenceColumn& column) const
 {
@@ -26,9 +26,9 @@ QString MySqlDdl::widenColumn(const QString& table, const QString& column, int c
 }
 
 QString MySqlDdl::createIndex(const QString& table, const QString& index, const QStringList& columns,
-                              bool primaryKey) const
+                              bool primaryKey, bool unique) const
 {
-    return (primaryKey ? QStringLiteral(" CREATE UNIQUE INDEX ") : QStringLiteral(" CREATE INDEX "))
+    return (primaryKey || unique ? QStringLiteral(" CREATE UNIQUE INDEX ") : QStringLiteral(" CREATE INDEX "))
         + quote(table + u'_' + index) + QStringLiteral(" ") + QStringLiteral(" ON ") + quote(table)
         + QStringLiteral(" (") + columnList(columns) + QStringLiteral(");");
 }

@@ -11,7 +11,7 @@ public:
     QString widenColumn(const QString& table, const QString& column, int type, int size,
                         int scale) const override;
     QString createIndex(const QString& table, const QString& index, const QStringList& columns,
-                        bool primaryKey) const override;
+                        bool primaryKey, bool unique = false) const override;
     QString typeText(int type, int size, int scale) const override;
     bool onlyWhenWider() const override { return true; }
 

@@ -9,7 +9,7 @@ SqlServerDdl::SqlServerDdl()
 {
 }
 
-QString SqlServerDdl::typeText(int type, int size, int scale) const { return TipoSqlServer(type, size, scale); }
+QString SqlServerDdl::typeText(int type, int size, int scale) const { return dialect().schemaType(type, size, scale); }
 
 QString SqlServerDdl::columnText(const ReferenceColumn& column) const
 {
@@ -29,7 +29,7 @@ QString SqlServerDdl::widenColumn(const QString& table, const QString& column, i
 }
 
 QString SqlServerDdl::createIndex(const QString& table, const QString& index, const QStringList& columns,
-                                  bool primaryKey) const
+                                  bool primaryKey, bool) const
 {
     const QString name = quote(table + u'_' + index);
     if (primaryKey)

@@ -4,6 +4,7 @@
 #include "tools/schemaupgrade/Savepoint.h"
 #include "tools/schemaupgrade/SqliteTableDefinition.h"
 
+#include "platform/db/SqliteDialect.h"
 #include "platform/errors/Error.h"
 
 #include <QSet>
@@ -11,7 +12,6 @@
 namespace schemora {
 
 using platform::db::ColumnInfo;
-using platform::db::Statement;
 
 SqliteDdlSteps::SqliteDdlSteps(platform::db::Connection& company)
     : m_company(company)
@@ -84,17 +84,14 @@ void SqliteDdlSteps::widenColumns(const QString& table, const QList<Widening>& c
 }
 
 void SqliteDdlSteps::createIndex(const QString& table, const QString& index, const QStringList& columns,
-                                 bool primaryKey)
+                                 bool primaryKey, bool unique)
 {
     passOver(m_company, QStringLiteral("New index %1 of %2").arg(index, table), [&] {
         if (primaryKey) {
             // The key the table already declares is not indexed a second time.
             QSet<QString> key;
-            Statement declared
-                = m_company.prepareNative(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"));
-            const auto rows = declared.rows({table});
-            for (const QVariantList& r : rows)
-                key.insert(r.at(0).toString().toCaseFolded());
+            for (const QString& c : platform::db::declaredKeyColumns(m_company, table))
+                key.insert(c.toCaseFolded());
             QSet<QString> requested;
             for (const QString& c : columns)
                 requested.insert(c.toCaseFolded());
@@ -105,7 +102,7 @@ void SqliteDdlSteps::createIndex(const QString& table, const QString& index, con
         QStringList quoted;
         for (const QString& c : columns)
             quoted.append(dialect.quoteIdentifier(c));
-        m_company.executeNative((primaryKey ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX "))
+        m_company.executeNative((primaryKey || unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX "))
                                 + dialect.quoteIdentifier(table + u'_' + index) + QStringLiteral(" ON ")
                                 + dialect.quoteIdentifier(table) + QStringLiteral(" (")
                                 + quoted.join(QStringLiteral(", ")) + u')');
@@ -115,16 +112,9 @@ void SqliteDdlSteps::createIndex(const QString& table, const QString& index, con
 void SqliteDdlSteps::rebuild(const QString& table, const std::function<bool(SqliteTableDefinition&)>& change)
 {
     const auto& dialect = m_company.dialect();
-    auto rows = [this](const QString& sql, const QVariantList& values = {}) {
-        return m_company.prepareNative(sql).rows(values);
-    };
-    const auto found = rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
-                                           "AND name = ? COLLATE NOCASE"),
-                            {table});
-    if (found.isEmpty())
-        throw platform::Error(platform::Error::DriverError, QStringLiteral("no such table: %1").arg(table));
-    const QString name = found.at(0).at(0).toString();
-    auto definition = SqliteTableDefinition::parse(found.at(0).at(1).toString());
+    const platform::db::SqliteStoredTable stored = platform::db::readStoredTable(m_company, table);
+    const QString& name = stored.name;
+    auto definition = SqliteTableDefinition::parse(stored.sql);
     if (!definition)
         throw platform::Error(platform::Error::DriverError,
                               QStringLiteral("cannot read the definition of %1").arg(name));
@@ -132,56 +122,26 @@ void SqliteDdlSteps::rebuild(const QString& table, const std::function<bool(Sqli
         return;
 
     QStringList columns;
-    for (const QVariantList& r : rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name}))
-        columns.append(dialect.quoteIdentifier(r.at(0).toString()));
-    const auto attached = rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
-                                              "AND tbl_name = ? AND sql IS NOT NULL"),
-                               {name});
-    const bool hasSequence = !rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
-                                                  "AND name = 'sqlite_sequence'"))
-                                  .isEmpty();
-    QVariant sequence;
-    if (hasSequence) {
-        const auto s = rows(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {name});
-        if (!s.isEmpty())
-            sequence = s.at(0).at(0);
-    }
+    for (const QString& c : stored.columns)
+        columns.append(dialect.quoteIdentifier(c));
 
     // The new table is made under a name the catalogue extraction passes by.
     const QString temporary = name + QStringLiteral("~TMP");
     const QString list = columns.join(QStringLiteral(", "));
-    const bool foreignKeys = rows(QStringLiteral("PRAGMA foreign_keys")).value(0).value(0).toInt() != 0;
-    if (foreignKeys)
-        m_company.executeNative(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    // Views naming the table must not stop the rename of the new one.
-    m_company.executeNative(QStringLiteral("PRAGMA legacy_alter_table = ON"));
-    try {
-        Savepoint part(m_company);
-        m_company.executeNative(definition->text(dialect.quoteIdentifier(temporary)));
-        m_company.executeNative(QStringLiteral("INSERT INTO ") + dialect.quoteIdentifier(temporary)
-                                + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") + list
-                                + QStringLiteral(" FROM ") + dialect.quoteIdentifier(name));
-        m_company.executeNative(QStringLiteral("DROP TABLE ") + dialect.quoteIdentifier(name));
-        m_company.executeNative(QStringLiteral("ALTER TABLE ") + dialect.quoteIdentifier(temporary)
-                                + QStringLiteral(" RENAME TO ") + dialect.quoteIdentifier(name));
-        for (const QVariantList& r : attached)
-            m_company.executeNative(r.at(0).toString());
-        if (sequence.isValid()) {
-            // Counter values already given out are not given again.
-            m_company.executeNative(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {name});
-            m_company.executeNative(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
-                                    {name, sequence});
-        }
-        part.release();
-    } catch (...) {
-        m_company.executeNative(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-        if (foreignKeys)
-            m_company.executeNative(QStringLiteral("PRAGMA foreign_keys = ON"));
-        throw;
-    }
-    m_company.executeNative(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-    if (foreignKeys)
-        m_company.executeNative(QStringLiteral("PRAGMA foreign_keys = ON"));
+    const platform::db::SqliteRebuildSettings settings(m_company);
+    Savepoint part(m_company);
+    m_company.executeNative(definition->text(dialect.quoteIdentifier(temporary)));
+    m_company.executeNative(QStringLiteral("INSERT INTO ") + dialect.quoteIdentifier(temporary)
+                            + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") + list
+                            + QStringLiteral(" FROM ") + dialect.quoteIdentifier(name));
+    m_company.executeNative(QStringLiteral("DROP TABLE ") + dialect.quoteIdentifier(name));
+    m_company.executeNative(QStringLiteral("ALTER TABLE ") + dialect.quoteIdentifier(temporary)
+                            + QStringLiteral(" RENAME TO ") + dialect.quoteIdentifier(name));
+    for (const QString& sql : stored.attached)
+        m_company.executeNative(sql);
+    // Counter values already given out are not given again.
+    platform::db::restoreCounterValue(m_company, stored);
+    part.release();
 }
 
 } // namespace schemora

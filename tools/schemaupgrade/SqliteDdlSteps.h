@@ -29,7 +29,7 @@ public:
     bool usesPlaceholder() const override { return false; }
     void dropPlaceholder(const QString&) override {}
     void createIndex(const QString& table, const QString& index, const QStringList& columns,
-                     bool primaryKey) override;
+                     bool primaryKey, bool unique) override;
 
     // The column's declaration: name and the SQLite type of the suite's dialect.
     QString definition(const ReferenceColumn& column) const;

@@ -64,7 +64,8 @@ QString StructureComparison::sizesQuery()
 QString StructureComparison::missingIndexesQuery()
 {
     return QStringLiteral(" SELECT ExtractCatalogBaseIndici.nometabella, ExtractCatalogBaseIndici.nomeindice, "
-                          "ExtractCatalogBaseIndici.nomecampo, ExtractCatalogBaseIndici.chiaveprimaria")
+                          "ExtractCatalogBaseIndici.nomecampo, ExtractCatalogBaseIndici.chiaveprimaria, "
+                          "ExtractCatalogBaseIndici.univoco")
         + QStringLiteral(" FROM ExtractCatalogBaseIndici LEFT JOIN ExtractCatalogDestIndici ON "
                          "(ExtractCatalogBaseIndici.nomeindice = ExtractCatalogDestIndici.nomeindice) AND "
                          "(ExtractCatalogBaseIndici.nometabella = ExtractCatalogDestIndici.nometabella)")
@@ -174,7 +175,8 @@ void StructureComparison::ConfrontaEApplica()
         const bool last = i + 1 == indexes.size() || indexes.at(i + 1).at(0).toString() != r.at(0).toString()
             || indexes.at(i + 1).at(1).toString() != r.at(1).toString();
         if (last) {
-            m_steps.createIndex(r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), list, r.at(3).toInt() != 0);
+            m_steps.createIndex(r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), list, r.at(3).toInt() != 0,
+                                r.at(4).toInt() != 0);
             list.clear();
         }
         advance(66, 33, i + 1, indexes.size());

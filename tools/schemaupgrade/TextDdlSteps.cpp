@@ -31,9 +31,9 @@ void TextDdlSteps::widenColumns(const QString& table, const QList<Widening>& col
 void TextDdlSteps::dropPlaceholder(const QString& table) { m_execute(m_ddl.dropPlaceholder(table)); }
 
 void TextDdlSteps::createIndex(const QString& table, const QString& index, const QStringList& columns,
-                               bool primaryKey)
+                               bool primaryKey, bool unique)
 {
-    m_execute(m_ddl.createIndex(table, index, columns, primaryKey));
+    m_execute(m_ddl.createIndex(table, index, columns, primaryKey, unique));
 }
 
 } // namespace schemora

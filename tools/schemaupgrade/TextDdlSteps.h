@@ -19,7 +19,7 @@ public:
     bool usesPlaceholder() const override { return true; }
     void dropPlaceholder(const QString& table) override;
     void createIndex(const QString& table, const QString& index, const QStringList& columns,
-                     bool primaryKey) override;
+                     bool primaryKey, bool unique) override;
 
 private:
     const DdlText& m_ddl;

@@ -160,36 +160,7 @@ bool UpgradeJob::AllineaStrutturaDb()
     auto company = openCompany(*connection);
     if (!company)
         return false;
-    passOver(*company, QStringLiteral("The company's catalogue"), [&] {
-        CatalogueTables::EstraiCatalogo(*catalogue, *company, QStringLiteral("Dest"), connection->engine);
-    });
-    m_progress.moveTo(15);
-
-    try {
-        std::unique_ptr<DdlText> text;
-        std::unique_ptr<DdlSteps> steps;
-        auto execute = [&company](const QString& sql) {
-            try {
-                company->executeNative(sql);
-            } catch (const std::exception& e) {
-                logPassedOver(sql, e);
-            }
-        };
-        if (connection->engine == EngineAccess) {
-            steps = std::make_unique<SqliteDdlSteps>(*company);
-        } else {
-            if (connection->engine == EngineMySql)
-                text = std::make_unique<MySqlDdl>();
-            else
-                text = std::make_unique<SqlServerDdl>();
-            steps = std::make_unique<TextDdlSteps>(*text, execute);
-        }
-        StructureComparison(*catalogue, *steps, m_progress).ConfrontaEApplica();
-    } catch (const TransactionLost&) {
-        throw;
-    } catch (const std::exception& e) {
-        logPassedOver(QStringLiteral("The structure comparison"), e);
-    }
+    compareAndApply(*catalogue, *company, connection->engine, m_progress);
 
     if (!m_sqliteCompany)
         company->close();
@@ -197,6 +168,50 @@ bool UpgradeJob::AllineaStrutturaDb()
     reference->close();
     m_progress.setBusy(false);
     return true;
+}
+
+void UpgradeJob::alignStructure(platform::db::Connection& reference, platform::db::Connection& company,
+                                const QString& engine, Progress& progress)
+{
+    CatalogueTables::CreaTabelleCatalogo(reference);
+    CatalogueTables::EstraiCatalogo(reference, reference, QStringLiteral("Base"), EngineAccess);
+    progress.moveTo(10);
+    compareAndApply(reference, company, engine, progress);
+}
+
+void UpgradeJob::compareAndApply(platform::db::Connection& catalogue, platform::db::Connection& company,
+                                 const QString& engine, Progress& progress)
+{
+    passOver(company, QStringLiteral("The company's catalogue"), [&] {
+        CatalogueTables::EstraiCatalogo(catalogue, company, QStringLiteral("Dest"), engine);
+    });
+    progress.moveTo(15);
+
+    try {
+        std::unique_ptr<DdlText> text;
+        std::unique_ptr<DdlSteps> steps;
+        auto execute = [&company](const QString& sql) {
+            try {
+                company.executeNative(sql);
+            } catch (const std::exception& e) {
+                logPassedOver(sql, e);
+            }
+        };
+        if (engine == EngineAccess) {
+            steps = std::make_unique<SqliteDdlSteps>(company);
+        } else {
+            if (engine == EngineMySql)
+                text = std::make_unique<MySqlDdl>();
+            else
+                text = std::make_unique<SqlServerDdl>();
+            steps = std::make_unique<TextDdlSteps>(*text, execute);
+        }
+        StructureComparison(catalogue, *steps, progress).ConfrontaEApplica();
+    } catch (const TransactionLost&) {
+        throw;
+    } catch (const std::exception& e) {
+        logPassedOver(QStringLiteral("The structure comparison"), e);
+    }
 }
 
 bool UpgradeJob::AggiornaDatiSistema()

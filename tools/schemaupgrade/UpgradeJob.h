@@ -40,7 +40,19 @@ public:
     // The file of the lock that serialises runs on the installation.
     QString lockFile() const;
 
+    // The structure stages on open databases (a scratch copy of the reference,
+    // as the installation builder has): both catalogues into the reference's
+    // scratch tables, then the changes that bring the company
+    // (engine: EngineAccess, EngineMySql, EngineSqlServer) up to the reference.
+    // Changes that fail are passed over, as in a run.
+    static void alignStructure(platform::db::Connection& reference, platform::db::Connection& company,
+                               const QString& engine, Progress& progress);
+
 private:
+    // The company's catalogue into the scratch tables of `catalogue` (which
+    // already hold the reference's), the comparison and its changes.
+    static void compareAndApply(platform::db::Connection& catalogue, platform::db::Connection& company,
+                                const QString& engine, Progress& progress);
     // The company connection steps: nothing when the company has no row.
     std::optional<CompanyConnection> companyConnectionSteps();
     // The company database, or nothing when it cannot be opened (or, for a

@@ -2,6 +2,7 @@
 
 #include "platform/ui/PasswordBox.h"
 #include "platform/db/CompanyConnectionString.h"
+#include "platform/db/ExactMatch.h"
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
 #include "platform/security/PasswordHash.h"
@@ -159,9 +160,10 @@ void FrmLogin::CmdLogin_Click()
         }
 
         const platform::db::RecordsetPtr riga = companyOperator(m_state, operatore);
-        if (riga->isEmpty())
-            return; // an operator the company does not know: nothing to say
-        riga->moveFirst();
+        // an operator the company does not know (or only under another code
+        // the engine's comparison takes for it): nothing to say
+        if (!platform::db::moveToOnlyMatch(*riga, QStringLiteral("CodiceUtente"), operatore))
+            return;
 
         const QString digitata = txtPassword->text();
         const bool amministratore = riga->value(QStringLiteral("Amministratore")).toBool(); // Null is no

@@ -127,12 +127,15 @@ struct DuplicateCase {
     const char* codice;   // "" for a new operator
     const char* typed;
     bool refused;
+    bool onMariaDbOnly = false; // refused as MariaDB's unique index compares (accents folded)
 };
 
 
 class OperatorsDuplicateTest : public OperatorsTest {};
 
-TEST_P(OperatorsDuplicateTest, ACodeOfAnotherRowIgnoringCaseIsRefused)
+// The form compares codes as the engine's unique index on the code does, so
+// what it lets through the index takes, and what the index refuses it names.
+TEST_P(OperatorsDuplicateTest, ACodeTheEnginesUniqueIndexTakesForAnotherRowsIsRefused)
 {
     const DuplicateCase cases[] = {
         {"NewWithAnotherCase", "", "Pippo", true},
@@ -140,22 +143,35 @@ TEST_P(OperatorsDuplicateTest, ACodeOfAnotherRowIgnoringCaseIsRefused)
         {"NewWithAFreeCode", "", "mario", false},
         {"ExistingUnderItsOwnCodeInAnotherCase", "2", "PIPPO", false},
         {"ExistingUnderAnotherRowsCode", "2", "luigi", true},
+        {"NewWithAnAccentedLetter", "", "àDMIN", true, true},
+        {"ExistingUnderAnotherRowsCodeAccented", "2", "LÜIGI", true, true},
     };
+    const bool mariaDb = GetParam() == Engine::MySql;
+    int expectedRows = 3;
     for (const DuplicateCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString typed = QString::fromUtf8(c.typed);
+        const bool refused = c.refused && (mariaDb || !c.onMariaDbOnly);
         FrmAnagraficaOperatori& f = open(QString::fromLatin1(c.codice));
         const QStringList before = snapshot();
         if (*c.codice)
             f.Modifica();
         else
             f.Nuovo();
-        type("txtCodiceUtente", QString::fromLatin1(c.typed));
+        if (QByteArray(c.typed) == typed.toLatin1()) {
+            type("txtCodiceUtente", typed);
+        } else {
+            // QTest types ASCII keys only
+            auto* code = f.findChild<QLineEdit*>(QStringLiteral("txtCodiceUtente"));
+            ASSERT_NE(code, nullptr);
+            code->setText(typed);
+        }
         if (!*c.codice) {
             type("txtPassword", QStringLiteral("x"));
             type("txConfermaP", QStringLiteral("x"));
         }
         f.Salva();
-        if (c.refused) {
+        if (refused) {
             EXPECT_EQ(boxes(), QStringList{QStringLiteral("Attenzione: codice operatore duplicato.")});
             EXPECT_EQ((*messages)->shown().first().message.title, QStringLiteral("Avvertimento"));
             EXPECT_TRUE(f.editing());
@@ -164,11 +180,13 @@ TEST_P(OperatorsDuplicateTest, ACodeOfAnotherRowIgnoringCaseIsRefused)
         } else {
             EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
             EXPECT_FALSE(f.editing());
+            if (!*c.codice)
+                ++expectedRows;
         }
         f.close();
         (*messages)->clear();
     }
-    EXPECT_EQ(operators(), 4);
+    EXPECT_EQ(operators(), expectedRows);
 }
 
 TEST_P(OperatorsTest, AWrongConfirmationRefusesTheSaveAndEmptiesThePassword)

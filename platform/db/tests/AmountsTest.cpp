@@ -12,29 +12,34 @@ namespace {
 
 struct AmountCase {
     const char* written;
-    const char* read;   // as the recordset hands it out, or nullptr when refused
-    bool sqliteKeeps;   // SQLite holds 15 significant digits
-    bool mariaDbKeeps;  // DECIMAL(19,4) holds 15 digits before the point
+    // As the recordset hands it out, or nullptr when refused. SQLite holds 15
+    // significant digits; a MariaDB company's currency column, NUMERIC(10,2),
+    // eight digits before the point and two after it.
+    const char* sqliteRead;
+    const char* mariaDbRead;
 };
 
 const AmountCase kAmounts[] = {
-    {"0.01", "0.0100", true, true},
-    {"1500.5", "1500.5000", true, true},
-    {"12345678901234.56", "12345678901234.5600", false, true},
-    {"999999999999999.99", "999999999999999.9900", false, true},
-    // SQLite's largest and smallest with cents, and with four decimals
-    {"9999999999999.99", "9999999999999.9900", true, true},
-    {"-9999999999999.99", "-9999999999999.9900", true, true},
-    {"99999999999.9999", "99999999999.9999", true, true},
+    {"0.01", "0.0100", "0.01"},
+    {"1500.5", "1500.5000", "1500.50"},
+    {"12345.6700", "12345.6700", "12345.67"},
     // MariaDB's largest and smallest
-    {"999999999999999.9999", "999999999999999.9999", false, true},
-    {"-999999999999999.9999", "-999999999999999.9999", false, true},
-    {"1000000000000000", "1000000000000000.0000", true, false},
-    {"1000000000000000.01", nullptr, false, false},
-    // more decimals than the column's four are rounded, half away from zero
-    {"1.23456", "1.2346", true, true},
-    {"-0.00005", "-0.0001", true, true},
-    {"0.00004", "0.0000", true, true},
+    {"99999999.99", "99999999.9900", "99999999.99"},
+    {"-99999999.99", "-99999999.9900", "-99999999.99"},
+    {"100000000", "100000000.0000", nullptr},
+    {"12345678901234.56", nullptr, nullptr},
+    // SQLite's largest and smallest with cents, and with four decimals
+    {"9999999999999.99", "9999999999999.9900", nullptr},
+    {"-9999999999999.99", "-9999999999999.9900", nullptr},
+    {"99999999999.9999", "99999999999.9999", nullptr},
+    {"1000000000000000", "1000000000000000.0000", nullptr},
+    {"1000000000000000.01", nullptr, nullptr},
+    // more decimals than the column's four are rounded on SQLite, half away
+    // from zero; MariaDB's two decimals are a limit like its digits before the point
+    {"1.23456", "1.2346", nullptr},
+    {"-0.00005", "-0.0001", nullptr},
+    {"0.00004", "0.0000", nullptr},
+    {"0.005", "0.0050", nullptr},
 };
 
 class AmountsTest : public EngineTest {
@@ -47,7 +52,15 @@ protected:
         db->execute(QStringLiteral("create table Vincite (id counter primary key, Ticket text(30), Importo currency)"));
     }
 
-    bool keeps(const AmountCase& c) const { return GetParam() == Engine::Access ? c.sqliteKeeps : c.mariaDbKeeps; }
+    const char* expected(const AmountCase& c) const
+    {
+        return GetParam() == Engine::Access ? c.sqliteRead : c.mariaDbRead;
+    }
+    // An amount as this engine's currency column gives it back.
+    QVariant asStored(const char* sqlite, const char* mariaDb) const
+    {
+        return QString::fromLatin1(GetParam() == Engine::Access ? sqlite : mariaDb);
+    }
     int rows() { return db->scalar(QStringLiteral("select count(*) from Vincite")).toInt(); }
 
     // What another session reads.
@@ -68,10 +81,10 @@ TEST_P(AmountsTest, ARecordsetWritesAmountsDigitForDigitOrRefusesThem)
         rs->addNew();
         rs->setValue(QStringLiteral("Ticket"), ticket);
         rs->setValue(QStringLiteral("Importo"), ticket);
-        if (keeps(c)) {
+        if (expected(c)) {
             ASSERT_NO_THROW(rs->update());
-            EXPECT_EQ(rs->value(QStringLiteral("Importo")), QVariant(QString::fromLatin1(c.read)));
-            EXPECT_EQ(stored(ticket), QVariant(QString::fromLatin1(c.read)));
+            EXPECT_EQ(rs->value(QStringLiteral("Importo")), QVariant(QString::fromLatin1(expected(c))));
+            EXPECT_EQ(stored(ticket), QVariant(QString::fromLatin1(expected(c))));
             continue;
         }
         try {
@@ -80,7 +93,12 @@ TEST_P(AmountsTest, ARecordsetWritesAmountsDigitForDigitOrRefusesThem)
         } catch (const Error& e) {
             EXPECT_TRUE(e.description().contains(QStringLiteral("non si può salvare esattamente")))
                 << e.description().toStdString();
-            EXPECT_TRUE(e.description().contains(QStringLiteral("Importo"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("'Importo'"))) << e.description().toStdString();
+            if (GetParam() == Engine::MySql) {
+                EXPECT_TRUE(e.description().contains(QStringLiteral("8 cifre prima della virgola"))
+                            || e.description().contains(QStringLiteral("2 decimali")))
+                    << e.description().toStdString();
+            }
         }
         EXPECT_TRUE(rs->editing());
         EXPECT_EQ(rows(), before) << "nothing is written";
@@ -93,42 +111,52 @@ TEST_P(AmountsTest, AnUpdateToAnAmountTheEngineCannotKeepLeavesTheRowAsItWas)
     auto rs = db->openRecordset(QStringLiteral("select * from Vincite"));
     rs->setValue(QStringLiteral("Importo"), QStringLiteral("1000000000000000.01"));
     EXPECT_THROW(rs->update(), Error);
-    EXPECT_EQ(stored(QStringLiteral("T1")), QVariant(QStringLiteral("1500.5000")));
+    EXPECT_EQ(stored(QStringLiteral("T1")), asStored("1500.5000", "1500.50"));
     rs->setValue(QStringLiteral("Importo"), 0.1 + 0.2); // a double counts by its 15 significant digits
     rs->update();
-    EXPECT_EQ(stored(QStringLiteral("T1")), QVariant(QStringLiteral("0.3000")));
+    EXPECT_EQ(stored(QStringLiteral("T1")), asStored("0.3000", "0.30"));
 }
 
 TEST_P(AmountsTest, ABatchWritesAmountsDigitForDigitOrNothing)
 {
     QList<QVariantList> kept;
     for (const AmountCase& c : kAmounts)
-        if (c.sqliteKeeps && c.mariaDbKeeps)
+        if (c.sqliteRead && c.mariaDbRead)
             kept.append({QString::fromLatin1(c.written), QString::fromLatin1(c.written)});
     kept.append({QStringLiteral("double"), 12345678.9});
     insertRows(*db, QStringLiteral("Vincite"), {QStringLiteral("Ticket"), QStringLiteral("Importo")}, kept);
     for (const AmountCase& c : kAmounts) {
-        if (c.sqliteKeeps && c.mariaDbKeeps) {
-            EXPECT_EQ(stored(QString::fromLatin1(c.written)), QVariant(QString::fromLatin1(c.read))) << c.written;
+        if (c.sqliteRead && c.mariaDbRead) {
+            EXPECT_EQ(stored(QString::fromLatin1(c.written)), QVariant(QString::fromLatin1(expected(c)))) << c.written;
         }
     }
-    EXPECT_EQ(stored(QStringLiteral("double")), QVariant(QStringLiteral("12345678.9000")));
+    EXPECT_EQ(stored(QStringLiteral("double")), asStored("12345678.9000", "12345678.90"));
 
     const int before = rows();
-    const QList<QVariantList> withOneTooLarge = {
-        {QStringLiteral("a"), QStringLiteral("1.5")},
-        {QStringLiteral("b"), QStringLiteral("1000000000000000.01")},
-    };
-    EXPECT_THROW(insertRows(*db, QStringLiteral("Vincite"), {QStringLiteral("Ticket"), QStringLiteral("Importo")},
-                            withOneTooLarge),
-                 Error);
-    EXPECT_EQ(rows(), before);
+    for (const char* tooLarge : {"1000000000000000.01", "100000000", "0.005"}) {
+        SCOPED_TRACE(tooLarge);
+        if (GetParam() == Engine::Access && QByteArray(tooLarge) != "1000000000000000.01")
+            continue;
+        const QList<QVariantList> withOneTooLarge = {
+            {QStringLiteral("a"), QStringLiteral("1.5")},
+            {QStringLiteral("b"), QString::fromLatin1(tooLarge)},
+        };
+        try {
+            insertRows(*db, QStringLiteral("Vincite"), {QStringLiteral("Ticket"), QStringLiteral("Importo")},
+                       withOneTooLarge);
+            ADD_FAILURE() << "the batch must be refused";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("'Importo'"))) << e.description().toStdString();
+        }
+        EXPECT_EQ(rows(), before);
+    }
 }
 
 struct SumCase {
     const char* name;
     QList<const char*> amounts;
     const char* total;
+    bool sqliteOnly = false; // past what a MariaDB company's NUMERIC(10,2) holds
 };
 
 TEST_P(AmountsTest, SumsOfAmountsAreExact)
@@ -137,11 +165,15 @@ TEST_P(AmountsTest, SumsOfAmountsAreExact)
     const SumCase cases[] = {
         {"Tenths", {"0.1", "0.2", "0.3"}, "0.6"},
         {"ThousandCents", cents, "10"},
-        {"LargeAndSmall", {"9999999999999.99", "0.01", "-0.02"}, "9999999999999.98"},
-        {"FourDecimals", {"1234.5678", "-1234.5677", "0.0002"}, "0.0003"},
+        {"LargeAndSmall", {"9999999999999.99", "0.01", "-0.02"}, "9999999999999.98", true},
+        {"FourDecimals", {"1234.5678", "-1234.5677", "0.0002"}, "0.0003", true},
+        // a total past the column's own limit: sums are computed, never stored
+        {"PastTheColumn", {"99999999.99", "99999999.99", "0.03"}, "200000000.01"},
     };
     for (const SumCase& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.sqliteOnly && GetParam() == Engine::MySql)
+            continue;
         db->execute(QStringLiteral("delete from Vincite"));
         QList<QVariantList> rows;
         for (const char* a : c.amounts)

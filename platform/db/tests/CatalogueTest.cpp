@@ -25,9 +25,11 @@ TEST_P(CatalogueTest, ReportsTablesColumnsAndIndexesAsDeclared)
     const QList<ColumnInfo> cols = d.columns(*db, QStringLiteral("CLIENTI"));
     ASSERT_EQ(cols.size(), 11);
     struct Expect { const char* name; int type; int size; int scale; };
+    // currency: SQLite's four places, a MariaDB company's NUMERIC(10,2)
+    const int currencyScale = GetParam() == Engine::Access ? 4 : 2;
     const Expect expected[] = {
         {"id", FieldType::Integer, 4, 0},        {"Codice", FieldType::VarWChar, 20, 0},
-        {"Importo", FieldType::Currency, 8, 4},  {"Saldo", FieldType::Decimal, 12, 2},
+        {"Importo", FieldType::Currency, 8, currencyScale},  {"Saldo", FieldType::Decimal, 12, 2},
         {"Attivo", FieldType::Boolean, 2, 0},    {"Nota", FieldType::LongVarWChar, 536870910, 0},
         {"Nato", FieldType::Date, 8, 0},         {"Peso", FieldType::Single, 4, 0},
         {"Quota", FieldType::Double, 8, 0},      {"Piani", FieldType::UnsignedTinyInt, 1, 0},

@@ -155,7 +155,7 @@ TEST_P(OptimisticWriteTest, TheSameSessionSavesTwiceInARow)
         {"Nome", QStringLiteral("uno")},
         {"Nome", QStringLiteral("due")},
         {"Importo", QStringLiteral("0.1")},
-        {"Importo", QStringLiteral("12345678901.99")},
+        {"Importo", QStringLiteral("99999999.99")}, // the largest a MariaDB company's NUMERIC(10,2) keeps
         {"Data", QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))},
         {"Data", QDate(2025, 1, 1)},
         {"Punti", 1.0 / 3.0},
@@ -172,7 +172,8 @@ TEST_P(OptimisticWriteTest, TheSameSessionSavesTwiceInARow)
     }
     auto stored = row(other, id);
     EXPECT_EQ(stored->text(QStringLiteral("Nome")), QStringLiteral("due"));
-    EXPECT_EQ(stored->value(QStringLiteral("Importo")), QVariant(QStringLiteral("12345678901.9900")));
+    EXPECT_EQ(stored->value(QStringLiteral("Importo")),
+              QVariant(GetParam() == Engine::Access ? QStringLiteral("99999999.9900") : QStringLiteral("99999999.99")));
     EXPECT_EQ(stored->value(QStringLiteral("Data")).toDateTime(), QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
     EXPECT_EQ(stored->value(QStringLiteral("Punti")).toDouble(), 2.0 / 3.0);
     EXPECT_TRUE(stored->value(QStringLiteral("Note")).isNull());

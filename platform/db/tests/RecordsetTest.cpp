@@ -192,7 +192,9 @@ TEST_P(RecordsetTest, ReadsBooleansDatesAndAmounts)
     EXPECT_EQ(rs->value(QStringLiteral("Attivo")).typeId(), QMetaType::Bool);
     EXPECT_TRUE(rs->value(QStringLiteral("Attivo")).toBool());
     EXPECT_EQ(rs->value(QStringLiteral("DataNascita")).toDateTime(), QDateTime(QDate(1970, 5, 17), QTime(0, 0)));
-    EXPECT_EQ(rs->value(QStringLiteral("Importo")).toString(), QStringLiteral("1250.5000"));
+    // exact text at the currency column's places: four on SQLite, two in NUMERIC(10,2)
+    EXPECT_EQ(rs->value(QStringLiteral("Importo")).toString(),
+              GetParam() == Engine::Access ? QStringLiteral("1250.5000") : QStringLiteral("1250.50"));
     rs->moveNext();
     EXPECT_FALSE(rs->value(QStringLiteral("Attivo")).toBool());
     EXPECT_EQ(rs->value(QStringLiteral("DataNascita")).toDateTime(),
@@ -265,7 +267,8 @@ TEST_P(RecordsetTest, AddNewWritesTheRowAndReadsTheCounterBack)
     auto again = db->openRecordset(QStringLiteral("select * from Clienti where id = ?"), {id});
     ASSERT_EQ(again->recordCount(), 1);
     EXPECT_EQ(again->text(QStringLiteral("Cognome")), QStringLiteral("Neri"));
-    EXPECT_EQ(again->value(QStringLiteral("Importo")).toString(), QStringLiteral("10.2500"));
+    EXPECT_EQ(again->value(QStringLiteral("Importo")).toString(),
+              GetParam() == Engine::Access ? QStringLiteral("10.2500") : QStringLiteral("10.25"));
     EXPECT_EQ(again->value(QStringLiteral("DataNascita")).toDateTime().date(), QDate(2001, 2, 3));
 }
 

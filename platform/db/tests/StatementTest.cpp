@@ -158,7 +158,8 @@ TEST_P(StatementTest, BatchInsertWritesEveryRowOrNone)
     EXPECT_EQ(insertRows(*db, QStringLiteral("Righe"), columns, rows), 250);
     auto rs = db->openRecordset(QStringLiteral("select * from Righe where Codice = 'R249'"));
     ASSERT_EQ(rs->recordCount(), 1);
-    EXPECT_EQ(rs->text(QStringLiteral("Importo")), QStringLiteral("249.2500"));
+    EXPECT_EQ(rs->text(QStringLiteral("Importo")),
+              GetParam() == Engine::Access ? QStringLiteral("249.2500") : QStringLiteral("249.25"));
     EXPECT_EQ(rs->value(QStringLiteral("Data")).toDateTime().date(), QDate(2024, 1, 1).addDays(249));
 
     // a duplicate in the middle, a row of another length: nothing of the batch stays

@@ -79,7 +79,7 @@ const Translation kTranslations[] = {
     {"create table Tidewell (id counter primary key, idData Datetime, Orario text(20) ,descrizione text(100))",
      "CREATE TABLE \"Tidewell\" (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"idData\" DATETIME, "
      "\"Orario\" VARCHAR(20) COLLATE NOCASE, \"descrizione\" VARCHAR(100) COLLATE NOCASE)",
-     "CREATE TABLE `Tidewell` (`id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY, `idData` DATETIME, `Orario` VARCHAR(20), "
+     "CREATE TABLE `Tidewell` (`id` INTEGER NOT NULL AUTO_INCREMENT PRIMARY KEY, `idData` DATETIME, `Orario` VARCHAR(20), "
      "`descrizione` VARCHAR(100)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci",
      "CREATE TABLE [Tidewell] ([id] INT IDENTITY(1,1) PRIMARY KEY, [idData] DATETIME, [Orario] NVARCHAR(20), "
      "[descrizione] NVARCHAR(100))"},
@@ -89,9 +89,9 @@ const Translation kTranslations[] = {
      "\"codice\" VARCHAR(10) COLLATE NOCASE not null, \"importo\" CURRENCY, \"flag\" BOOLEAN DEFAULT 0, "
      "\"nota\" LONGTEXT COLLATE NOCASE, \"n\" REAL, \"d\" DOUBLE, \"b\" BYTE, \"s\" SMALLINT, \"l\" INT, "
      "\"dd\" DECIMAL(10,2), \"nn\" NUMERIC(18,0))",
-     "CREATE TABLE `a` (`id` INT NOT NULL AUTO_INCREMENT, `codice` VARCHAR(10) not null, `importo` DECIMAL(19,4), "
-     "`flag` TINYINT(1) DEFAULT 0, `nota` LONGTEXT, `n` FLOAT, `d` DOUBLE, `b` TINYINT UNSIGNED, `s` SMALLINT, "
-     "`l` INT, `dd` DECIMAL(10,2), `nn` NUMERIC(18,0), CONSTRAINT PrimaryKey PRIMARY KEY (`id`)) "
+     "CREATE TABLE `a` (`id` INTEGER NOT NULL AUTO_INCREMENT, `codice` VARCHAR(10) not null, `importo` NUMERIC(10,2), "
+     "`flag` BOOL DEFAULT FALSE, `nota` TEXT, `n` FLOAT, `d` DOUBLE, `b` TINYINT UNSIGNED, `s` SMALLINT, "
+     "`l` INTEGER, `dd` DECIMAL(10,2), `nn` DECIMAL(18,0), CONSTRAINT PrimaryKey PRIMARY KEY (`id`)) "
      "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci",
      "CREATE TABLE [a] ([id] INT IDENTITY(1,1), [codice] NVARCHAR(10) not null, [importo] MONEY, [flag] BIT DEFAULT 0, "
      "[nota] NTEXT, [n] REAL, [d] FLOAT, [b] TINYINT, [s] SMALLINT, [l] INT, [dd] DECIMAL(10,2), [nn] NUMERIC(18,0), "
@@ -101,29 +101,29 @@ const Translation kTranslations[] = {
      "CREATE TABLE \"x\" (\"nome\" VARCHAR(100) COLLATE NOCASE NULL, \"tipo\" INT, \"ok\" BOOLEAN DEFAULT 0 NULL, "
      "\"v\" BOOLEAN default 1, \"m\" LONGTEXT COLLATE NOCASE, \"t\" VARCHAR(255) COLLATE NOCASE, \"r\" REAL, "
      "\"f\" DOUBLE, \"i\" INT, \"sm\" SMALLINT, \"dt\" DATETIME)",
-     "CREATE TABLE `x` (`nome` VARCHAR(100) NULL, `tipo` INT, `ok` TINYINT(1) DEFAULT 0 NULL, `v` TINYINT(1) default 1, "
-     "`m` LONGTEXT, `t` VARCHAR(255), `r` FLOAT, `f` DOUBLE, `i` INT, `sm` SMALLINT, `dt` DATETIME) "
+     "CREATE TABLE `x` (`nome` VARCHAR(100) NULL, `tipo` INTEGER, `ok` BOOL DEFAULT FALSE NULL, `v` BOOL default 1, "
+     "`m` TEXT, `t` VARCHAR(255), `r` FLOAT, `f` DOUBLE, `i` INTEGER, `sm` SMALLINT, `dt` DATETIME) "
      "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci",
      "CREATE TABLE [x] ([nome] NVARCHAR(100) NULL, [tipo] INT, [ok] BIT DEFAULT 0 NULL, [v] BIT default 1, "
      "[m] NTEXT, [t] NVARCHAR(255), [r] REAL, [f] FLOAT, [i] INT, [sm] SMALLINT, [dt] DATETIME)"},
     {"create table b (codice text(10), riga long, valore money default 0, CONSTRAINT pk PRIMARY KEY (codice, riga))",
      "CREATE TABLE \"b\" (\"codice\" VARCHAR(10) COLLATE NOCASE, \"riga\" INT, \"valore\" CURRENCY default 0, "
      "CONSTRAINT pk PRIMARY KEY (\"codice\", \"riga\"))",
-     "CREATE TABLE `b` (`codice` VARCHAR(10), `riga` INT, `valore` DECIMAL(19,4) default 0, "
+     "CREATE TABLE `b` (`codice` VARCHAR(10), `riga` INTEGER, `valore` NUMERIC(10,2) default 0, "
      "CONSTRAINT pk PRIMARY KEY (`codice`, `riga`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci",
      "CREATE TABLE [b] ([codice] NVARCHAR(10), [riga] INT, [valore] MONEY default 0, "
      "CONSTRAINT pk PRIMARY KEY ([codice], [riga]))"},
     // a name the engine reserves stays a name
     {"create table c (Database text(255), [Order] long)",
      "CREATE TABLE \"c\" (\"Database\" VARCHAR(255) COLLATE NOCASE, \"Order\" INT)",
-     "CREATE TABLE `c` (`Database` VARCHAR(255), `Order` INT) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci",
+     "CREATE TABLE `c` (`Database` VARCHAR(255), `Order` INTEGER) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci",
      "CREATE TABLE [c] ([Database] NVARCHAR(255), [Order] INT)"},
     {"ALTER TABLE clienti ADD COLUMN email text(100)",
      "ALTER TABLE \"clienti\" ADD COLUMN \"email\" VARCHAR(100) COLLATE NOCASE",
      "ALTER TABLE `clienti` ADD COLUMN `email` VARCHAR(100)", "ALTER TABLE [clienti] ADD [email] NVARCHAR(100)"},
     {"ALTER TABLE clienti ADD  nuovo  AUTOINCREMENT  ;",
      "ALTER TABLE \"clienti\" ADD \"nuovo\" INTEGER PRIMARY KEY AUTOINCREMENT",
-     "ALTER TABLE `clienti` ADD `nuovo` INT NOT NULL AUTO_INCREMENT PRIMARY KEY",
+     "ALTER TABLE `clienti` ADD `nuovo` INTEGER NOT NULL AUTO_INCREMENT PRIMARY KEY",
      "ALTER TABLE [clienti] ADD [nuovo] INT IDENTITY(1,1)"},
     {"ALTER TABLE clienti ALTER COLUMN nome TEXT (80);",
      "ALTER TABLE \"clienti\" ALTER COLUMN \"nome\" VARCHAR(80) COLLATE NOCASE",
@@ -228,15 +228,15 @@ struct TypeCase {
 TEST(AccessTypes, ParseToCatalogueColumnsAndBackToEngineTypes)
 {
     const TypeCase cases[] = {
-        {"counter", FieldType::Integer, 4, true, "INTEGER PRIMARY KEY AUTOINCREMENT", "INT NOT NULL AUTO_INCREMENT",
+        {"counter", FieldType::Integer, 4, true, "INTEGER PRIMARY KEY AUTOINCREMENT", "INTEGER NOT NULL AUTO_INCREMENT",
          "INT IDENTITY(1,1)"},
         {"text(50)", FieldType::VarWChar, 50, false, "VARCHAR(50) COLLATE NOCASE", "VARCHAR(50)", "NVARCHAR(50)"},
         {"TEXT (80)", FieldType::VarWChar, 80, false, "VARCHAR(80) COLLATE NOCASE", "VARCHAR(80)", "NVARCHAR(80)"},
-        {"memo", FieldType::LongVarWChar, 536870910, false, "LONGTEXT COLLATE NOCASE", "LONGTEXT", "NTEXT"},
-        {"yes/no", FieldType::Boolean, 2, false, "BOOLEAN", "TINYINT(1)", "BIT"},
+        {"memo", FieldType::LongVarWChar, 536870910, false, "LONGTEXT COLLATE NOCASE", "TEXT", "NTEXT"},
+        {"yes/no", FieldType::Boolean, 2, false, "BOOLEAN", "BOOL", "BIT"},
         {"datetime", FieldType::Date, 8, false, "DATETIME", "DATETIME", "DATETIME"},
-        {"currency", FieldType::Currency, 8, false, "CURRENCY", "DECIMAL(19,4)", "MONEY"},
-        {"long", FieldType::Integer, 4, false, "INT", "INT", "INT"},
+        {"currency", FieldType::Currency, 8, false, "CURRENCY", "NUMERIC(10,2)", "MONEY"},
+        {"long", FieldType::Integer, 4, false, "INT", "INTEGER", "INT"},
         {"short", FieldType::SmallInt, 2, false, "SMALLINT", "SMALLINT", "SMALLINT"},
         {"byte", FieldType::UnsignedTinyInt, 1, false, "BYTE", "TINYINT UNSIGNED", "TINYINT"},
         {"single", FieldType::Single, 4, false, "REAL", "FLOAT", "REAL"},

@@ -2,6 +2,7 @@
 
 #include "platform/db/AccessFile.h"
 #include "platform/db/CompanyConnectionString.h"
+#include "platform/db/ExactMatch.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "platform/host/impl/Workstation.h"
@@ -169,7 +170,7 @@ Applicazione::Rights Applicazione::readRights(Connection& company) const
         qCWarning(lcHost).noquote() << "cannot read the operator's rights:" << e.numberAndDescription();
         return rights;
     }
-    if (operatore->isEmpty())
+    if (!platform::db::moveToOnlyMatch(*operatore, QStringLiteral("CodiceUtente"), m_user))
         return rights;
     rights.inserimento = flag(*operatore, QStringLiteral("Inserimento"));
     rights.modifica = flag(*operatore, QStringLiteral("Modifica"));

@@ -52,7 +52,7 @@ QString layDemoOnMariaDb(const QString& database, const QString& mkinstall)
     const QString connection = server.connectionString(database);
     const ToolRun laid = runTool(mkinstall, {testSourceDir() + QStringLiteral("/installation/databases"),
                                              QStringLiteral("--connection"), connection, QStringLiteral("--only"),
-                                             QStringLiteral("database/Demo.mdb")});
+                                             QStringLiteral("database/Demo.mdb"), QStringLiteral("--through-upgrader")});
     if (laid.exitCode != 0) {
         ADD_FAILURE() << "the demo company could not be laid on MariaDB: " << laid.err.toStdString();
         return {};

@@ -15,9 +15,10 @@ void copyInstallation(const QString& target);
 void copyFile(const QString& from, const QString& to);
 // An Access (SQLite) database file of a test installation.
 platform::db::ConnectionPtr openAccess(const QString& file);
-// Lays the demo company's description (company schema and seed rows) with the
-// builder `mkinstall` into a fresh database of the MariaDB test server. Its
-// connection string; empty after a failure of the current test.
+// Lays the demo company into a fresh database of the MariaDB test server as a
+// hall's company is made: the structure upgrader's schema, then the demo's
+// seed rows (the builder `mkinstall` with --through-upgrader). Its connection
+// string; empty after a failure of the current test.
 QString layDemoOnMariaDb(const QString& database, const QString& mkinstall);
 // The same, and the installation's DEMO row pointed at it.
 QString moveDemoToMariaDb(const QString& programFolder, const QString& database, const QString& mkinstall);

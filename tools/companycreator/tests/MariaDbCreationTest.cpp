@@ -92,6 +92,27 @@ TEST_F(MariaDbCreatorTest, NewCompanyOnMariaDb)
     EXPECT_EQ(op->text(QStringLiteral("CodiceUtente")), QStringLiteral("Administrator"));
     EXPECT_TRUE(op->value(QStringLiteral("Amministratore")).toBool());
     EXPECT_TRUE(platform::security::verifyPassword(QStringLiteral("QELVO"), op->text(QStringLiteral("Password"))).accepted);
+
+    // The reference's indexes as it declares them: the operator code unique,
+    // the winnings' customer code plain; amounts and flags in the upgrader's types.
+    EXPECT_EQ(serverList(QStringLiteral("SELECT CONCAT(index_name, ' ', non_unique) FROM information_schema.STATISTICS "
+                                        "WHERE table_schema = DATABASE() AND table_name = 'operatori' "
+                                        "AND column_name = 'CodiceUtente'"),
+                         name),
+              QStringList{QStringLiteral("operatori_codiceutente 0")});
+    EXPECT_EQ(serverList(QStringLiteral("SELECT CONCAT(index_name, ' ', non_unique) FROM information_schema.STATISTICS "
+                                        "WHERE table_schema = DATABASE() AND table_name = 'clientiteste' "
+                                        "AND column_name = 'CodCliente'"),
+                         name),
+              QStringList{QStringLiteral("clientiteste_codcliente 1")});
+    EXPECT_EQ(serverList(QStringLiteral("SELECT CONCAT(column_name, ' ', column_type) FROM information_schema.COLUMNS "
+                                        "WHERE table_schema = DATABASE() AND table_name = 'clientiteste' "
+                                        "AND column_name IN ('Vincita', 'Inviato') ORDER BY column_name"),
+                         name),
+              (QStringList{QStringLiteral("inviato tinyint(1)"), QStringLiteral("vincita decimal(10,2)")}));
+    // what the unique index takes for ADMINISTRATOR's code is refused by the engine
+    EXPECT_THROW(company->execute(QString::fromUtf8("INSERT INTO operatori (CodiceUtente) VALUES ('\u00c0dministrator')")),
+                 platform::Error);
 }
 
 TEST_F(MariaDbCreatorTest, AnExistingDatabaseIsUsedWithItsOperator)

@@ -30,6 +30,7 @@ const QStringList referenceStructure = {
                    "Data datetime, Pagato yes/no, Peso single)"),
     QStringLiteral("CREATE INDEX Movimenti_CodCliente ON Movimenti (CodCliente)"),
     QStringLiteral("CREATE TABLE Operatori (id counter primary key, Codice text(20))"),
+    QStringLiteral("CREATE UNIQUE INDEX Operatori_Codice ON Operatori (Codice)"),
     QStringLiteral("CREATE TABLE Causali (id counter primary key, Codice text(10))"),
     QStringLiteral("CREATE TABLE ModelliApparecchi (id counter primary key, Codice text(20), Descrizione text(50))"),
     QStringLiteral("CREATE TABLE DatiSistema (id counter primary key, nometabella text(50), nomechiave text(50), "
@@ -74,6 +75,7 @@ const Declared sqliteDeclares[] = {
     {"Movimenti", "CREATE TABLE \"Movimenti\" (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"CodCliente\" VARCHAR(20) "
                   "COLLATE NOCASE, \"Importo\" CURRENCY, \"Data\" DATETIME, \"Pagato\" BOOLEAN DEFAULT 0, \"Peso\" REAL)"},
     {"Operatori", "CREATE UNIQUE INDEX \"Operatori_PrimaryKey\" ON \"Operatori\" (\"id\")"},
+    {"Operatori", "CREATE UNIQUE INDEX \"Operatori_Codice\" ON \"Operatori\" (\"Codice\")"},
     {"Causali", "\"id\" INTEGER PRIMARY KEY AUTOINCREMENT"},
 };
 
@@ -93,6 +95,8 @@ const Declared mariaDbDeclares[] = {
     {"Clienti", "UNIQUE KEY `Clienti_CodUnivoco` (`CodCliente`)"},
     // a primary key becomes a unique index on MySQL
     {"Operatori", "UNIQUE KEY `Operatori_PrimaryKey` (`id`)"},
+    // a unique index stays unique, as on SQLite
+    {"Operatori", "UNIQUE KEY `Operatori_Codice` (`Codice`)"},
     {"Causali", "`id` int(11) NOT NULL AUTO_INCREMENT"},
 };
 
@@ -274,6 +278,13 @@ TEST_P(SchemoraTest, BringsTheCompanyToTheReferenceAndASecondRunChangesNothing)
     c->execute(QStringLiteral("INSERT INTO CLIENTI (CodCliente, Nome) VALUES ('C4', 'Nuovo')"));
     EXPECT_EQ(count(*c, QStringLiteral("select id from CLIENTI where CodCliente = 'C4'")), 4);
     c->execute(QStringLiteral("DELETE FROM CLIENTI WHERE CodCliente = 'C4'"));
+    // the unique index refuses what the engine takes for the same code: letter
+    // case on both engines, accents too on MariaDB
+    EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO OPERATORI (Codice) VALUES ('admin')")), platform::Error);
+    if (GetParam() == Engine::MySql) {
+        EXPECT_THROW(c->execute(QString::fromUtf8("INSERT INTO OPERATORI (Codice) VALUES ('\u00e0DMIN')")),
+                     platform::Error);
+    }
     // the reference data, with the company's own counter values
     EXPECT_EQ(rows(*c, QStringLiteral("select id, Codice, Descrizione from ModelliApparecchi order by id")),
               (QStringList{QStringLiteral("1|M1|Uno"), QStringLiteral("2|M2|Due")}));
