@@ -99,14 +99,16 @@ int SalvaVincita(platform::host::Applicazione& host, const VincitaInserita& dati
     const platform::db::ConnectionPtr connection = host.companyConnection();
     if (!connection)
         throw platform::objectNotSet();
-    platform::db::Transaction transaction(*connection);
     const QDateTime adesso = QDateTime::currentDateTime();
-    if (aggiornaIban)
-        scriviIban(host, dati);
-    const int id = scriviVincita(host, dati, adesso);
-    scriviAllegati(host, dati, id, nuovi, adesso);
-    transaction.commit();
-    return id;
+    // another workstation's save may make the engine undo this one (a deadlock,
+    // a cluster's conflict): it is then written again from the start
+    return platform::db::runTransaction(*connection, [&] {
+        if (aggiornaIban)
+            scriviIban(host, dati);
+        const int id = scriviVincita(host, dati, adesso);
+        scriviAllegati(host, dati, id, nuovi, adesso);
+        return id;
+    });
 }
 
 } // namespace torvincite

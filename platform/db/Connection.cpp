@@ -47,8 +47,10 @@ QString Connection::clean(const QString& text) const
     return out;
 }
 
-Error Connection::failure(const Error& error, const QString& sql) const
+Error Connection::failure(const Error& error, const QString& sql, const QString& nativeCode) const
 {
+    if (m_transactionDepth > 0 && m_dialect->undidForConflict(nativeCode))
+        m_undoneForConflict = true;
     const QString why = clean(error.description());
     qCDebug(lcDb) << "failed:" << sql << why;
     return Error(error.number(), why.isEmpty() ? QStringLiteral("Istruzione SQL non riuscita.") : why);
@@ -164,6 +166,7 @@ void Connection::beginTransaction(bool takeWriteLock)
             throw Error(Error::DriverError, QStringLiteral("Impossibile iniziare la transazione: %1")
                                                 .arg(clean(driverErrorText(error, m_db.driver()))));
         m_rollbackOnly = false;
+        m_undoneForConflict = false;
     }
     ++m_transactionDepth;
 }
@@ -181,7 +184,10 @@ void Connection::commit()
                     QStringLiteral("La transazione è stata annullata: una sua parte non è riuscita."));
     }
     if (!m_db.commit()) {
-        const QString why = clean(driverErrorText(m_db.lastError(), m_db.driver()));
+        const QSqlError error = m_db.lastError();
+        if (m_dialect->undidForConflict(error.nativeErrorCode()))
+            m_undoneForConflict = true;
+        const QString why = clean(driverErrorText(error, m_db.driver()));
         m_db.rollback();
         throw Error(Error::DriverError, QStringLiteral("Conferma della transazione non riuscita: %1").arg(why));
     }

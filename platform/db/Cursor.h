@@ -45,6 +45,8 @@ public:
     virtual QVariant lastInsertId() const = 0;
     // Gives back what the engine holds; called when the connection closes.
     virtual void release() = 0;
+    // The engine's own code of the last failure ("1213"); empty when it gave none.
+    virtual QString failureCode() const { return QString(); }
 
 private:
     friend class Connection;

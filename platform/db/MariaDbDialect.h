@@ -9,6 +9,7 @@ public:
     QString driverName() const override { return QStringLiteral("QMARIADB"); }
     void configure(QSqlDatabase& db, const ConnectionInfo& info) const override;
     void setUpSession(Connection& connection) const override;
+    bool undidForConflict(const QString& nativeCode) const override;
     QString insertDefaultRow(const QString& quotedTable) const override;
     QStringList tables(Connection& connection) const override;
     QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;

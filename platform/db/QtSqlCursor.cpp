@@ -12,10 +12,6 @@ namespace platform::db {
 
 namespace {
 
-[[noreturn]] void fail(const QSqlQuery& query)
-{
-    throw Error(Error::DriverError, driverErrorText(query.lastError(), query.driver()));
-}
 
 // The type of a column that comes from no table, from the driver's description.
 ColumnInfo typeFromField(const QSqlField& f)
@@ -66,6 +62,13 @@ QtSqlCursor::QtSqlCursor(QSqlQuery query, const QString& sql)
 {
 }
 
+void QtSqlCursor::fail(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    m_failureCode = error.nativeErrorCode();
+    throw Error(Error::DriverError, driverErrorText(error, query.driver()));
+}
+
 QSqlQuery& QtSqlCursor::query()
 {
     if (!m_query)
@@ -76,6 +79,7 @@ QSqlQuery& QtSqlCursor::query()
 void QtSqlCursor::run(const QVariantList& values)
 {
     QSqlQuery& q = query();
+    m_failureCode.clear();
     if (values.isEmpty()) {
         m_prepared = false; // the text run replaces a prepared form
         if (!q.exec(sql()))

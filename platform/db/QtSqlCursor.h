@@ -22,12 +22,15 @@ public:
     int rowsAffected() const override;
     QVariant lastInsertId() const override;
     void release() override;
+    QString failureCode() const override { return m_failureCode; }
 
 private:
     QSqlQuery& query();
+    [[noreturn]] void fail(const QSqlQuery& query);
     std::optional<QSqlQuery> m_query;
     QSqlRecord m_record;
     bool m_prepared = false;
+    QString m_failureCode;
 };
 
 } // namespace platform::db

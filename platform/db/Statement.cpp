@@ -41,7 +41,7 @@ auto Statement::guarded(Step step) const -> decltype(step())
     try {
         return step();
     } catch (const Error& e) {
-        throw c.failure(e, m_cursor->sql());
+        throw c.failure(e, m_cursor->sql(), m_cursor->failureCode());
     }
 }
 

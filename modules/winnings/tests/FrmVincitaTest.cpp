@@ -10,6 +10,7 @@
 #include "modules/winnings/FrmDocumenti1.h"
 #include "modules/winnings/FrmVincita.h"
 #include "modules/winnings/ListaAllegati.h"
+#include "modules/winnings/SalvaVincita.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
 #include "platform/scanner/TorScanner.h"
@@ -31,8 +32,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using fixture::FixtureHost;
 using platform::db::Engine;
@@ -266,5 +269,59 @@ TEST_P(FrmVincitaTest, ATypeIsOnePlainFileNameInTemp)
 
 INSTANTIATE_TEST_SUITE_P(Engines, FrmVincitaTest, ::testing::Values(Engine::Access, Engine::MySql),
                          [](const auto& test) { return std::string(test.param == Engine::MySql ? "MariaDB" : "SQLite"); });
+
+// Two workstations on one SQLite company file: while another workstation
+// saves winning after winning through its own connection, the operator's
+// saves through the entry form wait for its write lock and every save lands.
+class TwoWorkstationsTest : public EntryTest {
+protected:
+    void SetUp() override { setUpOn(Engine::Access); }
+};
+
+TEST_F(TwoWorkstationsTest, FormSavesWhileAnotherWorkstationSavesAllLand)
+{
+    constexpr int kOtherSaves = 20;
+    constexpr int kFormSaves = 6;
+    std::latch started(2);
+    QString otherError;
+    std::thread other([&] {
+        try {
+            FixtureHost workstation(path(QStringLiteral("sala")));
+            workstation.setUser(QStringLiteral("bverdi"));
+            torvincite::VincitaInserita dati;
+            dati.codCliente = QStringLiteral("1-7");
+            dati.dataOperazione = QDate(2025, 6, 11);
+            dati.dataTiket = QDate(2025, 6, 11);
+            dati.valore = QStringLiteral("2000,00");
+            dati.detrazione = QStringLiteral("0");
+            dati.vincita = QStringLiteral("2000");
+            dati.tipoPagamento = QStringLiteral("Assegno");
+            dati.iban = kIban;
+            started.arrive_and_wait();
+            for (int i = 0; i < kOtherSaves; ++i) {
+                dati.idTiket = QStringLiteral("ALTRA-%1").arg(i);
+                torvincite::SalvaVincita(workstation, dati, {}, true);
+            }
+        } catch (const platform::Error& e) {
+            otherError = e.description();
+        }
+    });
+    started.arrive_and_wait();
+    for (int i = 0; i < kFormSaves; ++i) {
+        auto entry = form();
+        fill(*entry);
+        (*messages)->answerBox(Button::Yes);
+        entry->CmdSalva->click();
+        EXPECT_EQ(entry->result(), QDialog::Accepted) << (*messages)->shownTexts().join(u'|').toStdString();
+    }
+    other.join();
+
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_EQ(count("ClientiTeste"), kOtherSaves + kFormSaves);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste where idoperatore=?"), {QStringLiteral("mrossi")})
+                  .toInt(),
+              kFormSaves);
+    EXPECT_EQ((*messages)->shownTexts(), QStringList(kFormSaves, QStringLiteral("Confermi il salvataggio?")));
+}
 
 } // namespace
