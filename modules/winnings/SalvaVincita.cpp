@@ -31,6 +31,7 @@ void scriviIban(platform::host::Applicazione& host, const VincitaInserita& dati)
     auto cliente = VincitaQueries::cliente(host, dati.codCliente);
     if (cliente->eof())
         return;
+    cliente->setReadBack(false);
     cliente->setValue(QStringLiteral("Iban"), dati.iban);
     cliente->update();
 }
@@ -38,6 +39,7 @@ void scriviIban(platform::host::Applicazione& host, const VincitaInserita& dati)
 int scriviVincita(platform::host::Applicazione& host, const VincitaInserita& dati, const QDateTime& adesso)
 {
     auto riga = VincitaQueries::vincita(host, dati.id);
+    riga->setReadBack(false);
     if (riga->eof())
         riga->addNew();
     riga->setValue(QStringLiteral("CodLocale"), 1);
@@ -50,6 +52,7 @@ void scriviAllegati(platform::host::Applicazione& host, const VincitaInserita& d
                     const QList<AllegatoNuovo>& nuovi, const QDateTime& adesso)
 {
     auto righe = VincitaQueries::allegati(host, idTesta);
+    righe->setReadBack(false);
     for (const AllegatoNuovo& nuovo : nuovi) {
         righe->addNew();
         righe->setValue(QStringLiteral("iddata"), adesso);

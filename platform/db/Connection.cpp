@@ -89,6 +89,7 @@ void Connection::close()
         cursor->m_connection = nullptr;
     }
     m_cursors.clear();
+    m_kept.clear();
     if (m_db.isValid()) {
         if (m_transactionDepth > 0 && m_db.isOpen())
             m_db.rollback();
@@ -113,6 +114,13 @@ Statement Connection::prepare(const QString& sql) { return prepareNative(m_diale
 Statement Connection::prepareNative(const QString& nativeSql)
 {
     checkOpen();
+    for (auto kept = m_kept.rbegin(); kept != m_kept.rend(); ++kept) {
+        if ((*kept)->sql() == nativeSql) {
+            std::unique_ptr<Cursor> cursor = std::move(*kept);
+            m_kept.erase(std::next(kept).base());
+            return Statement(std::move(cursor));
+        }
+    }
     std::unique_ptr<Cursor> cursor;
     try {
         cursor = m_dialect->prepare(m_db, nativeSql);
@@ -122,6 +130,21 @@ Statement Connection::prepareNative(const QString& nativeSql)
     cursor->m_connection = this;
     m_cursors.append(cursor.get());
     return Statement(std::move(cursor));
+}
+
+void Connection::giveBack(std::unique_ptr<Cursor> cursor)
+{
+    const int keep = m_dialect->keptStatements();
+    if (keep > 0 && cursor->keepable()) {
+        cursor->finish();
+        m_kept.push_back(std::move(cursor));
+        if (int(m_kept.size()) > keep) {
+            forget(m_kept.front().get());
+            m_kept.erase(m_kept.begin());
+        }
+        return;
+    }
+    forget(cursor.get());
 }
 
 int Connection::execute(const QString& sql, const QVariantList& values)

@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace platform {
 class Error;
@@ -83,6 +84,9 @@ private:
     Error failure(const Error& error, const QString& sql, const QString& nativeCode = QString()) const;
     void forgetCatalogue() { m_catalogue.clear(); }
     void forget(Cursor* cursor) { m_cursors.removeOne(cursor); }
+    // A Statement's cursor at its end: kept for the next prepare of its text
+    // (Dialect::keptStatements), or released.
+    void giveBack(std::unique_ptr<Cursor> cursor);
 
     ConnectionInfo m_info;
     std::unique_ptr<Dialect> m_dialect;
@@ -93,6 +97,7 @@ private:
     mutable bool m_undoneForConflict = false;
     QHash<QString, QList<ColumnInfo>> m_catalogue;
     QList<Cursor*> m_cursors;    // of the live statements, released at close
+    std::vector<std::unique_ptr<Cursor>> m_kept; // prepared and idle, the oldest first
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

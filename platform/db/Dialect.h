@@ -54,6 +54,9 @@ public:
     // transaction to settle a conflict with another session (a deadlock, a
     // cluster's certification failure at commit): run again, it may succeed.
     virtual bool undidForConflict(const QString& nativeCode) const;
+    // How many prepared statements a connection keeps for the next prepare of
+    // the same text (0: each is released with its Statement).
+    virtual int keptStatements() const { return 0; }
     // INSERT of a row whose every column takes its default.
     virtual QString insertDefaultRow(const QString& quotedTable) const;
 

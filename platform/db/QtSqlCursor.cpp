@@ -129,6 +129,17 @@ int QtSqlCursor::rowsAffected() const { return m_query ? m_query->numRowsAffecte
 
 QVariant QtSqlCursor::lastInsertId() const { return m_query ? m_query->lastInsertId() : QVariant(); }
 
+bool QtSqlCursor::keepable() const
+{
+    return m_query && m_prepared && m_failureCode.isEmpty() && !changesCatalogue();
+}
+
+void QtSqlCursor::finish()
+{
+    if (m_query)
+        m_query->finish();
+}
+
 void QtSqlCursor::release() { m_query.reset(); }
 
 } // namespace platform::db

@@ -23,6 +23,8 @@ public:
     QVariant lastInsertId() const override;
     void release() override;
     QString failureCode() const override { return m_failureCode; }
+    bool keepable() const override;
+    void finish() override;
 
 private:
     QSqlQuery& query();

@@ -324,4 +324,52 @@ TEST_F(TwoWorkstationsTest, FormSavesWhileAnotherWorkstationSavesAllLand)
     EXPECT_EQ((*messages)->shownTexts(), QStringList(kFormSaves, QStringLiteral("Confermi il salvataggio?")));
 }
 
+// On MariaDB each prepare and each read is a round trip: a workstation's next
+// save prepares nothing again and reads none of the rows it wrote back.
+class MariaDbSaveTest : public EntryTest {
+protected:
+    void SetUp() override { setUpOn(Engine::MySql); }
+    int status(const char* name) const
+    {
+        return host->database(FixtureHost::Db::Ditta)
+            .prepareNative(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name)))
+            .rows()
+            .at(0)
+            .at(1)
+            .toInt();
+    }
+};
+
+TEST_F(MariaDbSaveTest, ANextSavePreparesNothingAndReadsNoWrittenRowBack)
+{
+    torvincite::VincitaInserita dati;
+    dati.codCliente = QStringLiteral("1-7");
+    dati.dataOperazione = QDate(2025, 6, 11);
+    dati.dataTiket = QDate(2025, 6, 11);
+    dati.idTiket = QStringLiteral("TK-1");
+    dati.valore = QStringLiteral("2000,00");
+    dati.detrazione = QStringLiteral("0");
+    dati.vincita = QStringLiteral("2000");
+    dati.tipoPagamento = QStringLiteral("Assegno");
+    dati.iban = QStringLiteral("IT99X");
+    const torvincite::AllegatoNuovo allegato{QStringLiteral("Scheda"), QStringLiteral("Documenti\\1-7\\a.pdf")};
+    const int first = torvincite::SalvaVincita(*host, dati, {allegato}, true);
+    const int prepares = status("Com_stmt_prepare");
+    const int executes = status("Com_stmt_execute");
+    dati.idTiket = QStringLiteral("TK-2");
+    dati.iban = QStringLiteral("IT98X");
+    const int second = torvincite::SalvaVincita(*host, dati, {allegato}, true);
+
+    EXPECT_EQ(status("Com_stmt_prepare") - prepares, 0);
+    // the customer read and written, the new winning's empty recordset and its
+    // insert, its attachments' recordset and the attachment's insert
+    EXPECT_LE(status("Com_stmt_execute") - executes, 6);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(scalar(QStringLiteral("select IdTiket from ClientiTeste where id=?"), {second}).toString(),
+              QStringLiteral("TK-2"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Clientirighe where idTesta=?"), {second}).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select Iban from Clienti where CodCliente=?"), {QStringLiteral("1-7")}).toString(),
+              QStringLiteral("IT98X"));
+}
+
 } // namespace
