@@ -13,6 +13,7 @@
 #include "modules/winnings/SalvaVincita.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
+#include "platform/errors/Error.h"
 #include "platform/scanner/TorScanner.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/ScriptedMessageService.h"
