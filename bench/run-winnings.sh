@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The winnings list on 100,000 winnings and 20,000 customers: from the timer's
 # tick to the newest 501 rows shown, against sqlite3 running the same SELECT
-# over every row to /dev/null (goal: ratio at most 1.5); then the same on a
+# with LIMIT 501 to /dev/null (goal: ratio at most 1.5); then the same on a
 # throw-away MariaDB against the mariadb client.
 # Usage: bash bench/run-winnings.sh [winnings] [customers] [runs]
 set -euo pipefail

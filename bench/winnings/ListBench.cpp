@@ -1,7 +1,7 @@
 // The winnings list: from its timer's tick to the newest 501 rows shown (read,
 // added to the list and painted), on a company with many winnings and
 // customers, against the engine's own command-line client running the same
-// SELECT over every row with its output to /dev/null (the client's start
+// SELECT with LIMIT 501 with its output to /dev/null (the client's start
 // included). SQLite always; MariaDB too when the test server's variables
 // (BRX_MARIADB_*) are set.
 // Usage: bench_winnings_list <installation/databases> [winnings] [customers] [runs]
@@ -32,7 +32,8 @@ const char* const kSelect =
     "SELECT ClientiTeste.id, Clienti.Cognome, Clienti.Nome, ClientiTeste.DataOperazione, ClientiTeste.Sincronizzato, "
     "ClientiTeste.Inviato, ClientiTeste.Valore, ClientiTeste.ValoreOperazione, ClientiTeste.Vincita, "
     "ClientiTeste.TipoPagamento, ClientiTeste.Detrazione, ClientiTeste.IdTiket FROM ClientiTeste LEFT JOIN Clienti "
-    "ON ClientiTeste.CodCliente = Clienti.CodCliente ORDER BY  ClientiTeste.DataOperazione DESC,ClientiTeste.id DESC";
+    "ON ClientiTeste.CodCliente = Clienti.CodCliente ORDER BY  ClientiTeste.DataOperazione DESC,ClientiTeste.id DESC "
+    "LIMIT 501";
 
 [[noreturn]] void fail(const QString& what)
 {
@@ -111,7 +112,7 @@ Figures measure(fixture::FixtureHost& host, const QString& client, const QString
 
 void print(const char* engine, const char* client, const Figures& f)
 {
-    std::printf("%s: (a) timer tick to 501 rows shown: %.1f ms; (b) %s, same SELECT, every row to /dev/null: %.1f ms; "
+    std::printf("%s: (a) timer tick to 501 rows shown: %.1f ms; (b) %s, same SELECT with LIMIT 501 to /dev/null: %.1f ms; "
                 "ratio a/b %.2f (goal at most 1.5)\n",
                 engine, f.ours / 1e6, client, f.theirs / 1e6, double(f.ours) / double(f.theirs));
 }

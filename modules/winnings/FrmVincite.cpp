@@ -190,7 +190,7 @@ void FrmVincite::CaricaLista()
     ListaTiket->clear();
     QList<QTreeWidgetItem*> rows;
     try {
-        platform::db::Statement statement = Q::winningsList(m_host);
+        platform::db::Statement statement = Q::winningsList(m_host, kMaxRows);
         while (rows.size() < kMaxRows && statement.next()) {
             auto* row = new QTreeWidgetItem;
             row->setText(ColDate, platform::text::italianDateText(statement.value(Q::DataOperazione, Date, 0))

@@ -40,6 +40,7 @@ void scriviIban(platform::host::Applicazione& host, const VincitaInserita& dati)
     auto cliente = VincitaQueries::cliente(host, dati.codCliente);
     if (cliente->eof())
         return;
+    cliente->setReadBack(false);
     cliente->setValue(QStringLiteral("Iban"), dati.iban);
     cliente->update();
 }
@@ -47,6 +48,7 @@ void scriviIban(platform::host::Applicazione& host, const VincitaInserita& dati)
 int scriviVincita(platform::host::Applicazione& host, const VincitaInserita& dati, const QDateTime& adesso)
 {
     auto riga = VincitaQueries::vincita(host, dati.id);
+    riga->setReadBack(false);
     if (riga->eof())
         riga->addNew();
     riga->setValue(QStringLiteral("CodLocale"), 1);
@@ -59,6 +61,7 @@ void scriviAllegati(platform::host::Applicazione& host, const VincitaInserita& d
                     const QList<AllegatoNuovo>& nuovi, const QDateTime& adesso)
 {
     auto righe = VincitaQueries::allegati(host, idTesta);
+    righe->setReadBack(false);
     for (const AllegatoNuovo& nuovo : nuovi) {
         righe->addNew();
         righe->setValue(QStringLiteral("iddata"), adesso);
@@ -108,14 +111,16 @@ int SalvaVincita(platform::host::Applicazione& host, const VincitaInserita& dati
     const platform::db::ConnectionPtr connection = host.companyConnection();
     if (!connection)
         throw platform::objectNotSet();
-    platform::db::Transaction transaction(*connection);
     const QDateTime adesso = QDateTime::currentDateTime();
-    if (aggiornaIban)
-        scriviIban(host, dati);
-    const int id = scriviVincita(host, dati, adesso);
-    scriviAllegati(host, dati, id, nuovi, adesso);
-    transaction.commit();
-    return id;
+    // another workstation's save may make the engine undo this one (a deadlock,
+    // a cluster's conflict): it is then written again from the start
+    return platform::db::runTransaction(*connection, [&] {
+        if (aggiornaIban)
+            scriviIban(host, dati);
+        const int id = scriviVincita(host, dati, adesso);
+        scriviAllegati(host, dati, id, nuovi, adesso);
+        return id;
+    });
 }
 
 } // namespace torvincite

@@ -6,13 +6,14 @@
 
 namespace torvincite::VinciteQueries {
 
-platform::db::Statement winningsList(platform::host::Applicazione& host)
+platform::db::Statement winningsList(platform::host::Applicazione& host, int maxRows)
 {
     const platform::db::ConnectionPtr company = host.companyConnection();
     if (!company)
         throw platform::objectNotSet();
     platform::db::Statement statement = company->prepare(
-        QStringLiteral("SELECT ClientiTeste.id, Clienti.Cognome, Clienti.Nome, ClientiTeste.DataOperazione, "
+        QStringLiteral("SELECT TOP %1 ").arg(maxRows)
+        + QStringLiteral("ClientiTeste.id, Clienti.Cognome, Clienti.Nome, ClientiTeste.DataOperazione, "
                        "ClientiTeste.Sincronizzato, ClientiTeste.Inviato, ClientiTeste.Valore, "
                        "ClientiTeste.ValoreOperazione, ClientiTeste.Vincita, ClientiTeste.TipoPagamento, "
                        "ClientiTeste.Detrazione, ClientiTeste.IdTiket")

@@ -14,10 +14,11 @@ enum Column {
     Detrazione, IdTiket
 };
 
-// Every winning of the company with its customer's name (empty for a code that
-// matches no customer), newest operation date first, the higher id first on an
-// equal date; run and ready to be read forward, so a reader that stops early
-// reads no more rows than it shows.
-platform::db::Statement winningsList(platform::host::Applicazione& host);
+// The newest maxRows winnings of the company with their customer's name (empty
+// for a code that matches no customer), newest operation date first, the
+// higher id first on an equal date; run and ready to be read forward. The
+// engine itself stops at maxRows (TOP, LIMIT on MariaDB and SQLite), since the
+// MariaDB driver would otherwise fetch every winning before the first is read.
+platform::db::Statement winningsList(platform::host::Applicazione& host, int maxRows);
 
 } // namespace torvincite::VinciteQueries

@@ -47,8 +47,10 @@ QString Connection::clean(const QString& text) const
     return out;
 }
 
-Error Connection::failure(const Error& error, const QString& sql) const
+Error Connection::failure(const Error& error, const QString& sql, const QString& nativeCode) const
 {
+    if (m_transactionDepth > 0 && m_dialect->undidForConflict(nativeCode))
+        m_undoneForConflict = true;
     const QString why = clean(error.description());
     qCDebug(lcDb) << "failed:" << sql << why;
     return Error(error.number(), why.isEmpty() ? QStringLiteral("Istruzione SQL non riuscita.") : why);
@@ -87,6 +89,7 @@ void Connection::close()
         cursor->m_connection = nullptr;
     }
     m_cursors.clear();
+    m_kept.clear();
     if (m_db.isValid()) {
         if (m_transactionDepth > 0 && m_db.isOpen())
             m_db.rollback();
@@ -124,6 +127,7 @@ void Connection::reopen()
         cursor->m_connection = nullptr;
     }
     m_cursors.clear();
+    m_kept.clear();
     m_db.close();
     m_rollbackOnly = false;
     if (!m_db.open()) {
@@ -152,6 +156,13 @@ Statement Connection::prepareNative(const QString& nativeSql)
 {
     reopenIfLost();
     checkOpen();
+    for (auto kept = m_kept.rbegin(); kept != m_kept.rend(); ++kept) {
+        if ((*kept)->sql() == nativeSql) {
+            std::unique_ptr<Cursor> cursor = std::move(*kept);
+            m_kept.erase(std::next(kept).base());
+            return Statement(std::move(cursor));
+        }
+    }
     std::unique_ptr<Cursor> cursor;
     try {
         cursor = m_dialect->prepare(m_db, nativeSql);
@@ -161,6 +172,21 @@ Statement Connection::prepareNative(const QString& nativeSql)
     cursor->m_connection = this;
     m_cursors.append(cursor.get());
     return Statement(std::move(cursor));
+}
+
+void Connection::giveBack(std::unique_ptr<Cursor> cursor)
+{
+    const int keep = m_dialect->keptStatements();
+    if (keep > 0 && cursor->keepable()) {
+        cursor->finish();
+        m_kept.push_back(std::move(cursor));
+        if (int(m_kept.size()) > keep) {
+            forget(m_kept.front().get());
+            m_kept.erase(m_kept.begin());
+        }
+        return;
+    }
+    forget(cursor.get());
 }
 
 int Connection::execute(const QString& sql, const QVariantList& values)
@@ -212,6 +238,7 @@ void Connection::beginTransaction(bool takeWriteLock)
             throw Error(Error::DriverError, QStringLiteral("Impossibile iniziare la transazione: %1")
                                                 .arg(clean(driverErrorText(error, m_db.driver()))));
         m_rollbackOnly = false;
+        m_undoneForConflict = false;
     }
     ++m_transactionDepth;
 }
@@ -229,8 +256,11 @@ void Connection::commit()
                     QStringLiteral("La transazione è stata annullata: una sua parte non è riuscita."));
     }
     if (!m_db.commit()) {
-        m_lost = m_lost || connectionLost(m_db.lastError());
-        const QString why = clean(driverErrorText(m_db.lastError(), m_db.driver()));
+        const QSqlError error = m_db.lastError();
+        m_lost = m_lost || connectionLost(error);
+        if (m_dialect->undidForConflict(error.nativeErrorCode()))
+            m_undoneForConflict = true;
+        const QString why = clean(driverErrorText(error, m_db.driver()));
         m_db.rollback();
         throw Error(Error::DriverError, QStringLiteral("Conferma della transazione non riuscita: %1").arg(why));
     }

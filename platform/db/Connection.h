@@ -11,7 +11,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace platform {
 class Error;
@@ -59,6 +62,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // True when the engine undid the current (or last) transaction to settle a
+    // conflict with another session (Dialect::undidForConflict).
+    bool undoneForConflict() const { return m_undoneForConflict; }
 
     void close();
 
@@ -81,9 +87,13 @@ private:
     // A driver message without the password.
     QString clean(const QString& text) const;
     // The error a statement's failure is reported as: its text cleaned, and logged.
-    Error failure(const Error& error, const QString& sql) const;
+    // nativeCode: the engine's own code, for a conflict that undid the transaction.
+    Error failure(const Error& error, const QString& sql, const QString& nativeCode = QString()) const;
     void forgetCatalogue() { m_catalogue.clear(); }
     void forget(Cursor* cursor) { m_cursors.removeOne(cursor); }
+    // A Statement's cursor at its end: kept for the next prepare of its text
+    // (Dialect::keptStatements), or released.
+    void giveBack(std::unique_ptr<Cursor> cursor);
 
     ConnectionInfo m_info;
     std::unique_ptr<Dialect> m_dialect;
@@ -92,8 +102,10 @@ private:
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false; // a nested part rolled back: the outer commit must fail
     bool m_lost = false;         // the server connection went away
+    mutable bool m_undoneForConflict = false;
     QHash<QString, QList<ColumnInfo>> m_catalogue;
     QList<Cursor*> m_cursors;    // of the live statements, released at close
+    std::vector<std::unique_ptr<Cursor>> m_kept; // prepared and idle, the oldest first
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
@@ -101,10 +113,14 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 // Rolls back unless committed; nested guards on one connection join the outer one.
 class Transaction {
 public:
-    // When the engine's write lock is taken: at the first write, or at once (a
-    // transaction that reads before it writes and must not fail on a lock halfway).
-    enum class WriteLock { AtFirstWrite, AtStart };
-    explicit Transaction(Connection& connection, WriteLock lock = WriteLock::AtFirstWrite);
+    // When the engine's write lock is taken: at once, or at the first write.
+    // A transaction that writes takes it at once: on SQLite two workstations
+    // that both read before they write would otherwise meet halfway, where the
+    // engine refuses one of them at once ("database is locked") instead of
+    // letting it wait out the busy time-out. AtFirstWrite is for a transaction
+    // that only reads.
+    enum class WriteLock { AtStart, AtFirstWrite };
+    explicit Transaction(Connection& connection, WriteLock lock = WriteLock::AtStart);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
@@ -114,5 +130,39 @@ private:
     Connection& m_connection;
     bool m_done = false;
 };
+
+// Runs body (which returns what the save returns) in one transaction and
+// commits it. When the engine undid the transaction to settle a conflict with
+// another workstation (a deadlock, a cluster's certification failure at
+// commit), nothing of it stayed, and the body runs again from its start, up to
+// kConflictAttempts runs in all; the body therefore reads what it needs inside
+// and changes nothing outside the database before it returns. Any other
+// failure, or the last conflict, comes out as it is. Inside an outer
+// transaction the body runs once, joined to it: only the outer one can run again.
+inline constexpr int kConflictAttempts = 5;
+
+template<typename Body>
+auto runTransaction(Connection& connection, Body&& body,
+                    Transaction::WriteLock lock = Transaction::WriteLock::AtStart) -> decltype(body())
+{
+    const bool joined = connection.inTransaction();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction transaction(connection, lock);
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                transaction.commit();
+                return;
+            } else {
+                auto result = body();
+                transaction.commit();
+                return result;
+            }
+        } catch (const std::exception&) {
+            if (joined || attempt >= kConflictAttempts || !connection.undoneForConflict())
+                throw;
+        }
+    }
+}
 
 } // namespace platform::db

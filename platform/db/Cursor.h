@@ -47,6 +47,13 @@ public:
     virtual void release() = 0;
     // The last failure was the loss of the server connection.
     virtual bool lostConnection() const { return false; }
+    // The engine's own code of the last failure ("1213"); empty when it gave none.
+    virtual QString failureCode() const { return QString(); }
+    // Whether the statement, prepared on the engine and not failed, may serve
+    // the next prepare of the same text once its Statement is gone; finish()
+    // then gives back its rows and keeps it prepared.
+    virtual bool keepable() const { return false; }
+    virtual void finish() {}
 
 private:
     friend class Connection;

@@ -66,6 +66,8 @@ std::unique_ptr<Cursor> Dialect::prepare(QSqlDatabase& db, const QString& native
     return std::make_unique<QtSqlCursor>(std::move(query), nativeSql);
 }
 
+bool Dialect::undidForConflict(const QString&) const { return false; }
+
 QSqlError Dialect::beginTransaction(QSqlDatabase& db, bool) const
 {
     return db.transaction() ? QSqlError() : db.lastError();

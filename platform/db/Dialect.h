@@ -52,6 +52,13 @@ public:
     // writes waits for another writer at its start instead of failing halfway.
     // An invalid QSqlError when it started.
     virtual QSqlError beginTransaction(QSqlDatabase& db, bool takeWriteLock) const;
+    // True for the engine's code of a failure by which it undid the whole
+    // transaction to settle a conflict with another session (a deadlock, a
+    // cluster's certification failure at commit): run again, it may succeed.
+    virtual bool undidForConflict(const QString& nativeCode) const;
+    // How many prepared statements a connection keeps for the next prepare of
+    // the same text (0: each is released with its Statement).
+    virtual int keptStatements() const { return 0; }
     // INSERT of a row whose every column takes its default.
     virtual QString insertDefaultRow(const QString& quotedTable) const;
 

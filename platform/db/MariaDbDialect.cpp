@@ -31,6 +31,10 @@ void MariaDbDialect::setUpSession(Connection& connection) const
                                             "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES'))"));
 }
 
+// ER_LOCK_DEADLOCK: InnoDB's deadlock victim, and Galera's certification
+// failure at commit, both roll the whole transaction back.
+bool MariaDbDialect::undidForConflict(const QString& nativeCode) const { return nativeCode == u"1213"; }
+
 void MariaDbDialect::setUpQuery(QSqlQuery& query) const { query.setNumericalPrecisionPolicy(QSql::HighPrecision); }
 
 QString MariaDbDialect::insertDefaultRow(const QString& quotedTable) const

@@ -12,6 +12,10 @@ public:
     QString driverName() const override { return QStringLiteral("QMARIADB"); }
     void configure(QSqlDatabase& db, const ConnectionInfo& info) const override;
     void setUpSession(Connection& connection) const override;
+    bool undidForConflict(const QString& nativeCode) const override;
+    // Each prepare, and each release, of a statement is a round trip to the
+    // server: a save's statements stay prepared for the connection's life.
+    int keptStatements() const override { return 64; }
     QString insertDefaultRow(const QString& quotedTable) const override;
     QStringList tables(Connection& connection) const override;
     QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;

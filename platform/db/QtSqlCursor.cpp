@@ -63,8 +63,10 @@ QtSqlCursor::QtSqlCursor(QSqlQuery query, const QString& sql)
 
 void QtSqlCursor::fail(const QSqlQuery& query)
 {
-    m_lost = connectionLost(query.lastError());
-    throw Error(Error::DriverError, driverErrorText(query.lastError(), query.driver()));
+    const QSqlError error = query.lastError();
+    m_lost = connectionLost(error);
+    m_failureCode = error.nativeErrorCode();
+    throw Error(Error::DriverError, driverErrorText(error, query.driver()));
 }
 
 QSqlQuery& QtSqlCursor::query()
@@ -78,6 +80,7 @@ void QtSqlCursor::run(const QVariantList& values)
 {
     QSqlQuery& q = query();
     m_lost = false;
+    m_failureCode.clear();
     if (values.isEmpty()) {
         m_prepared = false; // the text run replaces a prepared form
         if (!q.exec(sql()))
@@ -126,6 +129,17 @@ ResultColumn QtSqlCursor::column(int index) const
 int QtSqlCursor::rowsAffected() const { return m_query ? m_query->numRowsAffected() : 0; }
 
 QVariant QtSqlCursor::lastInsertId() const { return m_query ? m_query->lastInsertId() : QVariant(); }
+
+bool QtSqlCursor::keepable() const
+{
+    return m_query && m_prepared && !m_lost && m_failureCode.isEmpty() && !changesCatalogue();
+}
+
+void QtSqlCursor::finish()
+{
+    if (m_query)
+        m_query->finish();
+}
 
 void QtSqlCursor::release() { m_query.reset(); }
 

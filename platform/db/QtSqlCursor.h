@@ -23,6 +23,9 @@ public:
     QVariant lastInsertId() const override;
     void release() override;
     bool lostConnection() const override { return m_lost; }
+    QString failureCode() const override { return m_failureCode; }
+    bool keepable() const override;
+    void finish() override;
 
 private:
     [[noreturn]] void fail(const QSqlQuery& query);
@@ -31,6 +34,7 @@ private:
     QSqlRecord m_record;
     bool m_prepared = false;
     bool m_lost = false;
+    QString m_failureCode;
 };
 
 } // namespace platform::db

@@ -646,7 +646,7 @@ void Recordset::writeBack()
     }
 
     // Read the row back as the engine stored it (defaults, counters, rounding).
-    if (!m_keyColumns.isEmpty()) {
+    if (m_readBack && !m_keyColumns.isEmpty()) {
         bool haveKey = true;
         for (const QString& k : m_keyColumns)
             if (written[columnIndex(k)].isNull())

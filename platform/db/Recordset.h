@@ -84,6 +84,11 @@ public:
     void deleteCurrent();
     bool editing() const;
     bool updatable() const;
+    // Each written row is read back as the engine stored it (defaults, rounding),
+    // so the same session can write it again. A writer that reads nothing of it
+    // afterwards but a new row's counter (which comes from the insert itself)
+    // turns that off and saves a round trip a row.
+    void setReadBack(bool readBack) { m_readBack = readBack; }
 
     // Reruns the query, keeping nothing of the old rows.
     void requery();
@@ -109,6 +114,7 @@ private:
     QVector<bool> m_deleted;             // by bookmark
     bool m_afterDelete = false;          // the current row was just deleted
     int m_positionBeforeAdd = 0;
+    bool m_readBack = true;
 
     // Runs the query and takes its rows, columns, base table and key.
     void load();

@@ -24,7 +24,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
 void Statement::detach()
 {
     if (m_cursor && m_cursor->m_connection)
-        m_cursor->m_connection->forget(m_cursor.get());
+        m_cursor->m_connection->giveBack(std::move(m_cursor));
 }
 
 Connection& Statement::connection() const
@@ -41,7 +41,7 @@ auto Statement::guarded(Step step) const -> decltype(step())
     try {
         return step();
     } catch (const Error& e) {
-        throw c.failure(e, m_cursor->sql());
+        throw c.failure(e, m_cursor->sql(), m_cursor->failureCode());
     }
 }
 

@@ -84,7 +84,7 @@ void CatalogueTables::EstraiCatalogo(platform::db::Connection& catalogue, platfo
         + QStringLiteral("Chiave (nometabella, nomechiave, nomecampo) VALUES (?, ?, ?)"));
 
     // One transaction for speed; what was written before a failure is kept.
-    catalogue.beginTransaction();
+    catalogue.beginTransaction(true);
     try {
         for (const auto& [name, type] : reader->tables()) {
             if (!isExtracted(name, type))

@@ -10,8 +10,10 @@
 #include "modules/winnings/FrmDocumenti1.h"
 #include "modules/winnings/FrmVincita.h"
 #include "modules/winnings/ListaAllegati.h"
+#include "modules/winnings/SalvaVincita.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
+#include "platform/errors/Error.h"
 #include "platform/scanner/TorScanner.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/ScriptedMessageService.h"
@@ -33,8 +35,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using fixture::FixtureHost;
 using platform::db::Engine;
@@ -589,5 +593,107 @@ const BadAmount kBadAmounts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Entry, BadAmountTest, ::testing::ValuesIn(kBadAmounts),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Two workstations on one SQLite company file: while another workstation
+// saves winning after winning through its own connection, the operator's
+// saves through the entry form wait for its write lock and every save lands.
+class TwoWorkstationsTest : public EntryTest {
+protected:
+    void SetUp() override { setUpOn(Engine::Access); }
+};
+
+TEST_F(TwoWorkstationsTest, FormSavesWhileAnotherWorkstationSavesAllLand)
+{
+    constexpr int kOtherSaves = 20;
+    constexpr int kFormSaves = 6;
+    std::latch started(2);
+    QString otherError;
+    std::thread other([&] {
+        try {
+            FixtureHost workstation(path(QStringLiteral("sala")));
+            workstation.setUser(QStringLiteral("bverdi"));
+            torvincite::VincitaInserita dati;
+            dati.codCliente = QStringLiteral("1-7");
+            dati.dataOperazione = QDate(2025, 6, 11);
+            dati.dataTiket = QDate(2025, 6, 11);
+            dati.valore = QStringLiteral("2000,00");
+            dati.detrazione = QStringLiteral("0");
+            dati.vincita = QStringLiteral("2000");
+            dati.tipoPagamento = QStringLiteral("Assegno");
+            dati.iban = kIban;
+            started.arrive_and_wait();
+            for (int i = 0; i < kOtherSaves; ++i) {
+                dati.idTiket = QStringLiteral("ALTRA-%1").arg(i);
+                torvincite::SalvaVincita(workstation, dati, {}, true);
+            }
+        } catch (const platform::Error& e) {
+            otherError = e.description();
+        }
+    });
+    started.arrive_and_wait();
+    for (int i = 0; i < kFormSaves; ++i) {
+        auto entry = form();
+        fill(*entry);
+        (*messages)->answerBox(Button::Yes);
+        entry->CmdSalva->click();
+        EXPECT_EQ(entry->result(), QDialog::Accepted) << (*messages)->shownTexts().join(u'|').toStdString();
+    }
+    other.join();
+
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_EQ(count("ClientiTeste"), kOtherSaves + kFormSaves);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste where idoperatore=?"), {QStringLiteral("mrossi")})
+                  .toInt(),
+              kFormSaves);
+    EXPECT_EQ((*messages)->shownTexts(), QStringList(kFormSaves, QStringLiteral("Confermi il salvataggio?")));
+}
+
+// On MariaDB each prepare and each read is a round trip: a workstation's next
+// save prepares nothing again and reads none of the rows it wrote back.
+class MariaDbSaveTest : public EntryTest {
+protected:
+    void SetUp() override { setUpOn(Engine::MySql); }
+    int status(const char* name) const
+    {
+        return host->database(FixtureHost::Db::Ditta)
+            .prepareNative(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name)))
+            .rows()
+            .at(0)
+            .at(1)
+            .toInt();
+    }
+};
+
+TEST_F(MariaDbSaveTest, ANextSavePreparesNothingAndReadsNoWrittenRowBack)
+{
+    torvincite::VincitaInserita dati;
+    dati.codCliente = QStringLiteral("1-7");
+    dati.dataOperazione = QDate(2025, 6, 11);
+    dati.dataTiket = QDate(2025, 6, 11);
+    dati.idTiket = QStringLiteral("TK-1");
+    dati.valore = QStringLiteral("2000,00");
+    dati.detrazione = QStringLiteral("0");
+    dati.vincita = QStringLiteral("2000");
+    dati.tipoPagamento = QStringLiteral("Assegno");
+    dati.iban = QStringLiteral("IT99X");
+    const torvincite::AllegatoNuovo allegato{QStringLiteral("Scheda"), QStringLiteral("Documenti\\1-7\\a.pdf")};
+    const int first = torvincite::SalvaVincita(*host, dati, {allegato}, true);
+    const int prepares = status("Com_stmt_prepare");
+    const int executes = status("Com_stmt_execute");
+    dati.idTiket = QStringLiteral("TK-2");
+    dati.iban = QStringLiteral("IT98X");
+    const int second = torvincite::SalvaVincita(*host, dati, {allegato}, true);
+
+    EXPECT_EQ(status("Com_stmt_prepare") - prepares, 0);
+    // the customer read and written, the new winning's empty recordset and its
+    // insert, its attachments' recordset and the attachment's insert
+    EXPECT_LE(status("Com_stmt_execute") - executes, 6);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(scalar(QStringLiteral("select IdTiket from ClientiTeste where id=?"), {second}).toString(),
+              QStringLiteral("TK-2"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Clientirighe where idTesta=?"), {second}).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select Iban from Clienti where CodCliente=?"), {QStringLiteral("1-7")}).toString(),
+              QStringLiteral("IT98X"));
+}
 
 } // namespace

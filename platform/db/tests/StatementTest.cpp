@@ -177,6 +177,58 @@ TEST_P(StatementTest, BatchInsertWritesEveryRowOrNone)
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Righe")).toInt(), 250);
 }
 
+TEST_P(StatementTest, TheSameTextPreparedAgainReadsOnlyItsOwnRows)
+{
+    for (int i = 1; i <= 5; ++i)
+        db->execute(QStringLiteral("insert into Righe (Codice, Importo) values (?, ?)"),
+                    {QStringLiteral("C%1").arg(i), i});
+    const QString select = QStringLiteral("select Codice from Righe where Importo >= ? order by Codice");
+    {
+        Statement first = db->prepare(select);
+        first.exec({1});
+        ASSERT_TRUE(first.next()); // four rows left unread
+        // the same text while the first is alive: a statement of its own
+        EXPECT_EQ(db->prepare(select).rows({4}), (QList<QVariantList>{{"C4"}, {"C5"}}));
+        ASSERT_TRUE(first.next());
+        EXPECT_EQ(first.value(0).toString(), QStringLiteral("C2"));
+    }
+    EXPECT_EQ(db->prepare(select).rows({5}), (QList<QVariantList>{{"C5"}}));
+    Statement failing = db->prepare(QStringLiteral("insert into Righe (Codice) values (?)"));
+    EXPECT_THROW(failing.exec({QStringLiteral("C1")}), Error);
+    failing = db->prepare(QStringLiteral("insert into Righe (Codice) values (?)"));
+    EXPECT_EQ(failing.exec({QStringLiteral("C6")}), 1);
+    EXPECT_EQ(codes().size(), 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StatementTest, ::testing::Values(Engine::Access, Engine::MySql), engineName);
+
+// On MariaDB a prepare is a round trip: a connection prepares a text once and
+// runs it again and again, as a workstation saving one winning after another.
+class KeptStatementTest : public StatementTest {
+protected:
+    int prepares()
+    {
+        return db->prepareNative(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'")).rows().at(0).at(1).toInt();
+    }
+};
+
+TEST_P(KeptStatementTest, ATextIsPreparedOnceForTheConnectionsLife)
+{
+    const int before = prepares();
+    for (int i = 1; i <= 10; ++i) {
+        db->execute(QStringLiteral("insert into Righe (Codice, Importo) values (?, ?)"), {QStringLiteral("C%1").arg(i), i});
+        EXPECT_EQ(db->scalar(QStringLiteral("select Codice from Righe where Importo = ?"), {i}).toString(),
+                  QStringLiteral("C%1").arg(i));
+    }
+    EXPECT_EQ(prepares() - before, 2);
+    // after DDL the kept statements still run, on the table as it now is
+    db->execute(QStringLiteral("alter table Righe add column Nota text(10)"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select Codice from Righe where Importo = ?"), {3}).toString(),
+              QStringLiteral("C3"));
+    db->close();
+    EXPECT_THROW(db->execute(QStringLiteral("insert into Righe (Codice) values (?)"), {QStringLiteral("X")}), Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDb, KeptStatementTest, ::testing::Values(Engine::MySql), engineName);
 
 } // namespace
