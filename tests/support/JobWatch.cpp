@@ -17,8 +17,7 @@ JobWatch::JobWatch(QObject* parent) : QObject(parent)
 
 void JobWatch::atText(std::function<bool(const QString&)> when, std::function<void(QWidget*)> action)
 {
-    m_actionWhen = std::move(when);
-    m_action = std::move(action);
+    m_actions.append({std::move(when), std::move(action)});
 }
 
 QStringList JobWatch::mainTexts() const
@@ -67,12 +66,20 @@ void JobWatch::tick()
         QTest::mouseClick(m_other->windowHandle(), Qt::LeftButton, {}, m_other->rect().center());
         ++m_clicksSent;
     }
-    if (m_action && m_actionWhen && m_actionWhen(main)) {
-        auto action = std::move(m_action);
-        m_action = nullptr;
+    for (qsizetype i = 0; i < m_actions.size(); ++i) {
+        if (m_actions.at(i).when(main)) {
+            const auto action = m_actions.takeAt(i).action;
+            action(window);
+            break;
+        }
+    }
+    if (m_stopPressed && m_afterStop) {
+        const auto action = std::move(m_afterStop);
+        m_afterStop = nullptr;
         action(window);
     }
-    if (!m_stopPressed && m_stopWhen && m_stopWhen(main)) {
+    // Pressed as a user can: while the window takes input (no other modal window above it).
+    if (!m_stopPressed && m_stopWhen && m_stopWhen(main) && QApplication::activeModalWidget() == window) {
         if (auto* stop = window->findChild<QAbstractButton*>(QStringLiteral("stopButton"))) {
             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, stop->mapTo(window, stop->rect().center()));
             m_stopPressed = true;

@@ -2,6 +2,7 @@
 // Watches a long job's window from a timer inside the event loop, as a user
 // would see it: whether it repainted, which texts it showed, whether a click on
 // another window got through, and presses "Interrompi" when asked.
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -19,8 +20,11 @@ public:
     void clickOn(QWidget* other) { m_other = other; }
     // Presses "Interrompi" the first time the window's text satisfies when.
     void stopWhen(std::function<bool(const QString& text)> when) { m_stopWhen = std::move(when); }
-    // Runs action (a screenshot) the first time the text satisfies when.
+    // Runs action (a screenshot) once, the first time the text satisfies when;
+    // each call adds one.
     void atText(std::function<bool(const QString& text)> when, std::function<void(QWidget* window)> action);
+    // Runs action once, at the first tick after "Interrompi" was pressed.
+    void afterStop(std::function<void(QWidget* window)> action) { m_afterStop = std::move(action); }
 
     // What it saw: the window's paint events, the distinct texts (the main
     // text and the elapsed line, joined by " | "), the ticks that found it.
@@ -41,8 +45,12 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_other;
     std::function<bool(const QString&)> m_stopWhen;
-    std::function<bool(const QString&)> m_actionWhen;
-    std::function<void(QWidget*)> m_action;
+    struct Action {
+        std::function<bool(const QString&)> when;
+        std::function<void(QWidget*)> action;
+    };
+    QList<Action> m_actions;
+    std::function<void(QWidget*)> m_afterStop;
     int m_paints = 0;
     int m_ticksSeen = 0;
     int m_clicksSent = 0;

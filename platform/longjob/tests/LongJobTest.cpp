@@ -2,6 +2,7 @@
 #include "platform/longjob/LongJob.h"
 #include "platform/process/EseguiEAttendi.h"
 #include "tests/support/JobWatch.h"
+#include "tests/support/Shots.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QApplication>
@@ -89,6 +90,11 @@ TEST_F(LongJobTest, InterrompiStopsThreadWorkAfterItsCurrentItem)
     JobWatch watch;
     watch.clickOn(&other);
     watch.stopWhen([](const QString& text) { return text.section(u' ', 1, 1).toInt() >= 3; });
+    const QString shots = path(QStringLiteral("shots"));
+    watch.atText([](const QString& text) { return text.section(u' ', 1, 1).toInt() >= 2; }, [&](QWidget* window) {
+        window->grab().save(shotFile(shots, QStringLiteral("job-stoppable.png")));
+    });
+    watch.afterStop([&](QWidget* window) { window->grab().save(shotFile(shots, QStringLiteral("job-stopping.png"))); });
     int finished = 0;
     QString textWhenStopSeen;
     {
