@@ -124,8 +124,10 @@ private:
     bool sendMessage(const QList<QTreeWidgetItem*>& items, bool boxPerItem);
     void showCommandError(const QString& procedure, const platform::Error& error);
     // Runs a program of bin/ with its one argument and waits, the company
-    // connection closed meanwhile; then the company view again.
-    void runAndShowCompanyAgain(const QString& program, const QString& argument);
+    // connection closed meanwhile, in a progress window saying what runs
+    // (caption, text); then the company view again.
+    void runAndShowCompanyAgain(const QString& program, const QString& argument, const QString& caption,
+                                const QString& text);
     void EliminaAziendaDaElenco();
     void showCompactionError(const platform::Error& error);
 

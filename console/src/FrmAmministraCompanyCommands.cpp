@@ -11,6 +11,7 @@
 #include "platform/db/RequireOpen.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/DataAccess.h"
+#include "platform/longjob/LongJob.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
 #include "platform/settings/Settings.h"
@@ -48,14 +49,22 @@ QString binProgram(const ProgramState& state, const QString& windowsName)
 
 } // namespace
 
-void FrmAmministra::runAndShowCompanyAgain(const QString& program, const QString& argument)
+void FrmAmministra::runAndShowCompanyAgain(const QString& program, const QString& argument, const QString& caption,
+                                           const QString& text)
 {
     closeCompany(m_state);
-    try {
-        platform::process::EseguiEAttendi(binProgram(m_state, program), {argument});
-    } catch (const platform::Error& e) {
-        // A program that is not there starts nothing: the view comes back all the same.
-        qCInfo(lcAmministrazione) << "not started:" << program << e.description();
+    {
+        // The program is left to end by itself: stopping it halfway could leave
+        // a company half made, so the window only says it is still running.
+        platform::longjob::LongJob job(this, caption);
+        job.setText(text + QStringLiteral("\nIl programma %1 è in esecuzione: attendere che termini.")
+                               .arg(QFileInfo(program).completeBaseName()));
+        try {
+            platform::process::EseguiEAttendi(binProgram(m_state, program), {argument});
+        } catch (const platform::Error& e) {
+            // A program that is not there starts nothing: the view comes back all the same.
+            qCInfo(lcAmministrazione) << "not started:" << program << e.description();
+        }
     }
     Visualizza(QStringLiteral("Aziende"), m_state.AziendaCorrente);
 }
@@ -64,8 +73,10 @@ void FrmAmministra::CmdAggiorna_Click()
 {
     if (m_state.AziendaCorrente.isEmpty())
         return;
-    runAndShowCompanyAgain(QStringLiteral("Schemora.exe"), m_state.PercorsoProgramma + QLatin1Char(',')
-                                                                + m_state.AziendaCorrente);
+    runAndShowCompanyAgain(QStringLiteral("Schemora.exe"),
+                           m_state.PercorsoProgramma + QLatin1Char(',') + m_state.AziendaCorrente,
+                           QStringLiteral("Aggiorna Struttura"),
+                           QStringLiteral("Aggiornamento ditta ") + m_state.AziendaCorrente);
 }
 
 void FrmAmministra::CmdNuovaAzienda_Click()
@@ -75,7 +86,8 @@ void FrmAmministra::CmdNuovaAzienda_Click()
                QStringLiteral("Componente Mancante"), {}, this);
         return;
     }
-    runAndShowCompanyAgain(QStringLiteral("Fondaria.exe"), m_state.PercorsoProgramma + QStringLiteral(",Update"));
+    runAndShowCompanyAgain(QStringLiteral("Fondaria.exe"), m_state.PercorsoProgramma + QStringLiteral(",Update"),
+                           QStringLiteral("Nuova Azienda"), QStringLiteral("Creazione di una nuova azienda"));
 }
 
 void FrmAmministra::showCompactionError(const platform::Error& error)

@@ -195,7 +195,7 @@ void FrmAmministra::viewCompany(const QString& code)
                 {QStringLiteral("Versione Database"), 2000, 0},
                 {QStringLiteral("Modifiche alla struttura"), 8000, 0}});
     LabInfo->setText(QStringLiteral("Azienda: -> ") + code);
-    QCoreApplication::processEvents();
+    LabInfo->repaint();
     LabInfo2->setText(QStringLiteral("Apertura Database in corso"));
     LabInfo2->repaint();
     if (!ApriDitta(m_state, code)) {

@@ -7,6 +7,7 @@
 #include "modules/winnings/ModuloStampa.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/longjob/LongJob.h"
 #include "platform/paths/Paths.h"
 #include "platform/report/Report.h"
 #include "platform/ui/FormParts.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/WindowPlacement.h"
 #include "platform/clock/Clock.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,6 +30,7 @@
 namespace torstampaa {
 
 using platform::Error;
+using platform::longjob::LongJob;
 using platform::report::Report;
 using platform::ui::named;
 using platform::ui::twips;
@@ -163,7 +164,6 @@ void FrmStampaCassa::AbilitaPulsanti(bool abilita)
         for (qsizetype i = 0; i < pulsanti.size() && i < m_statiPulsanti.size(); ++i)
             pulsanti[i]->setEnabled(m_statiPulsanti[i]);
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void FrmStampaCassa::AzzeraFiltro()
@@ -224,7 +224,6 @@ int FrmStampaCassa::PreparaDati()
         return 0;
     }
     Bar1->setValue(0);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // the report opens the file by itself
     Stampa::closeWorkConnection();
     return 1;
@@ -247,15 +246,13 @@ int FrmStampaCassa::CaricaDati()
 template<typename Output>
 void FrmStampaCassa::comeUscita(Output output)
 {
-    ++m_usciteInCorso;
     try {
         output();
     } catch (const Error& e) {
-        errore(e.description());
+        // stopped by the user: nothing was written, nothing to say
+        if (e.number() != Report::kStopped)
+            errore(e.description());
     }
-    --m_usciteInCorso;
-    if (m_usciteInCorso == 0 && m_chiudiAllaFine)
-        close();
 }
 
 void FrmStampaCassa::CmdStampa_Click()
@@ -265,10 +262,24 @@ void FrmStampaCassa::CmdStampa_Click()
             return;
         Report report(Stampa::PercorsoReport(List1, List2, Pers));
         report.setTitle(Stampa::DescrizioneStampa(List1, List2, Pers));
-        if (CaricaDati() == 0)
-            return;
         // the viewer has no group tree to show
         report.setOption(Report::Option::DisplayGroupTree, false);
+        {
+            LongJob job(this, QStringLiteral("Stampa registro"), LongJob::Stop::AfterCurrentItem);
+            job.setText(QStringLiteral("Preparazione dei dati del registro"));
+            if (CaricaDati() == 0 || job.stopRequested())
+                return;
+            // Read and filled beside the window, as the preview will show it (the
+            // same author and data file keep what was filled); a stop leaves no preview.
+            report.setAuthor(torvincite::testoAutore(frame::host(), torvincite::AuthorForm::Register));
+            report.setDataFile(platform::paths::join(ModuloStampa::workFolder(),
+                                                     torvincite::ModuloStampa::NomeFile(
+                                                         Stampa::PercorsoTemporaneo(List1, List2, Pers))));
+            job.setText(QStringLiteral("Lettura dei dati del registro"));
+            job.runInThread([&report](platform::longjob::Progress&) { report.render(); });
+            if (job.stopRequested())
+                return;
+        }
         torvincite::FrmAnteprima anteprima(this);
         anteprima.AnteprimaReport(report, Stampa::PercorsoTemporaneo(List1, List2, Pers),
                                   torvincite::AuthorForm::Register);
@@ -276,25 +287,23 @@ void FrmStampaCassa::CmdStampa_Click()
         anteprima.exec();
         m_anteprima = nullptr;
     });
+    chiudiSeRichiesto();
 }
 
 void FrmStampaCassa::esporta(Formato formato)
 {
-    comeUscita([this, formato] {
+    QString file;
+    comeUscita([this, formato, &file] {
         if (!ModuloStampa::VerificaStampaSelezionata(List1, List2, Pers))
             return;
-        if (CaricaDati() == 0)
+        LongJob job(this, QStringLiteral("Stampa registro"), LongJob::Stop::AfterCurrentItem);
+        job.setText(QStringLiteral("Preparazione dei dati del registro"));
+        if (CaricaDati() == 0 || job.stopRequested())
             return;
-        struct Uscita {
-            const char* cartella;
-            const char* estensione;
-            void (*routine)(Report&, const QString&, const QString&, const QString&);
-        };
-        const Uscita uscita = formato == Formato::Excel ? Uscita{"Xls", ".xlsx", &ModuloStampa::EsportaExcel}
-            : formato == Formato::Word                  ? Uscita{"Doc", ".odt", &ModuloStampa::EsportaWord}
-                                                        : Uscita{"pdf", ".pdf", &ModuloStampa::EsportaPdf};
+        const char* nomeCartella = formato == Formato::Excel ? "Xls" : formato == Formato::Word ? "Doc" : "pdf";
+        const char* estensione = formato == Formato::Excel ? ".xlsx" : formato == Formato::Word ? ".odt" : ".pdf";
         QString cartella = frame::host().percorso();
-        for (const QString& nome : {QStringLiteral("export"), QString::fromLatin1(uscita.cartella)}) {
+        for (const QString& nome : {QStringLiteral("export"), QString::fromLatin1(nomeCartella)}) {
             const QString fatta = platform::paths::ensureFolder(cartella, nome);
             if (fatta.isEmpty())
                 throw Error(Error::PathNotFound,
@@ -302,12 +311,40 @@ void FrmStampaCassa::esporta(Formato formato)
             cartella = fatta;
         }
         Report report(Stampa::PercorsoReport(List1, List2, Pers));
-        const QString file = ModuloStampa::newExportFile(cartella, frame::valori().CodiceStampa,
-                                                         QString::fromLatin1(uscita.estensione));
-        uscita.routine(report, file, Stampa::DescrizioneStampa(List1, List2, Pers),
-                       Stampa::PercorsoTemporaneo(List1, List2, Pers));
-        platform::ui::OpenDocument(file);
+        const QString uscita = ModuloStampa::newExportFile(cartella, frame::valori().CodiceStampa,
+                                                           QString::fromLatin1(estensione));
+        ModuloStampa::ImpostaEsportazione(report, Stampa::DescrizioneStampa(List1, List2, Pers),
+                                          Stampa::PercorsoTemporaneo(List1, List2, Pers));
+        job.setText(QStringLiteral("Impaginazione del registro"));
+        // Laying out and writing run beside the window; a stop comes between two
+        // pages and leaves no file.
+        job.runInThread([&](platform::longjob::Progress& avanzamento) {
+            switch (formato) {
+            case Formato::Excel: report.exportXlsx(uscita); break;
+            case Formato::Word: report.exportOdt(uscita); break;
+            case Formato::Pdf:
+                report.exportPdf(uscita, [&avanzamento](int pagina, int pagine) {
+                    avanzamento.report(pagina, pagine, QStringLiteral("Pagina %1 di %2").arg(pagina).arg(pagine));
+                    return !avanzamento.stopRequested();
+                });
+                break;
+            }
+        });
+        file = uscita;
     });
+    // opened once the progress window is gone
+    if (!file.isEmpty())
+        platform::ui::OpenDocument(file);
+    chiudiSeRichiesto();
+}
+
+void FrmStampaCassa::chiudiSeRichiesto()
+{
+    const platform::host::Applicazione* applicazione = frame::valori().Applicazione;
+    if (applicazione && applicazione->ChiudiFinestre()) {
+        Timer1->stop();
+        close();
+    }
 }
 
 void FrmStampaCassa::CmdExportExcel_Click() { esporta(Formato::Excel); }
@@ -321,15 +358,19 @@ void FrmStampaCassa::Timer1_Timer()
     const platform::host::Applicazione* applicazione = frame::valori().Applicazione;
     if (!applicazione || !applicazione->ChiudiFinestre())
         return;
-    Timer1->stop();
-    if (m_usciteInCorso == 0) {
-        close();
+    // An output under way inside this window is stopped first (its preview
+    // closed); the window closes as soon as the output has ended.
+    LongJob* job = LongJob::current();
+    if (job && job->window() && job->window()->parentWidget() == window()) {
+        job->stop();
         return;
     }
-    // an output runs inside this window: it closes the preview, then the window
-    m_chiudiAllaFine = true;
-    if (m_anteprima)
+    if (m_anteprima) {
         m_anteprima->close();
+        return;
+    }
+    Timer1->stop();
+    close();
 }
 
 } // namespace torstampaa

@@ -81,16 +81,16 @@ private:
     void buildControls();
     void Form_Load();
     void esporta(Formato formato);
-    // Runs an output handler; a close asked meanwhile waits for its end.
+    // Runs an output handler; its error is one box (none for a stop the user asked).
     template<typename Output>
     void comeUscita(Output output);
     void errore(const QString& testo);
+    // After an output: the host's close request, asked meanwhile, closes the window.
+    void chiudiSeRichiesto();
 
     QList<QPushButton*> pulsantiUscita() const;
     QList<bool> m_statiPulsanti;
     QPointer<QDialog> m_anteprima;
-    int m_usciteInCorso = 0;
-    bool m_chiudiAllaFine = false;
 };
 
 } // namespace torstampaa

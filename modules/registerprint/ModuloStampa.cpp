@@ -39,12 +39,7 @@ enum class Formato { Xlsx, Odt, Pdf };
 void esporta(Report& report, const QString& percorsoFile, const QString& descrizione,
              const QString& percorsoTemplate, Formato formato)
 {
-    report.setTitle(descrizione);
-    report.setAuthor(torvincite::testoAutore(frame::host(), torvincite::AuthorForm::Register));
-    report.setOption(Report::Option::EnableParameterPrompting, false);
-    report.setOption(Report::Option::DiscardSavedData, true);
-    if (!percorsoTemplate.isEmpty())
-        report.setDataFile(platform::paths::join(workFolder(), torvincite::ModuloStampa::NomeFile(percorsoTemplate)));
+    ImpostaEsportazione(report, descrizione, percorsoTemplate);
     switch (formato) {
     case Formato::Xlsx: report.exportXlsx(percorsoFile); break;
     case Formato::Odt: report.exportOdt(percorsoFile); break;
@@ -82,6 +77,16 @@ void CopiaRecordset(QProgressBar* Bar1, const QString& campi, platform::db::Reco
 {
     constexpr int kSoloChiaviNuove = 1;
     torvincite::ModuloStampa::CopiaRecordset(Bar1, campi, origine, destinazione, kSoloChiaviNuove, chiave);
+}
+
+void ImpostaEsportazione(Report& report, const QString& descrizione, const QString& percorsoTemplate)
+{
+    report.setTitle(descrizione);
+    report.setAuthor(torvincite::testoAutore(frame::host(), torvincite::AuthorForm::Register));
+    report.setOption(Report::Option::EnableParameterPrompting, false);
+    report.setOption(Report::Option::DiscardSavedData, true);
+    if (!percorsoTemplate.isEmpty())
+        report.setDataFile(platform::paths::join(workFolder(), torvincite::ModuloStampa::NomeFile(percorsoTemplate)));
 }
 
 void EsportaExcel(Report& report, const QString& percorsoFile, const QString& descrizione,

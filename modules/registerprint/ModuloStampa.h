@@ -44,6 +44,11 @@ void EsportaWord(platform::report::Report& report, const QString& percorsoFile, 
                  const QString& percorsoTemplate);
 void EsportaPdf(platform::report::Report& report, const QString& percorsoFile, const QString& descrizione,
                 const QString& percorsoTemplate);
+// What the three exports set on the report before it writes (title, author,
+// options, the work copy as its data file), on the window's thread; the report
+// may then write on another.
+void ImpostaEsportazione(platform::report::Report& report, const QString& descrizione,
+                         const QString& percorsoTemplate);
 
 // The private temporary folder of the register's work copies ("%temp%\Brixola").
 QString workFolder();

@@ -10,7 +10,6 @@
 #include "platform/paths/Paths.h"
 #include "platform/ui/MessageService.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +35,6 @@ struct Stato {
     RecordsetPtr base;            // stampe of the menu database
     RecordsetPtr personalizzate;  // stampe of the customisation database
     platform::db::ConnectionPtr lavoro;
-    bool copiaInCorso = false;
 };
 
 Stato& stato()
@@ -134,31 +132,10 @@ void copiaIntera(const QString& origine, const QString& copia)
     platform::paths::protectData(copia, platform::paths::DataAccess{});
 }
 
-// The copy runs the window messages after each row: nothing may start another
-// print, or replace the work copy, meanwhile.
-class CopiaInCorso {
-public:
-    CopiaInCorso()
-    {
-        nonDuranteUnaCopia();
-        stato().copiaInCorso = true;
-    }
-    ~CopiaInCorso() { stato().copiaInCorso = false; }
-    CopiaInCorso(const CopiaInCorso&) = delete;
-    CopiaInCorso& operator=(const CopiaInCorso&) = delete;
-
-    static void nonDuranteUnaCopia()
-    {
-        if (stato().copiaInCorso)
-            throw Error(Error::InvalidProcedureCall,
-                        QStringLiteral("Una stampa è già in corso: attendere che sia terminata."));
-    }
-};
-
 // The progress bar runs over the copied rows and gets its range back afterwards,
-// also when the copy fails; it may close with its form meanwhile. Window
-// messages run at the first row and then every few milliseconds: enough for a
-// window that answers, without a pass of the event loop per row.
+// also when the copy fails. It is repainted at the first row and then every few
+// milliseconds, without a pass of the event loop: no input and no timer runs
+// inside the copy's transaction.
 class Avanzamento {
 public:
     Avanzamento(QProgressBar* barra, int righe) : m_barra(barra)
@@ -184,8 +161,8 @@ public:
     {
         if (m_barra)
             m_barra->setValue(m_barra->value() + 1);
-        if (!m_messaggi.isValid() || m_messaggi.elapsed() >= kIntervalloMessaggi) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (m_barra && (!m_messaggi.isValid() || m_messaggi.elapsed() >= kIntervalloMessaggi)) {
+            m_barra->repaint();
             m_messaggi.start();
         }
     }
@@ -384,7 +361,6 @@ void ApriTemporaneo(const QString& percorsoTemplate)
 
 QString copyTemplate(const QString& templatePath, const QString& folderName)
 {
-    CopiaInCorso::nonDuranteUnaCopia();
     const QString nome = NomeFile(templatePath);
     const QString modello = platform::paths::toNative(templatePath);
     if (nome.isEmpty() || !QFileInfo(modello).isFile())
@@ -402,7 +378,6 @@ QString copyTemplate(const QString& templatePath, const QString& folderName)
 
 void openWorkConnection(const QString& file)
 {
-    CopiaInCorso::nonDuranteUnaCopia();
     closeWorkConnection();
     platform::db::ConnectionInfo info;
     info.engine = platform::db::Engine::Access;
@@ -422,7 +397,6 @@ void CopiaRecordset(QProgressBar* barra, const QString& campi, Recordset& origin
     controllaCampi(modo == 1 ? nomi + QStringList{chiave} : nomi, origine, destinazione);
     if (origine.recordCount() < 1)
         return;
-    CopiaInCorso inCorso;
     try {
         copiaRighe(barra, nomi, origine, destinazione, modo, chiave);
     } catch (const Error& e) {

@@ -66,8 +66,8 @@ platform::db::RecordsetPtr ApriRecordsetTemporaneo(const QString& sql, const QVa
 // either side, or a value the destination refuses, leaves the table as it was.
 // The destination snapshot is not read again: reopen it to see the new rows.
 // The progress bar (may be null) runs from 0 to the source's row count and gets
-// its maximum and value back afterwards. Window messages run while the rows are
-// read, but no user input: a second print cannot start meanwhile.
+// its maximum and value back afterwards; it is repainted as the rows go, without
+// running window messages, so nothing else (input, timers) runs inside the copy.
 void CopiaRecordset(QProgressBar* barra, const QString& campi, platform::db::Recordset& origine,
                     platform::db::Recordset& destinazione, int modo, const QString& chiave);
 

@@ -7,6 +7,7 @@
 #include "platform/amount/Amount.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/longjob/LongJob.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/DbValues.h"
 #include "platform/text/ItalianDate.h"
@@ -277,10 +278,23 @@ void FrmVincite::CmdInvia_Click()
             ticked << *ListaTiket->topLevelItem(i);
     }
     const QString folder = mailFolder();
-    for (const QTreeWidgetItem& row : ticked) {
-        const QString problem = mailWinning(row, folder);
-        if (!problem.isEmpty())
-            showBox(this, problem, Icon::Exclamation);
+    {
+        // Each winning waits for the previous one's send; "Interrompi" ends the
+        // run after the winning being sent: the ones sent stay marked, the rest go
+        // out another time.
+        platform::longjob::LongJob job(this, QStringLiteral("Invio email"),
+                                       platform::longjob::LongJob::Stop::AfterCurrentItem);
+        const int count = int(ticked.size());
+        for (int i = 0; i < count && !job.stopRequested(); ++i) {
+            const QTreeWidgetItem& row = ticked.at(i);
+            const QString whom = row.text(Beneficiary).trimmed().isEmpty() ? QStringLiteral("Tiket ") + row.text(Ticket)
+                                                                           : row.text(Beneficiary).trimmed();
+            job.setProgress(i, count);
+            job.setText(QStringLiteral("Invio %1 di %2: %3").arg(i + 1).arg(count).arg(whom));
+            const QString problem = mailWinning(row, folder);
+            if (!problem.isEmpty())
+                showBox(this, problem, Icon::Exclamation);
+        }
     }
     close();
 }

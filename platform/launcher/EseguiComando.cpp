@@ -184,7 +184,6 @@ Launch::Next Launch::repairCustomisedLibrary()
         return Next::Stop;
     }
     platform::process::startDetached(registrar, {});
-    QCoreApplication::processEvents();
     const QString question = m_context.variant == Variant::Console
         ? QStringLiteral("Se l'errore persiste provare a eseguire Velsa con i diritti di amministratore.") + CR
             + QStringLiteral("Provo a rieseguire l'operazione richiesta?")

@@ -42,7 +42,7 @@ ProcessRun::~ProcessRun()
 }
 
 bool ProcessRun::start(const QString& program, const QStringList& arguments, int timeoutMs,
-                       const QString& workingFolder)
+                       const QString& workingFolder, const QByteArray& standardInput)
 {
     if (m_process)
         return false;
@@ -52,7 +52,8 @@ bool ProcessRun::start(const QString& program, const QStringList& arguments, int
     m_process->setProgram(program);
     m_process->setArguments(arguments);
     m_process->setStandardOutputFile(QProcess::nullDevice());
-    m_process->setStandardInputFile(QProcess::nullDevice());
+    if (standardInput.isEmpty())
+        m_process->setStandardInputFile(QProcess::nullDevice());
     if (!workingFolder.isEmpty())
         m_process->setWorkingDirectory(workingFolder);
 
@@ -83,6 +84,11 @@ bool ProcessRun::start(const QString& program, const QStringList& arguments, int
     if (timeoutMs >= 0)
         m_limit->start(timeoutMs);
     m_process->start();
+    if (m_process && !standardInput.isEmpty()) {
+        // Buffered until the child runs; the channel closes once all of it went.
+        m_process->write(standardInput);
+        m_process->closeWriteChannel();
+    }
     return true;
 }
 

@@ -32,9 +32,10 @@ public:
     ~ProcessRun() override;
 
     // Starts and returns at once; false, and nothing started, while a run is
-    // under way. timeoutMs < 0: no limit. Standard output is discarded.
+    // under way. timeoutMs < 0: no limit. Standard output is discarded;
+    // standardInput is written, then closed (empty: the child reads nothing).
     bool start(const QString& program, const QStringList& arguments, int timeoutMs,
-               const QString& workingFolder = {});
+               const QString& workingFolder = {}, const QByteArray& standardInput = {});
     bool isRunning() const { return m_process != nullptr; }
 
 signals:

@@ -1,4 +1,5 @@
 #include "platform/report/PagedLayout.h"
+#include "platform/report/Report.h"
 
 #include "platform/errors/Error.h"
 #include "platform/report/TableRows.h"
@@ -144,7 +145,7 @@ PagedLayout::PagedLayout(const Composition& composition, const QPageLayout& page
 
 PagedLayout::~PagedLayout() = default;
 
-void PagedLayout::print(QPagedPaintDevice& device) const
+void PagedLayout::print(QPagedPaintDevice& device, const std::function<bool(int page, int pages)>& afterPage) const
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -154,6 +155,10 @@ void PagedLayout::print(QPagedPaintDevice& device) const
         if (i > 0 && !device.newPage())
             throw Error(Error::DriverError, QStringLiteral("Impossibile aggiungere la pagina %1.").arg(i + 1));
         paintPage(painter, i);
+        if (afterPage && !afterPage(i + 1, pages)) {
+            painter.end();
+            throw Error(Report::kStopped, QStringLiteral("Stampa interrotta."));
+        }
     }
     painter.end();
 }

@@ -8,6 +8,7 @@
 
 #include <QPageLayout>
 #include <QTextDocument>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,9 @@ public:
 
     int pageCount() const { return m_pages; }
     // Paints every page onto the device, whose page layout is set to the page's.
-    void print(QPagedPaintDevice& device) const;
+    // afterPage (may be empty) is told each page painted (1-based) and the count;
+    // false from it stops the painting with Report::kStopped.
+    void print(QPagedPaintDevice& device, const std::function<bool(int page, int pages)>& afterPage = {}) const;
 
     // The report's font: DejaVu Sans, which fonts-dejavu-core installs.
     static QFont defaultFont();

@@ -48,14 +48,19 @@ Report& Report::operator=(const Report&) = default;
 
 QString Report::templateFile() const { return m_template->file; }
 
+// A value set again unchanged keeps what was already filled (read on another thread, say).
 void Report::setTitle(const QString& title)
 {
+    if (title == m_title)
+        return;
     m_title = title;
     m_composition.reset();
 }
 
 void Report::setAuthor(const QString& author)
 {
+    if (author == m_author)
+        return;
     m_author = author;
     m_composition.reset();
 }
@@ -64,6 +69,8 @@ QString Report::dataFile() const { return m_dataFile.isEmpty() ? m_template->res
 
 void Report::setDataFile(const QString& file)
 {
+    if (file == m_dataFile)
+        return;
     m_dataFile = file;
     m_composition.reset();
 }
@@ -122,13 +129,13 @@ void Report::print(QPagedPaintDevice& device) const
     laidOut(*m_template, *composition, device)->print(device);
 }
 
-void Report::exportPdf(const QString& file) const
+void Report::exportPdf(const QString& file, const AfterPage& afterPage) const
 {
     const auto composition = filled();
     writeWhole(file, [&](QIODevice& out) {
         QPdfWriter writer(&out);
         setUp(writer, pageLayout(), m_title);
-        laidOut(*m_template, *composition, writer)->print(writer);
+        laidOut(*m_template, *composition, writer)->print(writer, afterPage);
     });
 }
 

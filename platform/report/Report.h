@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -16,6 +17,11 @@ struct Composition;
 
 class Report {
 public:
+    // Error number of an output stopped by its caller (afterPage answered false).
+    static constexpr int kStopped = 18; // the runtime's "user interrupt occurred"
+    // Told each page written (1-based) and the page count; false stops the output.
+    using AfterPage = std::function<bool(int page, int pages)>;
+
     // Settings the callers make on a report before showing or exporting it.
     enum class Option {
         EnableParameterPrompting, // our templates take no parameters: nothing is ever asked
@@ -53,7 +59,8 @@ public:
 
     // Output files, each written whole or not at all. ODT and text are one flow:
     // the header of the first page, the body, the footer of the last page.
-    void exportPdf(const QString& file) const;
+    // The PDF may be stopped between pages: then no file is written.
+    void exportPdf(const QString& file, const AfterPage& afterPage = {}) const;
     void exportOdt(const QString& file) const;
     void exportXlsx(const QString& file) const;
     void exportText(const QString& file) const;

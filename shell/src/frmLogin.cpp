@@ -335,7 +335,6 @@ void frmLogin::ControllaConnessioni()
     } catch (const platform::Error& e) {
         qCWarning(lcLogin) << "session check:" << e.numberAndDescription();
     }
-    QCoreApplication::processEvents();
 }
 
 bool frmLogin::automaticBackup() const

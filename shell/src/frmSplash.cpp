@@ -100,7 +100,8 @@ void frmSplash::Form_Load()
     ImgSplash->setPixmap(picture);
     ImgSplash->setGeometry(0, 0, width(), height());
     ImgSplash->lower();
-    QCoreApplication::processEvents();
+    // The picture shows before the rest; no input reaches the program meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     lblVersion->setText(QStringLiteral("Versione ") + versionNumbers());
 

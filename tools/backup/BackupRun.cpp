@@ -146,7 +146,7 @@ void BackupRun::EseguiBackup(const QDate& date)
         row.connessione2 = companies->text(QStringLiteral("connessione2"));
         row.addPath = companies->value(QStringLiteral("AddPath")).toBool();
         m_log.ScriviLog(QStringLiteral(" Inizio backup \"") + row.nomeEsteso + u'"');
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         backup.backup(engineOf(row.connessione), row);
         m_log.ScriviLog(QStringLiteral(" Fine backup \"") + row.nomeEsteso + u'"');
     }

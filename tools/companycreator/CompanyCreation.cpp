@@ -5,11 +5,12 @@
 
 #include "platform/errors/Error.h"
 #include "platform/paths/DataAccess.h"
+#include "platform/longjob/LongJob.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
 #include "platform/security/PasswordHash.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -105,9 +106,10 @@ void CompanyCreation::runSchemora()
 {
     const QString program = platform::paths::binFile(platform::paths::join(m_target.folder, QStringLiteral("bin")),
                                                      QStringLiteral("Schemora.exe"));
-    QCoreApplication::processEvents();
+    // The wizard stays painted and takes no input until the upgrade has ended.
+    platform::longjob::LongJob job(QApplication::activeWindow(), QStringLiteral("Fondaria"));
+    job.setText(QStringLiteral("Aggiornamento della struttura della ditta %1").arg(m_target.name));
     platform::process::EseguiEAttendi(program, {m_target.folder + u',' + m_target.name});
-    QCoreApplication::processEvents();
 }
 
 void CompanyCreation::addCompanyOperator()

@@ -323,14 +323,8 @@ void UpdateRun::fetchArchive()
 
 void UpdateRun::installArchive()
 {
-    m_installing = true;
     ArchiveInstaller(m_folder, m_settings.publicKey, m_flags, m_batch)
         .install({m_list3.at(m_selected), m_archive, part(m_archive), part(sig(m_archive))});
-    m_installing = false;
-    if (m_finishWaiting) {
-        finish();
-        return;
-    }
     RicercaAggiornamenti();
 }
 
@@ -350,17 +344,7 @@ void UpdateRun::runEnded()
 
 void UpdateRun::Fine()
 {
-    // The archive in hand is installed first; the finish follows it.
-    if (m_installing) {
-        m_finishWaiting = true;
-        return;
-    }
-    finish();
-}
-
-void UpdateRun::finish()
-{
-    m_finishWaiting = false;
+    // An archive is installed without a pass of the event loop: "Fine" never comes in the middle of one.
     ArrestaConnessione();
     m_batch.runIfDelivered();
     try {

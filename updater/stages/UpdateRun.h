@@ -29,7 +29,7 @@ public:
 
     // Starts a run (the wizard's page 2); a run still going is stopped first.
     void AggiornaProgramma();
-    // "Fine": stops a download, waits for an archive being installed, runs the update
+    // "Fine": stops a download, runs the update
     // batch, VerificaDatabase (failures ignored), removes the run rows, shows the
     // failure report when an installation failed, and ends the program.
     void Fine();
@@ -67,7 +67,6 @@ private:
     void installArchive();
     void CopiaFileFine();
     void runEnded();
-    void finish();
 
     enum class Fetching { Nothing, List, Archive };
 
@@ -87,8 +86,6 @@ private:
     int m_progressMaximum = 100;
     quint64 m_release = 0;
     QString m_archive; // temp/<name>.zip of the line being fetched
-    bool m_installing = false;
-    bool m_finishWaiting = false;
 };
 
 } // namespace updater::stages

@@ -3,10 +3,11 @@
 
 #include "platform/components/ComponentRegistry.h"
 #include "platform/host/Applicazione.h"
+#include "platform/longjob/LongJob.h"
 #include "platform/paths/Paths.h"
-#include "platform/process/Process.h"
+#include "platform/process/EseguiEAttendi.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace updater::stages {
 
@@ -33,10 +34,15 @@ void VerificaDatabase(const QString& programFolder, bool structure, WizardView& 
     if (companies.isEmpty() || !structure)
         return;
     const QString upgrader = platform::paths::binFile(bin, QStringLiteral("Schemora.exe"));
-    for (int i = 0; i < companies.size(); ++i) {
+    // One company after the other, each waiting for the previous upgrade; the
+    // wizard stays painted and takes no input meanwhile.
+    platform::longjob::LongJob job(QApplication::activeWindow(), QStringLiteral("Aggiornamento database"));
+    const int count = int(companies.size());
+    for (int i = 0; i < count; ++i) {
         view.selectCompany(i);
-        QCoreApplication::processEvents();
-        platform::process::runAndWait(upgrader, {programFolder + QLatin1Char(',') + companies.at(i)});
+        job.setProgress(i, count);
+        job.setText(QStringLiteral("Aggiornamento ditta %1 (%2 di %3)").arg(companies.at(i)).arg(i + 1).arg(count));
+        platform::process::EseguiEAttendi(upgrader, {programFolder + QLatin1Char(',') + companies.at(i)});
     }
 }
 

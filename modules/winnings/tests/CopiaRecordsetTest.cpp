@@ -194,11 +194,15 @@ TEST_P(CopiaTest, AnEmptySourceLeavesEverythingAlone)
     EXPECT_EQ(righe(), "MODELLO|modello|null|null|false|false|null|integer|integer");
 }
 
-TEST_P(CopiaTest, NoOtherPrintStartsWhileTheCopyLetsWindowMessagesRun)
+// The copy runs no window messages: no timer (another print, the chat, the close
+// flag) runs inside its transaction; one due meanwhile runs after it, and then a
+// new print starts normally.
+TEST_P(CopiaTest, NoTimerRunsInsideTheCopy)
 {
     QStringList rifiuti;
     int tentativi = 0;
     QTimer tentativo;
+    tentativo.setSingleShot(true);
     QObject::connect(&tentativo, &QTimer::timeout, [&] {
         ++tentativi;
         try {
@@ -211,13 +215,13 @@ TEST_P(CopiaTest, NoOtherPrintStartsWhileTheCopyLetsWindowMessagesRun)
     auto src = origine();
     auto dst = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
     ModuloStampa::CopiaRecordset(nullptr, kCampi, *src, *dst, 1, QStringLiteral("id"));
-    tentativo.stop();
-
-    ASSERT_GT(tentativi, 0);
-    EXPECT_EQ(rifiuti.size(), tentativi);
-    EXPECT_TRUE(rifiuti.first().contains(QStringLiteral("già in corso")));
+    EXPECT_EQ(tentativi, 0) << "a timer ran inside the copy";
     const std::string copiate = righe();
     EXPECT_EQ(std::count(copiate.begin(), copiate.end(), '\n'), 2) << copiate;
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tentativi, 1);
+    EXPECT_TRUE(rifiuti.isEmpty()) << rifiuti.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stampe, CopiaTest, ::testing::Values(Origine::SQLite, Origine::MariaDB),

@@ -1,7 +1,9 @@
 // Stands in for the suite's programs in tests: appends one JSON object a run,
 // {"arguments": [...]}, to the file named by BRX_STUB_ARGS_FILE. With
 // BRX_STUB_RECORD_INPUT=1 it first reads its standard input to the end and adds
-// it as "input" (opt-in: an inherited terminal or pipe would never end).
+// it as "input" (opt-in: an inherited terminal or pipe would never end). With
+// BRX_STUB_SLEEP_MS=n it works n milliseconds before it records its run, like a
+// slow mailer or upgrader.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QThread>
 
 int main(int argc, char** argv)
 {
@@ -25,6 +28,8 @@ int main(int argc, char** argv)
             return 4;
         run.insert(QStringLiteral("input"), QString::fromUtf8(input.readAll()));
     }
+    if (const int ms = qEnvironmentVariableIntValue("BRX_STUB_SLEEP_MS"); ms > 0)
+        QThread::msleep(ms);
     QFile out(QString::fromLocal8Bit(target));
     if (!out.open(QIODevice::Append))
         return 3;

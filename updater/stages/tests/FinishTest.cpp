@@ -4,12 +4,16 @@
 #include "platform/components/ComponentRegistry.h"
 #include "platform/db/Recordset.h"
 #include "platform/host/tests/InstallationCopy.h"
+#include "tests/support/JobWatch.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/Shots.h"
 #include "tests/support/StubRuns.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
 
 using namespace updater::stages;
 using namespace stagestest;
@@ -103,6 +107,37 @@ TEST_F(FinishTest, EachAggiornaDatabaseRunsTheUpgradesAgain)
     EXPECT_FALSE(view.ended);
 }
 
+TEST_F(FinishTest, TheCompanyLoopShowsEachCompanyAndRefusesClicksElsewhere)
+{
+    const ScopedEnv slow("BRX_STUB_SLEEP_MS", "1500");
+    flags.structure = true;
+    QPushButton other(QStringLiteral("Altro"));
+    other.resize(200, 80);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    JobWatch watch;
+    watch.clickOn(&other);
+    watch.atText([](const QString& text) { return text.contains(QLatin1String("(2 di 3)")); }, [&](QWidget* job) {
+        job->grab().save(shotFile(path(QStringLiteral("shots")), QStringLiteral("tidewell-companies.png")));
+    });
+
+    run->CmdAggiorna_Click();
+
+    const QStringList codes = companies();
+    ASSERT_EQ(codes.size(), 3);
+    QStringList expected;
+    for (int i = 0; i < 3; ++i)
+        expected << QStringLiteral("Aggiornamento ditta %1 (%2 di 3)").arg(codes.at(i)).arg(i + 1);
+    EXPECT_EQ(watch.mainTexts(), expected);
+    EXPECT_EQ(waitForStubRuns(runsFile, 3, 100).size(), 3) << "the loop went on before the upgrades ended";
+    EXPECT_GT(watch.paints(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_GT(watch.clicksSent(), 0);
+    EXPECT_EQ(otherClicks, 0);
+}
+
 TEST_F(FinishTest, AggiornaDatabaseThatFailsShowsABoxAndTheWindowStays)
 {
     QFile::remove(folder + QStringLiteral("bin/Componenti.reg"));
@@ -167,21 +202,22 @@ TEST_F(FinishTest, AFailedInstallationShowsTheReportAndOpensTheErrorFile)
     EXPECT_TRUE(view.ended);
 }
 
-// The password box of an encrypted archive lets window events run: "Fine" pressed
-// then waits until that archive is installed, and nothing more is fetched.
-class FineDuringThePasswordBox : public platform::ui::ScriptedMessageService {
+// The password box of an encrypted archive is modal: the wizard's "Fine" cannot be
+// pressed while it is open, so the archive in hand is installed whole, the run goes
+// on, and "Fine" afterwards ends it.
+class PasswordBox : public platform::ui::ScriptedMessageService {
 public:
-    std::function<void()> pressed;
+    std::function<void()> shown;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                     QWidget* parent) override
     {
-        pressed();
+        shown();
         ScriptedMessageService::inputBox(prompt, title, defaultText, parent);
         return QStringLiteral("segreta");
     }
 };
 
-TEST_F(FinishTest, FineDuringAnUnpackWaitsForTheFileInHand)
+TEST_F(FinishTest, AnEncryptedArchiveIsInstalledWholeAndFineFollowsTheRun)
 {
     writeFile(QStringLiteral("src/a.dll"), "cifrata");
     TestRelease r = release();
@@ -190,20 +226,24 @@ TEST_F(FinishTest, FineDuringAnUnpackWaitsForTheFileInHand)
     const QStringList lines{listLine(QStringLiteral("\\bin\\a.dll"), 7, QFileInfo(path(QStringLiteral("src/a.dll"))).lastModified().toSecsSinceEpoch()),
                             r.add({QStringLiteral("\\bin\\b.dll"), "b", kReleaseTime, 0644})};
     r.publish(lines, 1);
-    auto hook = std::make_unique<FineDuringThePasswordBox>();
-    hook->pressed = [this] {
-        run->Fine();
+    auto hook = std::make_unique<PasswordBox>();
+    int boxes = 0;
+    hook->shown = [&] {
+        ++boxes;
         EXPECT_FALSE(view.ended);
     };
     auto previous = platform::ui::setService(std::move(hook));
     ASSERT_TRUE(runUpdate());
     platform::ui::setService(std::move(previous));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(view.ended);
 
-    EXPECT_TRUE(view.ended);
     QFile installed(folder + QStringLiteral("bin/a.dll"));
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     EXPECT_EQ(installed.readAll(), QByteArray("cifrata"));
-    EXPECT_FALSE(requestedPaths().contains(QStringLiteral("varello/bin/b.dll.zip")));
+    EXPECT_TRUE(requestedPaths().contains(QStringLiteral("varello/bin/b.dll.zip")));
+    run->Fine();
+    EXPECT_TRUE(view.ended);
 }
 
 } // namespace
