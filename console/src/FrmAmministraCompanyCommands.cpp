@@ -75,6 +75,8 @@ void FrmAmministra::CmdNuovaAzienda_Click()
         return;
     }
     runAndShowCompanyAgain(QStringLiteral("Fondaria.exe"), m_state.PercorsoProgramma + QStringLiteral(",Update"));
+    // The company just created is in the tree at once.
+    caricaDati();
 }
 
 void FrmAmministra::showCompactionError(const platform::Error& error)

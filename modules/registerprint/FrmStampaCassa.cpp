@@ -305,7 +305,7 @@ void FrmStampaCassa::esporta(Formato formato)
                                                          QString::fromLatin1(uscita.estensione));
         uscita.routine(report, file, Stampa::DescrizioneStampa(List1, List2, Pers),
                        Stampa::PercorsoTemporaneo(List1, List2, Pers));
-        platform::ui::OpenDocument(file);
+        platform::ui::OpenDocumentOrSay(file, this);
     });
 }
 

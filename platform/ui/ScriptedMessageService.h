@@ -16,6 +16,7 @@ struct ShownItem {
     FileDialogRequest request; // File
     QString target;            // Document
     QString defaultText;       // Input: the text the box was opened with
+    int maxLength;             // Input: the most characters it takes (0: no limit)
 };
 
 class ScriptedMessageService : public MessageService {
@@ -44,6 +45,8 @@ public:
     Button show(const Message& message, QWidget* parent) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText, QWidget* parent) override;
+    std::optional<QString> limitedInputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                           int maxLength, QWidget* parent) override;
     QString fileDialog(const FileDialogRequest& request, QWidget* parent) override;
     bool openDocument(const QString& pathOrUrl) override;
     bool printDialog(QPrinter& printer, QWidget* parent) override;

@@ -5,6 +5,7 @@
 #include "platform/security/PasswordHash.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/DbValues.h"
+#include "platform/text/ItalianDate.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/src/ProgramWindows.h"
@@ -352,7 +353,7 @@ void frmLogin::Timer1_Timer()
             blocco->moveFirst();
             const Button risposta = MsgBox(
                 QStringLiteral("Attenzione!! E' stato lanciato l'aggiornamento del programma in data ")
-                    + regionalDateText(blocco->value(QStringLiteral("idData"))) + CR
+                    + platform::text::italianDateText(blocco->value(QStringLiteral("idData"))) + CR
                     + QStringLiteral("L'aggiornamento ha avuto inizio alle ore ") + blocco->text(QStringLiteral("Orario"))
                     + CR + blocco->text(QStringLiteral("descrizione")) + CR + CR
                     + QStringLiteral("Attendere la fine dell'aggiornamento prima di rientrare nel programma.") + CR + CR

@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QFile>
 #include <QImage>
-#include <QLocale>
 
 namespace {
 
@@ -32,7 +31,7 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
 
     const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
     const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
-    // the main window's labels follow the workstation's regional format
+    // a workstation without an Italian locale: the main window's date still reads the Italian way
     const ScopedEnv locale("LC_ALL", "C.UTF-8");
     const ToolRun run = runTool(QStringLiteral("/usr/bin/xvfb-run"),
                                 {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
@@ -69,9 +68,7 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
     EXPECT_TRUE(lines.contains(QStringLiteral("first row: ") + today + QStringLiteral(" ||Rossi Mario|1500|0|1500|Assegno|")
                                + id + QStringLiteral("||")))
         << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("LabVincita: € 1500 il ")
-                               + QLocale::c().toString(QDate::currentDate(), QLocale::ShortFormat)))
-        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("LabVincita: € 1500 il ") + today)) << lines.join(u'\n').toStdString();
 
     for (const QString& picture : pictures) {
         const QImage image(shots + u'/' + picture);
