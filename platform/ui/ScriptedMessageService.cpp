@@ -89,6 +89,7 @@ void ScriptedMessageService::clear()
     m_inputAnswers.clear();
     m_fileAnswers.clear();
     m_printAnswers.clear();
+    m_documentAnswers.clear();
     m_shown.clear();
 }
 
@@ -147,7 +148,11 @@ bool ScriptedMessageService::openDocument(const QString& pathOrUrl)
 {
     m_shown.append(ShownItem{ShownItem::Document, {}, {}, pathOrUrl, {}, 0});
     log(QStringLiteral("document|%1").arg(escaped(pathOrUrl)));
-    return true;
+    if (m_documentAnswers.empty())
+        return true;
+    const bool opened = m_documentAnswers.front();
+    m_documentAnswers.pop_front();
+    return opened;
 }
 
 bool ScriptedMessageService::printDialog(QPrinter& printer, QWidget*)

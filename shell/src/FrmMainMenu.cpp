@@ -406,7 +406,10 @@ void FrmMainMenu::EseguiComando(const QString& menuCode)
     context.variant = platform::launcher::Variant::MainProgram;
     context.percorso = m_state.percorso;
     context.codiceDitta = m_state.ditta;
-    context.closeProgram = [this] { openClosingWindow(); };
+    context.closeProgram = [this] {
+        if (m_chiudi || closeModuleWindows())
+            openClosingWindow();
+    };
     context.parent = this;
     platform::launcher::EseguiComando(context, menuCode, QStringLiteral("0"));
 }

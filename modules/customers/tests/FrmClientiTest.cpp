@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -442,6 +443,17 @@ TEST_P(FrmClientiTest, AnImpossibleDateNamesItsFieldAndKeepsTheText)
     EXPECT_TRUE(f.editing());
     EXPECT_EQ(box("txtDataRilascio")->text(), QStringLiteral("1/13/2020"));
     EXPECT_TRUE(rows(QStringLiteral("SELECT DataNascita FROM Clienti"))->value(QStringLiteral("DataNascita")).isNull());
+}
+
+// The form opens inside the screen's free area, made smaller where it would
+// not fit (the offscreen screen is 800x600), never left of or above it.
+TEST_P(FrmClientiTest, TheFormOpensInsideTheScreen)
+{
+    FrmClienti& f = open();
+    const QRect area = f.screen()->availableGeometry();
+    ASSERT_LT(area.width(), 1120);
+    EXPECT_TRUE(area.contains(f.geometry())) << f.geometry().x() << "," << f.geometry().y() << " "
+                                             << f.width() << "x" << f.height();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FrmClientiTest, ::testing::Values(Engine::Access, Engine::MySql),

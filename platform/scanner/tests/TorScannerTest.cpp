@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NothingWritten", 0, 0, "", "", QStringLiteral("Nessun documento acquisito.")},
         FailureCase{"NotStarted", 53, -1, "", "Impossibile avviare il programma \"scanimage\": No such file",
                     QStringLiteral("Impossibile avviare il programma \"scanimage\": No such file")}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });
 
 TEST_F(TorScannerTest, AnyOfTheThreeSwitchesOffDisablesScanning)
 {
