@@ -187,8 +187,9 @@ TEST_F(CommandsTest, ARefusedMessageIsOfferedAgainAtTheNextSend)
     boxes->answerInput(text);
     window->CmdInviaMessaggio_Click();
     ASSERT_EQ(boxLines().size(), 1) << boxText().toStdString();
-    EXPECT_TRUE(boxLines().first().startsWith(QStringLiteral("Errore|Si è verificato un errore nella Sub: "
-                                                             "CmdInviaMessaggio\r")));
+    // The chat table's opener says what failed.
+    EXPECT_TRUE(boxLines().first().contains(QStringLiteral("Si è verificato un errore nella funzione: TorOpenRecordSet()")))
+        << boxText().toStdString();
     EXPECT_FALSE(state.ConnessioneDitta);
 
     demo()->execute(QStringLiteral("ALTER TABLE chat_altrove RENAME TO chat"));

@@ -2,6 +2,9 @@
 
 #include "platform/errors/Error.h"
 
+#include <QMarginsF>
+#include <QRectF>
+
 #include <zip.h>
 
 #include <cstdlib>

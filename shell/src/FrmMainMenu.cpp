@@ -21,6 +21,8 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcutEvent>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -36,6 +38,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcMainMenu, "brixola.varello.mainmenu")
 
@@ -66,6 +70,33 @@ public:
 
 private:
     std::function<void()> m_onResize;
+};
+
+// Buttons in sight that share an Alt key (the panel's "&Anagrafica operatori",
+// "&Anagrafica concessionari" and "&Aggiorna programma"): Qt would only move the
+// focus among them; the key opens the first of them in grid order instead.
+class SharedAccessKeys : public QObject {
+public:
+    SharedAccessKeys(QObject* parent, std::function<QList<QToolButton*>()> buttons)
+        : QObject(parent), m_buttons(std::move(buttons))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return QObject::eventFilter(watched, event);
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        for (QToolButton* button : m_buttons()) {
+            if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == key) {
+                button->animateClick();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<QList<QToolButton*>()> m_buttons;
 };
 
 // A grid button: its picture and caption centred together, as one block; a
@@ -267,6 +298,9 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     statusBar()->setSizeGripEnabled(false);
 
     central->installEventFilter(new ResizeWatcher(this, [this] { layOut(); }));
+    auto* accessKeys = new SharedAccessKeys(this, [this] { return m_griglia + m_pannello; });
+    for (QToolButton* button : m_griglia + m_pannello)
+        button->installEventFilter(accessKeys);
     Form_Load();
 }
 
