@@ -283,6 +283,8 @@ TEST_F(SessionTest, AltKeysReachTheVisibleButtonsOnly)
     EXPECT_FALSE(grid->isVisible()) << "the panel's frame hides the grid";
 
     QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+    // The key clicks the button the way a mouse does, after a moment of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return !waitForRuns(1, 10).isEmpty(); }));
     const auto runs = waitForRuns(1);
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first(), QStringList{folder + QStringLiteral(",Operatori")});
