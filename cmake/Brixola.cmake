@@ -108,6 +108,8 @@ function(brx_program name)
   _brx_common(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPENDS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRX_BIN_DIR})
+  # Built by the target "suite" (installation/), which the run command builds.
+  set_property(GLOBAL APPEND PROPERTY BRX_PROGRAMS ${name})
 endfunction()
 
 # brx_test(name SOURCES ... [DEPENDS ...])

@@ -4,6 +4,7 @@
 #include "frame/LibraryValues.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -110,6 +111,8 @@ void Configura::Start()
 
     QWidget* form = m_modulo.creaForm();
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // Its boxes given no title carry the module's, not the program's.
+    platform::ui::setBoxTitle(form, v.titolo);
     v.mainForm = form;
     if (modale)
         showModal(form);

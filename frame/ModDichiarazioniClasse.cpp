@@ -217,6 +217,29 @@ int VerificaCampiObbligatori(QWidget* form) { return checkMandatory(form, true);
 void AbilitaControlli(QToolBar* toolbar, QWidget* form) { enableControls(toolbar, form, false); }
 } // namespace concessionari
 
+QString fieldCaption(const QWidget* control)
+{
+    if (!control)
+        throw platform::objectNotSet();
+    const QWidget* window = control->window();
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() != control)
+            continue;
+        QString caption = label->text();
+        caption.remove(QLatin1Char('&'));
+        while (caption.endsWith(QLatin1Char(' ')) || caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return control->objectName().mid(3);
+}
+
+QString invalidDateText(const QLineEdit* box)
+{
+    return QStringLiteral("Data non valida in %1: %2").arg(fieldCaption(box), box->text());
+}
+
 std::optional<bool> FormattaData(QLineEdit* box)
 {
     if (!box)
@@ -259,9 +282,9 @@ std::optional<bool> FormattaData(QLineEdit* box)
     if (!d) {
         if (s.isEmpty())
             return false;
-        platform::ui::MsgBox(QStringLiteral("Tipo non corrispondente"), platform::ui::Button::Ok,
-                             platform::ui::Icon::None, valori().titolo);
-        box->clear();
+        // The typed text stays, to be corrected rather than typed again.
+        platform::ui::MsgBox(invalidDateText(box), platform::ui::Button::Ok, platform::ui::Icon::None,
+                             valori().titolo);
         box->setFocus();
         return std::nullopt;
     }

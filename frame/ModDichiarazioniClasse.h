@@ -43,9 +43,16 @@ int VerificaCampiObbligatori(QWidget* form);
 // Enables the 20 buttons of a record form's toolbar and its input controls by
 // the edit flag and the operator's rights (host object of the library).
 void AbilitaControlli(QToolBar* toolbar, QWidget* form);
+// The caption a field is known by on its form: the text of the label that names
+// it (its buddy), without "&" and the closing blanks or colon; else the column
+// its name binds.
+QString fieldCaption(const QWidget* control);
+// "Data non valida in <caption>: <typed text>".
+QString invalidDateText(const QLineEdit* box);
 // Normalises the date typed into a box (day first): true after a normalisation,
 // false when the box was empty and unreadable, no value otherwise (today's date
-// for "e", or an unreadable date: reported, box emptied and focused).
+// for "e", or an unreadable date: reported by the field's caption, the typed
+// text kept and the box focused).
 std::optional<bool> FormattaData(QLineEdit* box);
 
 // The older variant the concessionaires library carries.

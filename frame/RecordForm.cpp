@@ -13,6 +13,7 @@
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/MessageService.h"
 #include "platform/clock/Clock.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -162,6 +162,8 @@ RecordForm::RecordForm(RecordFormDescription description, QWidget* parent)
     : QWidget(parent), m_description(std::move(description))
 {
     setWindowTitle(m_description.caption);
+    // A box this form shows without a title carries its module's.
+    platform::ui::setBoxTitle(this, valori().titolo);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -311,10 +313,7 @@ void RecordForm::centre()
 {
     if (!testAttribute(Qt::WA_Resized))
         adjustSize();
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    platform::ui::fitOnScreen(this);
 }
 
 void RecordForm::openRecordset()
@@ -520,7 +519,7 @@ void RecordForm::writeControl(QWidget* control)
             // text becomes a date here.
             const std::optional<QDate> day = platform::text::readItalianDate(text);
             if (!day)
-                throw platform::Error(platform::Error::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+                throw platform::Error(platform::Error::TypeMismatch, invalidDateText(box));
             rs.setValue(column, *day);
             return;
         }
@@ -792,9 +791,15 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event)
             m_cmAnnulla->click();
             return true;
         }
-        // The commands act when the key is released.
-        if (type == QEvent::KeyRelease)
-            return handleKey(key->key(), key->modifiers());
+        // The commands act when the key is released, with the modifiers held when
+        // it was pressed: Ctrl let go before Ins still means Ctrl+Ins.
+        if (type == QEvent::KeyPress) {
+            m_pressModifiers.insert(key->key(), key->modifiers());
+            return false;
+        }
+        const Qt::KeyboardModifiers modifiers = m_pressModifiers.value(key->key(), key->modifiers());
+        m_pressModifiers.remove(key->key());
+        return handleKey(key->key(), modifiers);
     } catch (const std::exception& e) {
         platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, QString(), {}, this);
         return true;

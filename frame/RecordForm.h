@@ -46,6 +46,7 @@
 // Risposta or by the search's id are found by value.
 #include "platform/db/Recordset.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -186,6 +187,8 @@ private:
     void moveRecordset(void (platform::db::Recordset::*step)());
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     QList<QWidget*> boundControls() const;
+
+    QHash<int, Qt::KeyboardModifiers> m_pressModifiers; // by key, until its release
 
     RecordFormDescription m_description;
     platform::db::RecordsetPtr m_recordset;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The run command: installs what is missing, builds, lays out the ready demo
-# installation and starts Varello on it. Varello shows windows: without a
+# The run command: installs what is missing, builds the programs and plug-ins
+# (not the tests and benchmarks: scripts/test.sh builds those), lays out the
+# ready demo installation and starts Varello on it. Varello shows windows: without a
 # graphical session it stops at once, before the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,5 +10,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh suite
 exec build/installation/bin/Varello "$@"

@@ -133,6 +133,7 @@ private:
 
     ProgramState& m_state;
     const QString m_caption;
+    QString m_unsentMessage; // a message a send refused, offered again at the next send
     int m_splitterLeft = kSplitterStart;
     bool SplitterInMovimento = false;
     int m_dragLeft = kSplitterStart; // where the bar stands while dragging (picSplitter.Left)

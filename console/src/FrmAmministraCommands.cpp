@@ -27,6 +27,7 @@ const QString CR = QStringLiteral("\r");
 constexpr int kUserColumn = 1;
 constexpr int kCompanyColumn = 2;
 constexpr int kIdColumn = 7;
+constexpr int kChatMessageLength = 255; // chat.messaggio, text(255)
 
 bool confirmed(const QString& question, const QString& title, QWidget* parent)
 {
@@ -118,11 +119,15 @@ void FrmAmministra::cmdInviaMessaggioTutti_Click()
 
 bool FrmAmministra::sendMessage(const QList<QTreeWidgetItem*>& recipients, bool boxPerItem)
 {
+    // The box takes what the chat row's message column holds; a message a send
+    // refused comes back in it, so nothing typed is lost.
     const std::optional<QString> messaggio = platform::ui::InputBox(
-        QStringLiteral("Messaggio da inviare"), QStringLiteral("Invio"), QStringLiteral("Chiusura sessione per ... "),
-        this);
+        QStringLiteral("Messaggio da inviare"), QStringLiteral("Invio"),
+        m_unsentMessage.isEmpty() ? QStringLiteral("Chiusura sessione per ... ") : m_unsentMessage,
+        kChatMessageLength, this);
     if (!messaggio || messaggio->isEmpty())
         return false;
+    m_unsentMessage.clear();
     for (QTreeWidgetItem* item : recipients) {
         // A company that is not (or no longer) there is passed over.
         if (!ApriDitta(m_state, item->text(kCompanyColumn)))
@@ -145,8 +150,10 @@ bool FrmAmministra::sendMessage(const QList<QTreeWidgetItem*>& recipients, bool 
                              e);
         }
         closeCompany(m_state);
-        if (!sent)
+        if (!sent) {
+            m_unsentMessage = *messaggio;
             return false; // one box, and the command ends
+        }
         if (boxPerItem)
             MsgBox(QStringLiteral("Messaggio inviato"), Button::Ok, Icon::Information, QStringLiteral("Inviato"), {},
                    this);

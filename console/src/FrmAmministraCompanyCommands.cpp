@@ -88,6 +88,8 @@ void FrmAmministra::CmdNuovaAzienda_Click()
     }
     runAndShowCompanyAgain(QStringLiteral("Fondaria.exe"), m_state.PercorsoProgramma + QStringLiteral(",Update"),
                            QStringLiteral("Nuova Azienda"), QStringLiteral("Creazione di una nuova azienda"));
+    // The company just created is in the tree at once.
+    caricaDati();
 }
 
 void FrmAmministra::showCompactionError(const platform::Error& error)

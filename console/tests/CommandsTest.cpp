@@ -160,19 +160,51 @@ TEST_F(CommandsTest, AMessageToAllReachesEveryListedSession)
     EXPECT_EQ(boxLines(), QStringList{QStringLiteral("Inviato|Messaggio inviato a tutti gli utenti")});
 }
 
-TEST_F(CommandsTest, AMessageTooLongForTheTableGivesOneBoxAndNoRow)
+// The message box takes what the chat row holds (255 characters): typing stops
+// there, so a long message is never refused for its length.
+TEST_F(CommandsTest, TheMessageBoxTakesAtMost255Characters)
 {
     addSession(QStringLiteral("CASSA1"), QStringLiteral("ANNA"), QStringLiteral("DEMO"));
-    addSession(QStringLiteral("CASSA2"), QStringLiteral("BRUNO"), QStringLiteral("DEMO"));
     ASSERT_TRUE(openConsole());
-    select({0, 1});
+    select({0});
     boxes->answerInput(QString(2000, QLatin1Char('x')));
     window->CmdInviaMessaggio_Click();
+    ASSERT_EQ(boxes->shown().first().kind, platform::ui::ShownItem::Input);
+    EXPECT_EQ(boxes->shown().first().maxLength, 255);
+    EXPECT_EQ(boxLines(), QStringList{QStringLiteral("Inviato|Messaggio inviato")});
+    EXPECT_EQ(chatRows(*demo()), QStringList{"ANNA|" + QString(255, QLatin1Char('x')) + "|Amministrazione|da leggere"});
+}
+
+// A send the company refuses gives one box and no row, and the typed message
+// comes back in the box at the next send.
+TEST_F(CommandsTest, ARefusedMessageIsOfferedAgainAtTheNextSend)
+{
+    addSession(QStringLiteral("CASSA1"), QStringLiteral("ANNA"), QStringLiteral("DEMO"));
+    demo()->execute(QStringLiteral("ALTER TABLE chat RENAME TO chat_altrove"));
+    ASSERT_TRUE(openConsole());
+    select({0});
+    const QString text = QStringLiteral("Chiusura della sala alle 22: salvare le vincite aperte");
+    boxes->answerInput(text);
+    window->CmdInviaMessaggio_Click();
     ASSERT_EQ(boxLines().size(), 1) << boxText().toStdString();
-    EXPECT_TRUE(boxLines().first().startsWith(QStringLiteral("Errore|Si è verificato un errore nella Sub: "
-                                                             "CmdInviaMessaggio\r")));
-    EXPECT_TRUE(chatRows(*demo()).isEmpty());
+    // The chat table's opener says what failed.
+    EXPECT_TRUE(boxLines().first().contains(QStringLiteral("Si è verificato un errore nella funzione: TorOpenRecordSet()")))
+        << boxText().toStdString();
     EXPECT_FALSE(state.ConnessioneDitta);
+
+    demo()->execute(QStringLiteral("ALTER TABLE chat_altrove RENAME TO chat"));
+    boxes->clear();
+    boxes->answerInput(text);
+    window->CmdInviaMessaggio_Click();
+    ASSERT_EQ(boxes->shown().first().kind, platform::ui::ShownItem::Input);
+    EXPECT_EQ(boxes->shown().first().defaultText, text);
+    EXPECT_EQ(chatRows(*demo()), QStringList{"ANNA|" + text + "|Amministrazione|da leggere"});
+
+    // Sent: the next box starts from the usual text again.
+    boxes->clear();
+    window->CmdInviaMessaggio_Click();
+    ASSERT_FALSE(boxes->shown().isEmpty());
+    EXPECT_EQ(boxes->shown().first().defaultText, QStringLiteral("Chiusura sessione per ... "));
 }
 
 TEST_F(CommandsTest, EmptyingTheLogWorksOnTheCurrentCompanyOnly)

@@ -113,6 +113,20 @@ TEST_F(CompanyCommandsTest, WithoutSchemoraTheViewComesBackWithoutAMessage)
     EXPECT_EQ(info(), QStringLiteral("Database ok"));
 }
 
+// The company the creator added shows in the tree as soon as the console has it back.
+TEST_F(CompanyCommandsTest, ANewCompanyAppearsInTheTreeAtOnce)
+{
+    ASSERT_TRUE(openConsole());
+    hosttest::copyFile(QStringLiteral(BRX_STUB_PROGRAM), folder + QStringLiteral("bin/Fondaria"));
+    ASSERT_EQ(node(QStringLiteral("Aziende:NUOVA")), nullptr);
+    // What the creator writes while the console waits for it.
+    addCompany(QStringLiteral("NUOVA"), QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=database\\Nuova.mdb"));
+    window->CmdNuovaAzienda_Click();
+    ASSERT_EQ(waitForStubRuns(argsFile, 1, 100).size(), 1);
+    EXPECT_NE(node(QStringLiteral("Aziende:NUOVA")), nullptr);
+    EXPECT_NE(node(QStringLiteral("Log:NUOVA")), nullptr);
+}
+
 TEST_F(CompanyCommandsTest, TheCompanyCreatorGetsTheProgramFolderAndUpdate)
 {
     ASSERT_TRUE(openConsole());

@@ -322,13 +322,16 @@ QString today()
 TEST_P(FormattaDataTest, NormalisesTheTypedDate)
 {
     QLineEdit box;
+    box.setObjectName(QStringLiteral("txtBorn"));
     box.setText(QString::fromUtf8(GetParam().digitato));
     const std::optional<bool> esito = frame::FormattaData(&box);
     EXPECT_EQ(box.text(), GetParam().atteso);
     EXPECT_EQ(esito, GetParam().esito);
     if (GetParam().messaggio) {
         ASSERT_EQ(messages->shown().size(), 1);
-        EXPECT_EQ(messages->shown().at(0).message.text, QStringLiteral("Tipo non corrispondente"));
+        // The box names the field (a box without a label: its column) and what was typed, which stays.
+        EXPECT_EQ(messages->shown().at(0).message.text,
+                  QStringLiteral("Data non valida in Born: ") + QString::fromUtf8(GetParam().digitato));
         EXPECT_EQ(messages->shown().at(0).message.icon, platform::ui::Icon::None);
         EXPECT_EQ(messages->shown().at(0).message.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
     } else {
@@ -349,9 +352,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"25/12/2023", QStringLiteral("25/12/2023"), true, false},
                       DateCase{"5/3/2024", QStringLiteral("05/03/2024"), true, false},
                       DateCase{"5-3-24", QStringLiteral("05/03/2024"), true, false},
-                      DateCase{"1000000", QString(), std::nullopt, true},
-                      DateCase{"31/02/2023", QString(), std::nullopt, true},
-                      DateCase{"domani", QString(), std::nullopt, true},
+                      DateCase{"1000000", QStringLiteral("1000000"), std::nullopt, true},
+                      DateCase{"31/02/2023", QStringLiteral("31/02/2023"), std::nullopt, true},
+                      DateCase{"domani", QStringLiteral("domani"), std::nullopt, true},
                       DateCase{"", QString(), false, false}));
 
 } // namespace

@@ -423,6 +423,26 @@ TEST_P(RecordFormTest, KeysActOnReleaseByTheOperatorsRights)
     EXPECT_TRUE(f.EtiId()->text().isEmpty());
 }
 
+// The keys act on release with the modifiers held at the press: Ctrl let go
+// before Ins is still Ctrl+Ins (Modifica), and Ctrl pressed after Ins is not.
+TEST_P(RecordFormTest, KeysTakeTheModifiersHeldWhenTheyWerePressed)
+{
+    CardsForm& f = open(QStringLiteral("1"));
+    QTest::keyPress(&f, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyRelease(&f, Qt::Key_Insert, Qt::NoModifier);
+    ASSERT_TRUE(f.editing());
+    EXPECT_EQ(f.EtiId()->text(), QStringLiteral("1")) << "Modifica, not Nuovo";
+    EXPECT_EQ(box("txtName")->text(), QStringLiteral("Mario"));
+    messages.value()->answerBox(Button::Yes);
+    f.Annulla();
+    ASSERT_FALSE(f.editing());
+
+    QTest::keyPress(&f, Qt::Key_Insert, Qt::NoModifier);
+    QTest::keyRelease(&f, Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_TRUE(f.editing());
+    EXPECT_TRUE(f.EtiId()->text().isEmpty()) << "Nuovo, not Modifica";
+}
+
 TEST_P(RecordFormTest, EscPressesCmAnnullaAndNeverClosesTheForm)
 {
     CardsForm& f = open();

@@ -25,6 +25,20 @@ RecordsetPtr openNewDocument(platform::host::Applicazione& host)
     return host.openrecordset(QStringLiteral("SELECT * FROM Clientidocumenti WHERE id=-1"));
 }
 
+bool hasWinnings(platform::host::Applicazione& host, const QString& codCliente)
+{
+    return !host.openrecordset(QStringLiteral("SELECT top 1 id FROM ClientiTeste WHERE CodCliente=?"), {codCliente})
+                ->isEmpty();
+}
+
+RecordsetPtr openOtherCustomerWithFiscalCode(platform::host::Applicazione& host, const QString& codFiscale,
+                                             const QVariant& customerId)
+{
+    return host.openrecordset(QStringLiteral("SELECT top 1 CodCliente, Cognome, Nome FROM Clienti "
+                                             "WHERE CodFiscale=? AND id<>? ORDER BY id"),
+                              {codFiscale.trimmed(), customerId.isValid() ? customerId : QVariant(qlonglong(0))});
+}
+
 bool codeInUse(platform::db::Connection& company, const QString& codCliente, const QVariant& customerId,
                const QList<qlonglong>& ownDocuments)
 {

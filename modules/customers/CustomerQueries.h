@@ -28,6 +28,13 @@ RecordsetPtr openCustomerDocuments(platform::host::Applicazione& host, const QSt
 RecordsetPtr openDocument(platform::host::Applicazione& host, const QVariant& id);
 RecordsetPtr openNewDocument(platform::host::Applicazione& host);
 
+// True when winnings name the customer code.
+bool hasWinnings(platform::host::Applicazione& host, const QString& codCliente);
+// The first other customer (not customerId; Null: any) with this fiscal code,
+// compared as the engine compares text (letter case ignored); empty when none.
+RecordsetPtr openOtherCustomerWithFiscalCode(platform::host::Applicazione& host, const QString& codFiscale,
+                                             const QVariant& customerId);
+
 // True when the code is another customer's, names winnings, or names documents
 // other than ownDocuments (those attached while the customer was entered).
 bool codeInUse(platform::db::Connection& company, const QString& codCliente, const QVariant& customerId,

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +73,7 @@ frame::RecordFormDescription FrmClienti::clientiDescription()
     d.searchCaption = QStringLiteral("Anagrafica Clienti");
     d.searchWindowsState = 2;
     d.auditDateOnly = true;
+    d.displayNeedsRows = true; // a new company's empty registry opens empty, without a box
     d.closeWhileEditing = frame::RecordFormDescription::CloseWhileEditing::Ask;
     d.closeTitle = QStringLiteral("Avviso");
     d.closeText = QStringLiteral("Modifica in corso non salvata!\rAnnulli le modifiche?");
@@ -94,7 +96,9 @@ void FrmClienti::buildPage()
     int row = 0;
     int column = 0;
     const auto field = [&](const char* caption, QWidget* control, int span = 1) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), page), row, column);
+        auto* label = new QLabel(QString::fromUtf8(caption), page);
+        label->setBuddy(control); // names the field in its messages
+        grid->addWidget(label, row, column);
         grid->addWidget(control, row, column + 1, 1, span);
         column += 1 + span;
         if (column >= 6) {
@@ -273,6 +277,65 @@ void FrmClienti::prepareUpdate(platform::db::Recordset& row, bool added)
     row.setValue(QStringLiteral("CodCliente"), QVariant());
 }
 
+bool FrmClienti::VerificaEliminabilita()
+{
+    const QString code = recordset() && recordset()->absolutePosition() > 0
+                             ? recordset()->text(QStringLiteral("CodCliente"))
+                             : QString();
+    try {
+        if (code.isEmpty() || !hasWinnings(frame::host(), code))
+            return true;
+    } catch (const std::exception& e) {
+        platform::ui::MsgBox(platform::errorOf(e).numberAndDescription(), Button::Ok, Icon::Critical, QString(), {},
+                             this);
+        return false;
+    }
+    platform::ui::MsgBox(QStringLiteral("Il cliente ha vincite registrate e non può essere eliminato."), Button::Ok,
+                         Icon::Exclamation, QString(), {}, this);
+    return false;
+}
+
+// A winning saved by another workstation after the check still keeps its winner.
+void FrmClienti::deleteRelated()
+{
+    const QString code = recordset()->text(QStringLiteral("CodCliente"));
+    if (!code.isEmpty() && hasWinnings(frame::host(), code))
+        throw platform::Error(platform::Error::InvalidProcedureCall,
+                              QStringLiteral("Il cliente ha vincite registrate e non può essere eliminato."));
+}
+
+// A fiscal code another customer already has is saved only when the operator
+// says so (two records of one person split the register).
+bool FrmClienti::checkBeforeSave()
+{
+    const bool added = frame::Val(EtiId()->text()) == 0;
+    const QString codFiscale = m_codFiscale->text().trimmed();
+    if (codFiscale.isEmpty())
+        return true;
+    platform::db::RecordsetPtr other;
+    try {
+        other = openOtherCustomerWithFiscalCode(frame::host(), codFiscale,
+                                                added ? QVariant() : recordset()->value(QStringLiteral("id")));
+    } catch (const std::exception& e) {
+        platform::ui::MsgBox(QStringLiteral("Errore durante il salvataggio!\r") + platform::errorOf(e).numberAndDescription(),
+                             Button::Ok, Icon::Critical, QStringLiteral("errore Salvataggio"), {}, this);
+        return false;
+    }
+    if (other->isEmpty())
+        return true;
+    other->moveFirst();
+    const QString who = (other->text(QStringLiteral("CodCliente")) + QLatin1Char(' ')
+                         + other->text(QStringLiteral("Cognome")) + QLatin1Char(' ') + other->text(QStringLiteral("Nome")))
+                            .simplified();
+    return platform::ui::MsgBox(QStringLiteral("Esiste già un cliente con questo codice fiscale (%1). Salvare comunque?")
+                                    .arg(who),
+                                Button::Yes | Button::No, Icon::Question, QString(), Button::No, this)
+        == Button::Yes;
+}
+
+// The proposal taken when the entry began may be used meanwhile (another
+// workstation, or the documents and winnings of a deleted customer): the new
+// customer then gets the next free number and this entry's documents follow it.
 void FrmClienti::completeSave(platform::db::Recordset& row, bool added)
 {
     const platform::db::ConnectionPtr company = frame::host().companyConnection();
@@ -309,6 +372,19 @@ void FrmClienti::completeSave(platform::db::Recordset& row, bool added)
     }
 }
 
+// A new customer saved under another code than the one shown when the save
+// began is told which one it got.
+void FrmClienti::afterSave()
+{
+    const QString proposed = std::exchange(m_proposedCode, QString());
+    if (proposed.isEmpty() || !recordset())
+        return;
+    const QString given = recordset()->text(QStringLiteral("CodCliente"));
+    if (given != proposed)
+        platform::ui::MsgBox(QStringLiteral("Codice cliente assegnato: ") + given, Button::Ok, Icon::Information,
+                             QString(), {}, this);
+}
+
 QString FrmClienti::nextFreeCode(platform::db::Connection& company, const QVariant& id, const QString& proposed) const
 {
     const QString start = m_prefisso + QLatin1Char('-');
@@ -321,6 +397,19 @@ QString FrmClienti::nextFreeCode(platform::db::Connection& company, const QVaria
 
 bool FrmClienti::eventFilter(QObject* watched, QEvent* event)
 {
+    // Del in the document list is the document's delete, never the customer's.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Delete && widget && (widget == m_lista || m_lista->isAncestorOf(widget))) {
+            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) {
+                auto* elimina = findChild<QPushButton*>(QStringLiteral("CmdElimina"));
+                if (elimina && elimina->isEnabled())
+                    CmdElimina_Click();
+            }
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         for (QLineEdit* box : std::as_const(m_dateFields)) {
             if (watched == box) {
@@ -430,7 +519,7 @@ void FrmClienti::CmApri_Click()
         if (!QFileInfo(file).isFile())
             throw platform::Error(platform::Error::FileNotFound,
                                   QStringLiteral("File inesistente: %1").arg(item->text(4)));
-        platform::ui::OpenDocument(file);
+        platform::ui::OpenDocumentOrSay(file, this);
     } catch (const std::exception& e) {
         platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::None, QString(), {}, this);
     }

@@ -37,6 +37,9 @@ public:
     QLineEdit* txtCodCliente() const { return m_codCliente; }
     QTreeWidget* Lista() const { return m_lista; }
 
+    // A customer whom winnings name keeps the register's winner: never deleted.
+    bool VerificaEliminabilita() override;
+
 protected:
     void prepareLoad() override;
     void fillLists() override;
@@ -46,7 +49,10 @@ protected:
     void prepareModify() override;
     void toolbarSave() override;
     void prepareUpdate(platform::db::Recordset& row, bool added) override;
+    bool checkBeforeSave() override;
     void completeSave(platform::db::Recordset& row, bool added) override;
+    void afterSave() override;
+    void deleteRelated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -55,8 +61,8 @@ private:
     QString nextFreeCode(platform::db::Connection& company, const QVariant& id, const QString& proposed) const;
 
     QString m_prefisso;                 // the customer-code prefix
+    QString m_proposedCode;             // a new customer's code as the save began; empty otherwise
     QList<qlonglong> m_entryDocuments;  // documents attached while a new customer is entered
-    QString m_proposedCode;             // a new customer's proposal, while its save runs
     QLineEdit* m_codCliente = nullptr;
     QLineEdit* m_codFiscale = nullptr;
     QList<QLineEdit*> m_dateFields;

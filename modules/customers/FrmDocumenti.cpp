@@ -166,7 +166,7 @@ void FrmDocumenti::CmApri_Click()
                                                               : platform::paths::toNative(text);
         if (!QFileInfo(file).isFile())
             throw platform::Error(platform::Error::FileNotFound, QStringLiteral("File inesistente: %1").arg(text));
-        platform::ui::OpenDocument(file);
+        platform::ui::OpenDocumentOrSay(file, this);
     } catch (const std::exception& e) {
         platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::Exclamation, QString(), {}, this);
     }
@@ -214,7 +214,7 @@ void FrmDocumenti::CmdSalva_Click()
     const double id = frame::Val(m_labId->text());
     const bool added = id <= 0;
     if (added && m_documento->text().trimmed().isEmpty()) {
-        platform::ui::MsgBox(QStringLiteral("Bisogne selezionare un documento da allegare!"), Button::Ok,
+        platform::ui::MsgBox(QStringLiteral("Bisogna selezionare un documento da allegare!"), Button::Ok,
                              Icon::Exclamation, QStringLiteral("Attenzione!"), {}, this);
         return;
     }

@@ -84,6 +84,8 @@ void FrmAnagraficaOperatori::buildPage()
     txtNomeSala = textBox(page, "txtNomeSala", true);
     txtCodiceSala = textBox(page, "txtCodiceSala", true);
     CmbCodConcessionario = dropDownList(page, "CmbCodConcessionario");
+    // The main window and the register show the hall's concessionaire.
+    CmbCodConcessionario->setProperty("Tag", QStringLiteral("obbligatorio"));
     CmbNomeStampa = dropDownList(page, "CmbNomeStampa");
     txtMittente = textBox(page, "txtMittente", true);
     txtIndirizzoServer = textBox(page, "txtIndirizzoServer", true);
@@ -202,6 +204,16 @@ bool FrmAnagraficaOperatori::checkBeforeSave()
         return false;
     }
     return true;
+}
+
+// The concessionaire is mandatory like the five boxes: an empty list blocks
+// the save (the frame's check only colours a list).
+int FrmAnagraficaOperatori::checkMandatory()
+{
+    const int unfilled = RecordForm::checkMandatory();
+    if (CmbCodConcessionario->currentIndex() < 0)
+        return qMin(unfilled, -1);
+    return unfilled;
 }
 
 void FrmAnagraficaOperatori::completeSave(platform::db::Recordset& row, bool /*added*/)

@@ -30,6 +30,7 @@ protected:
     void prepareNew() override;
     void prepareModify() override;
     bool checkBeforeSave() override;
+    int checkMandatory() override;
     void completeSave(platform::db::Recordset& row, bool added) override;
 
 private:

@@ -332,9 +332,9 @@ void FrmStampaCassa::esporta(Formato formato)
         });
         file = uscita;
     });
-    // opened once the progress window is gone
+    // opened once the progress window is gone; a box names it when nothing opens it
     if (!file.isEmpty())
-        platform::ui::OpenDocument(file);
+        platform::ui::OpenDocumentOrSay(file, this);
     chiudiSeRichiesto();
 }
 

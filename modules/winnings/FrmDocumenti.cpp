@@ -96,7 +96,7 @@ void FrmDocumenti::CmApri_Click()
     if (txtDocumento->text().isEmpty())
         return;
     try {
-        platform::ui::OpenDocument(frame::documentFile(m_host.percorso(), txtDocumento->text()));
+        platform::ui::OpenDocumentOrSay(frame::documentFile(m_host.percorso(), txtDocumento->text()), this);
     } catch (const platform::Error& error) {
         platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
     }

@@ -120,13 +120,13 @@ void FrmDocumenti1::Command1_Click()
 void FrmDocumenti1::CmApri_Click()
 {
     if (!txtDocumento->text().isEmpty())
-        platform::ui::OpenDocument(txtDocumento->text());
+        platform::ui::OpenDocumentOrSay(txtDocumento->text(), this);
 }
 
 void FrmDocumenti1::CmdSalva_Click()
 {
     if (txtDocumento->text().isEmpty()) {
-        platform::ui::MsgBox(QStringLiteral("Bisogne selezionare un documento da allegare!"), platform::ui::Button::Ok,
+        platform::ui::MsgBox(QStringLiteral("Bisogna selezionare un documento da allegare!"), platform::ui::Button::Ok,
                              platform::ui::Icon::Exclamation, QStringLiteral("Attenzione!"), {}, this);
         return;
     }

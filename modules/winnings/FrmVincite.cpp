@@ -284,7 +284,7 @@ void FrmVincite::EsportaExcel()
         prgBar->setValue(written);
     });
     if (!file.isEmpty())
-        platform::ui::OpenDocument(file);
+        platform::ui::OpenDocumentOrSay(file, this);
 }
 
 } // namespace torvincite

@@ -3,6 +3,7 @@
 #include "platform/errors/Error.h"
 #include "platform/report/Composition.h"
 #include "platform/report/DataSet.h"
+#include "platform/report/OdtPage.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/PagedLayout.h"
 #include "platform/report/Template.h"
@@ -159,7 +160,8 @@ void Report::exportOdt(const QString& file) const
     QTextDocumentWriter writer(&content, "ODF");
     if (!writer.write(doc.get()))
         throw Error(Error::PathNotFound, QStringLiteral("Impossibile scrivere il documento '%1'.").arg(file));
-    writeBytes(file, content.data());
+    // The template's page (a landscape register stays landscape), as the PDF has it.
+    writeBytes(file, withOdtPage(content.data(), pageLayout()));
 }
 
 QString Report::text() const

@@ -126,11 +126,8 @@ void TorScanner::finish(const platform::process::RunOutcome& outcome)
     const QFileInfo written(part);
     if (!outcome.succeeded() || !written.isFile() || written.size() == 0) {
         QFile::remove(part);
-        QString description = outcome.description;
-        if (description.isEmpty())
-            description = QStringLiteral("Nessun documento acquisito.");
-        qCWarning(lcScanner) << "scan failed:" << description;
-        fail(description);
+        qCWarning(lcScanner) << "scan failed:" << outcome.description << outcome.errors;
+        fail(failureText(outcome));
         return;
     }
     const QString file = target();
@@ -143,6 +140,21 @@ void TorScanner::finish(const platform::process::RunOutcome& outcome)
         return;
     }
     emit ScansioneEseguita();
+}
+
+// scanimage speaks English: the operator reads what it means in Italian, and
+// the log keeps its own words.
+QString TorScanner::failureText(const platform::process::RunOutcome& outcome)
+{
+    if (outcome.errorNumber != 0)
+        return outcome.description; // not started, stopped after the time-out, crashed: our own words
+    const QString errors = QString::fromLocal8Bit(outcome.errors);
+    if (errors.contains(QLatin1String("no SANE devices found"), Qt::CaseInsensitive)
+        || errors.contains(QLatin1String("open of device"), Qt::CaseInsensitive))
+        return QStringLiteral("Nessuno scanner disponibile.");
+    if (outcome.exitCode != 0)
+        return QStringLiteral("Lo scanner ha segnalato un errore (il dettaglio è nel registro del programma).");
+    return QStringLiteral("Nessun documento acquisito.");
 }
 
 void TorScanner::fail(const QString& description)

@@ -57,6 +57,8 @@ public:
 
     // The arguments a scan gives scanimage for an output file (the settings read now).
     static QStringList scanArguments(const QString& outputFile);
+    // What the box says of a failed run, in Italian (scanimage's own text goes to the log).
+    static QString failureText(const platform::process::RunOutcome& outcome);
 
 signals:
     // A scan is finished: PercorsoFile & ".pdf" holds the scanned page.

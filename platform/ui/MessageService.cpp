@@ -3,10 +3,12 @@
 #include "platform/ui/ScriptedMessageService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -90,10 +92,21 @@ public:
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText, QWidget* parent) override
     {
+        return limitedInputBox(prompt, title, defaultText, 0, parent);
+    }
+
+    std::optional<QString> limitedInputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                           int maxLength, QWidget* parent) override
+    {
         QInputDialog dialog(parent);
         dialog.setWindowTitle(titleOrDefault(title));
         dialog.setLabelText(lineBreaks(prompt));
+        dialog.setInputMode(QInputDialog::TextInput);
         dialog.setTextValue(defaultText);
+        if (maxLength > 0) {
+            if (auto* line = dialog.findChild<QLineEdit*>())
+                line->setMaxLength(maxLength);
+        }
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue();
@@ -211,12 +224,46 @@ QString titleOrDefault(const QString& title)
     return title.isEmpty() ? defaultTitle() : title;
 }
 
+std::optional<QString> MessageService::limitedInputBox(const QString& prompt, const QString& title,
+                                                       const QString& defaultText, int maxLength, QWidget* parent)
+{
+    std::optional<QString> answer = inputBox(prompt, title, defaultText, parent);
+    if (answer && maxLength > 0)
+        answer = answer->left(maxLength);
+    return answer;
+}
+
+namespace {
+constexpr char kBoxTitleProperty[] = "BoxTitle";
+
+QString titleOver(const QString& title, const QWidget* parent)
+{
+    return title.isEmpty() ? boxTitleOf(parent) : title;
+}
+} // namespace
+
+void setBoxTitle(QWidget* window, const QString& title)
+{
+    if (window && !title.isEmpty())
+        window->setProperty(kBoxTitleProperty, title);
+}
+
+QString boxTitleOf(const QWidget* parent)
+{
+    for (const QWidget* w = parent; w; w = w->parentWidget()) {
+        const QString title = w->property(kBoxTitleProperty).toString();
+        if (!title.isEmpty())
+            return title;
+    }
+    return {};
+}
+
 Button MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
               std::optional<Button> defaultButton, QWidget* parent)
 {
     Message message;
     message.text = text;
-    message.title = title;
+    message.title = titleOver(title, parent);
     message.buttons = buttons;
     message.icon = icon;
     message.defaultButton = defaultButton;
@@ -226,17 +273,34 @@ Button MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
 std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                 QWidget* parent)
 {
-    return service().inputBox(prompt, title, defaultText, parent);
+    return service().inputBox(prompt, titleOver(title, parent), defaultText, parent);
+}
+
+std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                int maxLength, QWidget* parent)
+{
+    return service().limitedInputBox(prompt, titleOver(title, parent), defaultText, maxLength, parent);
 }
 
 QString FileDialog(const FileDialogRequest& request, QWidget* parent)
 {
-    return service().fileDialog(request, parent);
+    FileDialogRequest titled = request;
+    titled.title = titleOver(request.title, parent);
+    return service().fileDialog(titled, parent);
 }
 
 bool OpenDocument(const QString& pathOrUrl)
 {
     return service().openDocument(pathOrUrl);
+}
+
+bool OpenDocumentOrSay(const QString& file, QWidget* parent)
+{
+    if (service().openDocument(file))
+        return true;
+    MsgBox(QStringLiteral("Nessun programma ha aperto il file:\r") + QDir::toNativeSeparators(file), Button::Ok,
+           Icon::Information, {}, {}, parent);
+    return false;
 }
 
 bool PrintDialog(QPrinter& printer, QWidget* parent)

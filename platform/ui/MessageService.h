@@ -47,6 +47,10 @@ public:
     // nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText, QWidget* parent) = 0;
+    // An input box that takes at most maxLength characters (0: no limit). By
+    // default the plain box, its answer cut at the limit.
+    virtual std::optional<QString> limitedInputBox(const QString& prompt, const QString& title,
+                                                   const QString& defaultText, int maxLength, QWidget* parent);
     // Empty when cancelled.
     virtual QString fileDialog(const FileDialogRequest& request, QWidget* parent) = 0;
     // Opens a file or address with the desktop's program for it.
@@ -68,6 +72,12 @@ void setDefaultTitle(const QString& title);
 QString defaultTitle();
 // A box's own title, or the default title when it has none.
 QString titleOrDefault(const QString& title);
+// The title the boxes of this window and its children take when they are given
+// none (a plug-in's windows: the module's title; an empty title sets none).
+void setBoxTitle(QWidget* window, const QString& title);
+// The title a box given none shows over this parent: the nearest set by
+// setBoxTitle, else empty (the default title).
+QString boxTitleOf(const QWidget* parent);
 
 // Convenience, in the suite's MsgBox shape.
 Button MsgBox(const QString& text, Buttons buttons = Button::Ok, Icon icon = Icon::None,
@@ -75,6 +85,12 @@ Button MsgBox(const QString& text, Buttons buttons = Button::Ok, Icon icon = Ico
               QWidget* parent = nullptr);
 std::optional<QString> InputBox(const QString& prompt, const QString& title = {},
                                 const QString& defaultText = {}, QWidget* parent = nullptr);
+// An input box that takes at most maxLength characters.
+std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                int maxLength, QWidget* parent);
+// Opens a file with the desktop's program for it; when none opens it, a box
+// names the file, so the operator can find it.
+bool OpenDocumentOrSay(const QString& file, QWidget* parent = nullptr);
 QString FileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
 bool OpenDocument(const QString& pathOrUrl);
 bool PrintDialog(QPrinter& printer, QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "platform/ui/SuiteIcons.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -11,6 +12,29 @@
 Q_LOGGING_CATEGORY(lcStart, "brixola.ui.start")
 
 namespace platform::ui {
+
+namespace {
+
+// The few texts of Qt's dialogs that Qt's Italian file lacks: the file dialog's
+// type column ("Folder") comes from a class newer than its translation.
+class MissingItalianTexts final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const QHash<QByteArray, QString> texts{{"Folder", QStringLiteral("Cartella")},
+                                                      {"Drive", QStringLiteral("Unità")},
+                                                      {"Shortcut", QStringLiteral("Collegamento")},
+                                                      {"Alias", QStringLiteral("Alias")},
+                                                      {"Unknown", QStringLiteral("Sconosciuto")}};
+        return texts.value(QByteArray(sourceText));
+    }
+};
+
+} // namespace
 
 bool startProgram(QCoreApplication& application)
 {
@@ -28,6 +52,7 @@ bool startProgram(QCoreApplication& application)
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new MissingItalianTexts(&application));
     return true;
 }
 

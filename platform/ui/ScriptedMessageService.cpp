@@ -89,12 +89,13 @@ void ScriptedMessageService::clear()
     m_inputAnswers.clear();
     m_fileAnswers.clear();
     m_printAnswers.clear();
+    m_documentAnswers.clear();
     m_shown.clear();
 }
 
 Button ScriptedMessageService::show(const Message& message, QWidget*)
 {
-    ShownItem item{ShownItem::Box, message, {}, {}, {}};
+    ShownItem item{ShownItem::Box, message, {}, {}, {}, 0};
     item.message.title = titleOrDefault(message.title);
     m_shown.append(item);
     log(QStringLiteral("box|%1|%2").arg(escaped(item.message.title), escaped(message.text)));
@@ -106,9 +107,16 @@ Button ScriptedMessageService::show(const Message& message, QWidget*)
 }
 
 std::optional<QString> ScriptedMessageService::inputBox(const QString& prompt, const QString& title,
-                                                        const QString& defaultText, QWidget*)
+                                                        const QString& defaultText, QWidget* parent)
 {
-    ShownItem item{ShownItem::Input, {}, {}, {}, defaultText};
+    return limitedInputBox(prompt, title, defaultText, 0, parent);
+}
+
+// The answer is what typing it would leave in the box: cut at the limit.
+std::optional<QString> ScriptedMessageService::limitedInputBox(const QString& prompt, const QString& title,
+                                                               const QString& defaultText, int maxLength, QWidget*)
+{
+    ShownItem item{ShownItem::Input, {}, {}, {}, defaultText, maxLength};
     item.message.text = prompt;
     item.message.title = titleOrDefault(title);
     m_shown.append(item);
@@ -120,12 +128,12 @@ std::optional<QString> ScriptedMessageService::inputBox(const QString& prompt, c
     m_inputAnswers.pop_front();
     if (!given)
         return std::nullopt;
-    return text;
+    return maxLength > 0 ? text.left(maxLength) : text;
 }
 
 QString ScriptedMessageService::fileDialog(const FileDialogRequest& request, QWidget*)
 {
-    ShownItem item{ShownItem::File, {}, request, {}, {}};
+    ShownItem item{ShownItem::File, {}, request, {}, {}, 0};
     item.request.title = titleOrDefault(request.title);
     m_shown.append(item);
     log(QStringLiteral("file|%1|%2").arg(escaped(item.request.title), escaped(request.folder)));
@@ -138,14 +146,18 @@ QString ScriptedMessageService::fileDialog(const FileDialogRequest& request, QWi
 
 bool ScriptedMessageService::openDocument(const QString& pathOrUrl)
 {
-    m_shown.append(ShownItem{ShownItem::Document, {}, {}, pathOrUrl, {}});
+    m_shown.append(ShownItem{ShownItem::Document, {}, {}, pathOrUrl, {}, 0});
     log(QStringLiteral("document|%1").arg(escaped(pathOrUrl)));
-    return true;
+    if (m_documentAnswers.empty())
+        return true;
+    const bool opened = m_documentAnswers.front();
+    m_documentAnswers.pop_front();
+    return opened;
 }
 
 bool ScriptedMessageService::printDialog(QPrinter& printer, QWidget*)
 {
-    ShownItem item{ShownItem::Print, {}, {}, printer.docName(), {}};
+    ShownItem item{ShownItem::Print, {}, {}, printer.docName(), {}, 0};
     m_shown.append(item);
     log(QStringLiteral("print|%1").arg(escaped(printer.docName())));
     if (m_printAnswers.empty())

@@ -16,6 +16,7 @@ struct ShownItem {
     FileDialogRequest request; // File
     QString target;            // Document
     QString defaultText;       // Input: the text the box was opened with
+    int maxLength;             // Input: the most characters it takes (0: no limit)
 };
 
 class ScriptedMessageService : public MessageService {
@@ -26,6 +27,8 @@ public:
     void answerFile(const QString& path) { m_fileAnswers.push_back(path); }
     // A print dialog accepted prints to this PDF file; with no answer left it is cancelled.
     void answerPrint(const QString& pdfFile) { m_printAnswers.push_back(pdfFile); }
+    // Whether the next document opened finds a program (with no answer left it does).
+    void answerDocument(bool opened) { m_documentAnswers.push_back(opened); }
 
     // Script file: one answer a line: "box Yes" (Yes|No|Ok|Cancel|Retry|Abort|Ignore),
     // "input some text", "input-cancel", "file /path", "print /path.pdf"; "#" lines are comments.
@@ -44,6 +47,8 @@ public:
     Button show(const Message& message, QWidget* parent) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText, QWidget* parent) override;
+    std::optional<QString> limitedInputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                           int maxLength, QWidget* parent) override;
     QString fileDialog(const FileDialogRequest& request, QWidget* parent) override;
     bool openDocument(const QString& pathOrUrl) override;
     bool printDialog(QPrinter& printer, QWidget* parent) override;
@@ -55,6 +60,7 @@ private:
     std::deque<std::optional<QString>> m_inputAnswers;
     std::deque<QString> m_fileAnswers;
     std::deque<QString> m_printAnswers;
+    std::deque<bool> m_documentAnswers;
     QList<ShownItem> m_shown;
     QString m_logFile;
 };

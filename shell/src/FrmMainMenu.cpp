@@ -5,6 +5,7 @@
 #include "platform/launcher/EseguiComando.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
+#include "platform/text/ItalianDate.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SuiteIcons.h"
 #include "shell/src/ProgramWindows.h"
@@ -16,8 +17,12 @@
 #include "shell/src/frmAbout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcutEvent>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -33,6 +38,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcMainMenu, "brixola.varello.mainmenu")
 
@@ -63,6 +70,33 @@ public:
 
 private:
     std::function<void()> m_onResize;
+};
+
+// Buttons in sight that share an Alt key (the panel's "&Anagrafica operatori",
+// "&Anagrafica concessionari" and "&Aggiorna programma"): Qt would only move the
+// focus among them; the key opens the first of them in grid order instead.
+class SharedAccessKeys : public QObject {
+public:
+    SharedAccessKeys(QObject* parent, std::function<QList<QToolButton*>()> buttons)
+        : QObject(parent), m_buttons(std::move(buttons))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return QObject::eventFilter(watched, event);
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        for (QToolButton* button : m_buttons()) {
+            if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == key) {
+                button->animateClick();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<QList<QToolButton*>()> m_buttons;
 };
 
 // A grid button: its picture and caption centred together, as one block; a
@@ -220,8 +254,7 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     connect(m_griglia[0], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Anagrafica")); });
     connect(m_griglia[1], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Stampe")); });
     connect(m_griglia[2], &QToolButton::clicked, this, [this] {
-        PanParametri->show();
-        PanParametri->raise();
+        showPanel(true);
         AggiornaDati();
     });
     connect(m_griglia[3], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Vincite")); });
@@ -240,7 +273,7 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
                   makeButton(PanParametri, "CmdChiudi1", QString(), std::nullopt)};
     connect(m_pannello[0], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Operatori")); });
     connect(m_pannello[1], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Concessionari")); });
-    connect(m_pannello[2], &QToolButton::clicked, this, [this] { PanParametri->hide(); });
+    connect(m_pannello[2], &QToolButton::clicked, this, [this] { showPanel(false); });
     connect(m_pannello[3], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Parametri")); });
     connect(m_pannello[4], &QToolButton::clicked, this, [this] { launch(QStringLiteral("Tidewell")); });
 
@@ -265,6 +298,9 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
     statusBar()->setSizeGripEnabled(false);
 
     central->installEventFilter(new ResizeWatcher(this, [this] { layOut(); }));
+    auto* accessKeys = new SharedAccessKeys(this, [this] { return m_griglia + m_pannello; });
+    for (QToolButton* button : m_griglia + m_pannello)
+        button->installEventFilter(accessKeys);
     Form_Load();
 }
 
@@ -279,8 +315,34 @@ void FrmMainMenu::Form_Load()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     setWindowTitle(QStringLiteral("..:: Varello ::.. ") + Versione());
-    PanParametri->hide();
+    showPanel(false);
     Timer1->start();
+}
+
+// The panel covers the grid, and the grid is hidden under it: only the buttons
+// in sight answer their Alt keys ("&Anagrafica clienti" and "&Anagrafica
+// operatori" would share Alt+A).
+void FrmMainMenu::showPanel(bool shown)
+{
+    for (QToolButton* button : std::as_const(m_griglia))
+        button->setVisible(!shown);
+    PanParametri->setVisible(shown);
+    if (shown) {
+        PanParametri->raise();
+        m_pannello[0]->setFocus();
+    } else if (isVisible()) {
+        m_griglia[2]->setFocus();
+    }
+}
+
+void FrmMainMenu::keyPressEvent(QKeyEvent* event)
+{
+    // Esc goes back from the panel, as "Menu precedente" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && PanParametri->isVisible()) {
+        showPanel(false);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void FrmMainMenu::showOnScreen()
@@ -349,10 +411,8 @@ void FrmMainMenu::AggiornaDati()
             EseguiComando(QStringLiteral("Parametri"));
         } else {
             parametri->moveFirst();
-            const QVariant concessionario = parametri->value(QStringLiteral("CodConcessionario"));
-            if (concessionario.isNull())
-                throw platform::Error(94, QStringLiteral("Utilizzo non valido di Null"));
-            LabConcessionario->setText(concessionario.toString());
+            // A row saved without a concessionaire shows none (the form now requires one).
+            LabConcessionario->setText(NullToStr(parametri->value(QStringLiteral("CodConcessionario"))).toString());
             setWindowTitle(QStringLiteral("..:: Varelo ::..           ")
                            + NullToStr(parametri->value(QStringLiteral("NomeSala"))).toString()
                            + QStringLiteral("         ") + Versione());
@@ -362,8 +422,10 @@ void FrmMainMenu::AggiornaDati()
             LabVincita->setText(QStringLiteral("Nessuna vincita registrata"));
         } else {
             vincita->moveFirst();
-            LabVincita->setText(QStringLiteral("€ ") + regionalNumberText(NullToZero(vincita->value(QStringLiteral("Vincita"))))
-                                + QStringLiteral(" il ") + regionalDateText(vincita->value(QStringLiteral("DataOperazione"))));
+            // The suite's amounts and dates read the Italian way whatever the workstation's locale.
+            LabVincita->setText(QStringLiteral("€ ") + italianNumberText(NullToZero(vincita->value(QStringLiteral("Vincita"))))
+                                + QStringLiteral(" il ")
+                                + platform::text::italianDateText(vincita->value(QStringLiteral("DataOperazione"))));
         }
     } catch (const platform::Error& e) {
         MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.description(), Button::Ok, Icon::Critical,
@@ -378,7 +440,10 @@ void FrmMainMenu::EseguiComando(const QString& menuCode)
     context.variant = platform::launcher::Variant::MainProgram;
     context.percorso = m_state.percorso;
     context.codiceDitta = m_state.ditta;
-    context.closeProgram = [this] { openClosingWindow(); };
+    context.closeProgram = [this] {
+        if (m_chiudi || closeModuleWindows())
+            openClosingWindow();
+    };
     context.parent = this;
     platform::launcher::EseguiComando(context, menuCode, QStringLiteral("0"));
 }
@@ -412,6 +477,11 @@ void FrmMainMenu::closeEvent(QCloseEvent* event)
     }
     m_chiusuraConfermata = true;
     MenuChiudi_Click();
+    // A module window that kept its edits keeps the program open.
+    if (!m_chiusuraConfermata) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -423,8 +493,34 @@ void FrmMainMenu::MenuChiudi_Click()
         if (risposta != Button::Yes)
             return;
     }
+    if (!m_chiudi && !closeModuleWindows()) {
+        m_chiusuraConfermata = false;
+        return;
+    }
     openClosingWindow();
     startBackup();
+}
+
+// The module windows are closed before the close flag is set, each as its own
+// close box does: a form in editing asks about its unsaved changes, and one
+// that stays open stops the program's close (the flag would drop the changes
+// without asking).
+bool FrmMainMenu::closeModuleWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window != this && window->isVisible() && type != Qt::Popup && type != Qt::ToolTip)
+            windows << window;
+    }
+    for (const QPointer<QWidget>& window : std::as_const(windows)) {
+        if (window && window->isVisible() && !window->close()) {
+            window->raise();
+            window->activateWindow();
+            return false;
+        }
+    }
+    return true;
 }
 
 void FrmMainMenu::openClosingWindow()

@@ -44,12 +44,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();
     void layOut();
+    void showPanel(bool shown);
     void layOutBand(int larghezza);
     void launch(const QString& menuCode);
+    bool closeModuleWindows();
     void openClosingWindow();
     void startBackup();
     QToolButton* makeButton(QWidget* parent, const char* name, const QString& caption,

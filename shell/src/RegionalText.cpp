@@ -6,7 +6,9 @@
 
 namespace varello {
 
-QString regionalNumberText(const QVariant& value)
+namespace {
+
+QString numberText(const QVariant& value, const QString& decimalPoint)
 {
     // Through the value's exact text: amounts are decimals, never rounded here.
     QString text = value.toString().trimmed();
@@ -21,7 +23,19 @@ QString regionalNumberText(const QVariant& value)
     }
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text.replace(QLatin1Char('.'), decimalPoint);
+}
+
+} // namespace
+
+QString regionalNumberText(const QVariant& value)
+{
+    return numberText(value, QLocale().decimalPoint());
+}
+
+QString italianNumberText(const QVariant& value)
+{
+    return numberText(value, QStringLiteral(","));
 }
 
 QString regionalDateText(const QVariant& value)

@@ -9,6 +9,8 @@ namespace varello {
 // A number without thousands separators and without trailing decimal zeros
 // (1234.50 -> "1234,5" in an Italian locale); other values as their text.
 QString regionalNumberText(const QVariant& value);
+// The same with a decimal comma whatever the locale (1234.50 -> "1234,5").
+QString italianNumberText(const QVariant& value);
 // A date in the short regional form, with the time when it has one.
 QString regionalDateText(const QVariant& value);
 

@@ -7,6 +7,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/systemdb/UpdateRunLock.h"
 #include "platform/text/DbValues.h"
+#include "platform/text/ItalianDate.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/src/ProgramWindows.h"
@@ -367,7 +368,7 @@ void frmLogin::Timer1_Timer()
         const auto blocco = openUpdateLock(*host);
         if (!blocco->isEmpty()) {
             blocco->moveFirst();
-            const QString day = regionalDateText(blocco->value(QStringLiteral("idData")));
+            const QString day = platform::text::italianDateText(blocco->value(QStringLiteral("idData")));
             const QString text =
                 updateRunStopped(host->percorso())
                     ? platform::systemdb::interruptedUpdateMessage(day, blocco->text(QStringLiteral("Orario")),

@@ -7,6 +7,7 @@
 #include "shell/src/FrmMainMenu.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -141,6 +142,63 @@ TEST_F(CloseTest, EscapeOrClosingTheWindowDoesNotStopTheSequence)
         closing->Timer1_Timer();
     EXPECT_EQ(endings, QList<int>{0});
     EXPECT_EQ(accessLog(*demo()).last(), QStringLiteral("ADMIN|Chiusura|null"));
+}
+
+// A module's window in editing, with a record form's own close box.
+class EditingForm : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (platform::ui::MsgBox(QStringLiteral("Modifica in corso non salvata!\rAnnulli le modifiche?"),
+                                 Button::Yes | Button::No, platform::ui::Icon::Exclamation, QStringLiteral("Avviso"),
+                                 Button::No, this)
+            != Button::Yes) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+    }
+};
+
+// The program's close asks each open module window first, as its own close
+// box does; "No" there keeps the program open and the close flag unset.
+TEST_F(CloseTest, AFormInEditingIsAskedFirstAndNoKeepsTheProgramOpen)
+{
+    startProgram();
+    main = logIn();
+    ASSERT_TRUE(main);
+    EditingForm form;
+    form.show();
+    const QStringList asked{QStringLiteral("Confermi la chiusura del programma?"),
+                            QStringLiteral("Modifica in corso non salvata!\rAnnulli le modifiche?")};
+
+    boxes->answerBox(Button::Yes);
+    boxes->answerBox(Button::No);
+    main->MenuChiudi_Click();
+    EXPECT_EQ(boxes->shownTexts(), asked);
+    EXPECT_FALSE(main->closingWindow());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(state.host->ChiudiFinestre());
+
+    // The title bar's close: the same, and the main window stays.
+    boxes->clear();
+    boxes->answerBox(Button::Yes);
+    boxes->answerBox(Button::No);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(boxes->shownTexts(), asked);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->closingWindow());
+
+    boxes->clear();
+    boxes->answerBox(Button::Yes);
+    boxes->answerBox(Button::Yes);
+    main->MenuChiudi_Click();
+    EXPECT_EQ(boxes->shownTexts(), asked);
+    EXPECT_FALSE(form.isVisible());
+    FrmChiudi* closing = main->closingWindow();
+    ASSERT_TRUE(closing);
+    closing->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    EXPECT_TRUE(state.host->ChiudiFinestre());
 }
 
 } // namespace

@@ -16,10 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -65,15 +65,14 @@ TEST_F(SessionTest, MainWindowShowsWhoWhereAndTheLastWinning)
     EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("Orologio")), nullptr);
     EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("PanParametri"))->isVisible());
 
-    // The winning with the highest id, in the regional formats.
+    // The winning with the highest id, in the Italian form whatever the locale.
     auto company = demo();
     const QString insert =
         QStringLiteral("insert into ClientiTeste (CodCliente, DataOperazione, Vincita) values (?, ?, ?)");
     company->execute(insert, {QStringLiteral("1-1"), QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QStringLiteral("99")});
     company->execute(insert, {QStringLiteral("1-2"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QStringLiteral("1234.50")});
     window->AggiornaDati();
-    EXPECT_EQ(label(window, "LabVincita"), QStringLiteral("€ 1234") + QLocale().decimalPoint() + QStringLiteral("5 il ")
-                                               + QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+    EXPECT_EQ(label(window, "LabVincita"), QStringLiteral("€ 1234,5 il 05/03/2024"));
     company->execute(insert, {QStringLiteral("1-3"), QDateTime(QDate(2024, 3, 6), QTime(0, 0)), QVariant()});
     window->AggiornaDati();
     EXPECT_TRUE(label(window, "LabVincita").startsWith(QStringLiteral("€ 0 il ")));
@@ -245,19 +244,62 @@ TEST_F(SessionTest, EmptyParametersAskForTheConfigurationAndOpenTheParametersEve
     EXPECT_EQ(label(window, "LabVincita"), QStringLiteral("Nessuna vincita registrata"));
 }
 
-TEST_F(SessionTest, NullConcessionaireEndsTheRefreshWithItsBox)
+// A parameters row saved without a concessionaire (before the form required
+// one) shows an empty concessionaire, and the refresh goes on.
+TEST_F(SessionTest, ANullConcessionaireShowsEmptyWithoutABox)
 {
     demo()->execute(QStringLiteral("update Parametri set CodConcessionario=Null"));
     startProgram();
     FrmMainMenu* window = logIn();
     ASSERT_NE(window, nullptr);
-    const QString title = window->windowTitle();
     window->AggiornaDati();
-    ASSERT_EQ(boxes->shown().size(), 1);
-    EXPECT_EQ(boxes->shown().first().message.title, QStringLiteral("Errore"));
-    EXPECT_EQ(boxes->shown().first().message.icon, Icon::Critical);
-    EXPECT_TRUE(boxes->shown().first().message.text.startsWith(QStringLiteral("94 ")));
-    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_TRUE(boxes->shown().isEmpty()) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(label(window, "LabConcessionario"), QString());
+    EXPECT_EQ(label(window, "lab1_1"), QStringLiteral("Concessionario:"));
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("..:: Varelo ::..           Sala Giochi Demo         ") + varello::Versione());
+    EXPECT_EQ(label(window, "LabVincita"), QStringLiteral("Nessuna vincita registrata"));
+}
+
+// Only the buttons in sight answer their Alt keys: Alt+P opens the panel, where
+// Alt+A is "Anagrafica operatori" (not the covered "Anagrafica clienti"), and
+// Alt+M or Esc goes back.
+TEST_F(SessionTest, AltKeysReachTheVisibleButtonsOnly)
+{
+    for (const QString& code : {QStringLiteral("Anagrafica"), QStringLiteral("Operatori")})
+        setMenuRow(code, 5, QStringLiteral("Tidewell.exe"), code);
+    installStub(QStringLiteral("Tidewell"));
+    startProgram();
+    FrmMainMenu* window = logIn();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }));
+    auto* panel = window->findChild<QWidget*>(QStringLiteral("PanParametri"));
+    auto* grid = window->findChild<QToolButton*>(QStringLiteral("CmdAnag"));
+
+    QTest::keyClick(window, Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    EXPECT_FALSE(grid->isVisible()) << "the panel's frame hides the grid";
+
+    QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+    // The key clicks the button the way a mouse does, after a moment of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return !waitForRuns(1, 10).isEmpty(); }));
+    const auto runs = waitForRuns(1);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.first(), QStringList{folder + QStringLiteral(",Operatori")});
+
+    QTest::keyClick(window, Qt::Key_M, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return !panel->isVisible(); }));
+    EXPECT_TRUE(grid->isVisible());
+
+    window->findChild<QToolButton*>(QStringLiteral("CmdImposta"))->click();
+    ASSERT_TRUE(panel->isVisible());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_TRUE(boxes->shown().isEmpty()) << boxes->shownTexts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(SessionTest, CloseRequestAsksThenOpensTheCloseWindowAndTheBackupOnce)

@@ -31,7 +31,7 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
 
     const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
     const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
-    // the main window's labels follow the workstation's regional format
+    // a workstation without an Italian locale: the main window's date still reads the Italian way
     const ScopedEnv locale("LC_ALL", "C.UTF-8");
     // The session's day is set, so the run may cross midnight.
     const ScopedEnv day("BRX_CLOCK", "2026-12-14T10:30:00");
@@ -69,7 +69,7 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
     EXPECT_TRUE(lines.contains(QStringLiteral("first row: 14/12/2026 ||Rossi Mario|1500|0|1500|Assegno|") + id
                                + QStringLiteral("||")))
         << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("LabVincita: € 1500 il 14 Dec 2026"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("LabVincita: € 1500 il 14/12/2026"))) << lines.join(u'\n').toStdString();
 
     for (const QString& picture : pictures) {
         const QImage image(shots + u'/' + picture);

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -163,6 +164,28 @@ TEST_P(ConcessionairesTest, ASystemRowAsksBeforeModifyAndIsNeverDeleted)
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Attenzione! non puoi eliminare un dato contrassegnato come di sistema?")});
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(links(QStringLiteral("SUD")), 1);
+}
+
+// Ctrl let go before Ins is still Ctrl+Ins: the system row's question comes;
+// the boxes given no title carry the module's, not the program's.
+TEST_P(ConcessionairesTest, CtrlInsReleasedLateStillAsksAndTheBoxesCarryTheModulesTitle)
+{
+    frame::valori().titolo = QStringLiteral("TorConcessionari");
+    FrmAnagConcessionari& f = open(QStringLiteral("2"));
+    (*messages)->answerBox(Button::Yes);
+    QTest::keyPress(&f, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyRelease(&f, Qt::Key_Insert, Qt::NoModifier);
+    ASSERT_EQ(boxes(), QStringList{QStringLiteral("Attenzione! vuoi modificare un dato contrassegnato come di sistema?")});
+    ASSERT_TRUE(f.editing());
+    EXPECT_EQ(f.EtiId()->text(), QStringLiteral("2"));
+    f.Salva();
+    EXPECT_FALSE(f.editing());
+    f.Elimina();
+    ASSERT_EQ(boxes(), (QStringList{QStringLiteral("Attenzione! vuoi modificare un dato contrassegnato come di sistema?"),
+                                    QStringLiteral("Salvataggio Effettuato"),
+                                    QStringLiteral("Attenzione! non puoi eliminare un dato contrassegnato come di sistema?")}));
+    for (const platform::ui::ShownItem& shown : (*messages)->shown())
+        EXPECT_EQ(shown.message.title, QStringLiteral("TorConcessionari")) << shown.message.text.toStdString();
 }
 
 TEST_P(ConcessionairesTest, DeletingARowDeletesItsLinksFirstAndShowsThePreviousRow)

@@ -8,6 +8,7 @@
 #include "platform/errors/Error.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -52,9 +54,11 @@ protected:
 TEST_P(FrmClientiTest, TheFirstCustomerOfAnEmptyTableIsProposed1Dash1)
 {
     FrmClienti& f = open();
-    // An empty table: the display has no row to show and says so, as the registry always did.
-    EXPECT_EQ(messages.value()->shown().size(), 1);
-    messages.value()->clear();
+    // A new company's empty registry opens empty, without a box.
+    EXPECT_TRUE(messages.value()->shown().isEmpty()) << messages.value()->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(f.statusText(), QStringLiteral("Totale record selezionati 0"));
+    EXPECT_TRUE(box("txtCognome")->text().isEmpty());
+    EXPECT_EQ(f.Lista()->topLevelItemCount(), 0);
     f.Nuovo();
     EXPECT_EQ(f.txtCodCliente()->text(), QStringLiteral("1-1"));
     EXPECT_FALSE(f.txtCodCliente()->isEnabled());
@@ -238,7 +242,8 @@ TEST_P(FrmClientiTest, AfterDeletingTheTopCustomerTheNextNewOneGetsAnUnusedCode)
     EXPECT_EQ(g.Lista()->topLevelItemCount(), 0);
     fillMandatory();
     g.Salva();
-    ASSERT_TRUE(messages.value()->shown().isEmpty()) << messages.value()->shownTexts().join(u'|').toStdString();
+    // The operator is told the code the customer got.
+    ASSERT_EQ(messages.value()->shownTexts(), QStringList{QStringLiteral("Codice cliente assegnato: 1-3")});
     const QString given = g.txtCodCliente()->text();
     EXPECT_NE(given, QStringLiteral("1-2"));
     EXPECT_EQ(given, QStringLiteral("1-3"));
@@ -264,7 +269,7 @@ TEST_P(FrmClientiTest, ACodeUsedByWinningsIsNotGivenAndTheEntrysDocumentsFollow)
     ASSERT_EQ(count(QStringLiteral("ClientiDocumenti"), QStringLiteral("CodCliente=?"), {QStringLiteral("1-2")}), 1);
     fillMandatory();
     f.Salva();
-    ASSERT_TRUE(messages.value()->shown().isEmpty()) << messages.value()->shownTexts().join(u'|').toStdString();
+    ASSERT_EQ(messages.value()->shownTexts(), QStringList{QStringLiteral("Codice cliente assegnato: 1-3")});
     EXPECT_EQ(f.txtCodCliente()->text(), QStringLiteral("1-3"));
     EXPECT_EQ(count(QStringLiteral("ClientiDocumenti"), QStringLiteral("CodCliente=?"), {QStringLiteral("1-3")}), 1);
     EXPECT_EQ(f.Lista()->topLevelItemCount(), 1);
@@ -388,6 +393,132 @@ TEST_P(FrmClientiTest, TheCompanyRefusesACodeTwice)
     addCustomer(QStringLiteral("1-1"), QStringLiteral("Rossi"));
     EXPECT_THROW(addCustomer(QStringLiteral("1-1"), QStringLiteral("Verdi")), platform::Error);
     EXPECT_EQ(count(QStringLiteral("Clienti")), 1);
+}
+
+// The register keeps who won: a customer whom winnings name is never deleted;
+// one without winnings is, after the question.
+TEST_P(FrmClientiTest, ACustomerWithWinningsIsRefusedTheDeleteOneWithoutIsDeleted)
+{
+    const qlonglong winner = addCustomer(QStringLiteral("1-1"), QStringLiteral("Rossi"));
+    const qlonglong other = addCustomer(QStringLiteral("1-2"), QStringLiteral("Verdi"));
+    host->exec(fixture::FixtureHost::Db::Ditta, QStringLiteral("INSERT INTO ClientiTeste (CodCliente) VALUES (?)"),
+               {QStringLiteral("1-1")});
+    FrmClienti& f = open(QString::number(winner));
+    messages.value()->answerBox(Button::Yes); // would confirm a delete, were it asked
+    f.Elimina();
+    ASSERT_EQ(messages.value()->shownTexts(),
+              QStringList{QStringLiteral("Il cliente ha vincite registrate e non può essere eliminato.")});
+    EXPECT_EQ(count(QStringLiteral("Clienti"), QStringLiteral("id=?"), {winner}), 1);
+    EXPECT_EQ(box("txtCognome")->text(), QStringLiteral("Rossi"));
+    delete form.data();
+    messages.value()->clear();
+
+    FrmClienti& g = open(QString::number(other));
+    messages.value()->answerBox(Button::Yes);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    ASSERT_EQ(messages.value()->shownTexts(), QStringList{QStringLiteral("Confermi l'eliminazione?")});
+    EXPECT_EQ(count(QStringLiteral("Clienti"), QStringLiteral("id=?"), {other}), 0);
+    EXPECT_FALSE(g.editing());
+}
+
+// A fiscal code another customer has (in another letter case) is saved only
+// after Yes to a question that names that customer; No keeps the form editing.
+TEST_P(FrmClientiTest, ADuplicateFiscalCodeAsksNamingTheOtherCustomer)
+{
+    const qlonglong rossi = addCustomer(QStringLiteral("1-1"), QStringLiteral("Rossi"), QStringLiteral("Mario"));
+    FrmClienti& f = open();
+    f.Nuovo();
+    box("txtCognome")->setText(QStringLiteral("Rossi"));
+    box("txtNome")->setText(QStringLiteral("Marco"));
+    box("txtCodFiscale")->setText(QStringLiteral("rssmra70a01h501x"));
+    messages.value()->answerBox(Button::No);
+    QTest::keyClick(&f, Qt::Key_F12);
+    ASSERT_EQ(messages.value()->shown().size(), 1);
+    const platform::ui::Message& question = messages.value()->shown().first().message;
+    EXPECT_EQ(question.text, QStringLiteral("Esiste già un cliente con questo codice fiscale (1-1 Rossi Mario). "
+                                            "Salvare comunque?"));
+    EXPECT_EQ(question.defaultButton, Button::No);
+    EXPECT_TRUE(f.editing());
+    EXPECT_EQ(count(QStringLiteral("Clienti")), 1);
+
+    messages.value()->clear();
+    messages.value()->answerBox(Button::Yes);
+    QTest::keyClick(&f, Qt::Key_F12);
+    EXPECT_EQ(messages.value()->shown().size(), 1);
+    EXPECT_FALSE(f.editing());
+    EXPECT_EQ(count(QStringLiteral("Clienti")), 2);
+
+    // The customer's own code does not count: saving Rossi again asks nothing.
+    f.Primo();
+    ASSERT_EQ(f.recordset()->value(QStringLiteral("id")).toLongLong(), rossi);
+    messages.value()->clear();
+    f.Modifica();
+    box("txtCodFiscale")->setText(QStringLiteral("RSSMRA70A01H501Y"));
+    QTest::keyClick(&f, Qt::Key_F12);
+    EXPECT_TRUE(messages.value()->shown().isEmpty()) << messages.value()->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("Clienti"), QStringLiteral("CodFiscale=?"), {QStringLiteral("RSSMRA70A01H501Y")}), 1);
+}
+
+// Del acts on the control that has the focus: in the document list the
+// document's delete (its button's rule: only while editing), never the customer's.
+TEST_P(FrmClientiTest, DelInTheDocumentListDeletesTheDocumentNotTheCustomer)
+{
+    addCustomer(QStringLiteral("1-1"), QStringLiteral("Rossi"));
+    addDocument(QStringLiteral("1-1"), QStringLiteral("Patente"));
+    addDocument(QStringLiteral("1-1"), QStringLiteral("Passaporto"));
+    FrmClienti& f = open();
+    ASSERT_EQ(f.Lista()->topLevelItemCount(), 2);
+    f.Lista()->topLevelItem(0)->setSelected(true);
+    QTest::keyClick(f.Lista(), Qt::Key_Delete);
+    EXPECT_TRUE(messages.value()->shown().isEmpty()) << messages.value()->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("Clienti")), 1);
+
+    f.Modifica();
+    f.Lista()->topLevelItem(0)->setSelected(true);
+    messages.value()->answerBox(Button::Yes);
+    QTest::keyClick(f.Lista(), Qt::Key_Delete);
+    ASSERT_EQ(messages.value()->shownTexts(),
+              QStringList{QStringLiteral("Confermi la cancellazione del documento: Patente ")});
+    EXPECT_EQ(count(QStringLiteral("ClientiDocumenti")), 1);
+    EXPECT_EQ(count(QStringLiteral("Clienti")), 1);
+    EXPECT_EQ(f.Lista()->topLevelItemCount(), 1);
+    EXPECT_TRUE(f.editing());
+}
+
+// A date that is no date names its field and keeps what was typed, on leaving
+// the box and at the save.
+TEST_P(FrmClientiTest, AnImpossibleDateNamesItsFieldAndKeepsTheText)
+{
+    addCustomer(QStringLiteral("1-1"), QStringLiteral("Rossi"));
+    FrmClienti& f = open();
+    f.Modifica();
+    QLineEdit* nato = box("txtDataNascita");
+    nato->setText(QStringLiteral("31/02/1985"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(nato, &out);
+    ASSERT_EQ(messages.value()->shownTexts(), QStringList{QStringLiteral("Data non valida in Nato il: 31/02/1985")});
+    EXPECT_EQ(nato->text(), QStringLiteral("31/02/1985"));
+
+    messages.value()->clear();
+    box("txtDataRilascio")->setText(QStringLiteral("1/13/2020"));
+    nato->setText(QStringLiteral("01/02/1985"));
+    QTest::keyClick(&f, Qt::Key_F12);
+    ASSERT_EQ(messages.value()->shownTexts(),
+              QStringList{QStringLiteral("Errore durante il salvataggio!\r13 - Data non valida in Rilasciato il: 1/13/2020")});
+    EXPECT_TRUE(f.editing());
+    EXPECT_EQ(box("txtDataRilascio")->text(), QStringLiteral("1/13/2020"));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT DataNascita FROM Clienti"))->value(QStringLiteral("DataNascita")).isNull());
+}
+
+// The form opens inside the screen's free area, made smaller where it would
+// not fit (the offscreen screen is 800x600), never left of or above it.
+TEST_P(FrmClientiTest, TheFormOpensInsideTheScreen)
+{
+    FrmClienti& f = open();
+    const QRect area = f.screen()->availableGeometry();
+    ASSERT_LT(area.width(), 1120);
+    EXPECT_TRUE(area.contains(f.geometry())) << f.geometry().x() << "," << f.geometry().y() << " "
+                                             << f.width() << "x" << f.height();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FrmClientiTest, ::testing::Values(Engine::Access, Engine::MySql),

@@ -175,7 +175,7 @@ TEST_P(FrmDocumentiRefusalTest, StoresNothingAndLeavesNoFile)
 }
 
 const RefusalCase kRefusals[] = {
-    {"NoFile", "=", "", "01/01/2024", "Bisogne selezionare un documento da allegare!"},
+    {"NoFile", "=", "", "01/01/2024", "Bisogna selezionare un documento da allegare!"},
     {"MissingSource", "=/nonesiste/patente.pdf", "", "01/01/2024", "Errore durante il salvataggio!\r53 - "},
     {"TextThatIsNoDate", "patente.pdf", "", "32/13/2024", "Errore durante il salvataggio!\r13 - "},
     {"RowWriteRefused", "patente.pdf", "PROTOCOLLO-TROPPO-LUNGO-PER-LA-COLONNA-DELLA-TABELLA-DOCUMENTI", "01/01/2024",

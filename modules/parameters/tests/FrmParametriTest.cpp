@@ -1,6 +1,7 @@
 // TorParametri's form on SQLite and on the test MariaDB: the lists, the stored
 // value a list lacks, the SMTP password encrypted with the installation's key.
 #include "frame/LibraryValues.h"
+#include "frame/ModDichiarazioniClasse.h"
 #include "modules/parameters/FrmAnagraficaOperatori.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/PasswordBox.h"
@@ -192,11 +193,20 @@ TEST_P(ParametersTest, AnEmptyTableOpensSilentlyAndAModifyAddsTheFirstRow)
                                      std::pair{"txtMittente", "a@b.it"}, std::pair{"txtIndirizzoServer", "smtp"},
                                      std::pair{"txtNomeProfilo", "Sala"}})
         type(name, QString::fromLatin1(text));
+    // The concessionaire is mandatory too: red, and nothing saved.
     f.Salva();
-    EXPECT_EQ(boxes().size(), 1); // nothing asked
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().last(), QStringLiteral("Attenzione!: i campi evidenziati in rosso devono essere compilati."));
+    auto* concessionario = control<QComboBox>("CmbCodConcessionario");
+    EXPECT_EQ(concessionario->palette().color(QPalette::Base), frame::kMandatoryColour);
+    EXPECT_EQ(stored()->recordCount(), 0);
+    EXPECT_TRUE(f.editing());
+    concessionario->setCurrentIndex(concessionario->findText(QStringLiteral("SUD")));
+    f.Salva();
+    EXPECT_EQ(boxes().size(), 2); // nothing asked
     const auto row = stored();
     ASSERT_EQ(row->recordCount(), 1);
-    EXPECT_FALSE(row->value(QStringLiteral("CodConcessionario")).isValid());
+    EXPECT_EQ(row->text(QStringLiteral("CodConcessionario")), QStringLiteral("SUD"));
     EXPECT_FALSE(row->value(QStringLiteral("NomeStampa")).isValid());
     EXPECT_FALSE(row->value(QStringLiteral("PasswordServer")).isValid());
 }

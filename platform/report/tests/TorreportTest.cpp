@@ -111,6 +111,33 @@ TEST_F(TorreportTest, OdtIsOneFlowWithTheRowsInItsContent)
         EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected;
 }
 
+// The ODT takes the template's page, as the PDF does: a word processor would
+// otherwise lay a landscape register out on a portrait page.
+TEST_F(TorreportTest, OdtTakesTheTemplatesPageAndOrientation)
+{
+    const QString portrait = path(QStringLiteral("verticale.odt"));
+    ASSERT_EQ(render(QStringLiteral("odt"), portrait).exitCode, 0);
+    const QString landscape = path(QStringLiteral("orizzontale.odt"));
+    const ProcessRun r = render(QStringLiteral("odt"), landscape,
+                                variant(QStringLiteral("orientation=\"portrait\""), QStringLiteral("orientation=\"landscape\"")));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const QString tall = zipEntry(portrait, QStringLiteral("styles.xml"));
+    EXPECT_TRUE(tall.contains(QStringLiteral("fo:page-width=\"210.00mm\" fo:page-height=\"297.00mm\" "
+                                             "style:print-orientation=\"portrait\" fo:margin-top=\"15.00mm\"")))
+        << tall.toStdString();
+    const QString wide = zipEntry(landscape, QStringLiteral("styles.xml"));
+    EXPECT_TRUE(wide.contains(QStringLiteral("fo:page-width=\"297.00mm\" fo:page-height=\"210.00mm\" "
+                                             "style:print-orientation=\"landscape\"")))
+        << wide.toStdString();
+    EXPECT_TRUE(wide.contains(QStringLiteral("<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>")));
+    EXPECT_TRUE(zipEntry(landscape, QStringLiteral("META-INF/manifest.xml"))
+                    .contains(QStringLiteral("manifest:full-path=\"styles.xml\"")));
+    // Still an ODF document: its type first, and its text.
+    EXPECT_EQ(zipEntry(landscape, QStringLiteral("mimetype")), u"application/vnd.oasis.opendocument.text");
+    EXPECT_TRUE(zipEntry(landscape, QStringLiteral("content.xml")).contains(QStringLiteral("T-2")));
+}
+
 TEST_F(TorreportTest, XlsxHasAHeaderRowNumericAmountsAndDateCells)
 {
     const QString out = path(QStringLiteral("vincite.xlsx"));

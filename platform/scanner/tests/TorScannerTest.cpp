@@ -1,4 +1,5 @@
 // The scanner control on SANE's test device: a real scanimage run, a real PDF.
+#include "platform/process/ProcessRun.h"
 #include "platform/scanner/TorScanner.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/ScriptedMessageService.h"
@@ -70,13 +71,51 @@ TEST_F(TorScannerTest, AFailingScannerShowsOneBoxAndLeavesTheOldFileAndNoStrayOn
     QSignalSpy done(&scanner, &TorScanner::ScansioneEseguita);
     ASSERT_NO_FATAL_FAILURE(scan(scanner));
     EXPECT_EQ(done.size(), 0);
-    ASSERT_EQ(messages->shown().size(), 1);
-    EXPECT_TRUE(messages->shown().first().message.text.startsWith(QStringLiteral("Scansione non riuscita.\r")));
+    // In Italian: scanimage's own English words go to the log only.
+    ASSERT_EQ(messages->shownTexts(), QStringList{QStringLiteral("Scansione non riuscita.\rNessuno scanner disponibile.")});
     QFile old(path(QStringLiteral("temp/Patente.pdf")));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("the previous scan"));
     EXPECT_TRUE(leftovers().isEmpty());
 }
+
+struct FailureCase {
+    const char* name;
+    int errorNumber;
+    int exitCode;
+    const char* errors;      // scanimage's standard error
+    const char* description; // what the run said
+    QString shown;
+};
+
+class ScannerFailureText : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ScannerFailureText, SaysInItalianWhatWentWrong)
+{
+    const FailureCase& c = GetParam();
+    platform::process::RunOutcome outcome;
+    outcome.errorNumber = c.errorNumber;
+    outcome.exitCode = c.exitCode;
+    outcome.errors = c.errors;
+    outcome.description = QString::fromUtf8(c.description);
+    EXPECT_EQ(TorScanner::failureText(outcome), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ScannerFailureText,
+    ::testing::Values(
+        FailureCase{"NoDevices", 0, 1, "scanimage: no SANE devices found\n", "scanimage: no SANE devices found",
+                    QStringLiteral("Nessuno scanner disponibile.")},
+        FailureCase{"UnknownDevice", 0, 1, "scanimage: open of device epson:x failed: Invalid argument\n",
+                    "scanimage: open of device epson:x failed: Invalid argument",
+                    QStringLiteral("Nessuno scanner disponibile.")},
+        FailureCase{"ScannerError", 0, 1, "scanimage: sane_start: Document feeder jammed\n",
+                    "scanimage: sane_start: Document feeder jammed",
+                    QStringLiteral("Lo scanner ha segnalato un errore (il dettaglio è nel registro del programma).")},
+        FailureCase{"NothingWritten", 0, 0, "", "", QStringLiteral("Nessun documento acquisito.")},
+        FailureCase{"NotStarted", 53, -1, "", "Impossibile avviare il programma \"scanimage\": No such file",
+                    QStringLiteral("Impossibile avviare il programma \"scanimage\": No such file")}),
+    [](const ::testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });
 
 TEST_F(TorScannerTest, AnyOfTheThreeSwitchesOffDisablesScanning)
 {

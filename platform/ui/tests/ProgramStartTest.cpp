@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -50,6 +54,31 @@ TEST_F(ProgramStart, InputBoxButtonsReadInItalian)
     EXPECT_EQ(InputBox(QStringLiteral("Nome")), std::nullopt);
     captions.sort();
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Annulla"), QStringLiteral("OK")}));
+}
+
+// The file dialog's type column reads "Cartella", not "Folder".
+TEST_F(ProgramStart, TheFileDialogsFolderTypeReadsInItalian)
+{
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Cartella"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "New Folder"), QStringLiteral("Nuova cartella"));
+}
+
+// An input box with a limit takes no more than it: a longer text typed stops there.
+TEST_F(ProgramStart, ALimitedInputBoxTakesNoMoreThanItsLimit)
+{
+    setService(nullptr);
+    int limit = 0;
+    whenModal<QInputDialog>([&](QInputDialog* dialog) {
+        auto* line = dialog->findChild<QLineEdit*>();
+        limit = line ? line->maxLength() : -1;
+        if (line)
+            line->insert(QString(300, QLatin1Char('x')));
+        dialog->accept();
+    });
+    const std::optional<QString> typed = InputBox(QStringLiteral("Messaggio"), QString(), QString(), 255, nullptr);
+    EXPECT_EQ(limit, 255);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->size(), 255);
 }
 
 TEST_F(ProgramStart, EveryWindowCarriesTheProgramIcon)

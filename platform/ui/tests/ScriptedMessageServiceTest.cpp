@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPrinter>
+#include <QWidget>
 
 using namespace platform::ui;
 
@@ -85,6 +86,30 @@ TEST_F(ScriptedMessagesTest, PrintDialogPrintsToTheScriptedPdfFileOrIsCancelled)
     EXPECT_EQ(messages->shown().at(0).kind, ShownItem::Print);
 }
 
+// A document no program opens is named in a box, so the operator finds it;
+// one opened asks nothing.
+TEST_F(ScriptedMessagesTest, ADocumentNothingOpensIsNamedInABox)
+{
+    ScopedScriptedMessages messages;
+    QWidget window;
+    setBoxTitle(&window, QStringLiteral("TorStampaA"));
+    EXPECT_TRUE(OpenDocumentOrSay(QStringLiteral("/srv/sala/export/pdf/Registro0.pdf"), &window));
+    ASSERT_EQ(messages->shown().size(), 1);
+    EXPECT_EQ(messages->shown().first().kind, ShownItem::Document);
+
+    messages->clear();
+    messages->answerDocument(false);
+    EXPECT_FALSE(OpenDocumentOrSay(QStringLiteral("/srv/sala/export/pdf/Registro1.pdf"), &window));
+    ASSERT_EQ(messages->shown().size(), 2);
+    EXPECT_EQ(messages->shown().at(1).kind, ShownItem::Box);
+    EXPECT_EQ(messages->shown().at(1).message.text,
+              QStringLiteral("Nessun programma ha aperto il file:\r/srv/sala/export/pdf/Registro1.pdf"));
+    // A box given no title carries the title its window was given.
+    EXPECT_EQ(messages->shown().at(1).message.title, QStringLiteral("TorStampaA"));
+    MsgBox(QStringLiteral("Fatto"), Button::Ok, Icon::None, QStringLiteral("Proprio"), {}, &window);
+    EXPECT_EQ(messages->shown().last().message.title, QStringLiteral("Proprio"));
+}
+
 TEST_F(ScriptedMessagesTest, AScriptWithAnUnknownLineIsRejected)
 {
     ScriptedMessageService messages;
@@ -138,7 +163,9 @@ TEST_F(ScriptedMessagesTest, InstallFromEnvironmentReadsTheScriptAndTheLog)
     const QString script = writeFile(QStringLiteral("answers.txt"), "box Cancel\n");
     const QString log = path(QStringLiteral("ui.log"));
     ScopedScriptedMessages keep; // the test's own service comes back afterwards
-    std::unique_ptr<MessageService> mine;
+    // Held here while the environment's service replaces the one in force (which
+    // a replacement destroys), so what it saw can still be read.
+    std::unique_ptr<MessageService> mine = setService(nullptr);
     {
         ScopedEnv s("BRX_UI_SCRIPT", script);
         ScopedEnv l("BRX_UI_LOG", log);
@@ -149,5 +176,6 @@ TEST_F(ScriptedMessagesTest, InstallFromEnvironmentReadsTheScriptAndTheLog)
         setDefaultTitle({});
     }
     EXPECT_EQ(readLines(log), (QStringList{QStringLiteral("box|Varello|uno\\r\\ndue"), QStringLiteral("box|Varello|tre")}));
-    EXPECT_TRUE(keep->shown().isEmpty());
+    EXPECT_TRUE(static_cast<ScriptedMessageService&>(*mine).shown().isEmpty());
+    setService(std::move(mine));
 }
