@@ -39,12 +39,8 @@ TEST_P(ChildProgramProgressTest, TheConsoleSaysWhatRunsWhileItWaits)
     window->TreeOperazioni_NodeClick(node(QStringLiteral("Aziende:DEMO")));
     hosttest::copyFile(QStringLiteral(BRX_STUB_PROGRAM), folder + QStringLiteral("bin/") + QLatin1String(c.program));
 
-    QPushButton other(QStringLiteral("Altro"));
-    other.resize(200, 80);
-    other.show();
+    OtherWindow other;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    int otherClicks = 0;
-    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
 
     JobWatch watch;
     watch.clickOn(&other);
@@ -64,7 +60,7 @@ TEST_P(ChildProgramProgressTest, TheConsoleSaysWhatRunsWhileItWaits)
     EXPECT_GT(watch.paints(), 2);
     QCoreApplication::processEvents();
     EXPECT_GT(watch.clicksSent(), 0);
-    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(other.clicks(), 0);
     EXPECT_TRUE(state.ConnessioneDitta) << "the company view did not come back";
 }
 

@@ -86,3 +86,11 @@ void JobWatch::tick()
         }
     }
 }
+
+OtherWindow::OtherWindow()
+    : QPushButton(QStringLiteral("Altro"))
+{
+    resize(200, 80);
+    show();
+    connect(this, &QPushButton::clicked, this, [this] { ++m_clicks; });
+}

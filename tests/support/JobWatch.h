@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -56,4 +57,15 @@ private:
     int m_clicksSent = 0;
     bool m_stopPressed = false;
     QStringList m_texts;
+};
+
+// Another window of the program, shown beside a long job: counts the clicks
+// that reach it (none should, while the job runs).
+class OtherWindow : public QPushButton {
+public:
+    OtherWindow();
+    int clicks() const { return m_clicks; }
+
+private:
+    int m_clicks = 0;
 };

@@ -17,8 +17,9 @@ QString script(const QString& relative)
     return testSourceDir() + QLatin1Char('/') + relative;
 }
 
-// Runs a helper to its end; its standard output, empty on failure (reported).
-QByteArray runHelper(const QString& program, const QStringList& arguments)
+} // namespace
+
+QByteArray runTestHelper(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -30,13 +31,16 @@ QByteArray runHelper(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
-} // namespace
+int freeLoopbackPort()
+{
+    return runTestHelper(Python, {script(QStringLiteral("scripts/free-port.py"))}).trimmed().toInt();
+}
 
 SmtpTestServer::SmtpTestServer(const QString& folder, const Options& options)
     : m_folder(folder), m_commandLog(QDir(folder).filePath(QStringLiteral("commands.log")))
 {
     QDir().mkpath(folder);
-    m_port = runHelper(Python, {script(QStringLiteral("scripts/free-port.py"))}).trimmed().toInt();
+    m_port = freeLoopbackPort();
     QStringList arguments{script(QStringLiteral("scripts/smtp_server.py")), QStringLiteral("127.0.0.1"),
                           QString::number(m_port), folder, QStringLiteral("--command-log"), m_commandLog};
     if (!options.user.isEmpty())
@@ -86,7 +90,7 @@ QStringList makeThrowAwayCertificate(const QString& folder)
 {
     const QString certificate = QDir(folder).filePath(QStringLiteral("server-cert.pem"));
     const QString key = QDir(folder).filePath(QStringLiteral("server-key.pem"));
-    runHelper(QStringLiteral("openssl"),
+    runTestHelper(QStringLiteral("openssl"),
               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
                QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate, QStringLiteral("-days"),

@@ -40,6 +40,13 @@ private:
     QString m_failure;
 };
 
+// Runs a helper program of the tests to its end: its standard output; a failure
+// is reported to the running test and gives an empty result.
+QByteArray runTestHelper(const QString& program, const QStringList& arguments);
+
+// A loopback port nothing listens on now (scripts/free-port.py).
+int freeLoopbackPort();
+
 // A self-signed certificate for 127.0.0.1 made now by openssl in the folder:
 // {certificate, key}; a failure is reported to the running test.
 QStringList makeThrowAwayCertificate(const QString& folder);

@@ -36,10 +36,7 @@ protected:
                                  rows);
         transaction.commit();
 
-        other.resize(200, 80);
-        other.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-        QObject::connect(&other, &QPushButton::clicked, [this] { ++otherClicks; });
         watch.clickOn(&other);
     }
 
@@ -52,8 +49,7 @@ protected:
         return watch.mainTexts().filter(QRegularExpression(QStringLiteral("^Pagina [0-9]+ di [0-9]+$")));
     }
 
-    QPushButton other{QStringLiteral("Altro")};
-    int otherClicks = 0;
+    OtherWindow other;
     JobWatch watch;
 };
 
@@ -73,7 +69,7 @@ TEST_F(RegisterProgressTest, ThePdfShowsItsPagesWhileItIsWritten)
     EXPECT_GT(watch.paints(), 2);
     QCoreApplication::processEvents();
     EXPECT_GT(watch.clicksSent(), 0);
-    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(other.clicks(), 0);
 }
 
 TEST_F(RegisterProgressTest, InterrompiLeavesNoFile)

@@ -3,6 +3,7 @@
 #include "frame/LibraryValues.h"
 #include "modules/winningsmail/FrmVincite.h"
 #include "modules/winningsmail/MailFolder.h"
+#include "tests/support/SmtpTestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,24 +14,9 @@
 
 using Db = fixture::FixtureHost::Db;
 
-namespace {
-
-QByteArray runPython(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"), arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << arguments.join(u' ').toStdString() << ": " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
-} // namespace
-
 int freePort()
 {
-    return runPython({testSourceDir() + QStringLiteral("/scripts/free-port.py")}).trimmed().toInt();
+    return freeLoopbackPort();
 }
 
 MailTest::MailTest() = default;
@@ -176,6 +162,7 @@ QJsonArray MailTest::messagesWith(const QString& token) const
     EXPECT_TRUE(!folder.isEmpty() && QDir(folder).exists())
         << "BRX_SMTP_MAILDIR not set or missing: run the tests through scripts/test.sh";
     return QJsonDocument::fromJson(
-               runPython({testSourceDir() + QStringLiteral("/platform/mailer/tests/read_messages.py"), folder, token}))
+               runTestHelper(QStringLiteral("/usr/bin/python3"),
+                             {testSourceDir() + QStringLiteral("/platform/mailer/tests/read_messages.py"), folder, token}))
         .array();
 }

@@ -30,12 +30,8 @@ TEST_F(MailProgressTest, EachWinningShowsAndInterrompiStopsAfterTheOneBeingSent)
     const ScopedEnv argsFile("BRX_STUB_ARGS_FILE", runs);
     const ScopedEnv slow("BRX_STUB_SLEEP_MS", "5000");
 
-    QPushButton other(QStringLiteral("Altro"));
-    other.resize(200, 80);
-    other.show();
+    OtherWindow other;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    int otherClicks = 0;
-    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
 
     window().show();
     JobWatch watch;
@@ -54,7 +50,7 @@ TEST_F(MailProgressTest, EachWinningShowsAndInterrompiStopsAfterTheOneBeingSent)
     EXPECT_GT(watch.paints(), 2);
     QCoreApplication::processEvents();
     EXPECT_GT(watch.clicksSent(), 0);
-    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(other.clicks(), 0);
     // The winning being sent when "Interrompi" was pressed went and is marked; the next one did not go.
     EXPECT_EQ(waitForStubRuns(runs, 2, 5000).size(), 2);
     EXPECT_EQ(inviato(1), QVariant(true));

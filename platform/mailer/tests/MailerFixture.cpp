@@ -17,24 +17,11 @@ QString script(const QString& relative)
     return testSourceDir() + QLatin1Char('/') + relative;
 }
 
-// Runs a helper to its end; its standard output, empty on failure (reported).
-QByteArray runHelper(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << arguments.join(QLatin1Char(' ')).toStdString() << " failed: "
-                      << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
 } // namespace
 
 int freePort()
 {
-    return runHelper(Python, {script(QStringLiteral("scripts/free-port.py"))}).trimmed().toInt();
+    return freeLoopbackPort();
 }
 
 QByteArray decodedBytes(const QJsonValue& base64Text)
@@ -93,7 +80,7 @@ QString MailerTest::uniqueSubject(const QString& text) const
 QJsonArray MailerTest::messagesWith(const QString& folder, const QString& token) const
 {
     const QByteArray output =
-        runHelper(Python, {script(QStringLiteral("platform/mailer/tests/read_messages.py")), folder, token});
+        runTestHelper(Python, {script(QStringLiteral("platform/mailer/tests/read_messages.py")), folder, token});
     return QJsonDocument::fromJson(output).array();
 }
 

@@ -111,12 +111,8 @@ TEST_F(FinishTest, TheCompanyLoopShowsEachCompanyAndRefusesClicksElsewhere)
 {
     const ScopedEnv slow("BRX_STUB_SLEEP_MS", "1500");
     flags.structure = true;
-    QPushButton other(QStringLiteral("Altro"));
-    other.resize(200, 80);
-    other.show();
+    OtherWindow other;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    int otherClicks = 0;
-    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
     JobWatch watch;
     watch.clickOn(&other);
     watch.atText([](const QString& text) { return text.contains(QLatin1String("(2 di 3)")); }, [&](QWidget* job) {
@@ -135,7 +131,7 @@ TEST_F(FinishTest, TheCompanyLoopShowsEachCompanyAndRefusesClicksElsewhere)
     EXPECT_GT(watch.paints(), 2);
     QCoreApplication::processEvents();
     EXPECT_GT(watch.clicksSent(), 0);
-    EXPECT_EQ(otherClicks, 0);
+    EXPECT_EQ(other.clicks(), 0);
 }
 
 TEST_F(FinishTest, AggiornaDatabaseThatFailsShowsABoxAndTheWindowStays)
