@@ -51,8 +51,12 @@ void clickInTurn(QPointer<varello::FrmMainMenu> window, QStringList buttons, con
     else
         std::fprintf(stderr, "varello_session_demo: no button %s\n", qPrintable(name));
     QTimer::singleShot(1500, [window, buttons, shot, name, before] {
-        for (QWidget* opened : QApplication::topLevelWidgets()) {
-            if (before.contains(opened) || !opened->isVisible())
+        // Closing one window may delete others of the list: each is held by a guard.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* opened : QApplication::topLevelWidgets())
+            windows << opened;
+        for (const QPointer<QWidget>& opened : std::as_const(windows)) {
+            if (!opened || before.contains(opened.data()) || !opened->isVisible())
                 continue;
             std::printf("%s opened %s: %s\n", qPrintable(name), qPrintable(opened->objectName()),
                         qPrintable(opened->windowTitle()));

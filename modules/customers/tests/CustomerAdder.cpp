@@ -47,12 +47,17 @@ int main(int argc, char* argv[])
         const auto box = [form](const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); };
         box("txtCognome")->setText(QStringLiteral("Cliente %1 %2").arg(QCoreApplication::applicationPid()).arg(i));
         box("txtNome")->setText(QStringLiteral("Laura"));
-        box("txtCodFiscale")->setText(QStringLiteral("BNCLRA82C45F205Y"));
+        // A fiscal code of its own: a repeated one would stop at its question.
+        box("txtCodFiscale")->setText(QStringLiteral("ADD%1X%2").arg(QCoreApplication::applicationPid()).arg(i, 4, 10, QLatin1Char('0')));
         form->Salva();
-        if (!messages->shown().isEmpty()) {
-            err << "save " << i << ": " << messages->shownTexts().join(u'|') << '\n';
-            return 1;
+        // A code other than the one proposed is told; any other box is a failure.
+        for (const QString& shown : messages->shownTexts()) {
+            if (!shown.contains(QLatin1String("Codice cliente assegnato: "))) {
+                err << "save " << i << ": " << shown << '\n';
+                return 1;
+            }
         }
+        messages->clear();
     }
     delete form;
     frame::valori() = frame::LibraryValues{};

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 using platform::db::Engine;
 
@@ -82,24 +83,33 @@ INSTANTIATE_TEST_SUITE_P(Registro, PreparaDatiTest, ::testing::Values(Engine::Ac
 
 namespace {
 
-// The company's MariaDB connection lost (the server stopped, or the session
-// killed): one box with the driver's error, no preview, the window usable.
+// The company's MariaDB session lost between two actions (the server restarted,
+// or the session killed): the database layer connects again before the print's
+// first statement, so the print goes ahead and the window stays usable.
 class LostServerTest : public RegisterTest {
 protected:
     void SetUp() override { setUpOn(Engine::MySql); }
 };
 
-TEST_F(LostServerTest, OneBoxNoPreviewAndTheWindowStaysUsable)
+TEST_F(LostServerTest, ThePrintAfterALostSessionConnectsAgainAndShowsThePreview)
 {
     auto& w = window();
     const QVariant session = host->database(fixture::FixtureHost::Db::Ditta).scalar(QStringLiteral("SELECT CONNECTION_ID()"));
     auto admin = platform::db::Connection::open(host->companyConnectionString());
     admin->execute(QStringLiteral("KILL ?"), {session});
+    bool previewShown = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!w.anteprima() || !w.anteprima()->isVisible())
+            return;
+        look.stop();
+        previewShown = true;
+        w.anteprima()->close();
+    });
+    look.start(10);
     w.CmdStampa_Click();
-    EXPECT_EQ(w.anteprima(), nullptr);
-    const QStringList shown = boxes();
-    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("TorStampaA|"))) << shown.first().toStdString();
+    EXPECT_TRUE(previewShown);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
     EXPECT_TRUE(w.CmdStampa->isEnabled());
     EXPECT_TRUE(w.CmdPdf->isEnabled());
 }

@@ -409,25 +409,27 @@ TEST_P(FailedPrintTest, OneBoxAndNoPreview)
     expectLabelsUntouched(*entry);
 }
 
-// The company's MariaDB session lost (the server stopped, or the session killed):
-// one box with the driver's error, no preview.
+// The company's MariaDB session lost between two actions (the server restarted,
+// or the session killed): the database layer connects again before the print's
+// first statement, so the operator's next action works.
 class LostServerTest : public DeclarationTest {
 protected:
     void SetUp() override { setUpOn(Engine::MySql); }
 };
 
-TEST_F(LostServerTest, OneBoxAndNoPreview)
+TEST_F(LostServerTest, ThePrintAfterALostSessionConnectsAgainAndShowsThePreview)
 {
     auto entry = form();
     fill(*entry);
-    paintLabels(*entry);
     const QVariant session = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
     auto admin = platform::db::Connection::open(host->companyConnectionString());
     admin->execute(QStringLiteral("KILL ?"), {session});
     (*messages)->clear();
     entry->CmdStampaTiket->click();
-    expectOneBoxAndNoPreview(QStringLiteral("TorVincite"));
-    expectLabelsUntouched(*entry);
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(u'|').toStdString();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_FALSE(previews.first().isEmpty());
+    EXPECT_NE(scalar(QStringLiteral("SELECT CONNECTION_ID()")), session) << "a new session";
 }
 
 class DeclarationShotTest : public DeclarationTest {
