@@ -1,6 +1,7 @@
 #include "platform/systemdb/SystemLock.h"
 
 #include "platform/errors/Error.h"
+#include "platform/systemdb/LockFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,36 +16,6 @@
 namespace platform::systemdb {
 
 namespace {
-
-// Close-on-exec: a program started by a holder (the launcher's updater) must not
-// inherit the holder's lock and keep it after the holder has ended.
-int openLockFile(const QString& lockFile)
-{
-    const QByteArray name = QFile::encodeName(lockFile);
-    int descriptor = -1;
-    do {
-        descriptor = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
-        throw Error(kLockFileError, QStringLiteral("Errore di accesso al percorso/file '%1': %2")
-                                        .arg(lockFile, QString::fromLocal8Bit(std::strerror(errno))));
-    return descriptor;
-}
-
-// True when taken; false when another process holds a conflicting lock.
-bool tryLock(int descriptor, int operation, const QString& lockFile)
-{
-    while (::flock(descriptor, operation | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno == EWOULDBLOCK)
-            return false;
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(descriptor);
-        throw Error(kLockFileError, QStringLiteral("Errore di accesso al percorso/file '%1': %2").arg(lockFile, why));
-    }
-    return true;
-}
 
 [[noreturn]] void inUse(int descriptor, const QString& lockFile)
 {
@@ -62,10 +33,10 @@ QString SystemLock::fileFor(const QString& databaseFile)
 std::unique_ptr<SystemLock> SystemLock::shared(const QString& databaseFile, int waitMs)
 {
     const QString lockFile = fileFor(databaseFile);
-    const int descriptor = openLockFile(lockFile);
+    const int descriptor = lockfile::open(lockFile);
     QElapsedTimer clock;
     clock.start();
-    while (!tryLock(descriptor, LOCK_SH, lockFile)) {
+    while (!lockfile::tryLock(descriptor, LOCK_SH, lockFile)) {
         if (clock.elapsed() >= waitMs)
             inUse(descriptor, lockFile);
         QThread::msleep(20);
@@ -76,8 +47,8 @@ std::unique_ptr<SystemLock> SystemLock::shared(const QString& databaseFile, int 
 void SystemLock::checkExclusiveUse(const QString& databaseFile)
 {
     const QString lockFile = fileFor(databaseFile);
-    const int descriptor = openLockFile(lockFile);
-    if (!tryLock(descriptor, LOCK_EX, lockFile))
+    const int descriptor = lockfile::open(lockFile);
+    if (!lockfile::tryLock(descriptor, LOCK_EX, lockFile))
         inUse(descriptor, lockFile);
     ::close(descriptor); // closing releases the lock
 }

@@ -1,6 +1,7 @@
 #include "platform/systemdb/UpdateRunLock.h"
 
 #include "platform/errors/Error.h"
+#include "platform/systemdb/LockFile.h"
 #include "platform/systemdb/SystemConnection.h"
 #include "platform/systemdb/SystemLock.h"
 
@@ -24,26 +25,11 @@ QString lockFileOf(const QString& programFolder)
 // The descriptor with the lock taken; -1 when another process holds it.
 int tryHold(const QString& lockFile)
 {
-    const QByteArray name = QFile::encodeName(lockFile);
-    int descriptor = -1;
-    do {
-        // Close-on-exec: what the updater starts must not keep its run alive.
-        descriptor = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
-        throw Error(kLockFileError, QStringLiteral("Errore di accesso al percorso/file '%1': %2")
-                                        .arg(lockFile, QString::fromLocal8Bit(std::strerror(errno))));
-    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        if (error == EINTR)
-            continue;
-        ::close(descriptor);
-        if (error == EWOULDBLOCK)
-            return -1;
-        throw Error(kLockFileError, QStringLiteral("Errore di accesso al percorso/file '%1': %2")
-                                        .arg(lockFile, QString::fromLocal8Bit(std::strerror(error))));
-    }
-    return descriptor;
+    const int descriptor = lockfile::open(lockFile);
+    if (lockfile::tryLock(descriptor, LOCK_EX, lockFile))
+        return descriptor;
+    ::close(descriptor);
+    return -1;
 }
 
 } // namespace
