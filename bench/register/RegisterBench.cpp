@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cstdio>
 #include <limits>
 
@@ -71,7 +72,10 @@ void fill(fixture::FixtureHost& host, int winnings, int customers, const QString
     // a few outside the period on either side
     for (int i = -10; i < winnings + 10; ++i) {
         const Customer c = customer(1 + (i + 10) % customers);
-        const QDateTime when = first.addSecs(qint64(i) * 29 * 24 * 3600 / winnings);
+        // the period's over 28 days from the 1st at 09:00, the others on the days before and after it
+        const QDateTime when = i < 0           ? first.addDays(-1).addSecs(i * 60)
+                               : i >= winnings ? first.addDays(29).addSecs((i - winnings) * 60)
+                                               : first.addSecs(qint64(i) * 28 * 24 * 3600 / winnings);
         const qint64 cents = 100000 + (i % 900) * 137;
         const QString amount = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
         const QString ticket = QStringLiteral("T%1").arg(i + 10, 8, 10, QLatin1Char('0'));
@@ -89,6 +93,14 @@ void fill(fixture::FixtureHost& host, int winnings, int customers, const QString
         out.write((fields.join(u',') + u'\n').toUtf8());
     }
     transaction.commit();
+}
+
+QString pageCount(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(-1);
+    return QString::fromUtf8(info.readAllStandardOutput()).section(QStringLiteral("Pages:"), 1).section(u'\n', 0, 0).trimmed();
 }
 
 } // namespace
@@ -157,15 +169,24 @@ int main(int argc, char** argv)
                             QStringLiteral("pdf"), QStringLiteral("--outdir"), hall.dir.filePath(QStringLiteral("lo")), csv});
         theirs = std::min(theirs, clock.nsecsElapsed());
     }
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(-1);
-    const QString pages = QString::fromUtf8(info.readAllStandardOutput()).section(QStringLiteral("Pages:"), 1).section(u'\n', 0, 0).trimmed();
+    const QString pages = pageCount(pdf);
+    const QString anchorPages = pageCount(hall.dir.filePath(QStringLiteral("lo/registro.pdf")));
+    // a winning's row read back from the PDF's text: its ticket, tax code and payment on one line
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(-1);
+    static const QRegularExpression row(QStringLiteral("T\\d{8} .*[A-Z]{6}\\d{2}A01H501X.* Assegno"));
+    qsizetype oneLine = 0;
+    for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+        oneLine += row.match(line).hasMatch() ? 1 : 0;
     std::printf("winnings in the period: %d, customers: %d, best of %d runs each, side by side\n", winnings, customers, runs);
     std::printf("(a) TorStampaA \"&PDF\": work copy filled, %s-page register written: %.0f ms\n", qPrintable(pages), ours / 1e6);
     std::printf("    of which the work copy alone (CaricaDati: template copied, customers and winnings copied): %.0f ms\n",
                 workCopy / 1e6);
-    std::printf("(b) LibreOffice headless, fresh profile: the same rows from CSV to PDF: %.0f ms\n", theirs / 1e6);
+    std::printf("    rows with ticket, tax code and payment on one line of the PDF's text: %lld of %d\n",
+                static_cast<long long>(oneLine), winnings);
+    std::printf("(b) LibreOffice headless, fresh profile: the same rows from CSV to PDF, %s pages: %.0f ms\n",
+                qPrintable(anchorPages), theirs / 1e6);
     std::printf("ratio a/b: %.2f (goal at most 0.25)\n", double(ours) / double(theirs));
     return 0;
 }

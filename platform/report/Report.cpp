@@ -12,6 +12,11 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QTextDocumentWriter>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace platform::report {
 
@@ -35,6 +40,53 @@ std::unique_ptr<PagedLayout> laidOut(const Template& report, const Composition& 
         throw Error(e.number(), QStringLiteral("Modello di stampa '%1': %2").arg(report.file, e.description()));
     }
 }
+
+// Qt's PDF writer compresses every page through large buffers (tens of MB),
+// made and freed anew per page. glibc gives blocks that large back to the system
+// when they are freed, so each page of a long register mapped and zeroed its
+// buffers again (a quarter of the writing time). While a document is written the freed blocks
+// stay with the program and the next page reuses them; afterwards glibc's
+// thresholds are as they start and the spare memory goes back.
+class KeptPageBuffers {
+public:
+    KeptPageBuffers()
+    {
+#ifdef __GLIBC__
+        const std::lock_guard lock(mutex());
+        if (users()++ == 0) {
+            mallopt(M_MMAP_THRESHOLD, kLarge);
+            mallopt(M_TRIM_THRESHOLD, 4 * kLarge);
+        }
+#endif
+    }
+    ~KeptPageBuffers()
+    {
+#ifdef __GLIBC__
+        const std::lock_guard lock(mutex());
+        if (--users() == 0) {
+            mallopt(M_MMAP_THRESHOLD, kGlibcStart);
+            mallopt(M_TRIM_THRESHOLD, kGlibcStart);
+            malloc_trim(0);
+        }
+#endif
+    }
+    KeptPageBuffers(const KeptPageBuffers&) = delete;
+    KeptPageBuffers& operator=(const KeptPageBuffers&) = delete;
+
+private:
+    static constexpr int kLarge = 32 * 1024 * 1024; // glibc's largest
+    static constexpr int kGlibcStart = 128 * 1024;
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static int& users()
+    {
+        static int n = 0;
+        return n;
+    }
+};
 
 } // namespace
 
@@ -126,6 +178,7 @@ int Report::pageCount() const
 void Report::print(QPagedPaintDevice& device) const
 {
     const auto composition = filled();
+    const KeptPageBuffers buffers;
     device.setPageLayout(pageLayout());
     laidOut(*m_template, *composition, device)->print(device);
 }
@@ -133,6 +186,7 @@ void Report::print(QPagedPaintDevice& device) const
 void Report::exportPdf(const QString& file, const AfterPage& afterPage) const
 {
     const auto composition = filled();
+    const KeptPageBuffers buffers;
     writeWhole(file, [&](QIODevice& out) {
         QPdfWriter writer(&out);
         setUp(writer, pageLayout(), m_title);
