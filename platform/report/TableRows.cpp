@@ -7,7 +7,9 @@
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QVarLengthArray>
 #include <limits>
+#include <optional>
 
 namespace platform::report {
 
@@ -206,8 +208,13 @@ void TableRows::makePlain(Paragraph& p) const
     line.setLineWidth(1e6);
     probe.endLayout();
     p.plain = true;
+    // every property its own: a painter takes what a font leaves unset from its
+    // device (ligatures, say, where the report's font has none)
+    font.setResolveMask(QFont::AllPropertiesResolved);
     p.plainFont = font;
+    p.fontKey = font.key();
     p.lineHeight = line.height();
+    p.ascent = line.ascent();
 }
 
 QString TableRows::text(const Paragraph& p, const QStringList* values, QList<QTextLayout::FormatRange>* formats) const
@@ -251,14 +258,20 @@ bool TableRows::fitsOnOneLine(const Paragraph& p, const QString& text, qreal wid
     // Shaping only narrows a text (kerning, ligatures): the sum of its
     // characters' advances, with room to spare, is an upper bound of its width.
     constexpr qreal kSpare = 1.1;
-    QHash<char16_t, qreal>& advances = m_advances[p.plainFont.key()];
-    const QFontMetricsF metrics(p.plainFont, &m_device);
+    QHash<char16_t, qreal>& advances = m_advances[p.fontKey];
+    std::optional<QFontMetricsF> metrics;
     qreal sum = 0;
     const qreal room = (width - p.left - p.right) / kSpare;
     for (const QChar c : text) {
         auto it = advances.constFind(c.unicode());
-        if (it == advances.cend())
-            it = advances.insert(c.unicode(), c.isSurrogate() || !metrics.inFont(c) ? -1 : metrics.horizontalAdvance(c));
+        if (it == advances.cend()) {
+            if (!metrics)
+                metrics.emplace(p.plainFont, &m_device);
+            // right-to-left letters are left to the layout
+            const bool simple = !c.isSurrogate() && metrics->inFont(c) && c.direction() != QChar::DirR
+                && c.direction() != QChar::DirAL;
+            it = advances.insert(c.unicode(), simple ? metrics->horizontalAdvance(c) : -1);
+        }
         if (it.value() < 0)
             return false;
         sum += it.value();
@@ -426,11 +439,26 @@ void TableRows::paintRows(QPainter& painter, const Rows& rows, const QStringList
         if (c.background.style() != Qt::NoBrush)
             painter.fillRect(box, c.background);
         borders.append(box);
-        std::vector<std::shared_ptr<const QTextLayout>> layouts;
+        // a paragraph is one line of text, or laid out
+        struct Shown {
+            QString line;
+            std::shared_ptr<const QTextLayout> layout;
+            qreal height = 0;
+        };
+        QVarLengthArray<Shown, 2> shown;
         qreal content = 0;
         for (const Paragraph& p : c.paragraphs) {
-            layouts.push_back(laidOut(p, values, c.contentWidth));
-            content += p.top + layouts.back()->boundingRect().height() + p.bottom;
+            Shown s;
+            s.line = text(p, values, nullptr);
+            if (fitsOnOneLine(p, s.line, c.contentWidth)) {
+                s.height = p.lineHeight;
+            } else {
+                s.line.clear();
+                s.layout = laidOut(p, values, c.contentWidth);
+                s.height = s.layout->boundingRect().height();
+            }
+            content += p.top + s.height + p.bottom;
+            shown.append(std::move(s));
         }
         const qreal room = box.height() - c.above - c.below;
         qreal at = y + c.above;
@@ -438,13 +466,33 @@ void TableRows::paintRows(QPainter& painter, const Rows& rows, const QStringList
             at += (room - content) / 2;
         else if (c.vertical == Qt::AlignBottom)
             at += room - content;
-        for (std::size_t i = 0; i < layouts.size(); ++i) {
-            const Paragraph& p = c.paragraphs[qsizetype(i)];
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const Paragraph& p = c.paragraphs[i];
             at += p.top;
-            layouts[i]->draw(&painter, QPointF(c.contentLeft + p.left, at));
-            at += layouts[i]->boundingRect().height() + p.bottom;
+            const QPointF topLeft(c.contentLeft + p.left, at);
+            if (shown[i].layout)
+                shown[i].layout->draw(&painter, topLeft);
+            else
+                drawOneLine(painter, p, shown[i].line, topLeft, c.contentWidth - p.left - p.right);
+            at += shown[i].height + p.bottom;
         }
     }
+}
+
+void TableRows::drawOneLine(QPainter& painter, const Paragraph& p, const QString& text, const QPointF& topLeft,
+                            qreal width) const
+{
+    if (text.isEmpty())
+        return;
+    qreal x = topLeft.x();
+    const Qt::Alignment horizontal = p.option.alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const qreal spare = width - QFontMetricsF(p.plainFont, &m_device).horizontalAdvance(text);
+        x += horizontal & Qt::AlignRight ? spare : spare / 2;
+    }
+    if (painter.font() != p.plainFont)
+        painter.setFont(p.plainFont);
+    painter.drawText(QPointF(x, topLeft.y() + p.ascent), text);
 }
 
 } // namespace platform::report

@@ -51,7 +51,9 @@ public:
         // is known to fit on one line without laying it out.
         bool plain = false;
         QFont plainFont;
+        QString fontKey;  // plainFont's, for its advances
         qreal lineHeight = 0;
+        qreal ascent = 0; // from the line's top to its baseline
     };
     struct Cell {
         int row = 0;
@@ -86,6 +88,10 @@ private:
     QString text(const Paragraph& p, const QStringList* values, QList<QTextLayout::FormatRange>* formats) const;
     qreal height(const Paragraph& p, const QStringList* values, qreal width) const;
     bool fitsOnOneLine(const Paragraph& p, const QString& text, qreal width) const;
+    // Draws a plain paragraph's one line without a layout of its own: most of a
+    // register's cells are one line of text met once.
+    void drawOneLine(QPainter& painter, const Paragraph& p, const QString& text, const QPointF& topLeft,
+                     qreal width) const;
     // The paragraph laid out in a cell's width; values repeat down a register
     // (a payment type, an amount, a customer's data), so the latest layouts are kept.
     std::shared_ptr<const QTextLayout> laidOut(const Paragraph& p, const QStringList* values, qreal width) const;
