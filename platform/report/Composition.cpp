@@ -268,14 +268,21 @@ private:
             }
         }
         db::Recordset* rows = m_data.rows(n.query);
+        // the columns of the block's own query found once, not by name per row
+        QList<int> columns;
+        for (const Node& c : n.children)
+            columns.append(c.kind == Node::Kind::Value && m_data.rows(c.query) == rows ? columnIndex(*rows, c.column) : -1);
         m_iterating.insert(rows);
         block.records.reserve(rows->recordCount());
         for (int p = 1; p <= rows->recordCount(); ++p) {
             rows->setAbsolutePosition(p);
             QStringList values;
             values.reserve(marks);
-            for (const Node& c : n.children) {
-                if (c.kind == Node::Kind::Value)
+            for (qsizetype i = 0; i < n.children.size(); ++i) {
+                const Node& c = n.children[i];
+                if (c.kind == Node::Kind::Value && columns[i] >= 0)
+                    values.append(value(c, *rows, columns[i]));
+                else if (c.kind == Node::Kind::Value)
                     values.append(value(c));
                 else if (c.kind == Node::Kind::Sum)
                     values.append(sum(c));
@@ -304,6 +311,19 @@ private:
             throw Error(e.number(), QStringLiteral("{{%1.%2}} alla riga %3: %4")
                                         .arg(n.query, n.column)
                                         .arg(rows->absolutePosition())
+                                        .arg(e.description()));
+        }
+    }
+
+    // A value of the current row of the block's query, its column known.
+    static QString value(const Node& n, const db::Recordset& rows, int column)
+    {
+        try {
+            return formats::apply(rows.value(column), rows.field(column).type, n.filters);
+        } catch (const Error& e) {
+            throw Error(e.number(), QStringLiteral("{{%1.%2}} alla riga %3: %4")
+                                        .arg(n.query, n.column)
+                                        .arg(rows.absolutePosition())
                                         .arg(e.description()));
         }
     }

@@ -14,12 +14,37 @@ const QStringList& filterNames()
     return names;
 }
 
-// dd/MM/yyyy, with HH:mm:ss when the time is not midnight.
+void appendDigits(QString& text, int value, int digits)
+{
+    char16_t out[4];
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+        out[i] = char16_t(u'0' + value % 10);
+    text.append(reinterpret_cast<const QChar*>(out), digits);
+}
+
+// dd/MM/yyyy, with HH:mm:ss when the time is not midnight; written digit by
+// digit, as a register writes thousands of them.
 QString dateText(const QDateTime& d, bool withTime)
 {
-    QString text = d.date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (withTime && d.time() != QTime(0, 0))
-        text += u' ' + d.time().toString(QStringLiteral("HH:mm:ss"));
+    const QDate day = d.date();
+    const QTime time = d.time();
+    if (day.year() < 0 || day.year() > 9999)
+        return day.toString(QStringLiteral("dd/MM/yyyy"));
+    QString text;
+    text.reserve(19);
+    appendDigits(text, day.day(), 2);
+    text += u'/';
+    appendDigits(text, day.month(), 2);
+    text += u'/';
+    appendDigits(text, day.year(), 4);
+    if (withTime && time != QTime(0, 0)) {
+        text += u' ';
+        appendDigits(text, time.hour(), 2);
+        text += u':';
+        appendDigits(text, time.minute(), 2);
+        text += u':';
+        appendDigits(text, time.second(), 2);
+    }
     return text;
 }
 
@@ -107,7 +132,18 @@ std::optional<QDateTime> dateOf(const QVariant& value)
         break;
     default: {
         const QString text = value.toString().trimmed();
-        d = QDateTime::fromString(text, Qt::ISODate);
+        // The day and time as written, kept in UTC: only they are printed, and a
+        // local time would look the zone up for every value.
+        const QDate day = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
+        if (day.isValid() && text.size() == 10)
+            d = QDateTime(day, QTime(0, 0), Qt::UTC);
+        else if (day.isValid() && (text[10] == u'T' || text[10] == u' ')) {
+            const QTime time = QTime::fromString(QStringView(text).mid(11), Qt::ISODateWithMs);
+            if (time.isValid())
+                d = QDateTime(day, time, Qt::UTC);
+        }
+        if (!d.isValid())
+            d = QDateTime::fromString(text, Qt::ISODate); // with its offset
         if (!d.isValid())
             d = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
         if (!d.isValid())
