@@ -134,7 +134,7 @@ std::optional<QDateTime> dateOf(const QVariant& value)
         const QString text = value.toString().trimmed();
         // The day and time as written, kept in UTC: only they are printed, and a
         // local time would look the zone up for every value.
-        const QDate day = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
+        const QDate day = text.size() >= 10 ? QDate::fromString(QStringView(text).left(10), Qt::ISODate) : QDate();
         if (day.isValid() && text.size() == 10)
             d = QDateTime(day, QTime(0, 0), Qt::UTC);
         else if (day.isValid() && (text[10] == u'T' || text[10] == u' ')) {

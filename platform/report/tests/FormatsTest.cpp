@@ -89,7 +89,8 @@ TEST_P(FilterRefuses, AValueItCannotRead)
 
 INSTANTIATE_TEST_SUITE_P(Report, FilterRefuses,
                          ::testing::Values(RefusedCase{"TextAsAmount", QStringLiteral("abc"), "importo"},
-                                           RefusedCase{"TextAsDate", QStringLiteral("domani"), "data"}),
+                                           RefusedCase{"TextAsDate", QStringLiteral("domani"), "data"},
+                                           RefusedCase{"ShortTextAsDate", QStringLiteral("2024-3-5 10:00"), "dataora"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
