@@ -10,7 +10,10 @@
 
 #include "controls/searchfield/TorRicerca.h"
 #include "frame/LibraryValues.h"
+#include "frame/FrameQueries.h"
+#include "modules/concessionaires/FrmAnagConcessionari.h"
 #include "modules/customers/FrmClienti.h"
+#include "modules/parameters/FrmAnagraficaOperatori.h"
 #include "modules/registerprint/FrmStampaCassa.h"
 #include "modules/winnings/FrmAnteprima.h"
 #include "modules/winnings/FrmDocumenti1.h"
@@ -200,11 +203,48 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
     openCompany();
     ASSERT_FALSE(HasFatalFailure());
 
+    // the hall's concessionaire and parameters, through their registries
+    libraryValues(QStringLiteral("TorConcessionari"), QStringLiteral("Concessionari"));
+    frame::valori().operatore = frame::openOperatorRow(*host, host->user());
+    {
+        torconcessionari::FrmAnagConcessionari concessionari;
+        concessionari.Nuovo();
+        for (const auto& [box, text] :
+             {std::pair{"txtCodiceConcessionario", "LAZIO1"}, std::pair{"txtDescrizione", "Concessionario Lazio"},
+              std::pair{"txtIndirizzo", "Via Appia"}, std::pair{"txtCap", "00179"}, std::pair{"txtLocalita", "Roma"},
+              std::pair{"txtProvincia", "RM"}, std::pair{"txtNcivico", "12"}, std::pair{"txtCodFiscale", "01234567890"},
+              std::pair{"txtPiva", "01234567890"}, std::pair{"txtCIG", "ZA1B2C3D4E"}})
+            type(concessionari, box, QString::fromLatin1(text));
+        concessionari.Salva();
+        EXPECT_FALSE(concessionari.editing());
+    }
+    EXPECT_EQ(shownSinceLastLook(), QStringList{QStringLiteral("TorConcessionari|Salvataggio Effettuato")});
+    libraryValues(QStringLiteral("TorParametri"), QStringLiteral("Parametri"));
+    frame::valori().operatore = frame::openOperatorRow(*host, host->user());
+    {
+        torparametri::FrmAnagraficaOperatori parametri;
+        parametri.Modifica();
+        for (const auto& [box, text] :
+             {std::pair{"txtNomeSala", "Sala Giochi Appia"}, std::pair{"txtCodiceSala", "RM-APPIA"},
+              std::pair{"txtMittente", "sala@example.com"}, std::pair{"txtIndirizzoServer", "smtp.example.com"},
+              std::pair{"txtNomeProfilo", "Sala Appia"}})
+            type(parametri, box, QString::fromLatin1(text));
+        for (const auto& [list, entry] : {std::pair{"CmbCodConcessionario", "LAZIO1"},
+                                          std::pair{"CmbNomeStampa", "Scheda identificazione cliente"}}) {
+            auto* combo = parametri.findChild<QComboBox*>(QLatin1String(list));
+            ASSERT_NE(combo, nullptr) << list;
+            combo->setCurrentIndex(combo->findText(QString::fromLatin1(entry)));
+            ASSERT_EQ(combo->currentText(), QString::fromLatin1(entry));
+        }
+        parametri.Salva();
+        EXPECT_FALSE(parametri.editing());
+    }
+    EXPECT_EQ(shownSinceLastLook(), QStringList{});
+
     // the customer, through the registry's toolbar "Salva" (no documents now)
     libraryValues(QStringLiteral("TorClienti"));
     frame::valori().CodiceEsportazione = QStringLiteral("Anagrafica");
-    frame::valori().operatore =
-        host->openrecordset(QStringLiteral("select * from operatori where CodiceUtente=?"), {host->user()});
+    frame::valori().operatore = frame::openOperatorRow(*host, host->user());
     const auto previousRunner = torclienti::FrmClienti::setDocumentFormRunner([](torclienti::FrmDocumenti&) {});
     {
         torclienti::FrmClienti clienti;
@@ -238,10 +278,7 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
                 previews << anteprima->Report1->report()->text();
             }
         });
-        // a new company's hall parameters are still to be set
-        EXPECT_EQ(shownSinceLastLook(),
-                  QStringList{QStringLiteral("Attenzione|Attenzione i parametri necessari al funzionamento del "
-                                             "programma non sono stati impostati.")});
+        EXPECT_EQ(shownSinceLastLook(), QStringList{});
         entry.txeCliente->setText(QStringLiteral("1-1"));
         entry.txtTiket->setText(kTicket);
         entry.txtDataOperazione->setDate(kDay);
@@ -252,15 +289,17 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
         EXPECT_EQ(entry.CmbTipoPagamento->currentText(), QStringLiteral("Bonifico"));
         EXPECT_EQ(entry.txtIban->text(), kIban);
 
-        ASSERT_EQ(entry.List1->count(), 1);
-        EXPECT_EQ(entry.List1->item(0)->text(), QStringLiteral("Scheda identificazione cliente"));
+        // the hall's declaration, as its parameters name it
+        ASSERT_NE(entry.List1->currentItem(), nullptr);
+        EXPECT_EQ(entry.List1->currentItem()->text(), QStringLiteral("Scheda identificazione cliente"));
         entry.CmdStampaTiket->click();
         ASSERT_EQ(previews.size(), 1) << shownSinceLastLook().join(u'\n').toStdString();
         // typed as 12.345,67; the declaration writes amounts without a thousands point
         for (const QString& expected :
              {QStringLiteral("BIANCHI LAURA"), QStringLiteral("BNCLRA82C45F205Y"), kTicket,
               QStringLiteral("Importo lordo\n€ 12345,67"), QStringLiteral("Importo pagato\n€ 12345,67"),
-              QStringLiteral("euro dodicimilatrecentoquarantacinque/67"), QStringLiteral("Bonifico"), kIban})
+              QStringLiteral("euro dodicimilatrecentoquarantacinque/67"), QStringLiteral("Bonifico"), kIban,
+              QStringLiteral("Codice sala: RM-APPIA"), QStringLiteral("Sala Giochi Appia")})
             EXPECT_TRUE(previews.first().contains(expected)) << expected.toStdString() << "\n"
                                                              << previews.first().toStdString();
         const QString declaration =
@@ -282,8 +321,9 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste")).toInt(), 1);
     const int id = scalar(QStringLiteral("select id from ClientiTeste")).toInt();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste where Vincita = 12345.67 and CodCliente = ? "
-                                    "and IdTiket = ? and idoperatore = ?"),
-                     {QStringLiteral("1-1"), kTicket, QStringLiteral("Administrator")})
+                                    "and IdTiket = ? and idoperatore = ? and NomeGestore = ? and NomeSala = ?"),
+                     {QStringLiteral("1-1"), kTicket, QStringLiteral("Administrator"), QStringLiteral("RM-APPIA"),
+                      QStringLiteral("Sala Giochi Appia")})
                   .toInt(),
               1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Clientirighe where idTesta=?"), {id}).toInt(), 2);
