@@ -1,9 +1,10 @@
 // One winning walked through the windows a hall uses, on a company made as a
 // hall's is: Fondaria's wizard on a copy of the installation, running the real
 // Schemora from Parametri/StrutturaBase.mdb, on a SQLite file and on the test
-// MariaDB. The customer is saved by the customer registry, the winning with two
-// scanned attachments by the entry form, its declaration is previewed, the
-// register of the day is written as PDF and the mail list shows the winning.
+// MariaDB. The hall's concessionaire and parameters are set in their registries,
+// the customer is saved by the customer registry, the winning with two scanned
+// attachments by the entry form, its declaration is previewed, the register of
+// the day is written as PDF and the mail list shows the winning.
 #include "tools/companycreator/ConnectionCheck.h"
 #include "tools/companycreator/CreatorDefaults.h"
 #include "tools/companycreator/FrmFondaria.h"
@@ -18,6 +19,7 @@
 #include "modules/winnings/FrmAnteprima.h"
 #include "modules/winnings/FrmDocumenti1.h"
 #include "modules/winnings/FrmVincita.h"
+#include "modules/winnings/ListaAllegati.h"
 #include "modules/winnings/ModuloStampa.h"
 #include "modules/winningsmail/FrmVincite.h"
 #include "platform/clock/Clock.h"
@@ -44,6 +46,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -329,6 +332,17 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Clientirighe where idTesta=?"), {id}).toInt(), 2);
     for (const char* file : {"Documenti/1-1/Scheda firmata.pdf", "Documenti/1-1/AScheda firmata.pdf"})
         EXPECT_TRUE(QFileInfo(folder + QLatin1String(file)).isFile()) << file;
+    {
+        torvincite::FrmVincita reopened(*host);
+        reopened.LabId->setText(QString::number(id));
+        reopened.aggiornaVideo();
+        ASSERT_EQ(reopened.Lista->topLevelItemCount(), 2);
+        EXPECT_EQ(reopened.Lista->topLevelItem(0)->text(torvincite::Documento),
+                  QStringLiteral("Documenti\\1-1\\Scheda firmata.pdf"));
+        EXPECT_EQ(reopened.txtTiket->text(), kTicket);
+    }
+    torvincite::ModuloStampa::closeWorkConnection();
+    EXPECT_EQ(shownSinceLastLook(), QStringList{});
 
     // the register of the day, as PDF
     libraryValues(QStringLiteral("TorStampaA"), QStringLiteral("Stampe"));
