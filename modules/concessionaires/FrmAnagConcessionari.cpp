@@ -38,6 +38,7 @@ frame::RecordFormDescription concessionairesForm()
     d.decimalPoint = true;
     // A row that cannot be shown is one box, not one for each control.
     d.displayGoesOnAfterError = false;
+    d.displayNeedsRows = true; // a new company's empty registry opens empty, without a box
     d.closeWhileEditing = frame::RecordFormDescription::CloseWhileEditing::Ask;
     d.closeTitle = QStringLiteral("Modifica in corso");
     d.closeText = QStringLiteral("Attenzione! Modifica in corso non salvata. Annullo la modifica?");

@@ -112,6 +112,20 @@ TEST_P(ConcessionairesTest, ANewRowRepeatingACodeIsWarnedWithTheOtherRowsDescrip
     EXPECT_EQ(labAzienda(), QStringLiteral("O'VEST"));
 }
 
+// A new company has no concessionaire yet: its first one is entered at once.
+TEST_P(ConcessionairesTest, AnEmptyRegistryOpensWithoutABoxAndTakesItsFirstRow)
+{
+    host->exec(Db::Ditta, QStringLiteral("delete * from AnagraficaConcessionari"));
+    FrmAnagConcessionari& f = open();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
+    f.Nuovo();
+    fillNew(QStringLiteral("LAZIO1"));
+    f.Salva();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Salvataggio Effettuato")});
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(labAzienda(), QStringLiteral("LAZIO1"));
+}
+
 TEST_P(ConcessionairesTest, TheTestSeesOnlyTheRowsTheFormHoldsAndOnlyNewRows)
 {
     FrmAnagConcessionari& f = open(QStringLiteral("1"));
