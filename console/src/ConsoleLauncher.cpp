@@ -4,9 +4,13 @@
 #include "platform/components/ComponentRegistry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RequireOpen.h"
+#include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/launcher/EseguiComando.h"
+#include "platform/longjob/LongJob.h"
 #include "platform/paths/Paths.h"
+
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -31,9 +35,7 @@ platform::host::Applicazione& newHost(ProgramState& state)
     return *host;
 }
 
-} // namespace
-
-void EseguiComando(ProgramState& state, const QString& menuCode, const QString& codice, QWidget* parent)
+platform::launcher::LauncherContext consoleContext(ProgramState& state, QWidget* parent)
 {
     platform::launcher::LauncherContext context;
     context.variant = platform::launcher::Variant::Console;
@@ -44,7 +46,35 @@ void EseguiComando(ProgramState& state, const QString& menuCode, const QString& 
         return platform::db::requireOpen(state.ConnessioneMenu).openRecordset(sql, values);
     };
     context.newHost = [&state]() -> platform::host::Applicazione& { return newHost(state); };
-    platform::launcher::EseguiComando(context, menuCode, codice);
+    return context;
+}
+
+} // namespace
+
+void EseguiComando(ProgramState& state, const QString& menuCode, const QString& codice, QWidget* parent)
+{
+    platform::launcher::EseguiComando(consoleContext(state, parent), menuCode, codice);
+}
+
+void EseguiBackup(ProgramState& state, const QString& menuCode, QWidget* parent)
+{
+    platform::launcher::LauncherContext context = consoleContext(state, parent);
+    context.runAndWait = [parent](const QString& program, const QStringList& arguments) {
+        platform::process::RunOutcome outcome;
+        {
+            // A backup stopped halfway leaves a broken archive: the window only
+            // says it is still running.
+            platform::longjob::LongJob job(parent, QStringLiteral("Backup"));
+            job.setText(QStringLiteral("Backup in corso\nIl programma %1 è in esecuzione: attendere che termini.")
+                            .arg(QFileInfo(program).completeBaseName()));
+            outcome = job.runProgram(program, arguments);
+        }
+        // As when it was left to run on its own: only a start that failed is reported.
+        if (outcome.errorNumber == platform::Error::FileNotFound)
+            throw platform::Error(platform::Error::FileNotFound,
+                                  QStringLiteral("Impossibile avviare il programma \"%1\"").arg(QFileInfo(program).fileName()));
+    };
+    platform::launcher::EseguiComando(context, menuCode, QStringLiteral("0"));
 }
 
 } // namespace amministrazione

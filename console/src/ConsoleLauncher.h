@@ -14,4 +14,9 @@ struct ProgramState;
 void EseguiComando(ProgramState& state, const QString& menuCode, const QString& codice = QStringLiteral("0"),
                    QWidget* parent = nullptr);
 
+// The same, for the manual backup: a program the row starts is waited for in a
+// long job over parent that says "Backup in corso" and that it is still running;
+// it is never stopped halfway. A program that ends with an error is reported.
+void EseguiBackup(ProgramState& state, const QString& menuCode, QWidget* parent);
+
 } // namespace amministrazione

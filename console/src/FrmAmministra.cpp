@@ -493,7 +493,7 @@ void FrmAmministra::TreeOperazioni_NodeClick(QTreeWidgetItem* node)
             if (codice.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0)
                 EseguiComando(m_state, QStringLiteral("BackupConfig"), QStringLiteral("0"), this);
             else if (codice.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
-                EseguiComando(m_state, QStringLiteral("Backup"), QStringLiteral("0"), this);
+                EseguiBackup(m_state, QStringLiteral("Backup"), this);
         }
     } catch (const platform::Error& e) {
         MsgBox(e.numberAndDescription(), Button::Ok, Icon::Critical, QStringLiteral("Errore"), {}, this);

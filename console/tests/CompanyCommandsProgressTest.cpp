@@ -73,3 +73,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
+
+namespace {
+
+// "Backup manuale" with a menu row that names TorBackup: the console waits for
+// it in its progress window and comes back when it has ended.
+class ManualBackupProgressTest : public ConsoleWindowTest {
+protected:
+    const QString argsFile = path(QStringLiteral("args.txt"));
+    ScopedEnv stubArgsEnv{"BRX_STUB_ARGS_FILE", argsFile};
+    ScopedEnv slow{"BRX_STUB_SLEEP_MS", "5000"};
+};
+
+TEST_F(ManualBackupProgressTest, TheConsoleSaysTheBackupRunsWhileItWaits)
+{
+    hosttest::openAccess(folder + QStringLiteral("Parametri/Menu.mdb"))
+        ->execute(QStringLiteral("update estensioni set esecuzione=5, programma='TorBackup.exe' where codice='Backup'"));
+    hosttest::copyFile(QStringLiteral(BRX_STUB_PROGRAM), folder + QStringLiteral("bin/TorBackup"));
+    ASSERT_TRUE(openConsole());
+    window->show();
+
+    OtherWindow other;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    JobWatch watch;
+    watch.clickOn(&other);
+    watch.atText([](const QString&) { return true; }, [&](QWidget* job) {
+        job->grab().save(shotFile(path(QStringLiteral("shots")), QStringLiteral("console-backup.png")));
+    });
+    window->TreeOperazioni_NodeClick(node(QStringLiteral("Backup:M")));
+
+    EXPECT_EQ(waitForStubRuns(argsFile, 1, 100), QList<QStringList>{QStringList{folder + QStringLiteral(",")}})
+        << "the console went on before the backup ended";
+    EXPECT_EQ(watch.mainTexts(), QStringList{QStringLiteral("Backup in corso\nIl programma TorBackup è in esecuzione: "
+                                                            "attendere che termini.")});
+    EXPECT_GE(watch.texts().size(), 3) << "the time shown did not move: " << watch.texts().join(u'\n').toStdString();
+    EXPECT_GT(watch.paints(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_GT(watch.clicksSent(), 0);
+    EXPECT_EQ(other.clicks(), 0);
+    EXPECT_TRUE(boxText().isEmpty()) << boxText().toStdString();
+}
+
+} // namespace

@@ -17,6 +17,7 @@
 #include "platform/amount/Amount.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/longjob/LongJob.h"
 #include "platform/report/Report.h"
 #include "platform/text/DbValues.h"
 #include "platform/ui/FormParts.h"
@@ -40,6 +41,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace torvincite {
 
@@ -519,16 +522,30 @@ void FrmVincita::CmdStampaTiket_Click()
     try {
         const QString report = ModuloStampa::PercorsoReport(List1, List2, Pers);
         const QString templateCopy = ModuloStampa::PercorsoTemporaneo(List1, List2, Pers);
-        if (ElaboraStampa(templateCopy) == 0) {
+        std::optional<platform::report::Report> printout;
+        {
+            // The copy runs here (it reads the company's connection), with its
+            // bar; the report's own reading of the work copy runs beside the window.
+            platform::longjob::LongJob job(this, QStringLiteral("Stampa dichiarazione"));
+            job.setText(QStringLiteral("Preparazione dei dati della dichiarazione"));
+            if (ElaboraStampa(templateCopy) != 0) {
+                printout.emplace(report);
+                printout->setTitle(ModuloStampa::DescrizioneStampa(List1, List2, Pers));
+                // the author the preview sets, so that what is filled here is what it shows
+                if (const platform::host::Applicazione* applicazione = frame::valori().Applicazione)
+                    printout->setAuthor(testoAutore(*applicazione, AuthorForm::Winnings));
+                job.setText(QStringLiteral("Lettura dei dati della dichiarazione"));
+                job.runInThread([&printout](platform::longjob::Progress&) { printout->render(); });
+            }
+        }
+        if (!printout) {
             platform::ui::MsgBox(QStringLiteral("Nessun dato da stampare"), Button::Ok, Icon::Information,
                                  QStringLiteral("TorSalaGiochi"), {}, this);
             return;
         }
-        platform::report::Report printout(report);
-        printout.setTitle(ModuloStampa::DescrizioneStampa(List1, List2, Pers));
         FrmAnteprima preview(this);
         // the report reads its own data file: the work copy just filled
-        preview.AnteprimaReport(printout, QString());
+        preview.AnteprimaReport(*printout, QString());
         runDialog(preview);
     } catch (const platform::Error& error) {
         platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);

@@ -9,6 +9,7 @@
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/launcher/EseguiComando.h"
+#include "platform/longjob/LongJob.h"
 #include "platform/text/DbValues.h"
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/FormParts.h"
@@ -277,12 +278,25 @@ void FrmVincite::EsportaExcel()
     for (const ColumnSpec& c : kColumns)
         headers << QString::fromLatin1(c.header);
 
-    prgBar->setRange(0, qMax(1, int(rows.size())));
+    const int total = int(rows.size());
+    prgBar->setRange(0, qMax(1, total));
     prgBar->setValue(0);
     prgBar->show();
-    const QString file = VinciteExcel::write(m_host.percorso(), headers, rows, [this](int written) {
-        prgBar->setValue(written);
-    });
+    QString file;
+    {
+        // Written beside the window, which repaints and says how far it is; the
+        // workbook is written whole or not at all, so the run is not stopped.
+        platform::longjob::LongJob job(this, QStringLiteral("Esportazione"));
+        job.setText(QStringLiteral("Esportazione riga 0 di %1").arg(total));
+        job.setProgress(0, total);
+        const QString folder = m_host.percorso();
+        job.runInThread([&](platform::longjob::Progress& progress) {
+            file = VinciteExcel::write(folder, headers, rows, [&progress, total](int written) {
+                progress.report(written, total, QStringLiteral("Esportazione riga %1 di %2").arg(written).arg(total));
+            });
+        });
+    }
+    prgBar->setValue(total);
     if (!file.isEmpty())
         platform::ui::OpenDocumentOrSay(file, this);
 }

@@ -368,6 +368,10 @@ void Launch::startProgram(const QString& programma, const QStringList& arguments
     if (!info.isFile() || !info.isExecutable())
         throw platform::Error(platform::Error::FileNotFound,
                               QStringLiteral("Impossibile trovare il programma \"%1\"").arg(programma));
+    if (m_context.runAndWait) {
+        m_context.runAndWait(program, arguments);
+        return;
+    }
     if (!platform::process::startDetached(program, arguments))
         throw platform::Error(platform::Error::FileNotFound,
                               QStringLiteral("Impossibile avviare il programma \"%1\"").arg(programma));

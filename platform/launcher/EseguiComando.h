@@ -4,6 +4,7 @@
 // an object's search, or starts a program of bin/ with one of the fixed argument
 // forms. The main program, the winnings module and the console share it.
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -42,6 +43,10 @@ struct LauncherContext {
     // search it starts; the host outlives the plug-in, which keeps it.
     std::function<std::shared_ptr<platform::db::Recordset>(const QString& sql, const QVariantList& values)> menuRows;
     std::function<platform::host::Applicazione&()> newHost;
+    // When set, a program the row starts (found in bin/, its arguments as the
+    // row gives them) is handed to it and waited for, instead of being left to
+    // run on its own: the console's manual backup. It throws platform::Error.
+    std::function<void(const QString& program, const QStringList& arguments)> runAndWait;
     // Parent of the boxes shown.
     QWidget* parent = nullptr;
 };

@@ -57,7 +57,13 @@ LongJob::LongJob(QWidget* owner, const QString& caption, Stop stop)
 LongJob::~LongJob()
 {
     QGuiApplication::restoreOverrideCursor();
+    // The owner takes input again as after any dialog over it, also where no
+    // window manager hands the activation back.
+    QPointer<QWidget> owner = m_window ? m_window->parentWidget() : nullptr;
+    const bool wasActive = m_window && m_window->isActiveWindow();
     delete m_window.data();
+    if (wasActive && owner && owner->isVisible())
+        owner->activateWindow();
     if (innermostJob == this)
         innermostJob = m_outer;
 }

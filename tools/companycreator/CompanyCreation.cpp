@@ -30,12 +30,22 @@ CompanyCreation::CompanyCreation(CreatorTarget target, DriverChoice choice, QStr
 
 void CompanyCreation::run()
 {
-    if (m_target.kind == DatabaseKind::Access)
-        copyReferenceStructure();
-    else
+    // The wizard stays painted and takes no input until the company is made; each
+    // step says what it does. Nothing is stopped halfway.
+    platform::longjob::LongJob job(QApplication::activeWindow(), QStringLiteral("Fondaria"));
+    if (m_target.kind == DatabaseKind::Access) {
+        job.setText(QStringLiteral("Copia della struttura di riferimento per la ditta %1").arg(m_target.name));
+        // a file copy alone: beside the window
+        job.runInThread([this](platform::longjob::Progress&) { copyReferenceStructure(); });
+    } else {
+        job.setText(QStringLiteral("Creazione del database della ditta %1").arg(m_target.name));
         createServerDatabase();
+    }
+    job.setText(QStringLiteral("Registrazione della ditta %1").arg(m_target.name));
     registerCompany();
+    job.setText(QStringLiteral("Aggiornamento della struttura della ditta %1").arg(m_target.name));
     runSchemora();
+    job.setText(QStringLiteral("Creazione dell'operatore della ditta %1").arg(m_target.name));
     addCompanyOperator();
 }
 
@@ -106,9 +116,7 @@ void CompanyCreation::runSchemora()
 {
     const QString program = platform::paths::binFile(platform::paths::join(m_target.folder, QStringLiteral("bin")),
                                                      QStringLiteral("Schemora.exe"));
-    // The wizard stays painted and takes no input until the upgrade has ended.
-    platform::longjob::LongJob job(QApplication::activeWindow(), QStringLiteral("Fondaria"));
-    job.setText(QStringLiteral("Aggiornamento della struttura della ditta %1").arg(m_target.name));
+    // waited for in the creation's long job
     platform::process::EseguiEAttendi(program, {m_target.folder + u',' + m_target.name});
 }
 

@@ -3,6 +3,7 @@
 #include "tools/schemaupgrade/UpgradeJob.h"
 
 #include "platform/errors/Error.h"
+#include "platform/longjob/LongJob.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -10,6 +11,9 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
+#include <atomic>
 
 namespace schemora {
 
@@ -19,6 +23,44 @@ namespace {
 constexpr int kWidth = 7875 / 15;
 constexpr int kHeight = 555 / 15;
 constexpr int kOffset = 2150 / 15;
+
+// The run's bar as the worker thread moves it: kept for the window's own bar
+// and handed on to the long job's window, which says which company it is.
+class WorkerProgress : public Progress {
+public:
+    explicit WorkerProgress(QString text) : m_text(std::move(text)) {}
+
+    void attach(platform::longjob::Progress* job) { m_job = job; }
+
+    void setPosition(int value) override
+    {
+        m_position = std::min(value, m_maximum.load());
+        tell();
+    }
+    void setMaximum(int value) override
+    {
+        m_maximum = value;
+        tell();
+    }
+    int position() const override { return m_position; }
+    int maximum() const override { return m_maximum; }
+    // The window's thread runs its event loop all the while, and the job's
+    // window has the wait cursor.
+    void yieldToRepaint() override {}
+    void setBusy(bool) override {}
+
+private:
+    void tell()
+    {
+        if (m_job)
+            m_job->report(m_position, m_maximum, m_text);
+    }
+
+    const QString m_text;
+    platform::longjob::Progress* m_job = nullptr;
+    std::atomic<int> m_position{0};
+    std::atomic<int> m_maximum{100};
+};
 
 } // namespace
 
@@ -69,23 +111,36 @@ void Frm_AggVersionedb::closeEvent(QCloseEvent* event)
 void Frm_AggVersionedb::Form_Activate()
 {
     m_running = true;
-    yieldToRepaint();
     setPosition(0);
-    yieldToRepaint();
     try {
-        UpgradeJob(m_commandLine, *this).run();
+        // The run works beside the window, in a long job over it: both windows
+        // repaint, and the run is never stopped halfway.
+        platform::longjob::LongJob job(this, QStringLiteral("Schemora"));
+        const QString text = QStringLiteral("Aggiornamento ditta ") + m_commandLine.companyCode;
+        job.setText(text);
+        WorkerProgress worker(text);
+        QTimer mirror;
+        mirror.setInterval(50);
+        const auto showBar = [this, &worker] {
+            setMaximum(worker.maximum());
+            setPosition(worker.position());
+        };
+        connect(&mirror, &QTimer::timeout, this, showBar);
+        mirror.start();
+        job.runInThread([this, &worker](platform::longjob::Progress& progress) {
+            worker.attach(&progress);
+            UpgradeJob(m_commandLine, worker).run();
+        });
+        showBar();
     } catch (const platform::Error& e) {
-        setBusy(false);
         platform::ui::MsgBox(e.numberAndDescription(), platform::ui::Button::Ok, platform::ui::Icon::Critical,
                              QStringLiteral("Errore"), {}, this);
     } catch (const std::exception& e) {
-        setBusy(false);
         platform::ui::MsgBox(QStringLiteral("0 - ") + QString::fromLocal8Bit(e.what()), platform::ui::Button::Ok,
                              platform::ui::Icon::Critical, QStringLiteral("Errore"), {}, this);
     }
-    setBusy(false);
     m_running = false;
-    QApplication::quit();
+    emit finished();
 }
 
 void Frm_AggVersionedb::setPosition(int value) { ProgressBar1->setValue(std::min(value, ProgressBar1->maximum())); }

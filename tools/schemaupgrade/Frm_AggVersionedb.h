@@ -1,6 +1,6 @@
 #pragma once
 // The upgrader's only window: a progress bar, no input. Shown once, it runs the
-// whole job and then ends the program.
+// whole job (in a long job over it) and then says it has finished.
 #include "tools/schemaupgrade/CommandLine.h"
 #include "tools/schemaupgrade/Progress.h"
 
@@ -21,6 +21,10 @@ public:
     int maximum() const override;
     void yieldToRepaint() override;
     void setBusy(bool on) override;
+
+signals:
+    // The job has ended (its error, if any, shown): the program may end.
+    void finished();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -27,6 +27,7 @@ int main(int argc, char* argv[])
         return 0;
 
     schemora::Frm_AggVersionedb window(*commandLine);
+    QObject::connect(&window, &schemora::Frm_AggVersionedb::finished, &app, &QApplication::quit, Qt::QueuedConnection);
     window.show();
     return app.exec();
 }

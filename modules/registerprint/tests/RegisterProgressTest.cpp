@@ -72,6 +72,50 @@ TEST_F(RegisterProgressTest, ThePdfShowsItsPagesWhileItIsWritten)
     EXPECT_EQ(other.clicks(), 0);
 }
 
+struct ExportCase {
+    const char* name;
+    void (torstampaa::FrmStampaCassa::*click)();
+    const char* folder; // under export/
+};
+
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
+
+class RegisterExportProgressTest : public RegisterProgressTest, public ::testing::WithParamInterface<ExportCase> {};
+
+// Every export of the register is written beside its window, which says so.
+TEST_P(RegisterExportProgressTest, TheExportSaysWhatItDoesAndRefusesClicksElsewhere)
+{
+    auto& w = window();
+    w.show();
+    watch.atText([](const QString& text) { return text == QLatin1String("Impaginazione del registro"); },
+                 [&](QWidget* job) {
+                     job->grab().save(shotFile(path(QStringLiteral("shots")),
+                                               QStringLiteral("register-%1.png").arg(QLatin1String(GetParam().name))));
+                 });
+    (w.*GetParam().click)();
+
+    ASSERT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    const QStringList files =
+        QDir(percorso() + QStringLiteral("export/") + QLatin1String(GetParam().folder)).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    EXPECT_EQ(opened().size(), 1);
+    const QRegularExpression step(
+        QStringLiteral("^(Preparazione dei dati del registro|Impaginazione del registro|Pagina [0-9]+ di [0-9]+)$"));
+    EXPECT_FALSE(watch.mainTexts().isEmpty()) << "no progress window seen";
+    EXPECT_EQ(watch.mainTexts().filter(step), watch.mainTexts());
+    EXPECT_GT(watch.paints(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(watch.clicksSent(), 0);
+    EXPECT_EQ(other.clicks(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RegisterExportProgressTest,
+    ::testing::Values(ExportCase{"xlsx", &torstampaa::FrmStampaCassa::CmdExportExcel_Click, "Xls"},
+                      ExportCase{"odt", &torstampaa::FrmStampaCassa::CmdXls_Click, "Doc"},
+                      ExportCase{"pdf", &torstampaa::FrmStampaCassa::CmdPdf_Click, "pdf"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(RegisterProgressTest, InterrompiLeavesNoFile)
 {
     auto& w = window();

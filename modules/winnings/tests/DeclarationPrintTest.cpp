@@ -14,6 +14,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/tests/ReportTestSupport.h"
+#include "tests/support/JobWatch.h"
 #include "tests/support/Shots.h"
 
 #include <QApplication>
@@ -23,10 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using fixture::FixtureHost;
@@ -177,6 +180,8 @@ TEST_P(DeclarationPrintTest, AnEmptyCustomerAsksForOneAndLeavesTheScratchFolderA
     fill(*entry);
     entry->CmdStampaTiket->click();
     ASSERT_EQ(previews.size(), 1);
+    // the print's progress window has handed the activation back, as the user sees it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry.get()));
     previews.clear();
     entry->txtTiket->setFocus();
     const QStringList before = scratchListing();
@@ -466,6 +471,80 @@ TEST_F(DeclarationShotTest, UnderXvfbThePreviewShowsThePage)
     ASSERT_GT(shades.samples, 0);
     EXPECT_GT(shades.white, shades.samples / 5);
     EXPECT_GT(shades.dark, shades.samples / 2000);
+}
+
+class DeclarationProgressTest : public DeclarationTest {
+protected:
+    void SetUp() override { setUpOn(Engine::Access); }
+};
+
+// Sees each progress window as it opens, and sends a click to another window
+// while it is shown.
+class JobWindowsOpened : public QObject {
+public:
+    explicit JobWindowsOpened(QWidget* other) : m_other(other) { qApp->installEventFilter(this); }
+    ~JobWindowsOpened() override { qApp->removeEventFilter(this); }
+
+    QStringList captions;
+    QList<QWidget*> owners;
+    QList<bool> clickedWhileShown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && window && window->objectName() == QLatin1String("JobWindow")) {
+            captions << window->windowTitle();
+            owners << window->parentWidget();
+            // At the next pass of the event loop: the window is on screen by then,
+            // and the job's work has not ended before its loop ran.
+            QTimer::singleShot(0, this, [this, job = QPointer<QWidget>(window)] {
+                clickedWhileShown << (job && job->isVisible());
+                QTest::mouseClick(m_other->windowHandle(), Qt::LeftButton, {}, m_other->rect().center());
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_other;
+};
+
+// The declaration print runs in a progress window over the entry form: the
+// report reads the work copy beside it, clicks on other windows are refused,
+// and the form takes input again afterwards.
+TEST_F(DeclarationProgressTest, ThePrintRunsInAProgressWindowOverTheForm)
+{
+    auto entry = form();
+    fill(*entry);
+    entry->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry.get()));
+    OtherWindow other;
+    other.move(700, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+    ASSERT_EQ(other.clicks(), 1) << "the click the test sends does not reach a window";
+    JobWatch watch;
+    watch.atText([](const QString&) { return true; }, [this](QWidget* job) {
+        job->grab().save(shotFile(path(QStringLiteral("shots")), QStringLiteral("declaration-print.png")));
+    });
+    JobWindowsOpened opened(&other);
+
+    entry->CmdStampaTiket->click();
+
+    ASSERT_EQ(previews.size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(opened.captions, QStringList{QStringLiteral("Stampa dichiarazione")});
+    EXPECT_EQ(opened.owners, QList<QWidget*>{entry.get()});
+    EXPECT_EQ(opened.clickedWhileShown, QList<bool>{true});
+    for (const QString& seen : watch.mainTexts())
+        EXPECT_TRUE(seen == QLatin1String("Preparazione dei dati della dichiarazione")
+                    || seen == QLatin1String("Lettura dei dati della dichiarazione"))
+            << seen.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(other.clicks(), 1) << "a click on another window got through, or was queued for later";
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the wait cursor stayed on";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(entry.get())) << "the form did not take input again";
 }
 
 // The installation's report passes torreport's check on its template database.

@@ -12,7 +12,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
 #include "platform/plugin/ConfiguraInterface.h"
+#include "tests/support/JobWatch.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/Shots.h"
 #include "tests/support/ToolRun.h"
 
 #include <QAction>
@@ -280,6 +282,46 @@ TEST_P(FrmVinciteTest, ExportWritesTheListIntoANewSpreadsheetAndOpensIt)
     EXPECT_EQ(firstFile.readAll(), firstBytes);
     // nothing else is left in the folder, no half-written workbook either
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u',').toStdString();
+}
+
+TEST_P(FrmVinciteTest, ALongExportSaysWhichRowItWritesAndRefusesClicksElsewhere)
+{
+    window();
+    list->show();
+    // Far more rows than a load gives, so that writing them takes a while.
+    constexpr int kRows = 20000;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(kRows);
+    for (int i = 0; i < kRows; ++i)
+        items << new QTreeWidgetItem(QStringList{QStringLiteral("04/03/2025 12:00:00"), QStringLiteral("T-%1").arg(i),
+                                                 QStringLiteral("Rossi Mario"), QStringLiteral("1500,50"),
+                                                 QStringLiteral("0"), QStringLiteral("1500,50"),
+                                                 QStringLiteral("Assegno"), QString::number(i), QStringLiteral("No"),
+                                                 QStringLiteral("No")});
+    list->ListaTiket->addTopLevelItems(items);
+    OtherWindow other;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    JobWatch watch;
+    watch.clickOn(&other);
+    watch.atText([](const QString& text) { return !text.startsWith(QLatin1String("Esportazione riga 0 ")); },
+                 [this](QWidget* job) {
+                     job->grab().save(shotFile(path(QStringLiteral("shots")), QStringLiteral("winnings-export.png")));
+                 });
+
+    list->Toolbar1_ButtonClick(QStringLiteral("Export"));
+
+    ASSERT_EQ((*messages)->shown().size(), 1) << shown().toStdString();
+    EXPECT_EQ((*messages)->shown().first().kind, platform::ui::ShownItem::Document);
+    const QStringList rowTexts = watch.mainTexts().filter(
+        QRegularExpression(QStringLiteral("^Esportazione riga [0-9]+ di %1$").arg(kRows)));
+    EXPECT_GE(rowTexts.size(), 2) << watch.mainTexts().join(u'\n').toStdString();
+    EXPECT_EQ(rowTexts.size(), watch.mainTexts().size()) << watch.mainTexts().join(u'\n').toStdString();
+    EXPECT_GT(watch.paints(), 1) << "the window did not repaint during the export";
+    QCoreApplication::processEvents();
+    EXPECT_GT(watch.clicksSent(), 0);
+    EXPECT_EQ(other.clicks(), 0) << "a click on another window got through, or was queued for later";
+    EXPECT_EQ(list->prgBar->value(), kRows);
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the wait cursor stayed on";
 }
 
 TEST(VinciteExcel, AnExportOfTheSameSecondTakesTheNextNameAndReplacesNothing)

@@ -7,11 +7,14 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/security/PasswordHash.h"
+#include "tests/support/JobWatch.h"
+#include "tests/support/Shots.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -72,6 +75,41 @@ TEST_F(CreatorTest, NewCompanyOnAccess)
     for (const char* right : {"RicerchePers", "InterfacciaPers", "Modifica", "Inserimento", "Stampa", "Ricerca",
                               "Esportazione", "Cancellazione", "AccessoCompleto", "Amministratore"})
         EXPECT_TRUE(op->value(QLatin1String(right)).toBool()) << right;
+}
+
+TEST_F(CreatorTest, TheCreationSaysEachStepAndRefusesClicksElsewhere)
+{
+    auto w = wizard();
+    w->show();
+    OtherWindow other;
+    other.move(700, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    JobWatch watch;
+    watch.clickOn(&other);
+    watch.atText([](const QString& text) { return text.startsWith(QLatin1String("Aggiornamento")); },
+                 [this](QWidget* job) {
+                     job->grab().save(shotFile(path(QStringLiteral("shots")), QStringLiteral("fondaria-creation.png")));
+                 });
+    generate(*w, QStringLiteral("Nuova Ditta!"), QStringLiteral("Ms Access"));
+
+    EXPECT_EQ(boxes->shownTexts(), QStringList{kLongWork});
+    ASSERT_TRUE(QFileInfo(folder + QStringLiteral("database/Nuova_Ditta_.mdb")).isFile());
+    const QStringList steps{QStringLiteral("Copia della struttura di riferimento per la ditta Nuova_Ditta_"),
+                            QStringLiteral("Registrazione della ditta Nuova_Ditta_"),
+                            QStringLiteral("Aggiornamento della struttura della ditta Nuova_Ditta_"),
+                            QStringLiteral("Creazione dell'operatore della ditta Nuova_Ditta_")};
+    // The upgrader is a program of its own: its wait is always seen.
+    EXPECT_TRUE(watch.mainTexts().contains(steps.at(2))) << watch.mainTexts().join(u'\n').toStdString();
+    qsizetype previous = -1;
+    for (const QString& seen : watch.mainTexts()) {
+        const qsizetype step = steps.indexOf(seen);
+        EXPECT_GT(step, previous) << "a text that is no step, or out of order: " << seen.toStdString();
+        previous = step;
+    }
+    EXPECT_GT(watch.paints(), 1) << "the window did not repaint during the creation";
+    QCoreApplication::processEvents();
+    EXPECT_GT(watch.clicksSent(), 0);
+    EXPECT_EQ(other.clicks(), 0) << "a click on another window got through, or was queued for later";
 }
 
 TEST_F(CreatorTest, AnExistingDatabaseIsKeptUnlessConfirmed)

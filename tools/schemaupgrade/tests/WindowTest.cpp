@@ -1,9 +1,17 @@
-// The upgrader's window: caption and the one progress bar.
+// The upgrader's window: caption and the one progress bar, and a run from it.
 #include "tools/schemaupgrade/Frm_AggVersionedb.h"
 
 #include "tools/schemaupgrade/tests/TestInstallation.h"
 
+#include "tests/support/JobWatch.h"
+#include "tests/support/Shots.h"
+#include "tests/support/TempDirTest.h"
+
+#include <QApplication>
+#include <QFile>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(WindowTest, CaptionNamesTheCompanyAndTheVersion)
@@ -18,3 +26,48 @@ TEST(WindowTest, CaptionNamesTheCompanyAndTheVersion)
     EXPECT_EQ(window.size(), QSize(525, 37));
     EXPECT_EQ(bar->maximum(), 100);
 }
+
+namespace {
+
+class WindowRunTest : public TempDirTest {};
+
+// The demo company upgraded from the window as Schemora shows it: a long job over
+// the window says which company, both bars move, clicks elsewhere are refused.
+TEST_F(WindowRunTest, TheRunSaysWhichCompanyItUpgradesAndRefusesClicksElsewhere)
+{
+    const QString source = testInstallationDir();
+    TestInstallation installation(path(QStringLiteral("sala")));
+    for (const char* file : {"Parametri/Brixola.mdb", "Parametri/StrutturaBase.mdb", "database/Demo.mdb"}) {
+        const QString name = QString::fromUtf8(file);
+        QFile::remove(installation.file(name));
+        ASSERT_TRUE(QFile::copy(source + u'/' + name, installation.file(name))) << file;
+        QFile(installation.file(name)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    schemora::Frm_AggVersionedb window(*schemora::CommandLine::parse(installation.folder() + QStringLiteral(",DEMO")));
+    OtherWindow other;
+    other.move(600, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    JobWatch watch;
+    watch.clickOn(&other);
+    watch.atText([](const QString&) { return true; }, [this](QWidget* job) {
+        job->grab().save(shotFile(path(QStringLiteral("shots")), QStringLiteral("schemora-run.png")));
+    });
+    QSignalSpy finished(&window, &schemora::Frm_AggVersionedb::finished);
+
+    window.show();
+    ASSERT_TRUE(finished.wait(120000));
+
+    EXPECT_EQ(watch.mainTexts(), QStringList{QStringLiteral("Aggiornamento ditta DEMO")});
+    EXPECT_GT(watch.paints(), 1) << "the window did not repaint during the run";
+    QCoreApplication::processEvents();
+    EXPECT_GT(watch.clicksSent(), 0);
+    EXPECT_EQ(other.clicks(), 0) << "a click on another window got through, or was queued for later";
+    EXPECT_GT(window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 0)
+        << "the window's own bar did not follow the run";
+    auto demo = installation.open(QStringLiteral("database/Demo.mdb"));
+    EXPECT_GT(demo->prepareNative(QStringLiteral("SELECT count(*) FROM ModelliApparecchi")).rows().value(0).value(0).toInt(), 0)
+        << "the run did not copy the reference data";
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the wait cursor stayed on";
+}
+
+} // namespace
