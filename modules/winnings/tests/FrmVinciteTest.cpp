@@ -73,7 +73,7 @@ protected:
     // The list as the module's start loads it, filled as its timer's tick fills it.
     FrmVincite& window()
     {
-        list = std::make_unique<FrmVincite>(*host);
+        list = std::make_unique<FrmVincite>(*host, frame::valori());
         list->Timer1->stop();
         list->Timer1_Timer();
         return *list;
