@@ -182,7 +182,7 @@ TEST_F(StampaCassaTest, StampaShowsTheRegistersPagesInAModalPreview)
 
 TEST_F(StampaCassaTest, TheHostsCloseRequestClosesThePreviewAndTheWindowAtTheirNextTicks)
 {
-    auto* w = new torstampaa::FrmStampaCassa;
+    auto* w = new torstampaa::FrmStampaCassa(*host, frame::valori());
     w->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<torstampaa::FrmStampaCassa> guard(w);
     w->show();

@@ -4,6 +4,8 @@
 // launcher, the spreadsheet export, and TorVincite created by its ProgID.
 #include "modules/winnings/tests/EntryFixture.h"
 
+#include "frame/LibraryValues.h"
+
 #include "modules/winnings/FrmVincita.h"
 #include "modules/winnings/FrmVincite.h"
 #include "modules/winnings/VinciteExcel.h"

@@ -115,8 +115,9 @@ TEST_P(Verifica, ChoosesOrSaysToChoose)
 
     EXPECT_EQ(ModuloStampa::VerificaStampaSelezionata(&l.List1, &l.List2, &l.Pers, c.firstEntry), c.risultato);
     EXPECT_EQ(l.List1.currentRow(), c.sceltaBaseDopo);
-    if (c.tab == 1 && c.risultato)
+    if (c.tab == 1 && c.risultato) {
         EXPECT_EQ(l.List2.currentRow(), 0);
+    }
     if (c.messaggio) {
         ASSERT_EQ((*messages)->shown().size(), 1);
         const auto& box = (*messages)->shown().first().message;
