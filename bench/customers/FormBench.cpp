@@ -82,11 +82,11 @@ qint64 timeDatabase(fixture::FixtureHost& host, int steps)
     return ns;
 }
 
-qint64 timeForm(int steps, int expectedRows)
+qint64 timeForm(platform::host::Applicazione& host, int steps, int expectedRows)
 {
     QElapsedTimer t;
     t.start();
-    torclienti::FrmClienti form;
+    torclienti::FrmClienti form(host);
     for (int step = 0; step < steps; ++step)
         form.Avanti();
     const qint64 ns = t.nsecsElapsed();
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
         for (int r = 0; r < runs; ++r)
             database = std::min(database, timeDatabase(host, steps));
         for (int r = 0; r < runs; ++r)
-            form = std::min(form, timeForm(steps, rows));
+            form = std::min(form, timeForm(host, steps, rows));
         v = frame::LibraryValues{};
 
         std::printf("customers: %d, steps: %d, best of %d runs\n", rows, steps, runs);

@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     frame::valori().Applicazione = &host;
     frame::valori().titolo = QStringLiteral("TorVincite");
     platform::ui::ScopedScriptedMessages messages;
-    torvincite::FrmVincita form(host);
+    torvincite::FrmVincita form(host, frame::valori());
     form.show();
     form.txeCliente->setText(QStringLiteral("1-%1").arg(customers / 2));
     form.txtValore->setText(QStringLiteral("1500"));

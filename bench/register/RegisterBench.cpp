@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     frame::valori().Applicazione = &host;
     frame::valori().titolo = QStringLiteral("TorStampaA");
     platform::ui::ScopedScriptedMessages messages;
-    torstampaa::FrmStampaCassa window;
+    torstampaa::FrmStampaCassa window(host, frame::valori());
     window.txtDallaData->setDate(QDate(2024, 2, 1));
     window.txtAllaData->setDate(QDate(2024, 2, 29));
 

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/paths/Paths.h"
+#include "tests/support/FixtureHost.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,18 +65,18 @@ qint64 timeShell(const QString& templ, const QString& work, const QString& compa
     return t.nsecsElapsed();
 }
 
-qint64 timeCopy(const QString& templ, const QString& company, int rows)
+qint64 timeCopy(ModuloStampa::PrintWork& print, const QString& templ, const QString& company, int rows)
 {
     QElapsedTimer t;
     t.start();
-    ModuloStampa::ApriTemporaneo(templ);
+    print.ApriTemporaneo(templ);
     auto ditta = platform::db::Connection::open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + company);
     auto origine = ditta->openRecordset(QStringLiteral("SELECT * FROM Clienti"));
-    auto destinazione = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
-    ModuloStampa::CopiaRecordset(nullptr, kCampi.join(u','), *origine, *destinazione, 0, QString());
+    auto destinazione = print.ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
+    print.CopiaRecordset(nullptr, kCampi.join(u','), *origine, *destinazione, 0, QString());
     const qint64 ns = t.nsecsElapsed();
-    const int copied = ModuloStampa::workConnection().scalar(QStringLiteral("SELECT count(*) FROM Clienti")).toInt();
-    ModuloStampa::closeWorkConnection();
+    const int copied = print.workConnection().scalar(QStringLiteral("SELECT count(*) FROM Clienti")).toInt();
+    print.closeWorkConnection();
     if (copied != rows) {
         std::fprintf(stderr, "copied %d rows, expected %d\n", copied, rows);
         std::exit(1);
@@ -116,10 +117,12 @@ int main(int argc, char** argv)
         create(templ)->execute(createClienti(false));
     }
     const QString work = dir.filePath(QStringLiteral("lavoro.mdb"));
+    fixture::FixtureHost host(dir.filePath(QStringLiteral("sala")));
+    ModuloStampa::PrintWork print(host, QStringLiteral("Vincite"));
     qint64 a = std::numeric_limits<qint64>::max(), b = a;
     for (int r = 0; r < runs; ++r) {
         a = std::min(a, timeShell(templ, work, company));
-        b = std::min(b, timeCopy(templ, company, rows));
+        b = std::min(b, timeCopy(print, templ, company, rows));
     }
     std::printf("rows: %d (27 columns), best of %d runs each, side by side\n", rows, runs);
     std::printf("(a) sqlite3: ATTACH + INSERT ... SELECT into a copy of the template: %.0f ms\n", a / 1e6);

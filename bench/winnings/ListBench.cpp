@@ -85,7 +85,7 @@ Figures measure(fixture::FixtureHost& host, const QString& client, const QString
     frame::valori().Applicazione = &host;
     frame::valori().titolo = QStringLiteral("TorVincite");
     platform::ui::ScopedScriptedMessages messages;
-    torvincite::FrmVincite window(host);
+    torvincite::FrmVincite window(host, frame::valori());
     window.Timer1->stop();
     window.show();
     QCoreApplication::processEvents();

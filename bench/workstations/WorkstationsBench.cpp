@@ -71,7 +71,7 @@ void work(const QStringList& a)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("cannot write %1").arg(a[6]));
 
-    torvincite::VincitaInserita dati;
+    torvincite::WinningEntry dati;
     dati.codCliente = QStringLiteral("1-%1").arg(number);
     dati.dataOperazione = QDate::currentDate();
     dati.dataTiket = QDate::currentDate();

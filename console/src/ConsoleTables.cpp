@@ -4,15 +4,17 @@
 #include "console/src/ProgramState.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RequireOpen.h"
+#include "platform/systemdb/SuiteQueries.h"
 
 namespace amministrazione {
 
 using platform::db::RecordsetPtr;
+namespace SuiteQueries = platform::systemdb::SuiteQueries;
 
 RecordsetPtr companyRow(ProgramState& state, const QString& codiceAzienda)
 {
     return platform::db::requireOpen(state.ConnessioneSuite)
-        .openRecordset(QStringLiteral("select * from Aziende where codiceazienda=?"), {codiceAzienda});
+        .openRecordset(SuiteQueries::companyRow(), {codiceAzienda});
 }
 
 RecordsetPtr referenceVersions(ProgramState& state)
@@ -22,17 +24,17 @@ RecordsetPtr referenceVersions(ProgramState& state)
 
 RecordsetPtr loginCompanies(ProgramState& state)
 {
-    return TorOpenRecordSetBrixola(state, QStringLiteral("select * from aziende order by codiceazienda"));
+    return TorOpenRecordSetBrixola(state, SuiteQueries::loginCompanies());
 }
 
 RecordsetPtr loginOperators(ProgramState& state)
 {
-    return TorOpenRecordSetBrixola(state, QStringLiteral("select * from operatori order by codiceutente"));
+    return TorOpenRecordSetBrixola(state, SuiteQueries::loginOperators());
 }
 
 RecordsetPtr companyOperator(ProgramState& state, const QString& codiceUtente)
 {
-    return TorOpenRecordSet(state, QStringLiteral("select * from operatori where codiceUtente=?"), {codiceUtente});
+    return TorOpenRecordSet(state, SuiteQueries::companyOperator(), {codiceUtente});
 }
 
 RecordsetPtr treeCompanies(ProgramState& state)
@@ -65,7 +67,7 @@ RecordsetPtr sessions(ProgramState& state, bool closedToo)
 
 RecordsetPtr updateRun(ProgramState& state)
 {
-    return TorOpenRecordSetLicenza(state, QStringLiteral("select * from Tidewell"));
+    return TorOpenRecordSetLicenza(state, SuiteQueries::updateRunTable());
 }
 
 RecordsetPtr sessionRow(ProgramState& state, qlonglong id)

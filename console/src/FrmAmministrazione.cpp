@@ -9,6 +9,7 @@
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/security/PasswordHash.h"
+#include "platform/settings/LoginKeys.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/DbValues.h"
 #include "platform/ui/EnterRelease.h"
@@ -44,9 +45,9 @@ using platform::ui::named;
 
 const QString CR = QStringLiteral("\r");
 const QString kApplication = QStringLiteral("BrixolaAdmin");
-const QString kSectionLogin = QStringLiteral("Login");
-const QString kUserKey = QStringLiteral("User");
-const QString kCompanyKey = QStringLiteral("Azienda");
+using platform::settings::kLoginCompanyKey;
+using platform::settings::kLoginSection;
+using platform::settings::kLoginUserKey;
 
 // Error number of a C++ failure that is not one of the suite's own.
 constexpr int kInternalError = 51;
@@ -276,13 +277,13 @@ void FrmAmministrazione::readReferenceVersion()
 void FrmAmministrazione::CaricaAziende()
 {
     if (fillList(CmbAzienda, loginCompanies, QStringLiteral("CodiceAzienda"), QStringLiteral("CaricaAziende"),
-                 kCompanyKey, QStringLiteral("base")))
+                 kLoginCompanyKey, QStringLiteral("base")))
         txtPassword->setFocus();
 }
 
 void FrmAmministrazione::CaricaOperatori()
 {
-    fillList(txtUserName, loginOperators, QStringLiteral("CodiceUtente"), QStringLiteral("CaricaOperatori"), kUserKey,
+    fillList(txtUserName, loginOperators, QStringLiteral("CodiceUtente"), QStringLiteral("CaricaOperatori"), kLoginUserKey,
              QStringLiteral("Administrator"));
 }
 
@@ -302,7 +303,7 @@ bool FrmAmministrazione::fillList(QComboBox* list, platform::db::RecordsetPtr (*
     }
     // The remembered entry (without regard to case); none when it is gone.
     list->setCurrentIndex(list->findText(
-        platform::settings::GetSetting(kApplication, kSectionLogin, settingKey, defaultValue), Qt::MatchFixedString));
+        platform::settings::GetSetting(kApplication, kLoginSection, settingKey, defaultValue), Qt::MatchFixedString));
     return true;
 }
 
@@ -361,8 +362,8 @@ void FrmAmministrazione::accept(const platform::db::RecordsetPtr& operatore, con
             showSubError(QStringLiteral("CmdLogin"), e);
         }
     }
-    platform::settings::SaveSetting(kApplication, kSectionLogin, kUserKey, txtUserName->currentText());
-    platform::settings::SaveSetting(kApplication, kSectionLogin, kCompanyKey, CmbAzienda->currentText());
+    platform::settings::SaveSetting(kApplication, kLoginSection, kLoginUserKey, txtUserName->currentText());
+    platform::settings::SaveSetting(kApplication, kLoginSection, kLoginCompanyKey, CmbAzienda->currentText());
     qCInfo(lcAmministrazione) << "login accepted:" << m_state.UtenteCorrente;
 
     auto* console = new FrmAmministra(m_state);

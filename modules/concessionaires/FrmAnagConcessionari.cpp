@@ -69,7 +69,8 @@ const Field kFields[] = {
 
 } // namespace
 
-FrmAnagConcessionari::FrmAnagConcessionari() : RecordForm(concessionairesForm())
+FrmAnagConcessionari::FrmAnagConcessionari(platform::host::Applicazione& host)
+    : RecordForm(concessionairesForm()), m_host(host)
 {
     setObjectName(QStringLiteral("FrmAnagConcessionari"));
     buildPage();
@@ -224,7 +225,7 @@ void FrmAnagConcessionari::cancelAccepted()
 // In the delete's transaction: a row that cannot be deleted keeps its links.
 void FrmAnagConcessionari::deleteRelated()
 {
-    deleteCompanyLinks(frame::host(), txtCodiceConcessionario->text());
+    deleteCompanyLinks(m_host, txtCodiceConcessionario->text());
 }
 
 void FrmAnagConcessionari::clearFields() { frame::concessionari::PulisciCampi(this); }

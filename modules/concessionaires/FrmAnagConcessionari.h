@@ -8,13 +8,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform::host {
+class Applicazione;
+}
+
 namespace torconcessionari {
 
 class FrmAnagConcessionari : public frame::RecordForm {
     Q_OBJECT
 
 public:
-    FrmAnagConcessionari();
+    explicit FrmAnagConcessionari(platform::host::Applicazione& host);
 
     // A new row (id read as 0) whose box value, ignoring case, is another
     // row's of those the form holds: warns quoting that row's CampoRisposta and
@@ -47,6 +51,8 @@ private:
     QLabel* LabAzienda = nullptr;
     QLineEdit* txtCodiceConcessionario = nullptr;
     QPushButton* CmdChiudi = nullptr;
+
+    platform::host::Applicazione& m_host;
 };
 
 } // namespace torconcessionari

@@ -80,7 +80,8 @@ frame::RecordFormDescription FrmClienti::clientiDescription()
     return d;
 }
 
-FrmClienti::FrmClienti(QWidget* parent) : frame::RecordForm(clientiDescription(), parent)
+FrmClienti::FrmClienti(platform::host::Applicazione& host, QWidget* parent)
+    : frame::RecordForm(clientiDescription(), parent), m_host(host)
 {
     setObjectName(QStringLiteral("FrmClienti"));
     buildPage();
@@ -230,7 +231,7 @@ void FrmClienti::prepareNew()
     m_lista->clear();
     QString proposta = m_prefisso + QStringLiteral("-1");
     try {
-        const platform::db::RecordsetPtr last = openLastCustomer(frame::host());
+        const platform::db::RecordsetPtr last = openLastCustomer(m_host);
         if (!last->isEmpty())
             proposta = m_prefisso + QLatin1Char('-')
                 + QString::number(last->value(QStringLiteral("id")).toLongLong() + 1);
@@ -283,7 +284,7 @@ bool FrmClienti::VerificaEliminabilita()
                              ? recordset()->text(QStringLiteral("CodCliente"))
                              : QString();
     try {
-        if (code.isEmpty() || !hasWinnings(frame::host(), code))
+        if (code.isEmpty() || !hasWinnings(m_host, code))
             return true;
     } catch (const std::exception& e) {
         platform::ui::MsgBox(platform::errorOf(e).numberAndDescription(), Button::Ok, Icon::Critical, QString(), {},
@@ -299,7 +300,7 @@ bool FrmClienti::VerificaEliminabilita()
 void FrmClienti::deleteRelated()
 {
     const QString code = recordset()->text(QStringLiteral("CodCliente"));
-    if (!code.isEmpty() && hasWinnings(frame::host(), code))
+    if (!code.isEmpty() && hasWinnings(m_host, code))
         throw platform::Error(platform::Error::InvalidProcedureCall,
                               QStringLiteral("Il cliente ha vincite registrate e non può essere eliminato."));
 }
@@ -314,7 +315,7 @@ bool FrmClienti::checkBeforeSave()
         return true;
     platform::db::RecordsetPtr other;
     try {
-        other = openOtherCustomerWithFiscalCode(frame::host(), codFiscale,
+        other = openOtherCustomerWithFiscalCode(m_host, codFiscale,
                                                 added ? QVariant() : recordset()->value(QStringLiteral("id")));
     } catch (const std::exception& e) {
         platform::ui::MsgBox(QStringLiteral("Errore durante il salvataggio!\r") + platform::errorOf(e).numberAndDescription(),
@@ -338,7 +339,7 @@ bool FrmClienti::checkBeforeSave()
 // customer then gets the next free number and this entry's documents follow it.
 void FrmClienti::completeSave(platform::db::Recordset& row, bool added)
 {
-    const platform::db::ConnectionPtr company = frame::host().companyConnection();
+    const platform::db::ConnectionPtr company = m_host.companyConnection();
     if (!company)
         throw platform::objectNotSet();
     const QVariant id = row.value(QStringLiteral("id"));
@@ -427,7 +428,7 @@ void FrmClienti::AggiornaLista()
 {
     m_lista->clear();
     try {
-        const platform::db::RecordsetPtr rows = openCustomerDocuments(frame::host(), m_codCliente->text());
+        const platform::db::RecordsetPtr rows = openCustomerDocuments(m_host, m_codCliente->text());
         int listed = 0;
         for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
             auto* item = new QTreeWidgetItem(m_lista);
@@ -459,7 +460,7 @@ void FrmClienti::CmdNuovo_Click()
                              QString(), {}, this);
         return;
     }
-    FrmDocumenti form([this] { return m_codCliente->text(); }, this);
+    FrmDocumenti form(m_host, [this] { return m_codCliente->text(); }, this);
     runDocumentForm(form);
     // A document of a customer not saved yet: its code follows the customer's.
     if (form.savedId() > 0 && editing() && frame::Val(EtiId()->text()) == 0)
@@ -473,7 +474,7 @@ void FrmClienti::CmdModifica_Click()
     if (!item)
         return;
     try {
-        FrmDocumenti form([this] { return m_codCliente->text(); }, this);
+        FrmDocumenti form(m_host, [this] { return m_codCliente->text(); }, this);
         form.LabId()->setText(item->text(3));
         form.LabCodLocale()->setText(m_codCliente->text());
         form.AggiornaDati();
@@ -499,7 +500,7 @@ void FrmClienti::CmdElimina_Click()
                                      Button::No, this)
                 != Button::Yes)
                 continue;
-            const platform::db::RecordsetPtr row = openDocument(frame::host(), id.toLongLong());
+            const platform::db::RecordsetPtr row = openDocument(m_host, id.toLongLong());
             if (!row->isEmpty())
                 row->deleteCurrent(); // the file stays in the document folder
             AggiornaLista();
@@ -515,7 +516,7 @@ void FrmClienti::CmApri_Click()
     if (!item)
         return;
     try {
-        const QString file = frame::documentFile(frame::host().percorso(), item->text(4));
+        const QString file = frame::documentFile(m_host.percorso(), item->text(4));
         if (!QFileInfo(file).isFile())
             throw platform::Error(platform::Error::FileNotFound,
                                   QStringLiteral("File inesistente: %1").arg(item->text(4)));

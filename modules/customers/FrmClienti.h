@@ -11,6 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
+namespace platform::host {
+class Applicazione;
+}
+
 namespace torclienti {
 
 class FrmDocumenti;
@@ -25,7 +29,7 @@ public:
 
     static frame::RecordFormDescription clientiDescription();
 
-    explicit FrmClienti(QWidget* parent = nullptr);
+    explicit FrmClienti(platform::host::Applicazione& host, QWidget* parent = nullptr);
 
     // Refills the document list with the documents of the code in txtCodCliente.
     void AggiornaLista();
@@ -59,6 +63,8 @@ private:
     void buildPage();
     void runDocumentForm(FrmDocumenti& form);
     QString nextFreeCode(platform::db::Connection& company, const QVariant& id, const QString& proposed) const;
+
+    platform::host::Applicazione& m_host;
 
     QString m_prefisso;                 // the customer-code prefix
     QString m_proposedCode;             // a new customer's code as the save began; empty otherwise

@@ -55,8 +55,8 @@ const QStringList& FrmDocumenti::documentTypes()
     return types;
 }
 
-FrmDocumenti::FrmDocumenti(std::function<QString()> codeSource, QWidget* parent)
-    : QDialog(parent), m_codeSource(std::move(codeSource))
+FrmDocumenti::FrmDocumenti(platform::host::Applicazione& host, std::function<QString()> codeSource, QWidget* parent)
+    : QDialog(parent), m_host(host), m_codeSource(std::move(codeSource))
 {
     setObjectName(QStringLiteral("FrmDocumenti"));
     setWindowTitle(QStringLiteral("..:: Inserimento documenti ::.."));
@@ -136,7 +136,7 @@ bool FrmDocumenti::eventFilter(QObject* watched, QEvent* event)
 
 void FrmDocumenti::CmbTipoDocumento_Click()
 {
-    const QString temp = platform::paths::resolve(frame::host().percorso(), QStringLiteral("temp"));
+    const QString temp = platform::paths::resolve(m_host.percorso(), QStringLiteral("temp"));
     m_scanner->setPercorsoFile(platform::paths::join(temp, m_tipo->currentText()));
 }
 
@@ -162,7 +162,7 @@ void FrmDocumenti::CmApri_Click()
         return;
     try {
         // A stored document lies in the document folder; a new one wherever it was chosen.
-        const QString file = frame::Val(m_labId->text()) > 0 ? frame::documentFile(frame::host().percorso(), text)
+        const QString file = frame::Val(m_labId->text()) > 0 ? frame::documentFile(m_host.percorso(), text)
                                                               : platform::paths::toNative(text);
         if (!QFileInfo(file).isFile())
             throw platform::Error(platform::Error::FileNotFound, QStringLiteral("File inesistente: %1").arg(text));
@@ -183,7 +183,7 @@ void FrmDocumenti::AggiornaDati()
     m_scanner->setScanEnabled(false);
     m_scanner->setSaveEnabled(false);
     try {
-        const platform::db::RecordsetPtr row = openDocument(frame::host(), static_cast<qlonglong>(id));
+        const platform::db::RecordsetPtr row = openDocument(m_host, static_cast<qlonglong>(id));
         const QString code = row->text(QStringLiteral("CodCliente"));
         m_codeSource = [code] { return code; };
         const QVariant tipo = row->value(QStringLiteral("tipodocumento"));
@@ -221,7 +221,7 @@ void FrmDocumenti::CmdSalva_Click()
     QString copied; // the file this save copied, removed again when no row is written
     platform::db::RecordsetPtr row;
     try {
-        platform::host::Applicazione& h = frame::host();
+        platform::host::Applicazione& h = m_host;
         const QVariant day = dateValue(m_data->text());
         if (added) {
             const QString code = m_codeSource ? m_codeSource() : QString();

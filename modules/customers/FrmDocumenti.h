@@ -12,6 +12,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform::host {
+class Applicazione;
+}
 namespace platform::scanner {
 class TorScanner;
 }
@@ -23,7 +26,7 @@ class FrmDocumenti : public QDialog {
 
 public:
     // codeSource: the customer code of a new document (the customer form's code box).
-    explicit FrmDocumenti(std::function<QString()> codeSource, QWidget* parent = nullptr);
+    FrmDocumenti(platform::host::Applicazione& host, std::function<QString()> codeSource, QWidget* parent = nullptr);
 
     // The document types in the order the list offers them.
     static const QStringList& documentTypes();
@@ -54,6 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    platform::host::Applicazione& m_host;
     std::function<QString()> m_codeSource;
     qlonglong m_savedId = 0;
     QComboBox* m_tipo = nullptr;

@@ -1,6 +1,7 @@
 // The component table of TorClienti: its Configura opens the customer registry
 // for the module key "Anagrafica".
 #include "frame/Configura.h"
+#include "frame/LibraryValues.h"
 #include "modules/customers/FrmClienti.h"
 #include "platform/components/ComponentExport.h"
 
@@ -9,7 +10,7 @@ namespace torclienti {
 QObject* creaConfigura()
 {
     return new frame::Configura({QStringLiteral("Anagrafica"), QStringLiteral("TorClienti"),
-                                 []() -> QWidget* { return new FrmClienti; }});
+                                 []() -> QWidget* { return new FrmClienti(frame::host()); }});
 }
 
 } // namespace torclienti

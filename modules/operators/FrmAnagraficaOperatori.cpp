@@ -62,7 +62,8 @@ QLineEdit* textBox(QWidget* parent, const char* name, const char* tag)
 
 } // namespace
 
-FrmAnagraficaOperatori::FrmAnagraficaOperatori() : RecordForm(operatorForm())
+FrmAnagraficaOperatori::FrmAnagraficaOperatori(platform::host::Applicazione& host, const frame::LibraryValues& values)
+    : RecordForm(operatorForm()), m_host(host), m_values(values)
 {
     setObjectName(QStringLiteral("FrmAnagraficaOperatori"));
     buildPages();
@@ -130,7 +131,7 @@ QList<QCheckBox*> FrmAnagraficaOperatori::rights() const
 
 void FrmAnagraficaOperatori::prepareLoad()
 {
-    zeroNullFlags(frame::host());
+    zeroNullFlags(m_host);
 }
 
 void FrmAnagraficaOperatori::displayStarts()
@@ -170,7 +171,7 @@ bool FrmAnagraficaOperatori::VerificaDuplicato()
     const QString codice = txtCodiceUtente->text().trimmed();
     const int id = int(frame::Val(EtiId()->text()));
     // The engine compares, as the unique index on the code will at the save.
-    const platform::db::RecordsetPtr codici = openOperatorsWithCode(frame::host(), codice);
+    const platform::db::RecordsetPtr codici = openOperatorsWithCode(m_host, codice);
     for (; !codici->eof(); codici->moveNext()) {
         if (id <= 0 || codici->value(QStringLiteral("id")).toInt() != id) {
             platform::ui::MsgBox(QStringLiteral("Attenzione: codice operatore duplicato."), Button::Ok,
@@ -223,7 +224,7 @@ void FrmAnagraficaOperatori::completeSave(platform::db::Recordset& row, bool /*a
 void FrmAnagraficaOperatori::afterSave()
 {
     try {
-        registerInSuite(frame::host(), recordset()->text(QStringLiteral("CodiceUtente")),
+        registerInSuite(m_host, recordset()->text(QStringLiteral("CodiceUtente")),
                         recordset()->value(QStringLiteral("CodiceDitta")));
     } catch (const platform::Error& e) {
         platform::ui::MsgBox(QStringLiteral("Errore durante il salvataggio!\r") + e.numberAndDescription(), Button::Ok,
@@ -239,7 +240,7 @@ void FrmAnagraficaOperatori::enableControls()
 
 bool FrmAnagraficaOperatori::loggedInIsAdministrator() const
 {
-    const platform::db::RecordsetPtr& operatore = frame::valori().operatore;
+    const platform::db::RecordsetPtr& operatore = m_values.operatore;
     try {
         return operatore && !operatore->eof() && !operatore->bof()
                && platform::text::readYesNo(operatore->value(QStringLiteral("Amministratore")));
@@ -250,7 +251,7 @@ bool FrmAnagraficaOperatori::loggedInIsAdministrator() const
 
 bool FrmAnagraficaOperatori::showsOwnRow() const
 {
-    const platform::db::RecordsetPtr& operatore = frame::valori().operatore;
+    const platform::db::RecordsetPtr& operatore = m_values.operatore;
     const int id = int(frame::Val(EtiId()->text()));
     try {
         return id > 0 && operatore && !operatore->eof() && !operatore->bof()

@@ -12,13 +12,20 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
+namespace frame {
+struct LibraryValues;
+}
+namespace platform::host {
+class Applicazione;
+}
+
 namespace toroperatori {
 
 class FrmAnagraficaOperatori : public frame::RecordForm {
     Q_OBJECT
 
 public:
-    FrmAnagraficaOperatori();
+    FrmAnagraficaOperatori(platform::host::Applicazione& host, const frame::LibraryValues& values);
 
     // True (after its warning) when the typed code, ignoring case, is another row's.
     bool VerificaDuplicato();
@@ -61,6 +68,8 @@ private:
     QCheckBox* ChkRicerca = nullptr;
     QPushButton* CmdChiudi = nullptr;
 
+    platform::host::Applicazione& m_host;
+    const frame::LibraryValues& m_values;
     QVariant m_storedPassword;   // Password of the row shown (Null for a new one)
     bool m_passwordEdited = false;
 };

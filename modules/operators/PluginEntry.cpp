@@ -1,6 +1,7 @@
 // TorOperatori's component table: its Configura opens the operator registry
 // on the module key "Operatori".
 #include "frame/Configura.h"
+#include "frame/LibraryValues.h"
 #include "modules/operators/FrmAnagraficaOperatori.h"
 #include "platform/components/ComponentExport.h"
 
@@ -9,7 +10,7 @@ namespace toroperatori {
 QObject* creaConfigura()
 {
     return new frame::Configura({QStringLiteral("Operatori"), QStringLiteral("TorOperatori"),
-                                 []() -> QWidget* { return new FrmAnagraficaOperatori; }});
+                                 []() -> QWidget* { return new FrmAnagraficaOperatori(frame::host(), frame::valori()); }});
 }
 
 } // namespace toroperatori

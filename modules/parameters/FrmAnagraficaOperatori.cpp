@@ -67,7 +67,8 @@ QComboBox* dropDownList(QWidget* parent, const char* name)
 
 } // namespace
 
-FrmAnagraficaOperatori::FrmAnagraficaOperatori() : RecordForm(parametersForm())
+FrmAnagraficaOperatori::FrmAnagraficaOperatori(platform::host::Applicazione& host)
+    : RecordForm(parametersForm()), m_host(host)
 {
     setObjectName(QStringLiteral("FrmAnagraficaOperatori"));
     buildPage();
@@ -118,7 +119,7 @@ void FrmAnagraficaOperatori::buildPage()
 
 void FrmAnagraficaOperatori::fillLists()
 {
-    platform::host::Applicazione& h = frame::host();
+    platform::host::Applicazione& h = m_host;
     CaricaCombo(openConcessionaireCodes(h), QStringLiteral("codiceConcessionario"), CmbCodConcessionario);
     CaricaCombo(openDeclarationPrints(h), QStringLiteral("Descrizione"), CmbNomeStampa);
 }
@@ -192,7 +193,7 @@ bool FrmAnagraficaOperatori::checkBeforeSave()
     }
     try {
         const QString sealed = platform::secrets::encryptSecret(
-            plain, platform::secrets::readInstallationKey(frame::host().percorso()));
+            plain, platform::secrets::readInstallationKey(m_host.percorso()));
         const int size = recordset()->field(kSecretColumn).size;
         if (size > 0 && sealed.size() > size)
             throw platform::Error(platform::Error::InvalidProcedureCall,

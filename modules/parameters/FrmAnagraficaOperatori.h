@@ -15,13 +15,17 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace platform::host {
+class Applicazione;
+}
+
 namespace torparametri {
 
 class FrmAnagraficaOperatori : public frame::RecordForm {
     Q_OBJECT
 
 public:
-    FrmAnagraficaOperatori();
+    explicit FrmAnagraficaOperatori(platform::host::Applicazione& host);
 
 protected:
     void fillLists() override;
@@ -49,6 +53,7 @@ private:
     QLineEdit* txtPasswordServer = nullptr;
     QPushButton* CmdChiudi = nullptr;
 
+    platform::host::Applicazione& m_host;
     QVariant m_storedSecret;                // PasswordServer of the row shown
     bool m_secretEdited = false;
     std::optional<QVariant> m_secretToWrite; // set by the save's check

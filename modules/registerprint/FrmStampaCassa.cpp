@@ -39,10 +39,10 @@ namespace Stampa = torvincite::ModuloStampa;
 namespace {
 
 // Interval of the check of the host's close flag.
-constexpr int kIntervalloChiusura = 3000;
-constexpr int kMassimoBarra = 100;
+constexpr int kCloseCheckInterval = 3000;
+constexpr int kBarMaximum = 100;
 
-QDateEdit* casellaData(QWidget* parent, const char* nome)
+QDateEdit* datePicker(QWidget* parent, const char* nome)
 {
     auto* data = named(new QDateEdit(parent), nome);
     data->setCalendarPopup(true);
@@ -52,7 +52,8 @@ QDateEdit* casellaData(QWidget* parent, const char* nome)
 
 } // namespace
 
-FrmStampaCassa::FrmStampaCassa(QWidget* parent) : QWidget(parent)
+FrmStampaCassa::FrmStampaCassa(platform::host::Applicazione& host, frame::LibraryValues& values, QWidget* parent)
+    : QWidget(parent), m_host(host), m_values(values), m_print(host, values.CodiceStampa)
 {
     setObjectName(QStringLiteral("FrmStampaCassa"));
     buildControls();
@@ -69,9 +70,9 @@ void FrmStampaCassa::buildControls()
 
     Frame1 = named(new QGroupBox(QStringLiteral("Criteri"), pagina), "Frame1");
     Label1 = named(new QLabel(QStringLiteral("Dalla Data"), Frame1), "Label1");
-    txtDallaData = casellaData(Frame1, "txtDallaData");
+    txtDallaData = datePicker(Frame1, "txtDallaData");
     Label2 = named(new QLabel(QStringLiteral("Alla Data"), Frame1), "Label2");
-    txtAllaData = casellaData(Frame1, "txtAllaData");
+    txtAllaData = datePicker(Frame1, "txtAllaData");
     Label1->setBuddy(txtDallaData);
     Label2->setBuddy(txtAllaData);
     auto* periodo = new QGridLayout(Frame1);
@@ -122,7 +123,7 @@ void FrmStampaCassa::buildControls()
     connect(CmdChiudi, &QPushButton::clicked, this, &FrmStampaCassa::CmdChiudi_Click);
 
     Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setInterval(kIntervalloChiusura);
+    Timer1->setInterval(kCloseCheckInterval);
     connect(Timer1, &QTimer::timeout, this, &FrmStampaCassa::Timer1_Timer);
 }
 
@@ -130,39 +131,40 @@ void FrmStampaCassa::Form_Load()
 {
     setWindowTitle(QStringLiteral("..:: ") + QStringLiteral("Stampa registro") + QStringLiteral(" ::.."));
     platform::ui::centreOnScreen(this);
-    frame::valori().CodiceStampa = QStringLiteral("Registro");
+    m_values.CodiceStampa = QStringLiteral("Registro");
+    m_print.setPrintKey(m_values.CodiceStampa);
     try {
-        ModuloStampa::CaricaStampe(List1, List2, Pers);
+        ModuloStampa::CaricaStampe(m_print, List1, List2, Pers);
     } catch (const Error& e) {
-        errore(e.description());
+        showError(e.description());
     }
     Tab1->setCurrentIndex(0);
     const QDate oggi = platform::clock::today();
     txtDallaData->setDate(oggi);
     txtAllaData->setDate(oggi);
-    Bar1->setMaximum(kMassimoBarra);
+    Bar1->setMaximum(kBarMaximum);
     Timer1->start();
 }
 
-void FrmStampaCassa::errore(const QString& testo)
+void FrmStampaCassa::showError(const QString& testo)
 {
-    platform::ui::MsgBox(testo, platform::ui::Button::Ok, platform::ui::Icon::None, frame::valori().titolo, {}, this);
+    platform::ui::MsgBox(testo, platform::ui::Button::Ok, platform::ui::Icon::None, m_values.titolo, {}, this);
 }
 
-QList<QPushButton*> FrmStampaCassa::pulsantiUscita() const { return {CmdExportExcel, CmdXls, CmdPdf, CmdStampa}; }
+QList<QPushButton*> FrmStampaCassa::outputButtons() const { return {CmdExportExcel, CmdXls, CmdPdf, CmdStampa}; }
 
 void FrmStampaCassa::AbilitaPulsanti(bool abilita)
 {
-    const QList<QPushButton*> pulsanti = pulsantiUscita();
+    const QList<QPushButton*> pulsanti = outputButtons();
     if (!abilita) {
-        m_statiPulsanti.clear();
+        m_buttonStates.clear();
         for (QPushButton* b : pulsanti) {
-            m_statiPulsanti.append(b->isEnabled());
+            m_buttonStates.append(b->isEnabled());
             b->setEnabled(false);
         }
     } else {
-        for (qsizetype i = 0; i < pulsanti.size() && i < m_statiPulsanti.size(); ++i)
-            pulsanti[i]->setEnabled(m_statiPulsanti[i]);
+        for (qsizetype i = 0; i < pulsanti.size() && i < m_buttonStates.size(); ++i)
+            pulsanti[i]->setEnabled(m_buttonStates[i]);
     }
 }
 
@@ -177,19 +179,19 @@ bool FrmStampaCassa::ApriTemporaneo(const QString& percorsoTemplate)
 {
     QString copia;
     try {
-        copia = Stampa::copyTemplate(percorsoTemplate, QStringLiteral("Brixola"));
+        copia = m_print.copyTemplate(percorsoTemplate, QStringLiteral("Brixola"));
     } catch (const Error& e) {
-        errore(e.description());
+        showError(e.description());
         return false;
     }
     for (;;) {
         try {
-            Stampa::openWorkConnection(copia);
+            m_print.openWorkConnection(copia);
             return true;
         } catch (const Error& e) {
             // the operator may remove the cause (a program holding the file) and go on
             const auto risposta = platform::ui::MsgBox(e.description(), platform::ui::Button::Retry | platform::ui::Button::Cancel,
-                                                       platform::ui::Icon::Critical, frame::valori().titolo, {}, this);
+                                                       platform::ui::Icon::Critical, m_values.titolo, {}, this);
             if (risposta != platform::ui::Button::Retry)
                 return false;
         }
@@ -201,31 +203,31 @@ int FrmStampaCassa::PreparaDati()
     const QDate dal = txtDallaData->date();
     const QDate al = txtAllaData->date();
     try {
-        RegisterQueries::svuotaTabelle(Stampa::workConnection());
+        RegisterQueries::emptyTables(m_print.workConnection());
         Bar1->setValue(0);
-        Bar1->setMaximum(kMassimoBarra);
+        Bar1->setMaximum(kBarMaximum);
         {
-            const auto origine = RegisterQueries::clienti(frame::host());
-            const auto destinazione = RegisterQueries::tabellaClienti();
-            ModuloStampa::CopiaRecordset(Bar1, RegisterQueries::kCampiClienti, *origine, *destinazione,
-                                         QStringLiteral("id"));
+            const auto origine = RegisterQueries::customers(m_host);
+            const auto destinazione = RegisterQueries::customersTable(m_print);
+            ModuloStampa::CopiaRecordset(m_print, Bar1, Stampa::templateColumns(*destinazione), *origine,
+                                         *destinazione, QStringLiteral("id"));
         }
         {
-            const auto origine = RegisterQueries::vincite(frame::host(), dal, al);
-            const auto destinazione = RegisterQueries::tabellaVincite();
-            ModuloStampa::CopiaRecordset(Bar1, RegisterQueries::kCampiVincite, *origine, *destinazione,
-                                         QStringLiteral("id"));
+            const auto origine = RegisterQueries::winnings(m_host, dal, al);
+            const auto destinazione = RegisterQueries::winningsTable(m_print);
+            ModuloStampa::CopiaRecordset(m_print, Bar1, Stampa::templateColumns(*destinazione), *origine,
+                                         *destinazione, QStringLiteral("id"));
         }
-        RegisterQueries::scriviTitolo(dal, al);
+        RegisterQueries::writeTitle(m_print, dal, al);
     } catch (const Error& e) {
-        Stampa::closeWorkConnection();
+        m_print.closeWorkConnection();
         Bar1->setValue(0);
-        errore(e.description());
+        showError(e.description());
         return 0;
     }
     Bar1->setValue(0);
     // the report opens the file by itself
-    Stampa::closeWorkConnection();
+    m_print.closeWorkConnection();
     return 1;
 }
 
@@ -234,34 +236,34 @@ int FrmStampaCassa::CaricaDati()
     AbilitaPulsanti(false);
     int risultato = 0;
     try {
-        if (ApriTemporaneo(Stampa::PercorsoTemporaneo(List1, List2, Pers)))
+        if (ApriTemporaneo(m_print.PercorsoTemporaneo(List1, List2, Pers)))
             risultato = PreparaDati();
     } catch (const Error& e) {
-        errore(e.description());
+        showError(e.description());
     }
     AbilitaPulsanti(true);
     return risultato;
 }
 
 template<typename Output>
-void FrmStampaCassa::comeUscita(Output output)
+void FrmStampaCassa::runOutput(Output output)
 {
     try {
         output();
     } catch (const Error& e) {
         // stopped by the user: nothing was written, nothing to say
         if (e.number() != Report::kStopped)
-            errore(e.description());
+            showError(e.description());
     }
 }
 
 void FrmStampaCassa::CmdStampa_Click()
 {
-    comeUscita([this] {
-        if (!ModuloStampa::VerificaStampaSelezionata(List1, List2, Pers))
+    runOutput([this] {
+        if (!Stampa::VerificaStampaSelezionata(List1, List2, Pers, Stampa::FirstEntry::EitherList))
             return;
-        Report report(Stampa::PercorsoReport(List1, List2, Pers));
-        report.setTitle(Stampa::DescrizioneStampa(List1, List2, Pers));
+        Report report(m_print.PercorsoReport(List1, List2, Pers));
+        report.setTitle(m_print.DescrizioneStampa(List1, List2, Pers));
         // the viewer has no group tree to show
         report.setOption(Report::Option::DisplayGroupTree, false);
         {
@@ -271,38 +273,38 @@ void FrmStampaCassa::CmdStampa_Click()
                 return;
             // Read and filled beside the window, as the preview will show it (the
             // same author and data file keep what was filled); a stop leaves no preview.
-            report.setAuthor(torvincite::testoAutore(frame::host(), torvincite::AuthorForm::Register));
+            report.setAuthor(torvincite::testoAutore(m_host, torvincite::AuthorForm::Register));
             report.setDataFile(platform::paths::join(ModuloStampa::workFolder(),
                                                      torvincite::ModuloStampa::NomeFile(
-                                                         Stampa::PercorsoTemporaneo(List1, List2, Pers))));
+                                                         m_print.PercorsoTemporaneo(List1, List2, Pers))));
             job.setText(QStringLiteral("Lettura dei dati del registro"));
             job.runInThread([&report](platform::longjob::Progress&) { report.render(); });
             if (job.stopRequested())
                 return;
         }
-        torvincite::FrmAnteprima anteprima(this);
-        anteprima.AnteprimaReport(report, Stampa::PercorsoTemporaneo(List1, List2, Pers),
+        torvincite::FrmAnteprima anteprima(m_host, this);
+        anteprima.AnteprimaReport(report, m_print.PercorsoTemporaneo(List1, List2, Pers),
                                   torvincite::AuthorForm::Register);
         m_anteprima = &anteprima;
         anteprima.exec();
         m_anteprima = nullptr;
     });
-    chiudiSeRichiesto();
+    closeIfAsked();
 }
 
-void FrmStampaCassa::esporta(Formato formato)
+void FrmStampaCassa::exportAs(Format formato)
 {
     QString file;
-    comeUscita([this, formato, &file] {
-        if (!ModuloStampa::VerificaStampaSelezionata(List1, List2, Pers))
+    runOutput([this, formato, &file] {
+        if (!Stampa::VerificaStampaSelezionata(List1, List2, Pers, Stampa::FirstEntry::EitherList))
             return;
         LongJob job(this, QStringLiteral("Stampa registro"), LongJob::Stop::AfterCurrentItem);
         job.setText(QStringLiteral("Preparazione dei dati del registro"));
         if (CaricaDati() == 0 || job.stopRequested())
             return;
-        const char* nomeCartella = formato == Formato::Excel ? "Xls" : formato == Formato::Word ? "Doc" : "pdf";
-        const char* estensione = formato == Formato::Excel ? ".xlsx" : formato == Formato::Word ? ".odt" : ".pdf";
-        QString cartella = frame::host().percorso();
+        const char* nomeCartella = formato == Format::Excel ? "Xls" : formato == Format::Word ? "Doc" : "pdf";
+        const char* estensione = formato == Format::Excel ? ".xlsx" : formato == Format::Word ? ".odt" : ".pdf";
+        QString cartella = m_host.percorso();
         for (const QString& nome : {QStringLiteral("export"), QString::fromLatin1(nomeCartella)}) {
             const QString fatta = platform::paths::ensureFolder(cartella, nome);
             if (fatta.isEmpty())
@@ -310,19 +312,19 @@ void FrmStampaCassa::esporta(Formato formato)
                             QStringLiteral("Impossibile creare la cartella '%1'.").arg(platform::paths::join(cartella, nome)));
             cartella = fatta;
         }
-        Report report(Stampa::PercorsoReport(List1, List2, Pers));
-        const QString uscita = ModuloStampa::newExportFile(cartella, frame::valori().CodiceStampa,
+        Report report(m_print.PercorsoReport(List1, List2, Pers));
+        const QString uscita = ModuloStampa::newExportFile(cartella, m_values.CodiceStampa,
                                                            QString::fromLatin1(estensione));
-        ModuloStampa::ImpostaEsportazione(report, Stampa::DescrizioneStampa(List1, List2, Pers),
-                                          Stampa::PercorsoTemporaneo(List1, List2, Pers));
+        ModuloStampa::ImpostaEsportazione(report, m_host, m_print.DescrizioneStampa(List1, List2, Pers),
+                                          m_print.PercorsoTemporaneo(List1, List2, Pers));
         job.setText(QStringLiteral("Impaginazione del registro"));
         // Laying out and writing run beside the window; a stop comes between two
         // pages and leaves no file.
         job.runInThread([&](platform::longjob::Progress& avanzamento) {
             switch (formato) {
-            case Formato::Excel: report.exportXlsx(uscita); break;
-            case Formato::Word: report.exportOdt(uscita); break;
-            case Formato::Pdf:
+            case Format::Excel: report.exportXlsx(uscita); break;
+            case Format::Word: report.exportOdt(uscita); break;
+            case Format::Pdf:
                 report.exportPdf(uscita, [&avanzamento](int pagina, int pagine) {
                     avanzamento.report(pagina, pagine, QStringLiteral("Pagina %1 di %2").arg(pagina).arg(pagine));
                     return !avanzamento.stopRequested();
@@ -335,28 +337,26 @@ void FrmStampaCassa::esporta(Formato formato)
     // opened once the progress window is gone; a box names it when nothing opens it
     if (!file.isEmpty())
         platform::ui::OpenDocumentOrSay(file, this);
-    chiudiSeRichiesto();
+    closeIfAsked();
 }
 
-void FrmStampaCassa::chiudiSeRichiesto()
+void FrmStampaCassa::closeIfAsked()
 {
-    const platform::host::Applicazione* applicazione = frame::valori().Applicazione;
-    if (applicazione && applicazione->ChiudiFinestre()) {
+    if (m_host.ChiudiFinestre()) {
         Timer1->stop();
         close();
     }
 }
 
-void FrmStampaCassa::CmdExportExcel_Click() { esporta(Formato::Excel); }
-void FrmStampaCassa::CmdXls_Click() { esporta(Formato::Word); }
-void FrmStampaCassa::CmdPdf_Click() { esporta(Formato::Pdf); }
+void FrmStampaCassa::CmdExportExcel_Click() { exportAs(Format::Excel); }
+void FrmStampaCassa::CmdXls_Click() { exportAs(Format::Word); }
+void FrmStampaCassa::CmdPdf_Click() { exportAs(Format::Pdf); }
 void FrmStampaCassa::CmdAzzera_Click() { AzzeraFiltro(); }
 void FrmStampaCassa::CmdChiudi_Click() { close(); }
 
 void FrmStampaCassa::Timer1_Timer()
 {
-    const platform::host::Applicazione* applicazione = frame::valori().Applicazione;
-    if (!applicazione || !applicazione->ChiudiFinestre())
+    if (!m_host.ChiudiFinestre())
         return;
     // An output under way inside this window is stopped first (its preview
     // closed); the window closes as soon as the output has ended.

@@ -4,6 +4,8 @@
 // files. Before each output the chosen print's template database is copied into
 // the private temporary folder "Brixola" and filled with every customer, the
 // winnings of the period and the title row.
+#include "modules/winnings/ModuloStampa.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -18,6 +20,12 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
+namespace frame {
+struct LibraryValues;
+}
+namespace platform::host {
+class Applicazione;
+}
 namespace platform::report {
 class Report;
 }
@@ -28,7 +36,7 @@ class FrmStampaCassa : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FrmStampaCassa(QWidget* parent = nullptr);
+    FrmStampaCassa(platform::host::Applicazione& host, frame::LibraryValues& values, QWidget* parent = nullptr);
     ~FrmStampaCassa() override;
 
     // Copies the template into the work folder and opens the work connection on
@@ -76,20 +84,23 @@ public:
     QDialog* anteprima() const { return m_anteprima; }
 
 private:
-    enum class Formato { Excel, Word, Pdf };
+    enum class Format { Excel, Word, Pdf };
 
     void buildControls();
     void Form_Load();
-    void esporta(Formato formato);
+    void exportAs(Format format);
     // Runs an output handler; its error is one box (none for a stop the user asked).
     template<typename Output>
-    void comeUscita(Output output);
-    void errore(const QString& testo);
+    void runOutput(Output output);
+    void showError(const QString& testo);
     // After an output: the host's close request, asked meanwhile, closes the window.
-    void chiudiSeRichiesto();
+    void closeIfAsked();
 
-    QList<QPushButton*> pulsantiUscita() const;
-    QList<bool> m_statiPulsanti;
+    QList<QPushButton*> outputButtons() const;
+    platform::host::Applicazione& m_host;
+    frame::LibraryValues& m_values;
+    torvincite::ModuloStampa::PrintWork m_print; // the register's definitions and work copy
+    QList<bool> m_buttonStates;
     QPointer<QDialog> m_anteprima;
 };
 

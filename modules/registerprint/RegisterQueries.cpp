@@ -5,52 +5,41 @@
 #include "platform/text/ItalianDate.h"
 
 #include <QDateTime>
-#include <QStringList>
 
 namespace torstampaa::RegisterQueries {
 
-const QString kCampiClienti = QStringLiteral(
-    "AutoritaCompetente,Banca,Cap,Cittadinanza,Civico,CodCliente,CodFiscale,Cognome,Comune,ComuneN,DataNascita,"
-    "DataRilascio,DataScadenza,email,Fax,IBAN,id,idData,IdOperatore,Indirizzo,LuogoRilascio,Nome,NumeroDocumento,"
-    "Provincia,ProvinciaN,Stato,Telefono,TipoDocumento");
-
-const QString kCampiVincite = QStringLiteral(
-    "Annotazione,Apparecchio,Banca,CodCliente,codLocale,Cumulativo,DataOperazione,DataTiket,Detrazione,Email,IBAN,"
-    "id,IdAssegno,idData,idOperatore,IdTiket,Import,Inviato,NomeGestore,NomeSala,NumeroVincita,Sincronizzato,"
-    "TipoPagamento,Valore,ValoreOperazione,Vincita");
-
-platform::db::RecordsetPtr clienti(platform::host::Applicazione& host)
+platform::db::RecordsetPtr customers(platform::host::Applicazione& host)
 {
     return host.openrecordset(QStringLiteral("SELECT Clienti.* FROM Clienti"));
 }
 
-platform::db::RecordsetPtr vincite(platform::host::Applicazione& host, const QDate& dal, const QDate& al)
+platform::db::RecordsetPtr winnings(platform::host::Applicazione& host, const QDate& dal, const QDate& al)
 {
     return host.openrecordset(
         QStringLiteral("SELECT ClientiTeste.* FROM ClientiTeste WHERE DataOperazione >= ? AND DataOperazione < ?"),
         {QDateTime(dal, QTime(0, 0)), QDateTime(al.addDays(1), QTime(0, 0))});
 }
 
-void svuotaTabelle(platform::db::Connection& lavoro)
+void emptyTables(platform::db::Connection& lavoro)
 {
     for (const char* tabella : {"Clienti", "ClientiTeste", "Parametri"})
         lavoro.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
 }
 
-platform::db::RecordsetPtr tabellaClienti()
+platform::db::RecordsetPtr customersTable(torvincite::ModuloStampa::PrintWork& print)
 {
-    return torvincite::ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
+    return print.ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
 }
 
-platform::db::RecordsetPtr tabellaVincite()
+platform::db::RecordsetPtr winningsTable(torvincite::ModuloStampa::PrintWork& print)
 {
-    return torvincite::ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    return print.ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
 }
 
-void scriviTitolo(const QDate& dal, const QDate& al)
+void writeTitle(torvincite::ModuloStampa::PrintWork& print, const QDate& dal, const QDate& al)
 {
     const platform::db::RecordsetPtr parametri =
-        torvincite::ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Parametri"));
+        print.ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Parametri"));
     parametri->addNew();
     parametri->setValue(QStringLiteral("Parametri"), QStringLiteral("Registro Dal ")
                                                          + platform::text::italianDateText(dal) + QStringLiteral(" al ")

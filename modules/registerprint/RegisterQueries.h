@@ -10,30 +10,30 @@
 namespace platform::host {
 class Applicazione;
 }
+namespace torvincite::ModuloStampa {
+class PrintWork;
+}
 
 namespace torstampaa::RegisterQueries {
 
-// The columns copied into the work copy's Clienti and ClientiTeste.
-extern const QString kCampiClienti;
-extern const QString kCampiVincite;
-
 // Every customer of the company, whatever the period.
-platform::db::RecordsetPtr clienti(platform::host::Applicazione& host);
+platform::db::RecordsetPtr customers(platform::host::Applicazione& host);
 
 // The winnings paid from the first day to the last, both whole days: from the
 // first day's midnight up to, not including, the midnight after the last day,
 // so a last-day winning that carries a time is in. A first day after the last
 // gives none.
-platform::db::RecordsetPtr vincite(platform::host::Applicazione& host, const QDate& dal, const QDate& al);
+platform::db::RecordsetPtr winnings(platform::host::Applicazione& host, const QDate& dal, const QDate& al);
 
 // Empties the work copy's Clienti, ClientiTeste and Parametri, in this order.
-void svuotaTabelle(platform::db::Connection& lavoro);
+void emptyTables(platform::db::Connection& lavoro);
 
-// The work copy's tables as the copier fills them.
-platform::db::RecordsetPtr tabellaClienti();
-platform::db::RecordsetPtr tabellaVincite();
+// The work copy's tables as the copier fills them; every column of each is
+// copied (torvincite::ModuloStampa::templateColumns).
+platform::db::RecordsetPtr customersTable(torvincite::ModuloStampa::PrintWork& print);
+platform::db::RecordsetPtr winningsTable(torvincite::ModuloStampa::PrintWork& print);
 
 // Adds the title row of Parametri: "Registro Dal dd/MM/yyyy al dd/MM/yyyy".
-void scriviTitolo(const QDate& dal, const QDate& al);
+void writeTitle(torvincite::ModuloStampa::PrintWork& print, const QDate& dal, const QDate& al);
 
 } // namespace torstampaa::RegisterQueries

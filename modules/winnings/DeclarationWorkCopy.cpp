@@ -11,16 +11,11 @@
 
 namespace torvincite::DeclarationWorkCopy {
 
-const QString kCustomerColumns = QStringLiteral(
-    "id,AutoritaCompetente,Cap,Civico,CodCliente,CodFiscale,Cognome,Comune,ComuneN,DataNascita,DataRilascio,"
-    "DataScadenza,email,fax,iban,iddata,idoperatore,indirizzo,LuogoRilascio,Nome,Numerodocumento,Provincia,"
-    "ProvinciaN,Stato,Telefono,TipoDocumento,Cittadinanza");
-
 namespace {
 
-void writeWinningRow(const VincitaInserita& winning, const QString& operatorCode, const QDateTime& now)
+void writeWinningRow(ModuloStampa::PrintWork& print, const WinningEntry& winning, const QString& operatorCode, const QDateTime& now)
 {
-    const platform::db::RecordsetPtr row = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    const platform::db::RecordsetPtr row = print.ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
     row->addNew();
     row->setValue(QStringLiteral("CodLocale"), QStringLiteral("1"));
     row->setValue(QStringLiteral("Email"), false);
@@ -34,19 +29,22 @@ void writeWinningRow(const VincitaInserita& winning, const QString& operatorCode
 
 } // namespace
 
-int fill(platform::host::Applicazione& host, const VincitaInserita& winning, QProgressBar* progressBar, const QDateTime& now)
+int fill(ModuloStampa::PrintWork& print, const WinningEntry& winning, QProgressBar* progressBar,
+         const QDateTime& now)
 {
-    platform::db::Connection& work = ModuloStampa::workConnection();
+    platform::host::Applicazione& host = print.host();
+    platform::db::Connection& work = print.workConnection();
     platform::db::Transaction transaction(work);
     work.execute(QStringLiteral("DELETE * FROM clienti"));
     work.execute(QStringLiteral("DELETE * FROM Clientiteste"));
 
-    const platform::db::RecordsetPtr source = VincitaQueries::cliente(host, winning.codCliente);
-    const platform::db::RecordsetPtr target = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
-    ModuloStampa::CopiaRecordset(progressBar, kCustomerColumns, *source, *target, 0, QString());
+    const platform::db::RecordsetPtr source = VincitaQueries::customer(host, winning.codCliente);
+    const platform::db::RecordsetPtr target = print.ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
+    print.CopiaRecordset(progressBar, ModuloStampa::templateColumns(*target, {QStringLiteral("Banca")}), *source,
+                         *target, 0, QString());
     const int found = source->recordCount();
 
-    writeWinningRow(winning, host.user(), now);
+    writeWinningRow(print, winning, host.user(), now);
     transaction.commit();
     return found;
 }

@@ -1,6 +1,5 @@
 #include "modules/winnings/FrmAnteprima.h"
 
-#include "frame/LibraryValues.h"
 #include "modules/winnings/ModuloStampa.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
@@ -16,7 +15,7 @@ namespace torvincite {
 namespace {
 
 // Interval of the check of the host's close flag.
-constexpr int kIntervalloChiusura = 3000;
+constexpr int kCloseCheckInterval = 3000;
 
 } // namespace
 
@@ -27,7 +26,7 @@ QString testoAutore(const platform::host::Applicazione& host, AuthorForm form)
     return (host.NomeDitta() + QStringLiteral(" - ") + host.user()).toUpper();
 }
 
-FrmAnteprima::FrmAnteprima(QWidget* parent) : QDialog(parent)
+FrmAnteprima::FrmAnteprima(platform::host::Applicazione& host, QWidget* parent) : QDialog(parent), m_host(host)
 {
     setObjectName(QStringLiteral("FrmAnteprima"));
     setWindowTitle(QStringLiteral("Anteprima"));
@@ -41,7 +40,7 @@ FrmAnteprima::FrmAnteprima(QWidget* parent) : QDialog(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kIntervalloChiusura);
+    Timer1->setInterval(kCloseCheckInterval);
     connect(Timer1, &QTimer::timeout, this, &FrmAnteprima::Timer1_Timer);
     Timer1->start();
 
@@ -50,11 +49,8 @@ FrmAnteprima::FrmAnteprima(QWidget* parent) : QDialog(parent)
 
 void FrmAnteprima::AnteprimaReport(const platform::report::Report& report, const QString& file, AuthorForm form)
 {
-    platform::host::Applicazione* host = frame::valori().Applicazione;
-    if (!host)
-        throw platform::Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
     platform::report::Report shown = report;
-    shown.setAuthor(testoAutore(*host, form));
+    shown.setAuthor(testoAutore(m_host, form));
     if (!file.isEmpty()) {
         const QString cartella = platform::paths::privateTempFolder(QStringLiteral("Brixola"));
         if (cartella.isEmpty())
@@ -80,8 +76,7 @@ void FrmAnteprima::showEvent(QShowEvent* event)
 
 void FrmAnteprima::Timer1_Timer()
 {
-    const platform::host::Applicazione* host = frame::valori().Applicazione;
-    if (host && host->ChiudiFinestre()) {
+    if (m_host.ChiudiFinestre()) {
         Timer1->stop();
         close();
     }

@@ -27,9 +27,9 @@ class FrmAnteprima : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FrmAnteprima(QWidget* parent = nullptr);
+    explicit FrmAnteprima(platform::host::Applicazione& host, QWidget* parent = nullptr);
 
-    // Sets the report's author text from the library's host, points the report at
+    // Sets the report's author text from the host, points the report at
     // the copy of file's database in platform::paths::privateTempFolder("Brixola")
     // when file is not empty (else the report keeps its template's own data), and
     // shows it. Throws platform::Error when it cannot be rendered: the caller then
@@ -45,6 +45,7 @@ protected:
 
 private:
     void Timer1_Timer();
+    platform::host::Applicazione& m_host;
     bool m_centred = false;
 };
 

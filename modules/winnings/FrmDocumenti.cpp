@@ -27,8 +27,9 @@ using platform::ui::Button;
 using platform::ui::Icon;
 using platform::ui::named;
 
-FrmDocumenti::FrmDocumenti(platform::host::Applicazione& host, QTreeWidgetItem* allegato, QWidget* parent)
-    : QDialog(parent), m_host(host), m_allegato(allegato)
+FrmDocumenti::FrmDocumenti(platform::host::Applicazione& host, const frame::LibraryValues& values,
+                           QTreeWidgetItem* allegato, QWidget* parent)
+    : QDialog(parent), m_host(host), m_values(values), m_allegato(allegato)
 {
     setObjectName(QStringLiteral("FrmDocumenti"));
     setWindowTitle(QStringLiteral("..:: Inserimento documenti ::.."));
@@ -78,7 +79,7 @@ void FrmDocumenti::AggiornaDati()
 {
     const int id = LabId->text().toInt();
     if (id > 0) {
-        const platform::db::RecordsetPtr riga = VincitaQueries::allegato(m_host, id);
+        const platform::db::RecordsetPtr riga = VincitaQueries::attachment(m_host, id);
         if (riga->eof())
             throw platform::Error(3021, QStringLiteral("Il documento non è più presente."));
         CmbTipoDocumento->setCurrentText(riga->text(QStringLiteral("tipodocumento")));
@@ -98,7 +99,7 @@ void FrmDocumenti::CmApri_Click()
     try {
         platform::ui::OpenDocumentOrSay(frame::documentFile(m_host.percorso(), txtDocumento->text()), this);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
     }
 }
 
@@ -109,7 +110,7 @@ void FrmDocumenti::CmdSalva_Click()
     try {
         const int id = LabId->text().toInt();
         if (id > 0) {
-            const platform::db::RecordsetPtr riga = VincitaQueries::allegato(m_host, id);
+            const platform::db::RecordsetPtr riga = VincitaQueries::attachment(m_host, id);
             if (riga->eof())
                 throw platform::Error(3021, QStringLiteral("Il documento non è più presente."));
             riga->setValue(QStringLiteral("tipodocumento"), tipo);

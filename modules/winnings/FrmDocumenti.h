@@ -13,6 +13,9 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidgetItem;
 
+namespace frame {
+struct LibraryValues;
+}
 namespace platform::host {
 class Applicazione;
 }
@@ -23,7 +26,7 @@ class FrmDocumenti : public QDialog {
     Q_OBJECT
 
 public:
-    FrmDocumenti(platform::host::Applicazione& host, QTreeWidgetItem* allegato, QWidget* parent = nullptr);
+    FrmDocumenti(platform::host::Applicazione& host, const frame::LibraryValues& values, QTreeWidgetItem* allegato, QWidget* parent = nullptr);
 
     // Shows the attachment: its Clientirighe row when the id is above 0, else
     // the list item. Throws platform::Error when the row cannot be read.
@@ -43,6 +46,7 @@ private:
     void CmdSalva_Click();
 
     platform::host::Applicazione& m_host;
+    const frame::LibraryValues& m_values;
     QTreeWidgetItem* m_allegato;
 };
 

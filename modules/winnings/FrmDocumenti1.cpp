@@ -47,9 +47,9 @@ private:
 
 } // namespace
 
-FrmDocumenti1::FrmDocumenti1(platform::host::Applicazione& host, const QString& codCliente, QTreeWidget* Lista,
-                             QWidget* parent)
-    : QDialog(parent), m_host(host), m_codCliente(codCliente), m_lista(Lista)
+FrmDocumenti1::FrmDocumenti1(platform::host::Applicazione& host, const frame::LibraryValues& values,
+                             const QString& codCliente, QTreeWidget* Lista, QWidget* parent)
+    : QDialog(parent), m_host(host), m_values(values), m_codCliente(codCliente), m_lista(Lista)
 {
     setObjectName(QStringLiteral("FrmDocumenti1"));
     setWindowTitle(QStringLiteral("..:: Inserisci documento ::.."));
@@ -132,10 +132,10 @@ void FrmDocumenti1::CmdSalva_Click()
     }
     try {
         const QString stored = frame::CopiaDocumento(m_host.percorso(), m_codCliente, txtDocumento->text());
-        aggiungiAllegato(m_lista, txtTipo->text(), QDate::currentDate(), 0, stored);
+        addAttachment(m_lista, txtTipo->text(), QDate::currentDate(), 0, stored);
     } catch (const platform::Error& error) {
         platform::ui::MsgBox(error.description(), platform::ui::Button::Ok, platform::ui::Icon::Critical,
-                             frame::valori().titolo, {}, this);
+                             m_values.titolo, {}, this);
         return;
     }
     accept();

@@ -11,6 +11,9 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
+namespace frame {
+struct LibraryValues;
+}
 namespace platform::host {
 class Applicazione;
 }
@@ -26,7 +29,7 @@ class FrmDocumenti1 : public QDialog {
 public:
     // codCliente: the entry form's customer code at this moment; Lista: the
     // entry form's attachment list, which a saved attachment joins.
-    FrmDocumenti1(platform::host::Applicazione& host, const QString& codCliente, QTreeWidget* Lista,
+    FrmDocumenti1(platform::host::Applicazione& host, const frame::LibraryValues& values, const QString& codCliente, QTreeWidget* Lista,
                   QWidget* parent = nullptr);
 
     // The scanner's output for a document type: temp/ under the program
@@ -52,6 +55,7 @@ private:
     void CmdSalva_Click();
 
     platform::host::Applicazione& m_host;
+    const frame::LibraryValues& m_values;
     QString m_codCliente;
     QTreeWidget* m_lista;
 };

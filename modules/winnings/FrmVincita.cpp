@@ -52,10 +52,10 @@ using platform::ui::named;
 
 namespace {
 
-const QColor kVerde{0, 255, 0};  // &HFF00
-const QColor kRosso{255, 0, 0};  // &HFF
+const QColor kGreen{0, 255, 0};  // &HFF00
+const QColor kRed{255, 0, 0};  // &HFF
 
-const QString kInformativa = QStringLiteral(
+const QString kPrivacyNotice = QStringLiteral(
     "Informativa.\rSulle vincite superiori a 500 euro viene detratto sull'eccedenza dei 500 euro un 6% di tasse. "
     "Per le vincite superiori a 1000 euro il pagamento può avvenire solo con assegno o bonifico bancario con la "
     "relativa documentazione antireciclaggio. Le vincite superiori a 5000 euro non possono essere pagate "
@@ -79,9 +79,9 @@ QLabel* stepLabel(const char* text, const char* name)
 }
 
 // The captions of the amount fields, as the boxes that refuse them name them.
-const QString kCampoValore = QStringLiteral("Importo Tiket");
-const QString kCampoVincita = QStringLiteral("Vincita cliente");
-const QString kCampoDetrazione = QStringLiteral("Detrazioni");
+const QString kTicketAmountField = QStringLiteral("Importo Tiket");
+const QString kWinningField = QStringLiteral("Vincita cliente");
+const QString kDeductionField = QStringLiteral("Detrazioni");
 
 bool isEnter(const QKeyEvent* key)
 {
@@ -109,7 +109,8 @@ QDate dateOf(const QVariant& value)
 
 } // namespace
 
-FrmVincita::FrmVincita(platform::host::Applicazione& host, QWidget* parent) : QDialog(parent), m_host(host)
+FrmVincita::FrmVincita(platform::host::Applicazione& host, frame::LibraryValues& values, QWidget* parent)
+    : QDialog(parent), m_host(host), m_values(values), m_print(host, values.CodiceStampa)
 {
     setObjectName(QStringLiteral("FrmVincita"));
     setWindowTitle(QStringLiteral("..:: Inserimento Vincita ::.."));
@@ -147,7 +148,7 @@ FrmVincita::FrmVincita(platform::host::Applicazione& host, QWidget* parent) : QD
     }
 
     Form_Load();
-    segnaSalvato();
+    markSaved();
 }
 
 FrmVincita::~FrmVincita()
@@ -226,8 +227,8 @@ void FrmVincita::buildTiketPage()
     connect(txeCliente, &txttorricerca::TorRicerca::Selezionato, this, &FrmVincita::txeCliente_Selezionato);
     connect(CmdSalva, &QPushButton::clicked, this, &FrmVincita::CmdSalva_Click);
     connect(CmdStampaTiket, &QPushButton::clicked, this, &FrmVincita::CmdStampaTiket_Click);
-    connect(Command2, &QPushButton::clicked, this, [this] { allega(QStringLiteral("Scheda firmata"), lab2); });
-    connect(Command3, &QPushButton::clicked, this, [this] { allega(QStringLiteral("Tiket"), lab3); });
+    connect(Command2, &QPushButton::clicked, this, [this] { attach(QStringLiteral("Scheda firmata"), lab2); });
+    connect(Command3, &QPushButton::clicked, this, [this] { attach(QStringLiteral("Tiket"), lab3); });
 }
 
 void FrmVincita::buildDocumentoPage()
@@ -258,24 +259,25 @@ void FrmVincita::Form_Load()
     try {
         InizializzaTxe();
         // the information text's line break is a carriage return; a label breaks on a line feed
-        Label10->setText(QString(kInformativa).replace(u'\r', u'\n'));
+        Label10->setText(QString(kPrivacyNotice).replace(u'\r', u'\n'));
         Tab1->setCurrentIndex(0);
         CmbTipoPagamento->addItems({QStringLiteral("Contanti"), QStringLiteral("Assegno"), QStringLiteral("Bonifico")});
         CmbTipoPagamento->setCurrentText(QStringLiteral("Contanti"));
         txtDataOperazione->setDate(m_host.Data());
         txtDataTiket->setDate(m_host.Data());
-        creaColonne(Lista);
-        frame::valori().CodiceStampa = QStringLiteral("Vincite");
-        ModuloStampa::CaricaStampe(List1, List2);
-        caricaParametri();
+        createColumns(Lista);
+        m_values.CodiceStampa = QStringLiteral("Vincite");
+        m_print.setPrintKey(m_values.CodiceStampa);
+        m_print.CaricaStampe(List1, List2);
+        loadParameters();
     } catch (const std::exception& error) {
-        mostraErrore(error);
+        showError(error);
     }
 }
 
-void FrmVincita::caricaParametri()
+void FrmVincita::loadParameters()
 {
-    const platform::db::RecordsetPtr parametri = VincitaQueries::parametri(m_host);
+    const platform::db::RecordsetPtr parametri = VincitaQueries::parameters(m_host);
     if (parametri->eof()) {
         platform::ui::MsgBox(
             QStringLiteral("Attenzione i parametri necessari al funzionamento del programma non sono stati impostati."),
@@ -305,7 +307,7 @@ void FrmVincita::aggiornaVideo()
     try {
         Lista->clear();
         const int id = LabId->text().toInt();
-        const platform::db::RecordsetPtr vincita = VincitaQueries::vincita(m_host, id);
+        const platform::db::RecordsetPtr vincita = VincitaQueries::winning(m_host, id);
         if (vincita->eof())
             return;
         txtDataOperazione->setDate(dateOf(vincita->value(QStringLiteral("DataOperazione"))));
@@ -326,11 +328,11 @@ void FrmVincita::aggiornaVideo()
         // The IBAN the payout went to, not the customer's current one that
         // loading the customer has just shown: saving again keeps its history.
         txtIban->setText(vincita->text(QStringLiteral("iban")));
-        m_valoreApplicato = txtValore->text();
+        m_appliedAmount = txtValore->text();
 
-        const platform::db::RecordsetPtr allegati = VincitaQueries::allegati(m_host, id);
+        const platform::db::RecordsetPtr allegati = VincitaQueries::attachments(m_host, id);
         for (; !allegati->eof(); allegati->moveNext())
-            aggiungiAllegato(Lista, allegati->text(QStringLiteral("tipodocumento")),
+            addAttachment(Lista, allegati->text(QStringLiteral("tipodocumento")),
                              allegati->value(QStringLiteral("Data")), allegati->value(QStringLiteral("id")).toInt(),
                              allegati->text(QStringLiteral("Percorso")));
         if (!allegati->isEmpty()) {
@@ -338,39 +340,39 @@ void FrmVincita::aggiornaVideo()
             Command3->setEnabled(false);
         }
     } catch (const std::exception& error) {
-        mostraErrore(error);
+        showError(error);
     }
-    segnaSalvato();
+    markSaved();
 }
 
 void FrmVincita::txeCliente_Selezionato()
 {
     try {
-        const platform::db::RecordsetPtr cliente = VincitaQueries::cliente(m_host, txeCliente->Text());
+        const platform::db::RecordsetPtr cliente = VincitaQueries::customer(m_host, txeCliente->Text());
         if (!cliente->eof())
             txtIban->setText(cliente->text(QStringLiteral("Iban")));
     } catch (const std::exception& error) {
-        mostraErrore(error);
+        showError(error);
     }
 }
 
 void FrmVincita::txtValore_LostFocus()
 {
-    applicaRegoleImporto();
+    applyAmountRules();
 }
 
-bool FrmVincita::applicaRegoleImporto()
+bool FrmVincita::applyAmountRules()
 {
     const QString typed = txtValore->text();
     const QString formatted = FormattaValuta(typed, QStringLiteral("€"));
     if (!platform::amount::Amount::fromItalianText(formatted)) {
         // kept as typed, for the operator to correct
-        platform::ui::MsgBox(QStringLiteral("Importo non valido in %1: %2").arg(kCampoValore, typed.trimmed()),
+        platform::ui::MsgBox(QStringLiteral("Importo non valido in %1: %2").arg(kTicketAmountField, typed.trimmed()),
                              Button::Ok, Icon::Exclamation, QStringLiteral("Importo"), {}, this);
         return false;
     }
     txtValore->setText(formatted);
-    m_valoreApplicato = formatted;
+    m_appliedAmount = formatted;
     const WinningFigures figures = CalcolaVincita(formatted);
     txtVincita->setText(figures.vincita);
     txtDetrazione->setText(figures.detrazione);
@@ -390,7 +392,7 @@ bool FrmVincita::eventFilter(QObject* watched, QEvent* event)
             txtValore_LostFocus();
     } else if (watched == txtValore && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
         // Enter confirms the amount as leaving the field does; the cursor stays.
-        if (applicaRegoleImporto())
+        if (applyAmountRules())
             txtValore->selectAll();
         return true;
     } else if (watched == txtTiket && event->type() == QEvent::KeyRelease) {
@@ -415,9 +417,9 @@ void FrmVincita::keyPressEvent(QKeyEvent* event)
 
 void FrmVincita::CmdSalva_Click()
 {
-    if (!clienteScelto(QStringLiteral("La vincita può essere salvata solo dopo aver selezionato il cliente")))
+    if (!customerChosen(QStringLiteral("La vincita può essere salvata solo dopo aver selezionato il cliente")))
         return;
-    const std::optional<VincitaInserita> verificati = datiVerificati();
+    const std::optional<WinningEntry> verificati = checkedData();
     if (!verificati)
         return;
     if (platform::ui::MsgBox(QStringLiteral("Confermi il salvataggio?"), Button::Yes | Button::No, Icon::Question,
@@ -425,11 +427,11 @@ void FrmVincita::CmdSalva_Click()
         != Button::Yes)
         return;
 
-    const VincitaInserita& dati = *verificati;
+    const WinningEntry& dati = *verificati;
     QList<AllegatoNuovo> nuovi;
     for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = Lista->topLevelItem(i);
-        if (idAllegato(item) == 0)
+        if (attachmentId(item) == 0)
             nuovi.append({item->text(TipoDocumento), item->text(Documento)});
     }
     try {
@@ -441,11 +443,11 @@ void FrmVincita::CmdSalva_Click()
                              Icon::Critical, QStringLiteral("Errore"), {}, this);
         return;
     }
-    segnaSalvato();
+    markSaved();
     accept();
 }
 
-bool FrmVincita::clienteScelto(const QString& testo)
+bool FrmVincita::customerChosen(const QString& testo)
 {
     if (!txeCliente->Text().isEmpty())
         return true;
@@ -454,12 +456,12 @@ bool FrmVincita::clienteScelto(const QString& testo)
     return false;
 }
 
-std::optional<VincitaInserita> FrmVincita::datiVerificati()
+std::optional<WinningEntry> FrmVincita::checkedData()
 {
     using platform::amount::Amount;
     // An amount typed and confirmed by no Tab or Enter gets the rules now, so
     // that no paid amount or payment type disagrees with it.
-    if (txtValore->text() != m_valoreApplicato && !applicaRegoleImporto()) {
+    if (txtValore->text() != m_appliedAmount && !applyAmountRules()) {
         txtValore->setFocus();
         return std::nullopt;
     }
@@ -468,9 +470,9 @@ std::optional<VincitaInserita> FrmVincita::datiVerificati()
         const QString& caption;
         Amount lowest; // the least amount the field may hold
     };
-    const Campo campi[] = {{txtValore, kCampoValore, Amount::fromCents(1)},
-                           {txtVincita, kCampoVincita, Amount::fromCents(1)},
-                           {txtDetrazione, kCampoDetrazione, Amount()}};
+    const Campo campi[] = {{txtValore, kTicketAmountField, Amount::fromCents(1)},
+                           {txtVincita, kWinningField, Amount::fromCents(1)},
+                           {txtDetrazione, kDeductionField, Amount()}};
     for (const Campo& campo : campi) {
         const QString text = campo.field->text().trimmed();
         const std::optional<Amount> amount = Amount::fromItalianGroupedText(text);
@@ -491,9 +493,9 @@ std::optional<VincitaInserita> FrmVincita::datiVerificati()
     return formData();
 }
 
-VincitaInserita FrmVincita::formData() const
+WinningEntry FrmVincita::formData() const
 {
-    VincitaInserita dati;
+    WinningEntry dati;
     dati.id = LabId->text().toInt();
     dati.codCliente = txeCliente->Text();
     dati.dataOperazione = txtDataOperazione->date();
@@ -513,15 +515,15 @@ VincitaInserita FrmVincita::formData() const
 
 void FrmVincita::CmdStampaTiket_Click()
 {
-    if (!clienteScelto(QStringLiteral("Il modulo può essere stampato solo dopo aver selezionato il cliente")))
+    if (!customerChosen(QStringLiteral("Il modulo può essere stampato solo dopo aver selezionato il cliente")))
         return;
     if (!ModuloStampa::VerificaStampaSelezionata(List1, List2, Pers))
         return;
-    if (!datiVerificati())
+    if (!checkedData())
         return;
     try {
-        const QString report = ModuloStampa::PercorsoReport(List1, List2, Pers);
-        const QString templateCopy = ModuloStampa::PercorsoTemporaneo(List1, List2, Pers);
+        const QString report = m_print.PercorsoReport(List1, List2, Pers);
+        const QString templateCopy = m_print.PercorsoTemporaneo(List1, List2, Pers);
         std::optional<platform::report::Report> printout;
         {
             // The copy runs here (it reads the company's connection), with its
@@ -530,10 +532,9 @@ void FrmVincita::CmdStampaTiket_Click()
             job.setText(QStringLiteral("Preparazione dei dati della dichiarazione"));
             if (ElaboraStampa(templateCopy) != 0) {
                 printout.emplace(report);
-                printout->setTitle(ModuloStampa::DescrizioneStampa(List1, List2, Pers));
+                printout->setTitle(m_print.DescrizioneStampa(List1, List2, Pers));
                 // the author the preview sets, so that what is filled here is what it shows
-                if (const platform::host::Applicazione* applicazione = frame::valori().Applicazione)
-                    printout->setAuthor(testoAutore(*applicazione, AuthorForm::Winnings));
+                printout->setAuthor(testoAutore(m_host, AuthorForm::Winnings));
                 job.setText(QStringLiteral("Lettura dei dati della dichiarazione"));
                 job.runInThread([&printout](platform::longjob::Progress&) { printout->render(); });
             }
@@ -543,60 +544,60 @@ void FrmVincita::CmdStampaTiket_Click()
                                  QStringLiteral("TorSalaGiochi"), {}, this);
             return;
         }
-        FrmAnteprima preview(this);
+        FrmAnteprima preview(m_host, this);
         // the report reads its own data file: the work copy just filled
         preview.AnteprimaReport(*printout, QString());
         runDialog(preview);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
         return;
     }
-    frame::impostaColoreSfondo(Lab1, kVerde);
+    frame::impostaColoreSfondo(Lab1, kGreen);
     for (QLabel* label : {lab2, lab3, lab4})
-        frame::impostaColoreSfondo(label, kRosso);
+        frame::impostaColoreSfondo(label, kRed);
 }
 
 int FrmVincita::ElaboraStampa(const QString& templatePath)
 {
-    ModuloStampa::ApriTemporaneo(templatePath);
+    m_print.ApriTemporaneo(templatePath);
     try {
-        const int found = DeclarationWorkCopy::fill(m_host, formData(), Bar1, QDateTime::currentDateTime());
+        const int found = DeclarationWorkCopy::fill(m_print, formData(), Bar1, QDateTime::currentDateTime());
         // the report opens the file by itself
-        ModuloStampa::closeWorkConnection();
+        m_print.closeWorkConnection();
         return found;
     } catch (...) {
-        ModuloStampa::closeWorkConnection();
+        m_print.closeWorkConnection();
         throw;
     }
 }
 
-void FrmVincita::allega(const QString& tipo, QLabel* indicatore)
+void FrmVincita::attach(const QString& tipo, QLabel* indicatore)
 {
-    FrmDocumenti1 form(m_host, txeCliente->Text(), Lista, this);
+    FrmDocumenti1 form(m_host, m_values, txeCliente->Text(), Lista, this);
     form.impostaTipo(tipo);
     runDialog(form);
-    ricordaCopie();
+    rememberCopies();
     if (Lista->topLevelItemCount() > 0)
-        frame::impostaColoreSfondo(indicatore, kVerde);
+        frame::impostaColoreSfondo(indicatore, kGreen);
 }
 
 void FrmVincita::CmdNuovo_Click()
 {
-    FrmDocumenti1 form(m_host, txeCliente->Text(), Lista, this);
+    FrmDocumenti1 form(m_host, m_values, txeCliente->Text(), Lista, this);
     runDialog(form);
-    ricordaCopie();
+    rememberCopies();
 }
 
-void FrmVincita::ricordaCopie()
+void FrmVincita::rememberCopies()
 {
     for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = Lista->topLevelItem(i);
-        if (idAllegato(item) == 0 && !item->text(Documento).isEmpty())
-            m_copiati.insert(item->text(Documento));
+        if (attachmentId(item) == 0 && !item->text(Documento).isEmpty())
+            m_copiedFiles.insert(item->text(Documento));
     }
 }
 
-QStringList FrmVincita::statoModificabile() const
+QStringList FrmVincita::editableState() const
 {
     QStringList state{txeCliente->Text(),
                       txtTiket->text(),
@@ -617,15 +618,15 @@ QStringList FrmVincita::statoModificabile() const
     return state;
 }
 
-void FrmVincita::segnaSalvato()
+void FrmVincita::markSaved()
 {
-    m_salvato = statoModificabile();
-    m_copiati.clear();
+    m_savedState = editableState();
+    m_copiedFiles.clear();
 }
 
 void FrmVincita::reject()
 {
-    if (statoModificabile() != m_salvato || !m_copiati.isEmpty()) {
+    if (editableState() != m_savedState || !m_copiedFiles.isEmpty()) {
         if (platform::ui::MsgBox(QStringLiteral("Modifica in corso non salvata! Uscire senza salvare?"),
                                  Button::Yes | Button::No, Icon::Exclamation, QStringLiteral("Modifica in corso"),
                                  Button::No, this)
@@ -633,9 +634,9 @@ void FrmVincita::reject()
             return;
         // The copies belong to this entry alone: left behind, they would push
         // the next entry's files to other names.
-        for (const QString& copia : std::as_const(m_copiati))
+        for (const QString& copia : std::as_const(m_copiedFiles))
             QFile::remove(frame::documentFile(m_host.percorso(), copia));
-        m_copiati.clear();
+        m_copiedFiles.clear();
     }
     QDialog::reject();
 }
@@ -655,7 +656,7 @@ void FrmVincita::CmApri_Click()
     try {
         platform::ui::OpenDocument(frame::documentFile(m_host.percorso(), item->text(Documento)));
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
     }
 }
 
@@ -665,11 +666,11 @@ void FrmVincita::CmdModifica_Click()
     if (!item)
         return;
     try {
-        FrmDocumenti form(m_host, item, this);
+        FrmDocumenti form(m_host, m_values, item, this);
         form.AggiornaDati();
         runDialog(form);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
     }
 }
 
@@ -684,12 +685,12 @@ void FrmVincita::CmdElimina_Click()
         != Button::Yes)
         return;
     try {
-        const platform::db::RecordsetPtr riga = VincitaQueries::allegato(m_host, idAllegato(item));
+        const platform::db::RecordsetPtr riga = VincitaQueries::attachment(m_host, attachmentId(item));
         if (!riga->eof())
             riga->deleteCurrent();
         delete item;
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
     }
 }
 
@@ -701,12 +702,12 @@ void FrmVincita::runDialog(QDialog& dialog)
         dialog.exec();
 }
 
-void FrmVincita::mostraErrore(const std::exception& error) const
+void FrmVincita::showError(const std::exception& error) const
 {
     const auto* suite = dynamic_cast<const platform::Error*>(&error);
     const QString text = suite ? QString::number(suite->number()) + QLatin1Char(' ') + suite->description()
                                : QString::fromUtf8(error.what());
-    platform::ui::MsgBox(text, Button::Ok, Icon::Critical, frame::valori().titolo, {}, const_cast<FrmVincita*>(this));
+    platform::ui::MsgBox(text, Button::Ok, Icon::Critical, m_values.titolo, {}, const_cast<FrmVincita*>(this));
 }
 
 } // namespace torvincite

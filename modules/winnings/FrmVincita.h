@@ -3,6 +3,7 @@
 // customer, the ticket, the dates, the amounts, the payment type, IBAN, bank,
 // machine and the attached documents. The winnings list opens it modal, empty
 // or on the winning whose id it puts in LabId before calling aggiornaVideo.
+#include "modules/winnings/ModuloStampa.h"
 #include "modules/winnings/SalvaVincita.h"
 
 #include <QDialog>
@@ -25,6 +26,9 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
+namespace frame {
+struct LibraryValues;
+}
 namespace platform::host {
 class Applicazione;
 }
@@ -40,7 +44,7 @@ class FrmVincita : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FrmVincita(platform::host::Applicazione& host, QWidget* parent = nullptr);
+    FrmVincita(platform::host::Applicazione& host, frame::LibraryValues& values, QWidget* parent = nullptr);
     ~FrmVincita() override;
 
     // Shows the winning whose id stands in LabId.
@@ -101,29 +105,29 @@ private:
     void buildTiketPage();
     void buildDocumentoPage();
     void Form_Load();
-    void caricaParametri();
+    void loadParameters();
     void txeCliente_Selezionato();
     void txtValore_LostFocus();
     // The amount rules on the typed amount: normalised, then the paid amount,
     // the deduction and the payment type. An amount that cannot be read stays
     // as typed and is refused with a box naming the field; false then.
-    bool applicaRegoleImporto();
+    bool applyAmountRules();
     void CmdSalva_Click();
     void CmdStampaTiket_Click();
     // What the form holds, as the save and the print write it.
-    VincitaInserita formData() const;
+    WinningEntry formData() const;
     // formData() once the amount rules have run on what was typed and every
     // amount reads as one (the gross and paid above zero): a box naming the
     // first field that does not, and nothing, otherwise.
-    std::optional<VincitaInserita> datiVerificati();
+    std::optional<WinningEntry> checkedData();
     // Refuses, with a box, a winning without a customer.
-    bool clienteScelto(const QString& testo);
+    bool customerChosen(const QString& testo);
     // What the operator can change, to tell an unsaved change on leaving.
-    QStringList statoModificabile() const;
-    void segnaSalvato();
-    void ricordaCopie();
+    QStringList editableState() const;
+    void markSaved();
+    void rememberCopies();
     void keyPressEvent(QKeyEvent* event) override;
-    void allega(const QString& tipo, QLabel* indicatore);
+    void attach(const QString& tipo, QLabel* indicatore);
     void CmdNuovo_Click();
     void CmApri_Click();
     void CmdModifica_Click();
@@ -131,18 +135,20 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void runDialog(QDialog& dialog);
     // Shows a failure of a load, a display or a field event; the form goes on.
-    void mostraErrore(const std::exception& error) const;
+    void showError(const std::exception& error) const;
 
     platform::host::Applicazione& m_host;
+    frame::LibraryValues& m_values;
+    ModuloStampa::PrintWork m_print; // the declaration print's definitions and work copy
     QVariant m_nomeGestore; // Parametri.CodiceSala of the first row; Null without one
     QVariant m_nomeSala;
     bool m_parametri = false;
     DialogRunner m_runDialog;
     // The amount text the rules last produced: what the paid amount, the
     // deduction and the payment type on screen were computed from.
-    QString m_valoreApplicato;
-    QStringList m_salvato;      // statoModificabile() as loaded or saved
-    QSet<QString> m_copiati;    // attachments copied since the form opened, not yet saved
+    QString m_appliedAmount;
+    QStringList m_savedState;      // editableState() as loaded or saved
+    QSet<QString> m_copiedFiles;    // attachments copied since the form opened, not yet saved
     bool m_chiusura = false;    // closing: the amount field's focus leaving is no leaving by the operator
 };
 

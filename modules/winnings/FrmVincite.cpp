@@ -100,7 +100,8 @@ QString errorText(const platform::Error& e)
 
 } // namespace
 
-FrmVincite::FrmVincite(platform::host::Applicazione& host, QWidget* parent) : QWidget(parent), m_host(host)
+FrmVincite::FrmVincite(platform::host::Applicazione& host, frame::LibraryValues& values, QWidget* parent)
+    : QWidget(parent), m_host(host), m_values(values)
 {
     setObjectName(QStringLiteral("FrmVincite"));
     m_runEntry = [](FrmVincita& entry) { entry.exec(); };
@@ -211,7 +212,7 @@ void FrmVincite::CaricaLista()
         }
     } catch (const platform::Error& e) {
         ListaTiket->addTopLevelItems(rows);
-        platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, frame::valori().titolo, {}, this);
+        platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, m_values.titolo, {}, this);
         return;
     }
     ListaTiket->addTopLevelItems(rows);
@@ -245,7 +246,7 @@ void FrmVincite::ListaTiket_DblClick()
 void FrmVincite::openWinning(const QString& id)
 {
     {
-        FrmVincita entry(m_host, this);
+        FrmVincita entry(m_host, m_values, this);
         if (id != u"0") {
             entry.LabId->setText(id);
             entry.aggiornaVideo();

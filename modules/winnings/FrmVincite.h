@@ -12,6 +12,9 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 
+namespace frame {
+struct LibraryValues;
+}
 namespace platform::host {
 class Applicazione;
 }
@@ -30,7 +33,7 @@ class FrmVincite : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FrmVincite(platform::host::Applicazione& host, QWidget* parent = nullptr);
+    FrmVincite(platform::host::Applicazione& host, frame::LibraryValues& values, QWidget* parent = nullptr);
     ~FrmVincite() override;
 
     // The rows the list shows at most.
@@ -65,6 +68,7 @@ private:
     void openWinning(const QString& id);
 
     platform::host::Applicazione& m_host;
+    frame::LibraryValues& m_values;
     EntryRunner m_runEntry;
 };
 

@@ -10,7 +10,7 @@
 
 namespace torvincite {
 
-void creaColonne(QTreeWidget* Lista)
+void createColumns(QTreeWidget* Lista)
 {
     Lista->setColumnCount(6);
     Lista->setHeaderLabels({QStringLiteral("Tipo Documento"), QStringLiteral("Data"), QStringLiteral("Descrizione"),
@@ -25,7 +25,7 @@ void creaColonne(QTreeWidget* Lista)
     }
 }
 
-QTreeWidgetItem* aggiungiAllegato(QTreeWidget* Lista, const QString& tipo, const QVariant& data, int id,
+QTreeWidgetItem* addAttachment(QTreeWidget* Lista, const QString& tipo, const QVariant& data, int id,
                                   const QString& documento)
 {
     auto* item = new QTreeWidgetItem(Lista);
@@ -37,7 +37,7 @@ QTreeWidgetItem* aggiungiAllegato(QTreeWidget* Lista, const QString& tipo, const
     return item;
 }
 
-int idAllegato(const QTreeWidgetItem* item)
+int attachmentId(const QTreeWidgetItem* item)
 {
     return int(platform::text::Val(item->text(Id)));
 }

@@ -11,18 +11,18 @@ class QTreeWidgetItem;
 namespace torvincite {
 
 // Column indexes of Lista.
-enum ColonnaLista { TipoDocumento = 0, Data = 1, Descrizione = 2, Id = 3, Documento = 4, Protocollo = 5 };
+enum ListColumn { TipoDocumento = 0, Data = 1, Descrizione = 2, Id = 3, Documento = 4, Protocollo = 5 };
 
 // Creates the six columns ("Tipo Documento", "Data", "Descrizione", "id",
 // "Documento", "Protocollo"); width 1 hides a column.
-void creaColonne(QTreeWidget* Lista);
+void createColumns(QTreeWidget* Lista);
 
 // Appends an item: text the type, "Data" the date (empty when not valid), "id"
 // the stored row's id ("0" for a new one), "Documento" the stored path.
-QTreeWidgetItem* aggiungiAllegato(QTreeWidget* Lista, const QString& tipo, const QVariant& data, int id,
+QTreeWidgetItem* addAttachment(QTreeWidget* Lista, const QString& tipo, const QVariant& data, int id,
                                   const QString& documento);
 
 // An item's "id" column read as a number (0 for an item not stored yet).
-int idAllegato(const QTreeWidgetItem* item);
+int attachmentId(const QTreeWidgetItem* item);
 
 } // namespace torvincite

@@ -6,43 +6,43 @@ namespace torvincite {
 
 namespace {
 
-constexpr std::array<const char*, 20> kUnita = {
+constexpr std::array<const char*, 20> kUnits = {
     "", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove", "dieci",
     "undici", "dodici", "tredici", "quattordici", "quindici", "sedici", "diciassette", "diciotto",
     "diciannove"};
-constexpr std::array<const char*, 10> kDecine = {
+constexpr std::array<const char*, 10> kTens = {
     "", "dieci", "venti", "trenta", "quaranta", "cinquanta", "sessanta", "settanta", "ottanta", "novanta"};
 
 // Beyond this the words are not defined: the figures stand for them.
 constexpr quint64 kFirstInFigures = 1'000'000'000'000'000;
 
-QString unita(qint64 n)
+QString units(qint64 n)
 {
-    return QString::fromLatin1(kUnita[std::size_t(n)]);
+    return QString::fromLatin1(kUnits[std::size_t(n)]);
 }
 
 // The last two digits: "ventuno" and "trentotto" drop the vowel before "uno" and "otto".
-QString decineEUnita(qint64 t)
+QString tensAndUnits(qint64 t)
 {
     if (t < 20)
-        return unita(t);
-    const QString u = unita(t % 10);
-    QString decina = QString::fromLatin1(kDecine[std::size_t(t / 10)]);
+        return units(t);
+    const QString u = units(t % 10);
+    QString decina = QString::fromLatin1(kTens[std::size_t(t / 10)]);
     if (u == QLatin1String("uno") || u == QLatin1String("otto"))
         decina.chop(1);
     return decina + u;
 }
 
 // "cento" keeps its vowel before "otto" and "ottanta" (centootto, centoottanta).
-QString centinaia(qint64 d)
+QString hundreds(qint64 d)
 {
     if (d == 0)
         return {};
-    return (d == 1 ? QString() : unita(d)) + QStringLiteral("cento");
+    return (d == 1 ? QString() : units(d)) + QStringLiteral("cento");
 }
 
 // A group of thousands, millions or billions: "mille" or "...mila", and so on.
-QString gruppo(qint64 n, const QString& uno, const QString& piu)
+QString group(qint64 n, const QString& uno, const QString& piu)
 {
     if (n == 0)
         return {};
@@ -55,10 +55,10 @@ QString NumToStrIntero(qint64 n)
 {
     if (n <= 0)
         return {};
-    return gruppo(n / 1'000'000'000, QStringLiteral("unmiliardo"), QStringLiteral("miliardi"))
-        + gruppo(n / 1'000'000 % 1000, QStringLiteral("unmilione"), QStringLiteral("milioni"))
-        + gruppo(n / 1000 % 1000, QStringLiteral("mille"), QStringLiteral("mila"))
-        + centinaia(n / 100 % 10) + decineEUnita(n % 100);
+    return group(n / 1'000'000'000, QStringLiteral("unmiliardo"), QStringLiteral("miliardi"))
+        + group(n / 1'000'000 % 1000, QStringLiteral("unmilione"), QStringLiteral("milioni"))
+        + group(n / 1000 % 1000, QStringLiteral("mille"), QStringLiteral("mila"))
+        + hundreds(n / 100 % 10) + tensAndUnits(n % 100);
 }
 
 QString NumToStr(platform::amount::Amount importo, const QString& separatore)

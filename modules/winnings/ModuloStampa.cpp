@@ -1,6 +1,5 @@
 #include "modules/winnings/ModuloStampa.h"
 
-#include "frame/LibraryValues.h"
 #include "platform/db/BatchInsert.h"
 #include "platform/db/Field.h"
 #include "platform/db/Statement.h"
@@ -30,28 +29,7 @@ namespace {
 
 constexpr int kObjectClosed = 3704;
 
-// The library-wide state: one per library that links this module.
-struct Stato {
-    RecordsetPtr base;            // stampe of the menu database
-    RecordsetPtr personalizzate;  // stampe of the customisation database
-    platform::db::ConnectionPtr lavoro;
-};
-
-Stato& stato()
-{
-    static Stato s;
-    return s;
-}
-
-platform::host::Applicazione& host()
-{
-    platform::host::Applicazione* applicazione = frame::valori().Applicazione;
-    if (!applicazione)
-        throw Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
-    return *applicazione;
-}
-
-void aggiungi(QListWidget* lista, Recordset& stampe)
+void addEntries(QListWidget* lista, Recordset& stampe)
 {
     for (stampe.moveFirst(); !stampe.eof(); stampe.moveNext()) {
         auto* item = new QListWidgetItem(stampe.text(QStringLiteral("Descrizione")), lista);
@@ -59,75 +37,36 @@ void aggiungi(QListWidget* lista, Recordset& stampe)
     }
 }
 
-RecordsetPtr stampeDi(RecordsetPtr stampe)
+RecordsetPtr ofPrintKey(RecordsetPtr stampe, const QString& printKey)
 {
-    stampe->setFilter(QStringLiteral("codiceStampa"), platform::db::Compare::Equal, frame::valori().CodiceStampa);
+    stampe->setFilter(QStringLiteral("codiceStampa"), platform::db::Compare::Equal, printKey);
     return stampe;
 }
 
-// The chosen entry and its stampe row (the definitions filtered on its id), or
-// nothing when no entry is chosen.
-struct Scelta {
-    QListWidgetItem* voce = nullptr;
-    Recordset* riga = nullptr;
-};
-
-Scelta scelta(QListWidget* List1, QListWidget* List2, QTabWidget* Pers)
-{
-    if (!List1 || !List2 || !Pers)
-        throw Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
-    const bool base = Pers->currentIndex() == 0;
-    QListWidget* lista = base ? List1 : List2;
-    if (base && lista->count() > 0 && lista->currentRow() < 0)
-        lista->setCurrentRow(0);
-    if (lista->currentRow() < 0)
-        return {};
-    const RecordsetPtr& definizioni = base ? stato().base : stato().personalizzate;
-    if (!definizioni)
-        throw Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
-    QListWidgetItem* voce = lista->currentItem();
-    definizioni->setFilter(QStringLiteral("id"), platform::db::Compare::Equal, voce->data(Qt::UserRole));
-    return {voce, definizioni.get()};
-}
-
-// A file of a stampe row: a path relative to the program folder, kept with "\".
-QString fileDellaStampa(const Scelta& s, const QString& colonna)
-{
-    const QVariant valore = s.riga->value(colonna);
-    const QString testo = valore.isNull() ? QString() : valore.toString().trimmed();
-    const QString nativo = platform::paths::toNative(testo);
-    const bool fuori = nativo.split(u'/').contains(QStringLiteral("..")) || nativo.startsWith(u'/')
-        || (nativo.size() >= 2 && nativo.at(1) == u':');
-    if (testo.isEmpty() || fuori)
-        throw Error(Error::PathNotFound, QStringLiteral("La stampa \"%1\" non indica un file valido in %2: \"%3\".")
-                                             .arg(s.voce->text(), colonna, testo));
-    return platform::paths::resolve(host().percorso(), testo);
-}
-
-[[noreturn]] void copiaNonRiuscita(const QString& origine, const QString& copia, const QString& perche)
+[[noreturn]] void copyFailed(const QString& origine, const QString& copia, const QString& perche)
 {
     throw Error(Error::PathNotFound, QStringLiteral("Impossibile copiare il modello di stampa '%1' in '%2': %3")
                                          .arg(origine, copia, perche));
 }
 
 // The copy replaces the earlier one only when complete.
-void copiaIntera(const QString& origine, const QString& copia)
+void copyWhole(const QString& origine, const QString& copia)
 {
     QFile in(origine);
     if (!in.open(QIODevice::ReadOnly))
-        copiaNonRiuscita(origine, copia, in.errorString());
+        copyFailed(origine, copia, in.errorString());
     QSaveFile out(copia);
     if (!out.open(QIODevice::WriteOnly))
-        copiaNonRiuscita(origine, copia, out.errorString());
+        copyFailed(origine, copia, out.errorString());
     while (!in.atEnd()) {
         const QByteArray pezzo = in.read(1 << 16);
         if (pezzo.isEmpty() && in.error() != QFileDevice::NoError)
-            copiaNonRiuscita(origine, copia, in.errorString());
+            copyFailed(origine, copia, in.errorString());
         if (out.write(pezzo) != pezzo.size())
-            copiaNonRiuscita(origine, copia, out.errorString());
+            copyFailed(origine, copia, out.errorString());
     }
     if (!out.commit())
-        copiaNonRiuscita(origine, copia, out.errorString());
+        copyFailed(origine, copia, out.errorString());
     // It will hold customers' data: its user's alone, like the folder it lies in.
     platform::paths::protectData(copia, platform::paths::DataAccess{});
 }
@@ -136,9 +75,9 @@ void copiaIntera(const QString& origine, const QString& copia)
 // also when the copy fails. It is repainted at the first row and then every few
 // milliseconds, without a pass of the event loop: no input and no timer runs
 // inside the copy's transaction.
-class Avanzamento {
+class CopyProgress {
 public:
-    Avanzamento(QProgressBar* barra, int righe) : m_barra(barra)
+    CopyProgress(QProgressBar* barra, int righe) : m_barra(barra)
     {
         if (!m_barra)
             return;
@@ -147,28 +86,28 @@ public:
         m_barra->setMaximum(righe);
         m_barra->setValue(0);
     }
-    ~Avanzamento()
+    ~CopyProgress()
     {
         if (m_barra) {
             m_barra->setMaximum(m_massimo);
             m_barra->setValue(m_valore);
         }
     }
-    Avanzamento(const Avanzamento&) = delete;
-    Avanzamento& operator=(const Avanzamento&) = delete;
+    CopyProgress(const CopyProgress&) = delete;
+    CopyProgress& operator=(const CopyProgress&) = delete;
 
-    void riga()
+    void rowDone()
     {
         if (m_barra)
             m_barra->setValue(m_barra->value() + 1);
-        if (m_barra && (!m_messaggi.isValid() || m_messaggi.elapsed() >= kIntervalloMessaggi)) {
+        if (m_barra && (!m_messaggi.isValid() || m_messaggi.elapsed() >= kRepaintInterval)) {
             m_barra->repaint();
             m_messaggi.start();
         }
     }
 
 private:
-    static constexpr qint64 kIntervalloMessaggi = 10; // ms
+    static constexpr qint64 kRepaintInterval = 10; // ms
     QPointer<QProgressBar> m_barra;
     int m_massimo = 0;
     int m_valore = 0;
@@ -176,7 +115,7 @@ private:
 };
 
 // A key as a number compares it ("12" and 12.0 are one key).
-QString chiaveDi(const QVariant& valore)
+QString keyText(const QVariant& valore)
 {
     if (valore.isNull())
         return QStringLiteral("Null");
@@ -187,9 +126,8 @@ QString chiaveDi(const QVariant& valore)
 
 // The keys already in the destination's table, read from the file: the
 // snapshot may be older than the rows copied into it.
-QSet<QString> chiaviPresenti(const Recordset& destinazione, const QString& chiave)
+QSet<QString> keysPresent(platform::db::Connection& lavoro, const Recordset& destinazione, const QString& chiave)
 {
-    platform::db::Connection& lavoro = workConnection();
     const platform::db::Dialect& dialetto = lavoro.dialect();
     platform::db::Statement lettura = lavoro.prepareNative(
         QStringLiteral("SELECT %1 FROM %2")
@@ -198,11 +136,11 @@ QSet<QString> chiaviPresenti(const Recordset& destinazione, const QString& chiav
     QSet<QString> chiavi;
     lettura.exec();
     while (lettura.next())
-        chiavi.insert(chiaveDi(lettura.value(0)));
+        chiavi.insert(keyText(lettura.value(0)));
     return chiavi;
 }
 
-int indiceDi(const Recordset& righe, const QString& campo)
+int fieldIndex(const Recordset& righe, const QString& campo)
 {
     for (int i = 0; i < righe.fieldCount(); ++i)
         if (righe.field(i).name.compare(campo, Qt::CaseInsensitive) == 0)
@@ -210,7 +148,7 @@ int indiceDi(const Recordset& righe, const QString& campo)
     throw Error(Error::ItemNotFound, QStringLiteral("CopiaRecordset: il campo \"%1\" manca.").arg(campo));
 }
 
-void controllaCampi(const QStringList& campi, const Recordset& origine, const Recordset& destinazione)
+void checkColumns(const QStringList& campi, const Recordset& origine, const Recordset& destinazione)
 {
     for (const QString& campo : campi) {
         if (!origine.hasField(campo))
@@ -225,9 +163,9 @@ void controllaCampi(const QStringList& campi, const Recordset& origine, const Re
 
 // Rows go to the file in batches of this many, inside the one transaction, so
 // that a large copy never holds every row in memory at once.
-constexpr qsizetype kRigheALotto = 2000;
+constexpr qsizetype kRowsPerBatch = 2000;
 
-void copiaRighe(QProgressBar* barra, const QStringList& campi, Recordset& origine, const Recordset& destinazione,
+void copyRows(platform::db::Connection& lavoro, QProgressBar* barra, const QStringList& campi, Recordset& origine, const Recordset& destinazione,
                 int modo, const QString& chiave)
 {
     QVector<int> da;
@@ -235,23 +173,22 @@ void copiaRighe(QProgressBar* barra, const QStringList& campi, Recordset& origin
     QStringList colonne;
     QVector<bool> siNo;
     for (const QString& campo : campi) {
-        da.append(indiceDi(origine, campo));
-        verso.append(indiceDi(destinazione, campo));
+        da.append(fieldIndex(origine, campo));
+        verso.append(fieldIndex(destinazione, campo));
         colonne.append(destinazione.field(verso.last()).name);
         siNo.append(destinazione.field(verso.last()).type == platform::db::FieldType::Boolean);
     }
     QSet<QString> chiavi;
     int colonnaChiave = -1;
     if (modo == 1) {
-        chiavi = chiaviPresenti(destinazione, chiave);
-        colonnaChiave = indiceDi(origine, chiave);
+        chiavi = keysPresent(lavoro, destinazione, chiave);
+        colonnaChiave = fieldIndex(origine, chiave);
     }
 
-    Avanzamento avanzamento(barra, origine.recordCount());
-    platform::db::Connection& lavoro = workConnection();
+    CopyProgress avanzamento(barra, origine.recordCount());
     platform::db::Transaction transazione(lavoro);
     QList<QVariantList> lotto;
-    lotto.reserve(qMin<qsizetype>(origine.recordCount(), kRigheALotto));
+    lotto.reserve(qMin<qsizetype>(origine.recordCount(), kRowsPerBatch));
     int riga = 0;
     const auto scrivi = [&] {
         try {
@@ -267,9 +204,9 @@ void copiaRighe(QProgressBar* barra, const QStringList& campi, Recordset& origin
     for (origine.moveFirst(); !origine.eof(); origine.moveNext()) {
         ++riga;
         if (modo == 1) {
-            const QString k = chiaveDi(origine.value(colonnaChiave));
+            const QString k = keyText(origine.value(colonnaChiave));
             if (chiavi.contains(k)) {
-                avanzamento.riga();
+                avanzamento.rowDone();
                 continue;
             }
             chiavi.insert(k);
@@ -286,9 +223,9 @@ void copiaRighe(QProgressBar* barra, const QStringList& campi, Recordset& origin
             throw Error(e.number(), QStringLiteral("riga %1: %2").arg(riga).arg(e.description()));
         }
         lotto.append(std::move(valori));
-        if (lotto.size() == kRigheALotto)
+        if (lotto.size() == kRowsPerBatch)
             scrivi();
-        avanzamento.riga();
+        avanzamento.rowDone();
     }
     if (!lotto.isEmpty())
         scrivi();
@@ -297,20 +234,7 @@ void copiaRighe(QProgressBar* barra, const QStringList& campi, Recordset& origin
 
 } // namespace
 
-void CaricaStampe(QListWidget* List1, QListWidget* List2)
-{
-    const QString sql = QStringLiteral("SELECT * FROM stampe ORDER BY Ordine");
-    stato().base = stampeDi(host().OpenRecordsetMenu(sql));
-    if (!stato().base->isEmpty())
-        aggiungi(List1, *stato().base);
-    if (host().Personalizzazione()) {
-        stato().personalizzate = stampeDi(host().OpenRecordSetPersonalizzazioni(sql));
-        if (!stato().personalizzate->isEmpty())
-            aggiungi(List2, *stato().personalizzate);
-    }
-}
-
-bool VerificaStampaSelezionata(QListWidget* List1, QListWidget* List2, QTabWidget* Pers)
+bool VerificaStampaSelezionata(QListWidget* List1, QListWidget* List2, QTabWidget* Pers, FirstEntry firstEntry)
 {
     if (!List1 || !List2 || !Pers)
         return false;
@@ -318,7 +242,7 @@ bool VerificaStampaSelezionata(QListWidget* List1, QListWidget* List2, QTabWidge
         QListWidget* lista = Pers->currentIndex() == 1 ? List2 : List1;
         if (lista->currentRow() >= 0)
             return true;
-        if (lista == List1 && lista->count() > 0) {
+        if ((lista == List1 || firstEntry == FirstEntry::EitherList) && lista->count() > 0) {
             lista->setCurrentRow(0);
             return true;
         }
@@ -330,22 +254,15 @@ bool VerificaStampaSelezionata(QListWidget* List1, QListWidget* List2, QTabWidge
     return false;
 }
 
-QString PercorsoReport(QListWidget* List1, QListWidget* List2, QTabWidget* Pers)
+QString templateColumns(const Recordset& table, const QStringList& leftOut)
 {
-    const Scelta s = scelta(List1, List2, Pers);
-    return s.voce ? fileDellaStampa(s, QStringLiteral("NomeReport")) : QString();
-}
-
-QString PercorsoTemporaneo(QListWidget* List1, QListWidget* List2, QTabWidget* Pers)
-{
-    const Scelta s = scelta(List1, List2, Pers);
-    return s.voce ? fileDellaStampa(s, QStringLiteral("nomeTemporaneo")) : QString();
-}
-
-QString DescrizioneStampa(QListWidget* List1, QListWidget* List2, QTabWidget* Pers)
-{
-    const Scelta s = scelta(List1, List2, Pers);
-    return s.voce ? s.voce->text() : QString();
+    QStringList columns;
+    for (int i = 0; i < table.fieldCount(); ++i) {
+        const QString name = table.field(i).name;
+        if (!leftOut.contains(name, Qt::CaseInsensitive))
+            columns.append(name);
+    }
+    return columns.join(u',');
 }
 
 QString NomeFile(const QString& percorso)
@@ -354,12 +271,92 @@ QString NomeFile(const QString& percorso)
     return percorso.mid(dopo);
 }
 
-void ApriTemporaneo(const QString& percorsoTemplate)
+PrintWork::PrintWork(platform::host::Applicazione& host, QString printKey)
+    : m_host(host), m_printKey(std::move(printKey))
+{
+}
+
+PrintWork::~PrintWork()
+{
+    closeWorkConnection();
+}
+
+void PrintWork::CaricaStampe(QListWidget* List1, QListWidget* List2)
+{
+    const QString sql = QStringLiteral("SELECT * FROM stampe ORDER BY Ordine");
+    m_base = ofPrintKey(m_host.OpenRecordsetMenu(sql), m_printKey);
+    if (!m_base->isEmpty())
+        addEntries(List1, *m_base);
+    if (m_host.Personalizzazione()) {
+        m_customised = ofPrintKey(m_host.OpenRecordSetPersonalizzazioni(sql), m_printKey);
+        if (!m_customised->isEmpty())
+            addEntries(List2, *m_customised);
+    }
+}
+
+// The chosen entry and its stampe row (the definitions filtered on its id), or
+// nothing when no entry is chosen.
+struct PrintWork::Choice {
+    QListWidgetItem* entry = nullptr;
+    Recordset* row = nullptr;
+};
+
+PrintWork::Choice PrintWork::choice(QListWidget* List1, QListWidget* List2, QTabWidget* Pers)
+{
+    if (!List1 || !List2 || !Pers)
+        throw Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+    const bool base = Pers->currentIndex() == 0;
+    QListWidget* lista = base ? List1 : List2;
+    if (base && lista->count() > 0 && lista->currentRow() < 0)
+        lista->setCurrentRow(0);
+    if (lista->currentRow() < 0)
+        return {};
+    const RecordsetPtr& definizioni = base ? m_base : m_customised;
+    if (!definizioni)
+        throw Error(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+    QListWidgetItem* voce = lista->currentItem();
+    definizioni->setFilter(QStringLiteral("id"), platform::db::Compare::Equal, voce->data(Qt::UserRole));
+    return {voce, definizioni.get()};
+}
+
+// A file of a stampe row: a path relative to the program folder, kept with "\".
+QString PrintWork::fileOfPrint(const Choice& chosen, const QString& colonna) const
+{
+    const QVariant valore = chosen.row->value(colonna);
+    const QString testo = valore.isNull() ? QString() : valore.toString().trimmed();
+    const QString nativo = platform::paths::toNative(testo);
+    const bool fuori = nativo.split(u'/').contains(QStringLiteral("..")) || nativo.startsWith(u'/')
+        || (nativo.size() >= 2 && nativo.at(1) == u':');
+    if (testo.isEmpty() || fuori)
+        throw Error(Error::PathNotFound, QStringLiteral("La stampa \"%1\" non indica un file valido in %2: \"%3\".")
+                                             .arg(chosen.entry->text(), colonna, testo));
+    return platform::paths::resolve(m_host.percorso(), testo);
+}
+
+QString PrintWork::PercorsoReport(QListWidget* List1, QListWidget* List2, QTabWidget* Pers)
+{
+    const Choice s = choice(List1, List2, Pers);
+    return s.entry ? fileOfPrint(s, QStringLiteral("NomeReport")) : QString();
+}
+
+QString PrintWork::PercorsoTemporaneo(QListWidget* List1, QListWidget* List2, QTabWidget* Pers)
+{
+    const Choice s = choice(List1, List2, Pers);
+    return s.entry ? fileOfPrint(s, QStringLiteral("nomeTemporaneo")) : QString();
+}
+
+QString PrintWork::DescrizioneStampa(QListWidget* List1, QListWidget* List2, QTabWidget* Pers)
+{
+    const Choice s = choice(List1, List2, Pers);
+    return s.entry ? s.entry->text() : QString();
+}
+
+void PrintWork::ApriTemporaneo(const QString& percorsoTemplate)
 {
     openWorkConnection(copyTemplate(percorsoTemplate, QStringLiteral("temp1")));
 }
 
-QString copyTemplate(const QString& templatePath, const QString& folderName)
+QString PrintWork::copyTemplate(const QString& templatePath, const QString& folderName)
 {
     const QString nome = NomeFile(templatePath);
     const QString modello = platform::paths::toNative(templatePath);
@@ -372,52 +369,52 @@ QString copyTemplate(const QString& templatePath, const QString& folderName)
 
     // On Linux an open connection would go on writing into the replaced file.
     closeWorkConnection();
-    copiaIntera(modello, copia);
+    copyWhole(modello, copia);
     return copia;
 }
 
-void openWorkConnection(const QString& file)
+void PrintWork::openWorkConnection(const QString& file)
 {
     closeWorkConnection();
     platform::db::ConnectionInfo info;
     info.engine = platform::db::Engine::Access;
     info.file = file;
-    stato().lavoro = platform::db::Connection::open(info);
+    m_work = platform::db::Connection::open(info);
 }
 
-RecordsetPtr ApriRecordsetTemporaneo(const QString& sql, const QVariantList& values)
+RecordsetPtr PrintWork::ApriRecordsetTemporaneo(const QString& sql, const QVariantList& values)
 {
     return workConnection().openRecordset(sql, values);
 }
 
-void CopiaRecordset(QProgressBar* barra, const QString& campi, Recordset& origine, Recordset& destinazione, int modo,
+void PrintWork::CopiaRecordset(QProgressBar* barra, const QString& campi, Recordset& origine, Recordset& destinazione, int modo,
                     const QString& chiave)
 {
     const QStringList nomi = campi.split(u',');
-    controllaCampi(modo == 1 ? nomi + QStringList{chiave} : nomi, origine, destinazione);
+    checkColumns(modo == 1 ? nomi + QStringList{chiave} : nomi, origine, destinazione);
     if (origine.recordCount() < 1)
         return;
     try {
-        copiaRighe(barra, nomi, origine, destinazione, modo, chiave);
+        copyRows(workConnection(), barra, nomi, origine, destinazione, modo, chiave);
     } catch (const Error& e) {
         throw Error(e.number(), QStringLiteral("CopiaRecordset verso la tabella %1, %2")
                                     .arg(destinazione.baseTable(), e.description()));
     }
 }
 
-platform::db::Connection& workConnection()
+platform::db::Connection& PrintWork::workConnection()
 {
-    if (!stato().lavoro)
+    if (!m_work)
         throw Error(kObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso: la copia di "
                                                   "lavoro della stampa non è aperta."));
-    return *stato().lavoro;
+    return *m_work;
 }
 
-void closeWorkConnection()
+void PrintWork::closeWorkConnection()
 {
-    if (stato().lavoro) {
-        stato().lavoro->close();
-        stato().lavoro.reset();
+    if (m_work) {
+        m_work->close();
+        m_work.reset();
     }
 }
 

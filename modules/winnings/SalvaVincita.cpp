@@ -16,7 +16,7 @@ namespace {
 
 using platform::amount::Amount;
 
-Amount importo(const QString& text)
+Amount amountOf(const QString& text)
 {
     const std::optional<Amount> amount = Amount::fromItalianGroupedText(text);
     if (!amount)
@@ -33,11 +33,11 @@ QString cutToColumn(const QString& text, qsizetype units)
     return text.left(text.at(units - 1).isHighSurrogate() ? units - 1 : units);
 }
 
-void scriviIban(platform::host::Applicazione& host, const VincitaInserita& dati)
+void scriviIban(platform::host::Applicazione& host, const WinningEntry& dati)
 {
     if (dati.iban.isEmpty() || dati.codCliente.isEmpty())
         return;
-    auto cliente = VincitaQueries::cliente(host, dati.codCliente);
+    auto cliente = VincitaQueries::customer(host, dati.codCliente);
     if (cliente->eof())
         return;
     cliente->setReadBack(false);
@@ -45,9 +45,9 @@ void scriviIban(platform::host::Applicazione& host, const VincitaInserita& dati)
     cliente->update();
 }
 
-int scriviVincita(platform::host::Applicazione& host, const VincitaInserita& dati, const QDateTime& adesso)
+int scriviVincita(platform::host::Applicazione& host, const WinningEntry& dati, const QDateTime& adesso)
 {
-    auto riga = VincitaQueries::vincita(host, dati.id);
+    auto riga = VincitaQueries::winning(host, dati.id);
     riga->setReadBack(false);
     if (riga->eof())
         riga->addNew();
@@ -57,10 +57,10 @@ int scriviVincita(platform::host::Applicazione& host, const VincitaInserita& dat
     return riga->value(QStringLiteral("id")).toInt();
 }
 
-void scriviAllegati(platform::host::Applicazione& host, const VincitaInserita& dati, int idTesta,
+void scriviAllegati(platform::host::Applicazione& host, const WinningEntry& dati, int idTesta,
                     const QList<AllegatoNuovo>& nuovi, const QDateTime& adesso)
 {
-    auto righe = VincitaQueries::allegati(host, idTesta);
+    auto righe = VincitaQueries::attachments(host, idTesta);
     righe->setReadBack(false);
     for (const AllegatoNuovo& nuovo : nuovi) {
         righe->addNew();
@@ -77,13 +77,13 @@ void scriviAllegati(platform::host::Applicazione& host, const VincitaInserita& d
 
 } // namespace
 
-void writeWinningColumns(platform::db::Recordset& riga, const VincitaInserita& dati, const QString& operatore,
+void writeWinningColumns(platform::db::Recordset& riga, const WinningEntry& dati, const QString& operatore,
                          const QDateTime& adesso)
 {
     // every amount is read before the first column is set
-    const Amount valore = importo(dati.valore);
-    const Amount detrazione = importo(dati.detrazione);
-    const Amount vincita = importo(dati.vincita);
+    const Amount valore = amountOf(dati.valore);
+    const Amount detrazione = amountOf(dati.detrazione);
+    const Amount vincita = amountOf(dati.vincita);
 
     riga.setValue(QStringLiteral("CodCliente"), dati.codCliente);
     riga.setValue(QStringLiteral("DataOperazione"), dati.dataOperazione);
@@ -105,7 +105,7 @@ void writeWinningColumns(platform::db::Recordset& riga, const VincitaInserita& d
     riga.setValue(QStringLiteral("ValoreOperazione"), NumToStr(valore, QStringLiteral("/")));
 }
 
-int SalvaVincita(platform::host::Applicazione& host, const VincitaInserita& dati,
+int SalvaVincita(platform::host::Applicazione& host, const WinningEntry& dati,
                  const QList<AllegatoNuovo>& nuovi, bool aggiornaIban)
 {
     const platform::db::ConnectionPtr connection = host.companyConnection();

@@ -19,7 +19,7 @@ class Applicazione;
 namespace torvincite {
 
 // What the entry form holds at the save, as typed.
-struct VincitaInserita {
+struct WinningEntry {
     int id = 0;                 // LabId: 0 for a new winning
     QString codCliente;
     QDate dataOperazione;
@@ -45,7 +45,7 @@ struct AllegatoNuovo {
 // Writes the winning and returns its id. The customer's Iban is set first when
 // aggiornaIban is true and both IBAN and code are filled. Throws platform::Error
 // (an unreadable amount is 13) and then nothing is written.
-int SalvaVincita(platform::host::Applicazione& host, const VincitaInserita& dati,
+int SalvaVincita(platform::host::Applicazione& host, const WinningEntry& dati,
                  const QList<AllegatoNuovo>& nuovi, bool aggiornaIban);
 
 // Sets the columns of a ClientiTeste row that come from the form (all but id,
@@ -54,7 +54,7 @@ int SalvaVincita(platform::host::Applicazione& host, const VincitaInserita& dati
 // characters, the audit columns. The save and the declaration's work copy
 // write them alike. Throws platform::Error 13 for an unreadable amount, before
 // any column is set.
-void writeWinningColumns(platform::db::Recordset& riga, const VincitaInserita& dati, const QString& operatore,
+void writeWinningColumns(platform::db::Recordset& riga, const WinningEntry& dati, const QString& operatore,
                          const QDateTime& adesso);
 
 } // namespace torvincite

@@ -10,7 +10,7 @@ namespace torvincite {
 QObject* creaConfigura()
 {
     return new frame::Configura({QStringLiteral("Vincite"), QStringLiteral("TorVincite"),
-                                 []() -> QWidget* { return new FrmVincite(frame::host()); }});
+                                 []() -> QWidget* { return new FrmVincite(frame::host(), frame::valori()); }});
 }
 
 } // namespace torvincite

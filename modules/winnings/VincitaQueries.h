@@ -15,14 +15,14 @@ using platform::db::RecordsetPtr;
 using platform::host::Applicazione;
 
 // The hall's parameters: the first row is the one the form reads.
-RecordsetPtr parametri(Applicazione& host);
+RecordsetPtr parameters(Applicazione& host);
 // One winning (an id of 0 or -1 gives none: ready for adding a row).
-RecordsetPtr vincita(Applicazione& host, int id);
+RecordsetPtr winning(Applicazione& host, int id);
 // The attachments of a winning, in the order they were stored.
-RecordsetPtr allegati(Applicazione& host, int idTesta);
+RecordsetPtr attachments(Applicazione& host, int idTesta);
 // One attachment.
-RecordsetPtr allegato(Applicazione& host, int id);
+RecordsetPtr attachment(Applicazione& host, int id);
 // The customer of a code.
-RecordsetPtr cliente(Applicazione& host, const QString& codCliente);
+RecordsetPtr customer(Applicazione& host, const QString& codCliente);
 
 } // namespace torvincite::VincitaQueries

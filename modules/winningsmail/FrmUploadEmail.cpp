@@ -37,8 +37,9 @@ QString mailLogFile()
     return folder.isEmpty() ? QString() : platform::paths::join(folder, QStringLiteral("log.txt"));
 }
 
-FrmUploadEmail::FrmUploadEmail(const QString& recipients, const QString& copyRecipients, QWidget* parent)
-    : QDialog(parent), m_recipients(recipients), m_copyRecipients(copyRecipients)
+FrmUploadEmail::FrmUploadEmail(platform::host::Applicazione& host, const QString& recipients,
+                               const QString& copyRecipients, QWidget* parent)
+    : QDialog(parent), m_host(host), m_recipients(recipients), m_copyRecipients(copyRecipients)
 {
     setObjectName(QStringLiteral("FrmUploadEmail"));
     buildControls();
@@ -119,7 +120,7 @@ void FrmUploadEmail::InviaEmail()
 
 void FrmUploadEmail::runMailer(const QString& folder)
 {
-    platform::host::Applicazione& host = frame::host();
+    platform::host::Applicazione& host = m_host;
     const std::optional<MailProfile> profile = readMailProfile(host);
     if (!profile) {
         m_result = kNoProfile;

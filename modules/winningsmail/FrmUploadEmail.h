@@ -11,6 +11,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 
+namespace platform::host {
+class Applicazione;
+}
+
 namespace toremail {
 
 class FrmUploadEmail : public QDialog {
@@ -18,7 +22,7 @@ class FrmUploadEmail : public QDialog {
 
 public:
     // The recipients typed in the list window (the "-to" list and its copies).
-    FrmUploadEmail(const QString& recipients, const QString& copyRecipients, QWidget* parent = nullptr);
+    FrmUploadEmail(platform::host::Applicazione& host, const QString& recipients, const QString& copyRecipients, QWidget* parent = nullptr);
 
     // Runs the mailer and closes the window.
     void InviaEmail();
@@ -55,6 +59,7 @@ private:
     // Runs the mailer once (none without a profile); its log becomes the result text.
     void runMailer(const QString& folder);
 
+    platform::host::Applicazione& m_host;
     QString m_recipients;
     QString m_copyRecipients;
     QStringList m_attachments;

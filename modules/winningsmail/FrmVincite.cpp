@@ -67,9 +67,9 @@ QString amountText(const QVariant& value)
     return amount ? amount->toItalian() : QStringLiteral("0");
 }
 
-void showBox(QWidget* window, const QString& text, Icon icon)
+void showBox(QWidget* window, const QString& title, const QString& text, Icon icon)
 {
-    platform::ui::MsgBox(text, Button::Ok, icon, frame::valori().titolo, {}, window);
+    platform::ui::MsgBox(text, Button::Ok, icon, title, {}, window);
 }
 
 QString yesText(const QVariant& value)
@@ -84,7 +84,8 @@ QString Versione()
     return QStringLiteral("   Ver %1.%2.%3").arg(BRX_VERSION_MAJOR).arg(BRX_VERSION_MINOR).arg(BRX_VERSION_PATCH);
 }
 
-FrmVincite::FrmVincite(QWidget* parent) : QWidget(parent)
+FrmVincite::FrmVincite(platform::host::Applicazione& host, const frame::LibraryValues& values, QWidget* parent)
+    : QWidget(parent), m_host(host), m_values(values)
 {
     setObjectName(QStringLiteral("FrmVincite"));
     buildControls();
@@ -167,7 +168,7 @@ void FrmVincite::Form_Load()
     setWindowState(windowState() | Qt::WindowMaximized);
     updateClock();
     ImpostaColonne();
-    platform::host::Applicazione& host = frame::host();
+    platform::host::Applicazione& host = m_host;
     txtA->setText(host.leggisettaggio(kSettingsSection, QStringLiteral("A"), QString()));
     txtCC->setText(host.leggisettaggio(kSettingsSection, QStringLiteral("cc"), QString()));
     Timer1->start();
@@ -207,7 +208,7 @@ void FrmVincite::CaricaLista()
 {
     ListaTiket->clear();
     try {
-        platform::db::RecordsetPtr rs = MailQueries::winnings(frame::host(), ChkGiaInviati->isChecked());
+        platform::db::RecordsetPtr rs = MailQueries::winnings(m_host, ChkGiaInviati->isChecked());
         QList<QTreeWidgetItem*> rows;
         for (; !rs->eof() && rows.size() < MailQueries::kMaxRows; rs->moveNext()) {
             auto* row = new QTreeWidgetItem;
@@ -239,7 +240,7 @@ void FrmVincite::CaricaLista()
             ListaTiket->setColumnWidth(i, qMax(twips(kColumns[i].width), ListaTiket->columnWidth(i)));
         }
     } catch (const platform::Error& e) {
-        showBox(this, QString::number(e.number()) + QLatin1Char(' ') + e.description(), Icon::Critical);
+        showBox(this, m_values.titolo, QString::number(e.number()) + QLatin1Char(' ') + e.description(), Icon::Critical);
     }
 }
 
@@ -266,7 +267,7 @@ void FrmVincite::CmdInvia_Click()
                              Button::Yes | Button::No, Icon::Question, QStringLiteral("Conferma"), Button::Yes, this)
         != Button::Yes)
         return;
-    platform::host::Applicazione& host = frame::host();
+    platform::host::Applicazione& host = m_host;
     host.salvasettaggio(kSettingsSection, QStringLiteral("A"), txtA->text());
     host.salvasettaggio(kSettingsSection, QStringLiteral("cc"), txtCC->text());
 
@@ -293,7 +294,7 @@ void FrmVincite::CmdInvia_Click()
             job.setText(QStringLiteral("Invio %1 di %2: %3").arg(i + 1).arg(count).arg(whom));
             const QString problem = mailWinning(row, folder);
             if (!problem.isEmpty())
-                showBox(this, problem, Icon::Exclamation);
+                showBox(this, m_values.titolo, problem, Icon::Exclamation);
         }
     }
     close();
@@ -310,7 +311,7 @@ QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folde
 
     GatheredDocuments gathered;
     try {
-        platform::host::Applicazione& host = frame::host();
+        platform::host::Applicazione& host = m_host;
         const platform::db::RecordsetPtr winning = MailQueries::winning(host, id);
         if (winning->recordCount() < 1)
             return {}; // deleted meanwhile: nothing to mail
@@ -320,7 +321,7 @@ QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folde
         return QStringLiteral("Vincita %1: %2").arg(ticket, e.description());
     }
 
-    FrmUploadEmail sendWindow(txtA->text(), txtCC->text(), this);
+    FrmUploadEmail sendWindow(m_host, txtA->text(), txtCC->text(), this);
     sendWindow.txtOggetto->setText(subject);
     sendWindow.txtMessaggio->setPlainText(QStringLiteral("Invio documentazione vincita\r") + subject
                                            + QStringLiteral("\rVincita di ") + row.text(Winning));
@@ -332,7 +333,7 @@ QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folde
     QStringList problems;
     if (sendWindow.sent()) {
         try {
-            MailQueries::markSent(frame::host(), id);
+            MailQueries::markSent(m_host, id);
         } catch (const platform::Error& e) {
             problems << QStringLiteral("La mail è stata inviata, ma la vincita non è stata segnata come inviata: ")
                     + e.description();

@@ -18,6 +18,13 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace frame {
+struct LibraryValues;
+}
+namespace platform::host {
+class Applicazione;
+}
+
 namespace toremail {
 
 class FrmVincite : public QWidget {
@@ -27,7 +34,7 @@ public:
     // The list's columns.
     enum Column { Date, Ticket, Beneficiary, Winning, Levy, Net, PaymentType, Id, Mailed, Synchronised };
 
-    explicit FrmVincite(QWidget* parent = nullptr);
+    FrmVincite(platform::host::Applicazione& host, const frame::LibraryValues& values, QWidget* parent = nullptr);
 
     void CaricaLista();
     void CmdInvia_Click();
@@ -56,6 +63,8 @@ private:
     // Mails one ticked row's winning; what went wrong, for one box (empty: nothing).
     QString mailWinning(const QTreeWidgetItem& row, const QString& folder);
 
+    platform::host::Applicazione& m_host;
+    const frame::LibraryValues& m_values;
     QLabel* m_dateLabel = nullptr;
     QLabel* m_timeLabel = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/security/PasswordHash.h"
+#include "platform/settings/LoginKeys.h"
 #include "platform/settings/Settings.h"
 #include "platform/systemdb/UpdateRunLock.h"
 #include "platform/text/DbValues.h"
@@ -42,10 +43,12 @@ namespace {
 using platform::ui::Button;
 using platform::ui::Icon;
 using platform::ui::MsgBox;
+using platform::settings::kLoginCompanyKey;
+using platform::settings::kLoginSection;
+using platform::settings::kLoginUserKey;
 
 const QString CR = QStringLiteral("\r");
 const QString kApp = QStringLiteral("Varello");
-const QString kSectionLogin = QStringLiteral("Login");
 
 template <typename W>
 W* named(W* widget, const char* name)
@@ -166,10 +169,8 @@ void frmLogin::Form_Load()
             qCWarning(lcLogin) << "company list:" << e.numberAndDescription();
         }
     }
-    const QString user = platform::settings::GetSetting(kApp, kSectionLogin, QStringLiteral("User"),
-                                                        QStringLiteral("Administrator"));
-    const QString azienda = platform::settings::GetSetting(kApp, kSectionLogin, QStringLiteral("Azienda"),
-                                                           QStringLiteral("DittaBase"));
+    const QString user = platform::settings::GetSetting(kApp, kLoginSection, kLoginUserKey, QStringLiteral("Administrator"));
+    const QString azienda = platform::settings::GetSetting(kApp, kLoginSection, kLoginCompanyKey, QStringLiteral("DittaBase"));
     txtUserName->setCurrentIndex(txtUserName->findText(user, Qt::MatchFixedString));
     CmbAzienda->setCurrentIndex(CmbAzienda->findText(azienda, Qt::MatchFixedString));
     focusFirstEmpty();
@@ -313,8 +314,8 @@ void frmLogin::cmdOK_Click()
         }
     }
 
-    platform::settings::SaveSetting(kApp, kSectionLogin, QStringLiteral("User"), txtUserName->currentText());
-    platform::settings::SaveSetting(kApp, kSectionLogin, QStringLiteral("Azienda"), CmbAzienda->currentText());
+    platform::settings::SaveSetting(kApp, kLoginSection, kLoginUserKey, txtUserName->currentText());
+    platform::settings::SaveSetting(kApp, kLoginSection, kLoginCompanyKey, CmbAzienda->currentText());
     m_state.ditta = CmbAzienda->currentText();
     logAccess(*host, kLoginOk);
 

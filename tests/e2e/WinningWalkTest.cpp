@@ -92,7 +92,6 @@ protected:
 
     void TearDown() override
     {
-        torvincite::ModuloStampa::closeWorkConnection();
         frame::valori() = frame::LibraryValues();
         host.reset();
         if (GetParam() == Engine::MySql)
@@ -210,7 +209,7 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
     libraryValues(QStringLiteral("TorConcessionari"), QStringLiteral("Concessionari"));
     frame::valori().operatore = frame::openOperatorRow(*host, host->user());
     {
-        torconcessionari::FrmAnagConcessionari concessionari;
+        torconcessionari::FrmAnagConcessionari concessionari(*host);
         concessionari.Nuovo();
         for (const auto& [box, text] :
              {std::pair{"txtCodiceConcessionario", "LAZIO1"}, std::pair{"txtDescrizione", "Concessionario Lazio"},
@@ -225,7 +224,7 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
     libraryValues(QStringLiteral("TorParametri"), QStringLiteral("Parametri"));
     frame::valori().operatore = frame::openOperatorRow(*host, host->user());
     {
-        torparametri::FrmAnagraficaOperatori parametri;
+        torparametri::FrmAnagraficaOperatori parametri(*host);
         parametri.Modifica();
         for (const auto& [box, text] :
              {std::pair{"txtNomeSala", "Sala Giochi Appia"}, std::pair{"txtCodiceSala", "RM-APPIA"},
@@ -250,7 +249,7 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
     frame::valori().operatore = frame::openOperatorRow(*host, host->user());
     const auto previousRunner = torclienti::FrmClienti::setDocumentFormRunner([](torclienti::FrmDocumenti&) {});
     {
-        torclienti::FrmClienti clienti;
+        torclienti::FrmClienti clienti(*host);
         clienti.Nuovo();
         EXPECT_EQ(clienti.txtCodCliente()->text(), QStringLiteral("1-1"));
         type(clienti, "txtCognome", QStringLiteral("Bianchi"));
@@ -270,7 +269,7 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
     libraryValues(QStringLiteral("TorVincite"));
     QStringList previews;
     {
-        torvincite::FrmVincita entry(*host);
+        torvincite::FrmVincita entry(*host, frame::valori());
         entry.setDialogRunner([&previews](QDialog& dialog) {
             if (auto* attachment = qobject_cast<torvincite::FrmDocumenti1*>(&dialog)) {
                 QSignalSpy scanned(attachment->TorScanner1, &platform::scanner::TorScanner::ScansioneEseguita);
@@ -319,7 +318,6 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
         entry.CmdSalva->click();
         EXPECT_EQ(entry.result(), QDialog::Accepted) << shownSinceLastLook().join(u'\n').toStdString();
     }
-    torvincite::ModuloStampa::closeWorkConnection();
     shownSinceLastLook();
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste")).toInt(), 1);
     const int id = scalar(QStringLiteral("select id from ClientiTeste")).toInt();
@@ -333,7 +331,7 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
     for (const char* file : {"Documenti/1-1/Scheda firmata.pdf", "Documenti/1-1/AScheda firmata.pdf"})
         EXPECT_TRUE(QFileInfo(folder + QLatin1String(file)).isFile()) << file;
     {
-        torvincite::FrmVincita reopened(*host);
+        torvincite::FrmVincita reopened(*host, frame::valori());
         reopened.LabId->setText(QString::number(id));
         reopened.aggiornaVideo();
         ASSERT_EQ(reopened.Lista->topLevelItemCount(), 2);
@@ -341,13 +339,12 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
                   QStringLiteral("Documenti\\1-1\\Scheda firmata.pdf"));
         EXPECT_EQ(reopened.txtTiket->text(), kTicket);
     }
-    torvincite::ModuloStampa::closeWorkConnection();
     EXPECT_EQ(shownSinceLastLook(), QStringList{});
 
     // the register of the day, as PDF
     libraryValues(QStringLiteral("TorStampaA"), QStringLiteral("Stampe"));
     {
-        torstampaa::FrmStampaCassa registro;
+        torstampaa::FrmStampaCassa registro(*host, frame::valori());
         EXPECT_EQ(registro.List1->count(), 1);
         registro.txtDallaData->setDate(kDay);
         registro.txtAllaData->setDate(kDay);
@@ -367,12 +364,11 @@ TEST_P(WinningWalkTest, ACustomersWinningIsSavedDeclaredRegisteredAndListedForMa
                   QStringList{QStringLiteral("1-1|%1|12345.6700").arg(kTicket)});
         shownSinceLastLook();
     }
-    torvincite::ModuloStampa::closeWorkConnection();
 
     // the winnings mail list
     libraryValues(QStringLiteral("TorEmail"), QStringLiteral("email"));
     {
-        toremail::FrmVincite mail;
+        toremail::FrmVincite mail(*host, frame::valori());
         using Col = toremail::FrmVincite::Column;
         ASSERT_EQ(mail.ListaTiket->topLevelItemCount(), 1);
         QTreeWidgetItem* row = mail.ListaTiket->topLevelItem(0);

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
 #include "platform/security/PasswordHash.h"
+#include "platform/settings/LoginKeys.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/EnterRelease.h"
 #include "platform/ui/FormParts.h"
@@ -35,9 +36,9 @@ using platform::ui::MsgBox;
 
 const QString CR = QStringLiteral("\r");
 const QString kApplication = QStringLiteral("Varello");
-const QString kSectionLogin = QStringLiteral("Login");
-const QString kUserKey = QStringLiteral("User");
-const QString kCompanyKey = QStringLiteral("Azienda");
+using platform::settings::kLoginCompanyKey;
+using platform::settings::kLoginSection;
+using platform::settings::kLoginUserKey;
 
 // What the runtime says when a recordset that was never opened is used.
 const platform::Error kNoRecordset(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
@@ -104,14 +105,14 @@ void FrmLogin::Form_Load()
 
 void FrmLogin::CaricaOperatori()
 {
-    fillList(txtUserName, loginOperators, QStringLiteral("CodiceUtente"), QStringLiteral("CaricaOperatori"), kUserKey,
+    fillList(txtUserName, loginOperators, QStringLiteral("CodiceUtente"), QStringLiteral("CaricaOperatori"), kLoginUserKey,
              QStringLiteral("Administrator"));
 }
 
 void FrmLogin::CaricaAziende()
 {
     if (fillList(CmbAzienda, loginCompanies, QStringLiteral("CodiceAzienda"), QStringLiteral("CaricaAziende"),
-                 kCompanyKey, QStringLiteral("base")))
+                 kLoginCompanyKey, QStringLiteral("base")))
         txtPassword->setFocus();
 }
 
@@ -132,7 +133,7 @@ bool FrmLogin::fillList(QComboBox* list, platform::db::RecordsetPtr (*rows)(Prog
     }
     // Selects the remembered entry (without regard to case); none when it is gone.
     list->setCurrentIndex(list->findText(
-        platform::settings::GetSetting(kApplication, kSectionLogin, settingKey, defaultValue), Qt::MatchFixedString));
+        platform::settings::GetSetting(kApplication, kLoginSection, settingKey, defaultValue), Qt::MatchFixedString));
     return true;
 }
 
@@ -188,8 +189,8 @@ void FrmLogin::CmdLogin_Click()
             }
         }
 
-        platform::settings::SaveSetting(kApplication, kSectionLogin, kUserKey, operatore);
-        platform::settings::SaveSetting(kApplication, kSectionLogin, kCompanyKey, azienda);
+        platform::settings::SaveSetting(kApplication, kLoginSection, kLoginUserKey, operatore);
+        platform::settings::SaveSetting(kApplication, kLoginSection, kLoginCompanyKey, azienda);
         m_state.loginAccepted = true;
         accept();
     } catch (const platform::Error& e) {

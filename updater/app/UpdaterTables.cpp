@@ -1,6 +1,7 @@
 #include "updater/app/UpdaterTables.h"
 
 #include "platform/db/Connection.h"
+#include "platform/systemdb/SuiteQueries.h"
 #include "updater/app/ModTidewell.h"
 #include "updater/app/Module2.h"
 #include "updater/app/ProgramState.h"
@@ -8,37 +9,38 @@
 namespace tidewell {
 
 using platform::db::RecordsetPtr;
+namespace SuiteQueries = platform::systemdb::SuiteQueries;
 
 RecordsetPtr loginOperators(ProgramState& state)
 {
-    return Brixola(state, QStringLiteral("select * from operatori order by codiceutente"));
+    return Brixola(state, SuiteQueries::loginOperators());
 }
 
 RecordsetPtr loginCompanies(ProgramState& state)
 {
-    return Brixola(state, QStringLiteral("select * from aziende order by codiceazienda"));
+    return Brixola(state, SuiteQueries::loginCompanies());
 }
 
 RecordsetPtr companyRow(ProgramState& state, const QString& code)
 {
-    return Brixola(state, QStringLiteral("select * from Aziende where codiceazienda=?"), {code});
+    return Brixola(state, SuiteQueries::companyRow(), {code});
 }
 
 RecordsetPtr companyOperator(ProgramState& state, const QString& code)
 {
-    return ApriRecordsetDitta(state, QStringLiteral("select * from operatori where codiceUtente=?"), {code});
+    return ApriRecordsetDitta(state, SuiteQueries::companyOperator(), {code});
 }
 
 RecordsetPtr openRunTable(ProgramState& state)
 {
-    return ApriRecordset(state, QStringLiteral("select * from Tidewell"));
+    return ApriRecordset(state, SuiteQueries::updateRunTable());
 }
 
 RecordsetPtr writeRunRow(ProgramState& state, const QDateTime& now)
 {
     platform::db::Connection& sistema = platform::db::requireOpen(state.sistema);
     platform::db::Transaction transaction(sistema);
-    sistema.execute(QStringLiteral("delete * from Tidewell"));
+    sistema.execute(SuiteQueries::emptyUpdateRunTable());
     RecordsetPtr run = openRunTable(state);
     run->addNew();
     run->setValue(QStringLiteral("idData"), now.date());
@@ -51,7 +53,7 @@ RecordsetPtr writeRunRow(ProgramState& state, const QDateTime& now)
 
 void deleteRunRows(ProgramState& state)
 {
-    platform::db::requireOpen(state.sistema).execute(QStringLiteral("delete * from Tidewell"));
+    platform::db::requireOpen(state.sistema).execute(SuiteQueries::emptyUpdateRunTable());
 }
 
 void setRunRowDescription(ProgramState& state, const QString& text)

@@ -53,7 +53,7 @@ protected:
         v.Parametri = parametri;
         v.CampoRicerca = campoRicerca;
         v.Risposta = risposta;
-        form = &keep(new FrmAnagConcessionari);
+        form = &keep(new FrmAnagConcessionari(*host));
         return *form;
     }
 

@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
         host.openrecordset(QStringLiteral("select * from operatori where CodiceUtente=?"), {host.user()});
     torclienti::FrmClienti::setDocumentFormRunner([](torclienti::FrmDocumenti&) {});
 
-    auto* form = new torclienti::FrmClienti;
+    auto* form = new torclienti::FrmClienti(host);
     messages->clear();
     for (int i = 0; i < count; ++i) {
         form->Nuovo();

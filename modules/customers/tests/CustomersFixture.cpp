@@ -99,7 +99,7 @@ torclienti::FrmClienti& CustomersFixture::open(const QString& codice, const QStr
     v.Parametri = parametri;
     v.CampoRicerca = campoRicerca;
     v.Risposta = risposta;
-    form = new torclienti::FrmClienti;
+    form = new torclienti::FrmClienti(*host);
     form->setAttribute(Qt::WA_DeleteOnClose);
     return *form;
 }

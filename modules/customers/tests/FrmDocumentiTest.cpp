@@ -26,11 +26,11 @@ protected:
 
     std::unique_ptr<FrmDocumenti> newDocument(const QString& code) const
     {
-        return std::make_unique<FrmDocumenti>([code] { return code; });
+        return std::make_unique<FrmDocumenti>(*host, [code] { return code; });
     }
     std::unique_ptr<FrmDocumenti> storedDocument(qlonglong id) const
     {
-        auto d = std::make_unique<FrmDocumenti>([] { return QStringLiteral("not this one"); });
+        auto d = std::make_unique<FrmDocumenti>(*host, [] { return QStringLiteral("not this one"); });
         d->LabId()->setText(QString::number(id));
         d->AggiornaDati();
         return d;
@@ -159,7 +159,7 @@ protected:
 TEST_P(FrmDocumentiRefusalTest, StoresNothingAndLeavesNoFile)
 {
     const RefusalCase& c = std::get<1>(GetParam());
-    FrmDocumenti d([] { return QStringLiteral("1-5"); });
+    FrmDocumenti d(*host, [] { return QStringLiteral("1-5"); });
     const QString document = QString::fromUtf8(c.document);
     d.txtDocumento()->setText(document.startsWith(QLatin1Char('=')) ? document.mid(1)
                                                                     : sourceFile(document));

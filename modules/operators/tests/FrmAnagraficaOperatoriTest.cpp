@@ -50,7 +50,7 @@ protected:
     {
         frame::valori().CodiceStampa = QStringLiteral("Operatori");
         frame::valori().Codice = codice;
-        form = &keep(new FrmAnagraficaOperatori);
+        form = &keep(new FrmAnagraficaOperatori(*host, frame::valori()));
         return *form;
     }
 

@@ -51,7 +51,7 @@ protected:
         frame::valori().CodiceStampa = QStringLiteral("Operatori");
         frame::valori().operatore = frame::openOperatorRow(host, QStringLiteral("ADMIN"));
         {
-            toroperatori::FrmAnagraficaOperatori form;
+            toroperatori::FrmAnagraficaOperatori form(host, frame::valori());
             edit(form);
             EXPECT_TRUE(messages->shownTexts().isEmpty()) << messages->shownTexts().join(u'|').toStdString();
         }

@@ -50,7 +50,7 @@ protected:
     FrmAnagraficaOperatori& open()
     {
         frame::valori().CodiceStampa = QStringLiteral("Parametri");
-        form = &keep(new FrmAnagraficaOperatori);
+        form = &keep(new FrmAnagraficaOperatori(*host));
         return *form;
     }
 

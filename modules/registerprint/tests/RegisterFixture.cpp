@@ -73,7 +73,6 @@ void RegisterTest::setUpOn(platform::db::Engine company)
 void RegisterTest::TearDown()
 {
     form.reset();
-    torvincite::ModuloStampa::closeWorkConnection();
     frame::valori() = frame::LibraryValues();
     messages.reset();
     host.reset();
@@ -102,7 +101,7 @@ void RegisterTest::addWinning(int id, const QString& cliente, const QString& tic
 
 torstampaa::FrmStampaCassa& RegisterTest::window(const QDate& dal, const QDate& al)
 {
-    form = std::make_unique<torstampaa::FrmStampaCassa>();
+    form = std::make_unique<torstampaa::FrmStampaCassa>(*host, frame::valori());
     form->txtDallaData->setDate(dal);
     form->txtAllaData->setDate(al);
     return *form;

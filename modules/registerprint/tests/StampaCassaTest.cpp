@@ -182,7 +182,7 @@ TEST_F(StampaCassaTest, StampaShowsTheRegistersPagesInAModalPreview)
 
 TEST_F(StampaCassaTest, TheHostsCloseRequestClosesThePreviewAndTheWindowAtTheirNextTicks)
 {
-    auto* w = new torstampaa::FrmStampaCassa;
+    auto* w = new torstampaa::FrmStampaCassa(*host, frame::valori());
     w->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<torstampaa::FrmStampaCassa> guard(w);
     w->show();
@@ -257,13 +257,14 @@ const StopCase kStops[] = {
      "Registro.rpt"},
     {"MissingTemplate", [](fixture::FixtureHost& h) { setPaths(h, "Stampe\\Registro.rpt", "Stampe\\Manca.mdb"); },
      "Manca.mdb"},
-    {"TemplateLackingAListedColumn",
+    // the template's columns are the ones copied: one the company lacks stops the print
+    {"TemplateColumnTheCompanyLacks",
      [](fixture::FixtureHost& h) {
          auto copia = platform::db::Connection::open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=")
                                                      + h.percorso() + QStringLiteral("Stampe/Registro.mdb"));
-         copia->execute(QStringLiteral("ALTER TABLE Clienti DROP COLUMN Banca"));
+         copia->execute(QStringLiteral("ALTER TABLE Clienti ADD COLUMN Soprannome TEXT"));
      },
-     "\"Banca\""},
+     "\"Soprannome\""},
     {"CompanyWithoutTheWinningsTable",
      [](fixture::FixtureHost& h) { h.exec(Db::Ditta, QStringLiteral("DROP TABLE ClientiTeste")); }, "ClientiTeste"},
 };

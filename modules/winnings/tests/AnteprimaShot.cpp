@@ -24,9 +24,7 @@ int main(int argc, char** argv)
     fixture::FixtureHost host(QString::fromLocal8Bit(argv[1]));
     host.setUser(QStringLiteral("mrossi"));
     host.setNomeDitta(QStringLiteral("Sala Roma"));
-    frame::valori().Applicazione = &host;
-
-    torvincite::FrmAnteprima window;
+    torvincite::FrmAnteprima window(host);
     try {
         platform::report::Report report(QString::fromLocal8Bit(argv[2]));
         report.setTitle(argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("Dichiarazione di vincita"));

@@ -51,7 +51,7 @@ protected:
                                 QDateTime(QDate(2024, 3, 16), QTime(0, 0)), false, QVariant(), QStringLiteral("nota")});
         ditta->execute(insert, {3, QStringLiteral("1-3"), QStringLiteral("T3"), QVariant(), QVariant(), true, false,
                                 QStringLiteral("")});
-        ModuloStampa::ApriTemporaneo(templateDatabase());
+        print->ApriTemporaneo(templateDatabase());
     }
 
     void TearDown() override
@@ -71,7 +71,7 @@ protected:
     // Null as "null", read back from the file.
     std::string righe() const
     {
-        ModuloStampa::closeWorkConnection();
+        print->closeWorkConnection();
         auto copia = Connection::open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + scratch()
                                       + QStringLiteral("/Prova.mdb"));
         QStringList out;
@@ -107,8 +107,8 @@ TEST_P(CopiaTest, ModeOneAddsTheRowsWhoseKeyIsMissingNullOnlyBecomingZeroInYesNo
                      [&](int value) { avanzamento.append({value, barra.maximum()}); });
 
     auto src = origine();
-    auto dst = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
-    ModuloStampa::CopiaRecordset(&barra, kCampi, *src, *dst, 1, QStringLiteral("id"));
+    auto dst = print->ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    print->CopiaRecordset(&barra, kCampi, *src, *dst, 1, QStringLiteral("id"));
 
     EXPECT_EQ(righe(), "1-1|T1|1500.5000|2024-03-15T14:30:00|false|true|null|integer|integer\n"
                        "1-3|T3|null|null|true|false||integer|integer\n"
@@ -122,8 +122,8 @@ TEST_P(CopiaTest, ModeOneAddsTheRowsWhoseKeyIsMissingNullOnlyBecomingZeroInYesNo
 TEST_P(CopiaTest, ModeZeroAddsEveryRow)
 {
     auto src = origine();
-    auto dst = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
-    ModuloStampa::CopiaRecordset(nullptr, QStringLiteral("CodCliente,IdTiket,Vincita,Inviato"), *src, *dst, 0,
+    auto dst = print->ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    print->CopiaRecordset(nullptr, QStringLiteral("CodCliente,IdTiket,Vincita,Inviato"), *src, *dst, 0,
                                  QString());
     // yes/no columns not listed take their default, 0
     EXPECT_EQ(righe(), "1-1|T1|1500.5000|null|false|false|null|integer|integer\n"
@@ -138,7 +138,7 @@ TEST_P(CopiaTest, ABadColumnStopsAtOnceWithOneErrorAndWritesNothing)
     barra.setMaximum(7);
     barra.setValue(3);
     const std::string prima = righe();
-    ModuloStampa::ApriTemporaneo(templateDatabase());
+    print->ApriTemporaneo(templateDatabase());
 
     struct Caso {
         QString campi;
@@ -148,9 +148,9 @@ TEST_P(CopiaTest, ABadColumnStopsAtOnceWithOneErrorAndWritesNothing)
                           Caso{kCampi + QStringLiteral(",Nulla"), QStringLiteral("Nulla")},     // missing in both
                           Caso{QStringLiteral("id, IdTiket"), QStringLiteral(" IdTiket")}}) { // no blanks trimmed
         auto src = origine();
-        auto dst = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+        auto dst = print->ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
         try {
-            ModuloStampa::CopiaRecordset(&barra, c.campi, *src, *dst, 1, QStringLiteral("id"));
+            print->CopiaRecordset(&barra, c.campi, *src, *dst, 1, QStringLiteral("id"));
             ADD_FAILURE() << c.campi.toStdString();
         } catch (const platform::Error& e) {
             EXPECT_TRUE(e.description().contains(u'"' + c.nominato + u'"')) << e.description().toStdString();
@@ -165,12 +165,12 @@ TEST_P(CopiaTest, AValueTheTemplateRefusesRollsTheWholeCopyBack)
 {
     ditta->execute(QStringLiteral("UPDATE ClientiTeste SET IdTiket = ? WHERE id = 3"), {QStringLiteral("TROPPO-LUNGO")});
     const std::string prima = righe();
-    ModuloStampa::ApriTemporaneo(templateDatabase());
+    print->ApriTemporaneo(templateDatabase());
     QProgressBar barra;
     auto src = origine();
-    auto dst = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    auto dst = print->ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
     try {
-        ModuloStampa::CopiaRecordset(&barra, kCampi, *src, *dst, 1, QStringLiteral("id"));
+        print->CopiaRecordset(&barra, kCampi, *src, *dst, 1, QStringLiteral("id"));
         FAIL();
     } catch (const platform::Error& e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("riga 3"))) << e.description().toStdString();
@@ -188,8 +188,8 @@ TEST_P(CopiaTest, AnEmptySourceLeavesEverythingAlone)
     int cambi = 0;
     QObject::connect(&barra, &QProgressBar::valueChanged, [&] { ++cambi; });
     auto src = ditta->openRecordset(QStringLiteral("SELECT * FROM ClientiTeste WHERE id = -1"));
-    auto dst = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
-    ModuloStampa::CopiaRecordset(&barra, kCampi, *src, *dst, 0, QString());
+    auto dst = print->ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    print->CopiaRecordset(&barra, kCampi, *src, *dst, 0, QString());
     EXPECT_EQ(cambi, 0);
     EXPECT_EQ(righe(), "MODELLO|modello|null|null|false|false|null|integer|integer");
 }
@@ -206,15 +206,15 @@ TEST_P(CopiaTest, NoTimerRunsInsideTheCopy)
     QObject::connect(&tentativo, &QTimer::timeout, [&] {
         ++tentativi;
         try {
-            ModuloStampa::ApriTemporaneo(templateDatabase());
+            print->ApriTemporaneo(templateDatabase());
         } catch (const platform::Error& e) {
             rifiuti << e.description();
         }
     });
     tentativo.start(0);
     auto src = origine();
-    auto dst = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
-    ModuloStampa::CopiaRecordset(nullptr, kCampi, *src, *dst, 1, QStringLiteral("id"));
+    auto dst = print->ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    print->CopiaRecordset(nullptr, kCampi, *src, *dst, 1, QStringLiteral("id"));
     EXPECT_EQ(tentativi, 0) << "a timer ran inside the copy";
     const std::string copiate = righe();
     EXPECT_EQ(std::count(copiate.begin(), copiate.end(), '\n'), 2) << copiate;

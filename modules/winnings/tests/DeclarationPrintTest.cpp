@@ -40,8 +40,8 @@ using torvincite::FrmVincita;
 namespace {
 
 const QString kDescrizione = QStringLiteral("Scheda identificazione cliente");
-const QColor kVerde(0, 255, 0);
-const QColor kRosso(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kRed(255, 0, 0);
 const QColor kGiallo(255, 255, 0);
 
 class DeclarationTest : public EntryTest {
@@ -130,7 +130,7 @@ TEST_P(DeclarationPrintTest, AnUnsavedWinningFillsTheWorkCopyAndIsPreviewed)
     fill(*entry);
     entry->txtApparecchio->setText(QString(40, QLatin1Char('s')));
     paintLabels(*entry);
-    frame::impostaColoreSfondo(entry->lab2, kVerde);
+    frame::impostaColoreSfondo(entry->lab2, kGreen);
     entry->CmdStampaTiket->click();
 
     ASSERT_EQ(previews.size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
@@ -153,9 +153,9 @@ TEST_P(DeclarationPrintTest, AnUnsavedWinningFillsTheWorkCopyAndIsPreviewed)
     // printed, not saved
     EXPECT_EQ(count("ClientiTeste"), 0);
 
-    EXPECT_EQ(frame::backgroundColour(entry->Lab1), kVerde);
+    EXPECT_EQ(frame::backgroundColour(entry->Lab1), kGreen);
     for (const QLabel* label : {entry->lab2, entry->lab3, entry->lab4})
-        EXPECT_EQ(frame::backgroundColour(label), kRosso) << label->objectName().toStdString();
+        EXPECT_EQ(frame::backgroundColour(label), kRed) << label->objectName().toStdString();
 }
 
 TEST_P(DeclarationPrintTest, ASecondPrintStartsFromAFreshCopy)

@@ -68,7 +68,6 @@ void EntryTest::setUpOn(platform::db::Engine company, const QString& menu)
 
 void EntryTest::TearDown()
 {
-    torvincite::ModuloStampa::closeWorkConnection();
     frame::valori() = frame::LibraryValues();
     messages.reset();
     host.reset();
@@ -94,7 +93,7 @@ int EntryTest::count(const char* table) const
 
 std::unique_ptr<FrmVincita> EntryTest::form()
 {
-    auto made = std::make_unique<FrmVincita>(*host);
+    auto made = std::make_unique<FrmVincita>(*host, frame::valori());
     made->setDialogRunner([this](QDialog& dialog) {
         if (auto* attachment = qobject_cast<FrmDocumenti1*>(&dialog))
             scanAndSave(*attachment);

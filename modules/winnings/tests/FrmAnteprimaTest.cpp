@@ -26,9 +26,9 @@ protected:
     {
         PrintTest::SetUp();
         // the scratch copy and the register's copy, told apart by their rows
-        ModuloStampa::ApriTemporaneo(templateDatabase());
-        ModuloStampa::workConnection().execute(QStringLiteral("UPDATE ClientiTeste SET IdTiket = 'DA-TEMP1'"));
-        ModuloStampa::closeWorkConnection();
+        print->ApriTemporaneo(templateDatabase());
+        print->workConnection().execute(QStringLiteral("UPDATE ClientiTeste SET IdTiket = 'DA-TEMP1'"));
+        print->closeWorkConnection();
         const QString brixola = platform::paths::privateTempFolder(QStringLiteral("Brixola"));
         ASSERT_TRUE(QFile::copy(scratch() + QStringLiteral("/Prova.mdb"), brixola + QStringLiteral("/stampa.mdb")));
         auto copia = platform::db::Connection::open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=")
@@ -67,7 +67,7 @@ class AnteprimaFile : public AnteprimaTest, public ::testing::WithParamInterface
 
 TEST_P(AnteprimaFile, PointsTheReportAtTheCopyInTheBrixolaFolder)
 {
-    torvincite::FrmAnteprima window;
+    torvincite::FrmAnteprima window(*host);
     window.AnteprimaReport(report(), QString::fromUtf8(GetParam().file));
     const QString text = shownText(window);
     EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().reads))) << text.toStdString();
@@ -83,14 +83,14 @@ INSTANTIATE_TEST_SUITE_P(Stampe, AnteprimaFile,
 
 TEST_F(AnteprimaTest, TheRegisterWritesTheOperatorFirst)
 {
-    torvincite::FrmAnteprima window;
+    torvincite::FrmAnteprima window(*host);
     window.AnteprimaReport(report(), QStringLiteral("c:\\temp\\Brixola\\stampa.mdb"), torvincite::AuthorForm::Register);
     EXPECT_TRUE(shownText(window).contains(QStringLiteral("mrossi - SALA ROMA - Pagina 1 di 1")));
 }
 
 TEST_F(AnteprimaTest, AReportThatCannotBeRenderedIsNotShown)
 {
-    torvincite::FrmAnteprima window;
+    torvincite::FrmAnteprima window(*host);
     EXPECT_THROW(window.AnteprimaReport(report(), QStringLiteral("c:\\temp1\\manca.mdb")), platform::Error);
     EXPECT_FALSE(window.Report1->report().has_value());
     EXPECT_FALSE(window.isVisible());
@@ -98,7 +98,7 @@ TEST_F(AnteprimaTest, AReportThatCannotBeRenderedIsNotShown)
 
 TEST_F(AnteprimaTest, TheWindowClosesAtTheTickAfterTheHostsRequest)
 {
-    torvincite::FrmAnteprima window;
+    torvincite::FrmAnteprima window(*host);
     EXPECT_EQ(window.windowTitle(), u"Anteprima");
     EXPECT_EQ(window.Timer1->interval(), 3000);
     window.AnteprimaReport(report(), QString());
@@ -116,7 +116,7 @@ TEST_F(AnteprimaTest, TheWindowClosesAtTheTickAfterTheHostsRequest)
 
 TEST_F(AnteprimaTest, TheViewerFillsTheCentredWindow)
 {
-    torvincite::FrmAnteprima window;
+    torvincite::FrmAnteprima window(*host);
     window.AnteprimaReport(report(), QString());
     window.show();
     QCoreApplication::processEvents();

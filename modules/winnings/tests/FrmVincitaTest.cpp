@@ -258,7 +258,7 @@ TEST_P(FrmVincitaTest, EditingAStoredAttachmentChangesItsRowAndNoIdentityDocumen
     entry->CmdSalva->click();
     const int id = scalar(QStringLiteral("select id from ClientiTeste")).toInt();
 
-    auto reopened = std::make_unique<FrmVincita>(*host);
+    auto reopened = std::make_unique<FrmVincita>(*host, frame::valori());
     reopened->setDialogRunner([](QDialog& dialog) {
         auto& edit = dynamic_cast<torvincite::FrmDocumenti&>(dialog);
         EXPECT_EQ(edit.txtDocumento->text(), QStringLiteral("Documenti\\1-7\\Scheda firmata.pdf"));
@@ -280,7 +280,7 @@ TEST_P(FrmVincitaTest, EditingAStoredAttachmentChangesItsRowAndNoIdentityDocumen
 TEST_P(FrmVincitaTest, ATypeIsOnePlainFileNameInTemp)
 {
     auto entry = form();
-    FrmDocumenti1 attachment(*host, QStringLiteral("1-7"), entry->Lista);
+    FrmDocumenti1 attachment(*host, frame::valori(), QStringLiteral("1-7"), entry->Lista);
     const QString temp = host->percorso() + QStringLiteral("temp/");
     for (const QString& tipo : {QStringLiteral("../../x"), QString(), QStringLiteral("a'b")}) {
         attachment.impostaTipo(tipo);
@@ -612,7 +612,7 @@ TEST_F(TwoWorkstationsTest, FormSavesWhileAnotherWorkstationSavesAllLand)
         try {
             FixtureHost workstation(path(QStringLiteral("sala")));
             workstation.setUser(QStringLiteral("bverdi"));
-            torvincite::VincitaInserita dati;
+            torvincite::WinningEntry dati;
             dati.codCliente = QStringLiteral("1-7");
             dati.dataOperazione = QDate(2025, 6, 11);
             dati.dataTiket = QDate(2025, 6, 11);
@@ -666,7 +666,7 @@ protected:
 
 TEST_F(MariaDbSaveTest, ANextSavePreparesNothingAndReadsNoWrittenRowBack)
 {
-    torvincite::VincitaInserita dati;
+    torvincite::WinningEntry dati;
     dati.codCliente = QStringLiteral("1-7");
     dati.dataOperazione = QDate(2025, 6, 11);
     dati.dataTiket = QDate(2025, 6, 11);

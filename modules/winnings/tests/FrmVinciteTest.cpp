@@ -4,6 +4,8 @@
 // launcher, the spreadsheet export, and TorVincite created by its ProgID.
 #include "modules/winnings/tests/EntryFixture.h"
 
+#include "frame/LibraryValues.h"
+
 #include "modules/winnings/FrmVincita.h"
 #include "modules/winnings/FrmVincite.h"
 #include "modules/winnings/VinciteExcel.h"
@@ -75,7 +77,7 @@ protected:
     // The list as the module's start loads it, filled as its timer's tick fills it.
     FrmVincite& window()
     {
-        list = std::make_unique<FrmVincite>(*host);
+        list = std::make_unique<FrmVincite>(*host, frame::valori());
         list->Timer1->stop();
         list->Timer1_Timer();
         return *list;

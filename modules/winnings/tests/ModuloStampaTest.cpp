@@ -62,14 +62,29 @@ protected:
 TEST_F(StampeTest, CaricaStampeListsThePrintsOfTheCodeInOrder)
 {
     Liste l;
-    ModuloStampa::CaricaStampe(&l.List1, &l.List2);
+    print->CaricaStampe(&l.List1, &l.List2);
     EXPECT_EQ(Liste::testi(l.List1), (QStringList{"Ricevuta=2", "Dichiarazione=1"}));
     EXPECT_TRUE(Liste::testi(l.List2).isEmpty()); // Personalizzazione is False
 
     host->setPersonalizzazione(true);
-    ModuloStampa::CaricaStampe(&l.List1, &l.List2); // appended, not emptied first
+    print->CaricaStampe(&l.List1, &l.List2); // appended, not emptied first
     EXPECT_EQ(Liste::testi(l.List1), (QStringList{"Ricevuta=2", "Dichiarazione=1", "Ricevuta=2", "Dichiarazione=1"}));
     EXPECT_EQ(Liste::testi(l.List2), QStringList{"Della sala=7"});
+}
+
+TEST_F(StampeTest, EachPrintListsTheDefinitionsOfItsOwnKey)
+{
+    ModuloStampa::PrintWork registro(*host, QStringLiteral("Registro"));
+    Liste vincite;
+    Liste registri;
+    print->CaricaStampe(&vincite.List1, &vincite.List2);
+    registro.CaricaStampe(&registri.List1, &registri.List2);
+    EXPECT_EQ(Liste::testi(registri.List1), QStringList{"Registro=3"});
+    // loading the other print's definitions leaves this one's as they were
+    vincite.List1.setCurrentRow(1);
+    EXPECT_EQ(print->PercorsoTemporaneo(&vincite.List1, &vincite.List2, &vincite.Pers), templateDatabase());
+    EXPECT_EQ(registro.PercorsoTemporaneo(&registri.List1, &registri.List2, &registri.Pers),
+              percorso() + QStringLiteral("Stampe/Registro.mdb"));
 }
 
 struct VerificaCase {
@@ -81,6 +96,7 @@ struct VerificaCase {
     bool risultato;
     int sceltaBaseDopo;
     bool messaggio;
+    ModuloStampa::FirstEntry firstEntry = ModuloStampa::FirstEntry::BaseListOnly;
 };
 
 void PrintTo(const VerificaCase& c, std::ostream* os) { *os << c.name; }
@@ -92,13 +108,16 @@ TEST_P(Verifica, ChoosesOrSaysToChoose)
     const VerificaCase& c = GetParam();
     host->setPersonalizzazione(c.personalizzazione);
     Liste l;
-    ModuloStampa::CaricaStampe(&l.List1, &l.List2);
+    print->CaricaStampe(&l.List1, &l.List2);
     l.Pers.setCurrentIndex(c.tab);
     l.List1.setCurrentRow(c.sceltaBase);
     l.List2.setCurrentRow(c.sceltaPers);
 
-    EXPECT_EQ(ModuloStampa::VerificaStampaSelezionata(&l.List1, &l.List2, &l.Pers), c.risultato);
+    EXPECT_EQ(ModuloStampa::VerificaStampaSelezionata(&l.List1, &l.List2, &l.Pers, c.firstEntry), c.risultato);
     EXPECT_EQ(l.List1.currentRow(), c.sceltaBaseDopo);
+    if (c.tab == 1 && c.risultato) {
+        EXPECT_EQ(l.List2.currentRow(), 0);
+    }
     if (c.messaggio) {
         ASSERT_EQ((*messages)->shown().size(), 1);
         const auto& box = (*messages)->shown().first().message;
@@ -116,40 +135,47 @@ INSTANTIATE_TEST_SUITE_P(
                       VerificaCase{"BaseChosenStays", 0, false, 1, -1, true, 1, false},
                       VerificaCase{"CustomWithoutPersonalizzazioneIsEmpty", 1, false, -1, -1, false, -1, true},
                       VerificaCase{"CustomNoneChosen", 1, true, -1, -1, false, -1, true},
-                      VerificaCase{"CustomChosen", 1, true, -1, 0, true, -1, false}),
+                      VerificaCase{"CustomChosen", 1, true, -1, 0, true, -1, false},
+                      // the register's forms: the customised list chooses its first entry too
+                      VerificaCase{"EitherListCustomNoneChosenTakesTheFirst", 1, true, -1, -1, true, -1, false,
+                                   ModuloStampa::FirstEntry::EitherList},
+                      VerificaCase{"EitherListCustomEmpty", 1, false, -1, -1, false, -1, true,
+                                   ModuloStampa::FirstEntry::EitherList},
+                      VerificaCase{"EitherListBaseNoneChosenTakesTheFirst", 0, false, -1, -1, true, 0, false,
+                                   ModuloStampa::FirstEntry::EitherList}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(StampeTest, AnEmptyBaseListSaysToChoose)
 {
     host->exec(FixtureHost::Db::Menu, QStringLiteral("DELETE FROM stampe"));
     Liste l;
-    ModuloStampa::CaricaStampe(&l.List1, &l.List2);
+    print->CaricaStampe(&l.List1, &l.List2);
     EXPECT_FALSE(ModuloStampa::VerificaStampaSelezionata(&l.List1, &l.List2, &l.Pers));
     EXPECT_EQ((*messages)->shownTexts(), QStringList{"Selezionare una stampa dall'elenco"});
-    EXPECT_EQ(ModuloStampa::PercorsoReport(&l.List1, &l.List2, &l.Pers), QString());
-    EXPECT_EQ(ModuloStampa::DescrizioneStampa(&l.List1, &l.List2, &l.Pers), QString());
+    EXPECT_EQ(print->PercorsoReport(&l.List1, &l.List2, &l.Pers), QString());
+    EXPECT_EQ(print->DescrizioneStampa(&l.List1, &l.List2, &l.Pers), QString());
 }
 
 TEST_F(StampeTest, ThePathsOfTheChosenPrintLieUnderTheProgramFolder)
 {
     host->setPersonalizzazione(true);
     Liste l;
-    ModuloStampa::CaricaStampe(&l.List1, &l.List2);
+    print->CaricaStampe(&l.List1, &l.List2);
     l.List1.setCurrentRow(1);
     // "Report\prova.rpt" finds report/Prova.RPT; a missing file keeps the row's spelling
-    EXPECT_EQ(ModuloStampa::PercorsoReport(&l.List1, &l.List2, &l.Pers), percorso() + QStringLiteral("report/Prova.RPT"));
-    EXPECT_EQ(ModuloStampa::PercorsoTemporaneo(&l.List1, &l.List2, &l.Pers), templateDatabase());
-    EXPECT_EQ(ModuloStampa::DescrizioneStampa(&l.List1, &l.List2, &l.Pers), u"Dichiarazione");
+    EXPECT_EQ(print->PercorsoReport(&l.List1, &l.List2, &l.Pers), percorso() + QStringLiteral("report/Prova.RPT"));
+    EXPECT_EQ(print->PercorsoTemporaneo(&l.List1, &l.List2, &l.Pers), templateDatabase());
+    EXPECT_EQ(print->DescrizioneStampa(&l.List1, &l.List2, &l.Pers), u"Dichiarazione");
 
     l.List1.setCurrentRow(-1); // none chosen on the base tab: the first (lowest Ordine)
-    EXPECT_EQ(ModuloStampa::PercorsoTemporaneo(&l.List1, &l.List2, &l.Pers), percorso() + QStringLiteral("Stampe/Ricevuta.mdb"));
+    EXPECT_EQ(print->PercorsoTemporaneo(&l.List1, &l.List2, &l.Pers), percorso() + QStringLiteral("Stampe/Ricevuta.mdb"));
     EXPECT_EQ(l.List1.currentRow(), 0);
 
     l.Pers.setCurrentIndex(1); // the customised tab chooses nothing by itself
-    EXPECT_EQ(ModuloStampa::PercorsoReport(&l.List1, &l.List2, &l.Pers), QString());
+    EXPECT_EQ(print->PercorsoReport(&l.List1, &l.List2, &l.Pers), QString());
     l.List2.setCurrentRow(0);
-    EXPECT_EQ(ModuloStampa::PercorsoReport(&l.List1, &l.List2, &l.Pers), percorso() + QStringLiteral("Pers/Sala.rpt"));
-    EXPECT_EQ(ModuloStampa::DescrizioneStampa(&l.List1, &l.List2, &l.Pers), u"Della sala");
+    EXPECT_EQ(print->PercorsoReport(&l.List1, &l.List2, &l.Pers), percorso() + QStringLiteral("Pers/Sala.rpt"));
+    EXPECT_EQ(print->DescrizioneStampa(&l.List1, &l.List2, &l.Pers), u"Della sala");
 }
 
 struct PathCase {
@@ -166,15 +192,15 @@ TEST_P(BadPath, IsAnErrorNamingThePrint)
     addPrint(FixtureHost::Db::Menu, 1, QStringLiteral("Vincite"), QStringLiteral("Dichiarazione"),
              GetParam().nomeReport, QStringLiteral("Stampe\\Prova.mdb"), 1);
     Liste l;
-    ModuloStampa::CaricaStampe(&l.List1, &l.List2);
+    print->CaricaStampe(&l.List1, &l.List2);
     try {
-        ModuloStampa::PercorsoReport(&l.List1, &l.List2, &l.Pers);
+        print->PercorsoReport(&l.List1, &l.List2, &l.Pers);
         FAIL() << "a path";
     } catch (const platform::Error& e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("Dichiarazione"))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QStringLiteral("NomeReport"))) << e.description().toStdString();
     }
-    EXPECT_EQ(ModuloStampa::PercorsoTemporaneo(&l.List1, &l.List2, &l.Pers), templateDatabase());
+    EXPECT_EQ(print->PercorsoTemporaneo(&l.List1, &l.List2, &l.Pers), templateDatabase());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stampe, BadPath,
@@ -188,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Stampe, BadPath,
 
 TEST_F(PrintTest, ApriTemporaneoCopiesTheTemplateAndReplacesTheCopyNextTime)
 {
-    ModuloStampa::ApriTemporaneo(templateDatabase());
+    print->ApriTemporaneo(templateDatabase());
     const QString copia = scratch() + QStringLiteral("/Prova.mdb");
     EXPECT_EQ(contenuto(copia), contenuto(templateDatabase()));
     struct stat st {};
@@ -196,13 +222,13 @@ TEST_F(PrintTest, ApriTemporaneoCopiesTheTemplateAndReplacesTheCopyNextTime)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     // the copy is the work database: write into it, then copy again
-    auto primo = ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
-    ModuloStampa::workConnection().execute(QStringLiteral("DELETE FROM ClientiTeste"));
+    auto primo = print->ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    print->workConnection().execute(QStringLiteral("DELETE FROM ClientiTeste"));
     EXPECT_NE(contenuto(copia), contenuto(templateDatabase()));
 
-    ModuloStampa::ApriTemporaneo(percorso() + QStringLiteral("Stampe\\Prova.mdb"));
+    print->ApriTemporaneo(percorso() + QStringLiteral("Stampe\\Prova.mdb"));
     EXPECT_EQ(contenuto(copia), contenuto(templateDatabase()));
-    EXPECT_EQ(ModuloStampa::workConnection().scalar(QStringLiteral("SELECT count(*) FROM ClientiTeste")).toInt(), 1);
+    EXPECT_EQ(print->workConnection().scalar(QStringLiteral("SELECT count(*) FROM ClientiTeste")).toInt(), 1);
     // the earlier connection was closed before the file was replaced: its recordsets write nothing
     primo->addNew();
     primo->setValue(QStringLiteral("IdTiket"), QStringLiteral("vecchio"));
@@ -215,33 +241,60 @@ TEST_F(PrintTest, ApriTemporaneoStopsWithOneErrorWhenTheTemplateIsMissingOrCanno
 {
     const QString manca = percorso() + QStringLiteral("Stampe/Manca.mdb");
     try {
-        ModuloStampa::ApriTemporaneo(manca);
+        print->ApriTemporaneo(manca);
         FAIL();
     } catch (const platform::Error& e) {
         EXPECT_TRUE(e.description().contains(manca));
     }
-    EXPECT_THROW(ModuloStampa::workConnection(), platform::Error);
+    EXPECT_THROW(print->workConnection(), platform::Error);
 
     // a folder in the copy's place: the copy fails
     QDir().mkpath(scratch() + QStringLiteral("/Prova.mdb"));
     try {
-        ModuloStampa::ApriTemporaneo(templateDatabase());
+        print->ApriTemporaneo(templateDatabase());
         FAIL();
     } catch (const platform::Error& e) {
         EXPECT_TRUE(e.description().contains(scratch() + QStringLiteral("/Prova.mdb"))) << e.description().toStdString();
     }
-    EXPECT_THROW(ModuloStampa::workConnection(), platform::Error);
+    EXPECT_THROW(print->workConnection(), platform::Error);
 
     // a template that is no database: copied, but not opened
     const QString testo = writeFile(QStringLiteral("sala/Stampe/Testo.mdb"), "non un database, solo testo qualsiasi");
     try {
-        ModuloStampa::ApriTemporaneo(testo);
+        print->ApriTemporaneo(testo);
         FAIL();
     } catch (const platform::Error& e) {
         EXPECT_TRUE(e.description().contains(scratch() + QStringLiteral("/Testo.mdb"))) << e.description().toStdString();
     }
-    EXPECT_THROW(ModuloStampa::workConnection(), platform::Error);
+    EXPECT_THROW(print->workConnection(), platform::Error);
     EXPECT_TRUE((*messages)->shown().isEmpty());
+}
+
+TEST_F(PrintTest, EachPrintHasAWorkCopyOfItsOwn)
+{
+    ModuloStampa::PrintWork other(*host, QStringLiteral("Registro"));
+    other.openWorkConnection(other.copyTemplate(templateDatabase(), QStringLiteral("Brixola")));
+    print->ApriTemporaneo(templateDatabase());
+
+    print->workConnection().execute(QStringLiteral("DELETE FROM ClientiTeste"));
+    EXPECT_EQ(other.workConnection().scalar(QStringLiteral("SELECT count(*) FROM ClientiTeste")).toInt(), 1);
+
+    // one print closing its copy leaves the other's open
+    print->closeWorkConnection();
+    EXPECT_THROW(print->workConnection(), platform::Error);
+    EXPECT_EQ(other.workConnection().scalar(QStringLiteral("SELECT count(*) FROM ClientiTeste")).toInt(), 1);
+}
+
+TEST_F(PrintTest, TheCopiedColumnsAreTheTemplatesLessThoseLeftOut)
+{
+    print->ApriTemporaneo(templateDatabase());
+    // a column the template gains is copied with no list to edit
+    print->workConnection().execute(QStringLiteral("ALTER TABLE ClientiTeste ADD COLUMN Apparecchio TEXT"));
+    const auto table = print->ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+    EXPECT_EQ(ModuloStampa::templateColumns(*table),
+              u"id,CodCliente,IdTiket,Vincita,DataOperazione,Inviato,Sincronizzato,Annotazione,Apparecchio");
+    EXPECT_EQ(ModuloStampa::templateColumns(*table, {QStringLiteral("idtiket"), QStringLiteral("ANNOTAZIONE")}),
+              u"id,CodCliente,Vincita,DataOperazione,Inviato,Sincronizzato,Apparecchio");
 }
 
 TEST_F(PrintTest, NomeFileIsThePartAfterTheLastSeparator)
@@ -255,7 +308,7 @@ TEST_F(PrintTest, NomeFileIsThePartAfterTheLastSeparator)
 TEST_F(PrintTest, NoWorkDatabaseBeforeApriTemporaneo)
 {
     try {
-        ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
+        print->ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
         FAIL();
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.number(), 3704);

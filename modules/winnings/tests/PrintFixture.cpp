@@ -36,11 +36,12 @@ void PrintTest::SetUp()
     valori.Applicazione = host.get();
     valori.CodiceStampa = QStringLiteral("Vincite");
     valori.titolo = QStringLiteral("TorVincite");
+    print = std::make_unique<torvincite::ModuloStampa::PrintWork>(*host, valori.CodiceStampa);
 }
 
 void PrintTest::TearDown()
 {
-    torvincite::ModuloStampa::closeWorkConnection();
+    print.reset();
     frame::valori() = frame::LibraryValues();
     messages.reset();
     host.reset();

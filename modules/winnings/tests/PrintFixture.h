@@ -2,6 +2,7 @@
 // The print tests' world: a fixture host whose menu and customisation databases
 // hold stampe, the print's template and template database under its program
 // folder, a scratch folder of the test's own, and this library's frame values.
+#include "modules/winnings/ModuloStampa.h"
 #include "tests/support/FixtureHost.h"
 #include "platform/ui/ScriptedMessageService.h"
 #include "tests/support/ScopedEnv.h"
@@ -25,5 +26,6 @@ protected:
 
     std::optional<ScopedEnv> tmp;
     std::unique_ptr<fixture::FixtureHost> host;
+    std::unique_ptr<torvincite::ModuloStampa::PrintWork> print; // the winnings prints' definitions and work copy
     std::optional<platform::ui::ScopedScriptedMessages> messages;
 };

@@ -123,7 +123,7 @@ QString MailTest::sharedServer() const
 
 toremail::FrmVincite& MailTest::window()
 {
-    form = std::make_unique<toremail::FrmVincite>();
+    form = std::make_unique<toremail::FrmVincite>(*host, frame::valori());
     return *form;
 }
 

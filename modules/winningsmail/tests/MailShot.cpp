@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         frame::valori().Applicazione = &host;
         frame::valori().titolo = QStringLiteral("TorEmail");
         if (qstrcmp(argv[3], "invio") == 0) {
-            auto invio = std::make_unique<toremail::FrmUploadEmail>(QStringLiteral("antiriciclaggio@example.com"),
+            auto invio = std::make_unique<toremail::FrmUploadEmail>(host, QStringLiteral("antiriciclaggio@example.com"),
                                                                     QStringLiteral("ufficio@example.com"));
             invio->Timer1->stop(); // shown, not sent
             const QString oggetto =
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
             invio->txtAllegato->setText(QStringLiteral("/tmp/brixola-1000/Email/*.*"));
             window = std::move(invio);
         } else {
-            auto lista = std::make_unique<toremail::FrmVincite>();
+            auto lista = std::make_unique<toremail::FrmVincite>(host, frame::valori());
             lista->ChkGiaInviati->setChecked(true);
             lista->CaricaLista();
             window = std::move(lista);
