@@ -204,18 +204,11 @@ int FrmStampaCassa::PreparaDati()
         RegisterQueries::svuotaTabelle(Stampa::workConnection());
         Bar1->setValue(0);
         Bar1->setMaximum(kMassimoBarra);
-        {
-            const auto origine = RegisterQueries::clienti(frame::host());
-            const auto destinazione = RegisterQueries::tabellaClienti();
-            ModuloStampa::CopiaRecordset(Bar1, RegisterQueries::kCampiClienti, *origine, *destinazione,
-                                         QStringLiteral("id"));
-        }
-        {
-            const auto origine = RegisterQueries::vincite(frame::host(), dal, al);
-            const auto destinazione = RegisterQueries::tabellaVincite();
-            ModuloStampa::CopiaRecordset(Bar1, RegisterQueries::kCampiVincite, *origine, *destinazione,
-                                         QStringLiteral("id"));
-        }
+        ModuloStampa::CopiaRecordset(Bar1, RegisterQueries::kCampiClienti, RegisterQueries::clienti(frame::host()),
+                                     QStringLiteral("Clienti"), QStringLiteral("id"));
+        ModuloStampa::CopiaRecordset(Bar1, RegisterQueries::kCampiVincite,
+                                     RegisterQueries::vincite(frame::host(), dal, al), QStringLiteral("ClientiTeste"),
+                                     QStringLiteral("id"));
         RegisterQueries::scriviTitolo(dal, al);
     } catch (const Error& e) {
         Stampa::closeWorkConnection();

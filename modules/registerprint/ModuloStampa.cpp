@@ -72,11 +72,11 @@ bool VerificaStampaSelezionata(QListWidget* List1, QListWidget* List2, QTabWidge
     return false;
 }
 
-void CopiaRecordset(QProgressBar* Bar1, const QString& campi, platform::db::Recordset& origine,
-                    platform::db::Recordset& destinazione, const QString& chiave)
+void CopiaRecordset(QProgressBar* Bar1, const QString& campi, const torvincite::ModuloStampa::Origine& origine,
+                    const QString& tabellaDestinazione, const QString& chiave)
 {
     constexpr int kSoloChiaviNuove = 1;
-    torvincite::ModuloStampa::CopiaRecordset(Bar1, campi, origine, destinazione, kSoloChiaviNuove, chiave);
+    torvincite::ModuloStampa::CopiaRecordset(Bar1, campi, origine, tabellaDestinazione, kSoloChiaviNuove, chiave);
 }
 
 void ImpostaEsportazione(Report& report, const QString& descrizione, const QString& percorsoTemplate)

@@ -3,7 +3,7 @@
 // (modules/winnings/ModuloStampa.h) that this library links too: the lists of
 // register prints, the check of the chosen one, the row copier with its key,
 // and the three exports to files.
-#include "platform/db/Recordset.h"
+#include "modules/winnings/ModuloStampa.h"
 
 #include <QString>
 
@@ -31,8 +31,8 @@ bool VerificaStampaSelezionata(QListWidget* List1, QListWidget* List2, QTabWidge
 // listed columns (the winnings module's copier in its key mode). Throws
 // platform::Error naming a listed column missing on either side, or the row a
 // value of which the destination refuses; the table is then as it was.
-void CopiaRecordset(QProgressBar* Bar1, const QString& campi, platform::db::Recordset& origine,
-                    platform::db::Recordset& destinazione, const QString& chiave);
+void CopiaRecordset(QProgressBar* Bar1, const QString& campi, const torvincite::ModuloStampa::Origine& origine,
+                    const QString& tabellaDestinazione, const QString& chiave);
 
 // The three exports of the register: the report's title and author, its data
 // read from the work copy of the template (the Brixola folder's copy of

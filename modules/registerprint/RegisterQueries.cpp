@@ -19,32 +19,22 @@ const QString kCampiVincite = QStringLiteral(
     "id,IdAssegno,idData,idOperatore,IdTiket,Import,Inviato,NomeGestore,NomeSala,NumeroVincita,Sincronizzato,"
     "TipoPagamento,Valore,ValoreOperazione,Vincita");
 
-platform::db::RecordsetPtr clienti(platform::host::Applicazione& host)
+torvincite::ModuloStampa::Origine clienti(platform::host::Applicazione& host)
 {
-    return host.openrecordset(QStringLiteral("SELECT Clienti.* FROM Clienti"));
+    return {host.companyConnection(), QStringLiteral("Clienti"), QString(), {}};
 }
 
-platform::db::RecordsetPtr vincite(platform::host::Applicazione& host, const QDate& dal, const QDate& al)
+torvincite::ModuloStampa::Origine vincite(platform::host::Applicazione& host, const QDate& dal, const QDate& al)
 {
-    return host.openrecordset(
-        QStringLiteral("SELECT ClientiTeste.* FROM ClientiTeste WHERE DataOperazione >= ? AND DataOperazione < ?"),
-        {QDateTime(dal, QTime(0, 0)), QDateTime(al.addDays(1), QTime(0, 0))});
+    return {host.companyConnection(), QStringLiteral("ClientiTeste"),
+            QStringLiteral("DataOperazione >= ? AND DataOperazione < ?"),
+            {QDateTime(dal, QTime(0, 0)), QDateTime(al.addDays(1), QTime(0, 0))}};
 }
 
 void svuotaTabelle(platform::db::Connection& lavoro)
 {
     for (const char* tabella : {"Clienti", "ClientiTeste", "Parametri"})
         lavoro.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
-}
-
-platform::db::RecordsetPtr tabellaClienti()
-{
-    return torvincite::ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
-}
-
-platform::db::RecordsetPtr tabellaVincite()
-{
-    return torvincite::ModuloStampa::ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM ClientiTeste"));
 }
 
 void scriviTitolo(const QDate& dal, const QDate& al)

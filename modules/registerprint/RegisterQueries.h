@@ -2,7 +2,7 @@
 // The register print's statements: what it reads from the company database
 // and writes into the print work database.
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
+#include "modules/winnings/ModuloStampa.h"
 
 #include <QDate>
 #include <QString>
@@ -18,20 +18,16 @@ extern const QString kCampiClienti;
 extern const QString kCampiVincite;
 
 // Every customer of the company, whatever the period.
-platform::db::RecordsetPtr clienti(platform::host::Applicazione& host);
+torvincite::ModuloStampa::Origine clienti(platform::host::Applicazione& host);
 
 // The winnings paid from the first day to the last, both whole days: from the
 // first day's midnight up to, not including, the midnight after the last day,
 // so a last-day winning that carries a time is in. A first day after the last
 // gives none.
-platform::db::RecordsetPtr vincite(platform::host::Applicazione& host, const QDate& dal, const QDate& al);
+torvincite::ModuloStampa::Origine vincite(platform::host::Applicazione& host, const QDate& dal, const QDate& al);
 
 // Empties the work copy's Clienti, ClientiTeste and Parametri, in this order.
 void svuotaTabelle(platform::db::Connection& lavoro);
-
-// The work copy's tables as the copier fills them.
-platform::db::RecordsetPtr tabellaClienti();
-platform::db::RecordsetPtr tabellaVincite();
 
 // Adds the title row of Parametri: "Registro Dal dd/MM/yyyy al dd/MM/yyyy".
 void scriviTitolo(const QDate& dal, const QDate& al);

@@ -71,6 +71,24 @@ platform::db::RecordsetPtr ApriRecordsetTemporaneo(const QString& sql, const QVa
 void CopiaRecordset(QProgressBar* barra, const QString& campi, platform::db::Recordset& origine,
                     platform::db::Recordset& destinazione, int modo, const QString& chiave);
 
+// The rows a copy takes from the company: those of one table meeting a
+// condition (Access SQL on its columns, "" for every row) with its bound values.
+struct Origine {
+    platform::db::ConnectionPtr connessione;
+    QString tabella;
+    QString condizione;
+    QVariantList valori;
+};
+
+// CopiaRecordset from "SELECT <tabella>.* FROM <tabella> [WHERE <condizione>]"
+// on the origin's connection into the work database's table tabellaDestinazione,
+// with the same result. When both are SQLite files the engine copies the rows
+// itself (the company attached to the work connection, one INSERT ... SELECT in
+// one transaction), unless a value would not arrive as the row copy writes it
+// or a transaction is open on the work connection: then the rows go one by one.
+void CopiaRecordset(QProgressBar* barra, const QString& campi, const Origine& origine,
+                    const QString& tabellaDestinazione, int modo, const QString& chiave);
+
 // The part of a path after its last "\" or "/" (the whole text when none).
 QString NomeFile(const QString& percorso);
 
