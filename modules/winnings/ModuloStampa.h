@@ -85,7 +85,7 @@ struct Origine {
 // with the same result. When both are SQLite files the engine copies the rows
 // itself (the company attached to the work connection, one INSERT ... SELECT in
 // one transaction), unless a value would not arrive as the row copy writes it
-// or a transaction is open on the work connection: then the rows go one by one.
+// or a transaction is open on either connection: then the rows go one by one.
 void CopiaRecordset(QProgressBar* barra, const QString& campi, const Origine& origine,
                     const QString& tabellaDestinazione, int modo, const QString& chiave);
 

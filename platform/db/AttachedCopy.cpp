@@ -310,7 +310,9 @@ void addAsWrittenCheck(QSqlDatabase& db)
 
 bool canCopyAttached(const Connection& target, const Connection& source)
 {
-    return isSqlite(target) && isSqlite(source) && !target.inTransaction() && !source.info().file.isEmpty();
+    // the source's own open transaction holds rows the file does not show yet
+    return isSqlite(target) && isSqlite(source) && !target.inTransaction() && !source.inTransaction()
+        && !source.info().file.isEmpty();
 }
 
 std::optional<int> copyAttached(Connection& target, Connection& source, const TableCopy& copy)

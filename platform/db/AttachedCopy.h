@@ -48,7 +48,7 @@ struct TableCopy {
 };
 
 // True when the target's engine can copy from the source's database itself:
-// both are SQLite files and no transaction is open on the target.
+// both are SQLite files and no transaction is open on either.
 bool canCopyAttached(const Connection& target, const Connection& source);
 
 // Copies by the engine, in one transaction of the target, what reading the

@@ -150,6 +150,19 @@ TEST_F(CopiaMotoreTest, AWorkConnectionInATransactionCopiesRowByRow)
     EXPECT_EQ(righe(file), righe(riga));
 }
 
+// What the company's connection has written and not yet committed is read through it.
+TEST_F(CopiaMotoreTest, ACompanyInsideATransactionIsReadThroughItsConnection)
+{
+    const QString file = copia(QStringLiteral("motore.mdb"), false);
+    platform::db::Transaction transaction(*ditta);
+    aggiungi({5, QStringLiteral("in corso"), QVariant(), QVariant(), false, QVariant(), QVariant(), QVariant(), QVariant()});
+    dallaTabella(file, 0);
+    transaction.commit();
+    EXPECT_EQ(openFile(file)->scalar(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM Tutto ORDER BY id)"))
+                  .toString(),
+              QStringLiteral("1,2,3,4,5"));
+}
+
 TEST_F(CopiaMotoreTest, TheConditionPicksTheSameRows)
 {
     const QString motore = copia(QStringLiteral("motore.mdb"), false);
