@@ -31,25 +31,29 @@ URL="http://127.0.0.1:$PORT/varello/grande.zip"
 cat "$WORK/www/varello/grande.zip" > /dev/null   # both read it from the page cache
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# CPU (user + system, ms) and peak memory (MB) of the last run, from GNU time
+usage() { awk '{ printf "%d %d\n", ($1 + $2) * 1000, $3 / 1024 }' "$WORK/time"; }
 run_curl() {
   rm -f "$WORK/down/curl.zip"
   start=$(date +%s%N)
-  curl -s -o "$WORK/down/curl.zip" "$URL"
-  echo $(( ($(date +%s%N) - start) / 1000000 ))
+  /usr/bin/time -f "%U %S %M" -o "$WORK/time" curl -s -o "$WORK/down/curl.zip" "$URL"
+  echo $(( ($(date +%s%N) - start) / 1000000 )) $(usage)
 }
 run_ours() {
   rm -f "$WORK/down/ours.zip.part"
-  "$BUILD/bench/download_bench" fetch "127.0.0.1:$PORT" /varello/grande.zip "$WORK/down/ours.zip.part" "$1"
+  ms=$(/usr/bin/time -f "%U %S %M" -o "$WORK/time" \
+    "$BUILD/bench/download_bench" fetch "127.0.0.1:$PORT" /varello/grande.zip "$WORK/down/ours.zip.part" "$1")
+  echo "$ms" $(usage)
 }
-curl_ms=(); ours_ms=()
+curl_ms=(); ours_ms=(); curl_cpu=(); ours_cpu=(); curl_mem=(); ours_mem=()
 for _ in $(seq "$REPS"); do
-  curl_ms+=("$(run_curl)")
-  ours_ms+=("$(run_ours 10)")
+  read -r ms cpu mem < <(run_curl); curl_ms+=("$ms"); curl_cpu+=("$cpu"); curl_mem+=("$mem")
+  read -r ms cpu mem < <(run_ours 10); ours_ms+=("$ms"); ours_cpu+=("$cpu"); ours_mem+=("$mem")
 done
 curl_med=$(printf '%s\n' "${curl_ms[@]}" | median)
 ours_med=$(printf '%s\n' "${ours_ms[@]}" | median)
 cmp -s "$WORK/down/ours.zip.part" "$WORK/www/varello/grande.zip" || { echo "the download differs from the file" >&2; exit 1; }
-wizard_tick=$(run_ours 1000)
+read -r wizard_tick _ _ < <(run_ours 1000)
 
 key=$("$BUILD/tools/updatesign" keygen "$WORK/key")
 "$BUILD/tools/updatesign" sign "$WORK/key/private.pem" "$WORK/down/ours.zip.part"
@@ -57,6 +61,9 @@ verify_ms=$("$BUILD/bench/download_bench" verify "$WORK/down/ours.zip.part" "$ke
 
 echo "curl:                 ${curl_ms[*]} ms, median ${curl_med} ms ($(( MB * 1000 / curl_med )) MB/s)"
 echo "updater download:     ${ours_ms[*]} ms, median ${ours_med} ms ($(( MB * 1000 / ours_med )) MB/s)"
+echo "CPU (user + system):  curl ${curl_cpu[*]} ms, updater ${ours_cpu[*]} ms; median ratio $(awk -v c="$(printf '%s\n' "${curl_cpu[@]}" | median)" -v o="$(printf '%s\n' "${ours_cpu[@]}" | median)" 'BEGIN { printf "%.2f", o / (c > 0 ? c : 1) }')"
+echo "peak memory:          curl ${curl_mem[*]} MB, updater ${ours_mem[*]} MB"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "with the wizard's one-second tick: ${wizard_tick} ms"
 echo "signature check of the ${MB} MB file: ${verify_ms} ms"
 awk -v c="$curl_med" -v o="$ours_med" 'BEGIN { printf "throughput ratio %.2f of curl (goal at least 0.8)\n", c / o }'

@@ -3,7 +3,7 @@
 #  - torreport rendering 20,000 rows to PDF against a bare Qt program printing the
 #    same HTML through QTextDocument to QPdfWriter (goal: ratio at most 2);
 #  - CopiaRecordset of 100,000 customers (27 columns) against sqlite3 running
-#    ATTACH + INSERT ... SELECT (goal: ratio at most 3).
+#    ATTACH + INSERT ... SELECT (goal: ratio at most 1.5), and the same row by row.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BRX_BUILD_DIR:-build}

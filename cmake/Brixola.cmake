@@ -15,6 +15,10 @@ if(BRX_WERROR)
   list(APPEND BRX_WARNINGS -Werror)
 endif()
 set(BRX_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
+# Start-up: the dynamic loader's work grows with the libraries a program needs
+# and the symbols they offer. Only the libraries really used are needed, and the
+# linker optimises the symbol hash tables.
+set(BRX_LINK_OPTIONS LINKER:-O1 LINKER:--as-needed)
 
 # _brx_offer_headers(target scope files...)
 # Lays out the forwarding headers of the files and puts their folder on the
@@ -42,6 +46,7 @@ endfunction()
 # for a program, plug-in or test).
 function(_brx_common target)
   target_compile_options(${target} PRIVATE ${BRX_WARNINGS})
+  target_link_options(${target} PRIVATE ${BRX_LINK_OPTIONS})
   target_compile_definitions(${target} PRIVATE
     BRX_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     BRX_VERSION_MINOR=${PROJECT_VERSION_MINOR}
@@ -95,6 +100,8 @@ function(brx_plugin name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} MODULE ${A_SOURCES})
   _brx_common(${name})
+  # Only its entry points (ComponentExport.h) leave the library.
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name} PRIVATE ${A_DEPENDS})
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${BRX_BIN_DIR})
   # Registered into bin/Componenti.reg once every plug-in is built (installation/).
@@ -107,7 +114,8 @@ function(brx_program name)
   add_executable(${name} ${A_SOURCES})
   _brx_common(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPENDS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRX_BIN_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRX_BIN_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   # Built by the target "suite" (installation/), which the run command builds.
   set_property(GLOBAL APPEND PROPERTY BRX_PROGRAMS ${name})
 endfunction()

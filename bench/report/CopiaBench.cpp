@@ -65,15 +65,20 @@ qint64 timeShell(const QString& templ, const QString& work, const QString& compa
     return t.nsecsElapsed();
 }
 
-qint64 timeCopy(ModuloStampa::PrintWork& print, const QString& templ, const QString& company, int rows)
+qint64 timeCopy(ModuloStampa::PrintWork& print, const QString& templ, const QString& company, int rows, bool rowByRow)
 {
     QElapsedTimer t;
     t.start();
     print.ApriTemporaneo(templ);
     auto ditta = platform::db::Connection::open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + company);
-    auto origine = ditta->openRecordset(QStringLiteral("SELECT * FROM Clienti"));
-    auto destinazione = print.ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
-    print.CopiaRecordset(nullptr, kCampi.join(u','), *origine, *destinazione, 0, QString());
+    if (rowByRow) {
+        auto origine = ditta->openRecordset(QStringLiteral("SELECT * FROM Clienti"));
+        auto destinazione = print.ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM Clienti"));
+        print.CopiaRecordset(nullptr, kCampi.join(u','), *origine, *destinazione, 0, QString());
+    } else {
+        print.CopiaRecordset(nullptr, kCampi.join(u','), {ditta, QStringLiteral("Clienti"), QString(), {}},
+                              QStringLiteral("Clienti"), 0, QString());
+    }
     const qint64 ns = t.nsecsElapsed();
     const int copied = print.workConnection().scalar(QStringLiteral("SELECT count(*) FROM Clienti")).toInt();
     print.closeWorkConnection();
@@ -119,14 +124,16 @@ int main(int argc, char** argv)
     const QString work = dir.filePath(QStringLiteral("lavoro.mdb"));
     fixture::FixtureHost host(dir.filePath(QStringLiteral("sala")));
     ModuloStampa::PrintWork print(host, QStringLiteral("Vincite"));
-    qint64 a = std::numeric_limits<qint64>::max(), b = a;
+    qint64 a = std::numeric_limits<qint64>::max(), b = a, c = a;
     for (int r = 0; r < runs; ++r) {
         a = std::min(a, timeShell(templ, work, company));
-        b = std::min(b, timeCopy(print, templ, company, rows));
+        b = std::min(b, timeCopy(print, templ, company, rows, false));
+        c = std::min(c, timeCopy(print, templ, company, rows, true));
     }
     std::printf("rows: %d (27 columns), best of %d runs each, side by side\n", rows, runs);
     std::printf("(a) sqlite3: ATTACH + INSERT ... SELECT into a copy of the template: %.0f ms\n", a / 1e6);
-    std::printf("(b) ApriTemporaneo + source recordset + CopiaRecordset (mode 0): %.0f ms\n", b / 1e6);
-    std::printf("ratio b/a: %.2f (goal at most 3)\n", double(b) / double(a));
+    std::printf("(b) ApriTemporaneo + CopiaRecordset from the company's table (mode 0): %.0f ms\n", b / 1e6);
+    std::printf("(c) the same row by row (a source recordset, as for a MariaDB company): %.0f ms\n", c / 1e6);
+    std::printf("ratio b/a: %.2f (goal at most 1.5); c/a: %.2f\n", double(b) / double(a), double(c) / double(a));
     return 0;
 }

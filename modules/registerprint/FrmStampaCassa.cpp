@@ -206,18 +206,12 @@ int FrmStampaCassa::PreparaDati()
         RegisterQueries::emptyTables(m_print.workConnection());
         Bar1->setValue(0);
         Bar1->setMaximum(kBarMaximum);
-        {
-            const auto origine = RegisterQueries::customers(m_host);
-            const auto destinazione = RegisterQueries::customersTable(m_print);
-            ModuloStampa::CopiaRecordset(m_print, Bar1, Stampa::templateColumns(*destinazione), *origine,
-                                         *destinazione, QStringLiteral("id"));
-        }
-        {
-            const auto origine = RegisterQueries::winnings(m_host, dal, al);
-            const auto destinazione = RegisterQueries::winningsTable(m_print);
-            ModuloStampa::CopiaRecordset(m_print, Bar1, Stampa::templateColumns(*destinazione), *origine,
-                                         *destinazione, QStringLiteral("id"));
-        }
+        const QString customerColumns = Stampa::templateColumns(*RegisterQueries::customersTable(m_print));
+        ModuloStampa::CopiaRecordset(m_print, Bar1, customerColumns, RegisterQueries::customers(m_host),
+                                     QStringLiteral("Clienti"), QStringLiteral("id"));
+        const QString winningColumns = Stampa::templateColumns(*RegisterQueries::winningsTable(m_print));
+        ModuloStampa::CopiaRecordset(m_print, Bar1, winningColumns, RegisterQueries::winnings(m_host, dal, al),
+                                     QStringLiteral("ClientiTeste"), QStringLiteral("id"));
         RegisterQueries::writeTitle(m_print, dal, al);
     } catch (const Error& e) {
         m_print.closeWorkConnection();

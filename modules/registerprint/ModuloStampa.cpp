@@ -58,10 +58,11 @@ void CaricaStampe(torvincite::ModuloStampa::PrintWork& print, QListWidget* List1
 }
 
 void CopiaRecordset(torvincite::ModuloStampa::PrintWork& print, QProgressBar* Bar1, const QString& campi,
-                    platform::db::Recordset& origine, platform::db::Recordset& destinazione, const QString& chiave)
+                    const torvincite::ModuloStampa::Origine& origine, const QString& tabellaDestinazione,
+                    const QString& chiave)
 {
     constexpr int kNewKeysOnly = 1;
-    print.CopiaRecordset(Bar1, campi, origine, destinazione, kNewKeysOnly, chiave);
+    print.CopiaRecordset(Bar1, campi, origine, tabellaDestinazione, kNewKeysOnly, chiave);
 }
 
 void ImpostaEsportazione(Report& report, const platform::host::Applicazione& host, const QString& descrizione,

@@ -3,7 +3,7 @@
 // (modules/winnings/ModuloStampa.h) that this library links too, with its check
 // of the chosen print: the lists of register prints, the row copier with its
 // key, and the three exports to files.
-#include "platform/db/Recordset.h"
+#include "modules/winnings/ModuloStampa.h"
 
 #include <QString>
 
@@ -33,8 +33,9 @@ void CaricaStampe(torvincite::ModuloStampa::PrintWork& print, QListWidget* List1
 // listed columns (the winnings module's copier in its key mode). Throws
 // platform::Error naming a listed column missing on either side, or the row a
 // value of which the destination refuses; the table is then as it was.
-void CopiaRecordset(torvincite::ModuloStampa::PrintWork& print, QProgressBar* Bar1, const QString& campi, platform::db::Recordset& origine,
-                    platform::db::Recordset& destinazione, const QString& chiave);
+void CopiaRecordset(torvincite::ModuloStampa::PrintWork& print, QProgressBar* Bar1, const QString& campi,
+                    const torvincite::ModuloStampa::Origine& origine, const QString& tabellaDestinazione,
+                    const QString& chiave);
 
 // The three exports of the register: the report's title and author (the host's
 // operator and company), its data

@@ -8,16 +8,16 @@
 
 namespace torstampaa::RegisterQueries {
 
-platform::db::RecordsetPtr customers(platform::host::Applicazione& host)
+torvincite::ModuloStampa::Origine customers(platform::host::Applicazione& host)
 {
-    return host.openrecordset(QStringLiteral("SELECT Clienti.* FROM Clienti"));
+    return {host.companyConnection(), QStringLiteral("Clienti"), QString(), {}};
 }
 
-platform::db::RecordsetPtr winnings(platform::host::Applicazione& host, const QDate& dal, const QDate& al)
+torvincite::ModuloStampa::Origine winnings(platform::host::Applicazione& host, const QDate& dal, const QDate& al)
 {
-    return host.openrecordset(
-        QStringLiteral("SELECT ClientiTeste.* FROM ClientiTeste WHERE DataOperazione >= ? AND DataOperazione < ?"),
-        {QDateTime(dal, QTime(0, 0)), QDateTime(al.addDays(1), QTime(0, 0))});
+    return {host.companyConnection(), QStringLiteral("ClientiTeste"),
+            QStringLiteral("DataOperazione >= ? AND DataOperazione < ?"),
+            {QDateTime(dal, QTime(0, 0)), QDateTime(al.addDays(1), QTime(0, 0))}};
 }
 
 void emptyTables(platform::db::Connection& lavoro)

@@ -2,7 +2,7 @@
 // The register print's statements: what it reads from the company database
 // and writes into the print work database.
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
+#include "modules/winnings/ModuloStampa.h"
 
 #include <QDate>
 #include <QString>
@@ -17,13 +17,13 @@ class PrintWork;
 namespace torstampaa::RegisterQueries {
 
 // Every customer of the company, whatever the period.
-platform::db::RecordsetPtr customers(platform::host::Applicazione& host);
+torvincite::ModuloStampa::Origine customers(platform::host::Applicazione& host);
 
 // The winnings paid from the first day to the last, both whole days: from the
 // first day's midnight up to, not including, the midnight after the last day,
 // so a last-day winning that carries a time is in. A first day after the last
 // gives none.
-platform::db::RecordsetPtr winnings(platform::host::Applicazione& host, const QDate& dal, const QDate& al);
+torvincite::ModuloStampa::Origine winnings(platform::host::Applicazione& host, const QDate& dal, const QDate& al);
 
 // Empties the work copy's Clienti, ClientiTeste and Parametri, in this order.
 void emptyTables(platform::db::Connection& lavoro);

@@ -1,5 +1,6 @@
 #include "modules/winnings/ModuloStampa.h"
 
+#include "platform/db/AttachedCopy.h"
 #include "platform/db/BatchInsert.h"
 #include "platform/db/Field.h"
 #include "platform/db/Statement.h"
@@ -400,6 +401,31 @@ void PrintWork::CopiaRecordset(QProgressBar* barra, const QString& campi, Record
         throw Error(e.number(), QStringLiteral("CopiaRecordset verso la tabella %1, %2")
                                     .arg(destinazione.baseTable(), e.description()));
     }
+}
+
+void PrintWork::CopiaRecordset(QProgressBar* barra, const QString& campi, const Origine& origine,
+                               const QString& tabellaDestinazione, int modo, const QString& chiave)
+{
+    if (!origine.connessione)
+        throw Error(kObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso (database azienda "
+                                                  "non aperto)."));
+    platform::db::TableCopy copia;
+    copia.sourceTable = origine.tabella;
+    copia.condition = origine.condizione;
+    copia.values = origine.valori;
+    copia.targetTable = tabellaDestinazione;
+    copia.columns = campi.split(u',');
+    copia.newKeyColumn = modo == 1 ? chiave : QString();
+    copia.nullAsNo = true;
+    if (platform::db::copyAttached(workConnection(), *origine.connessione, copia))
+        return;
+    QString sql = QStringLiteral("SELECT %1.* FROM %1").arg(origine.tabella);
+    if (!origine.condizione.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + origine.condizione;
+    const RecordsetPtr righe = origine.connessione->openRecordset(sql, origine.valori);
+    const RecordsetPtr destinazione =
+        ApriRecordsetTemporaneo(QStringLiteral("SELECT * FROM %1").arg(tabellaDestinazione));
+    CopiaRecordset(barra, campi, *righe, *destinazione, modo, chiave);
 }
 
 platform::db::Connection& PrintWork::workConnection()

@@ -36,6 +36,15 @@ enum class FirstEntry { BaseListOnly, EitherList };
 bool VerificaStampaSelezionata(QListWidget* List1, QListWidget* List2, QTabWidget* Pers,
                                FirstEntry firstEntry = FirstEntry::BaseListOnly);
 
+// The rows a copy takes from the company: those of one table meeting a
+// condition (Access SQL on its columns, "" for every row) with its bound values.
+struct Origine {
+    platform::db::ConnectionPtr connessione;
+    QString tabella;
+    QString condizione;
+    QVariantList valori;
+};
+
 // The part of a path after its last "\" or "/" (the whole text when none).
 QString NomeFile(const QString& percorso);
 
@@ -102,6 +111,15 @@ public:
     // running window messages, so nothing else (input, timers) runs inside the copy.
     void CopiaRecordset(QProgressBar* barra, const QString& campi, platform::db::Recordset& origine,
                         platform::db::Recordset& destinazione, int modo, const QString& chiave);
+
+    // CopiaRecordset from "SELECT <tabella>.* FROM <tabella> [WHERE <condizione>]"
+    // on the origin's connection into the work database's table tabellaDestinazione,
+    // with the same result. When both are SQLite files the engine copies the rows
+    // itself (the company attached to the work connection, one INSERT ... SELECT in
+    // one transaction), unless a value would not arrive as the row copy writes it
+    // or a transaction is open on either connection: then the rows go one by one.
+    void CopiaRecordset(QProgressBar* barra, const QString& campi, const Origine& origine,
+                        const QString& tabellaDestinazione, int modo, const QString& chiave);
 
     // The open work connection, for the print's own commands. Throws when
     // ApriTemporaneo has not opened one.

@@ -1,5 +1,6 @@
 #include "platform/db/SqliteDialect.h"
 
+#include "platform/db/AttachedCopy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteCursor.h"
 #include "platform/db/SqliteExactSum.h"
@@ -25,7 +26,11 @@ void SqliteDialect::configure(QSqlDatabase& db, const ConnectionInfo& info) cons
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
 }
 
-void SqliteDialect::addFunctions(QSqlDatabase& db) const { addExactSum(db); }
+void SqliteDialect::addFunctions(QSqlDatabase& db) const
+{
+    addExactSum(db);
+    addAsWrittenCheck(db);
+}
 
 QString SqliteDialect::heldCondition(const QString& quotedColumn, const ColumnInfo& column, const QVariant& read,
                                      QVariantList& bound) const

@@ -16,6 +16,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcDownload, "brixola.updatestages.download")
 
 constexpr qint64 kReadChunk = 1 << 20;
+// What Qt's network thread may hold ahead of the file: a few chunks, so the
+// socket keeps streaming while one is written.
+constexpr qint64 kReadAhead = 4 * kReadChunk;
 
 // The request the update server has always been sent, and no encoding Qt would
 // unpack on its own: the file must arrive byte for byte.
@@ -126,6 +129,9 @@ bool HttpDownload::AvviaConnessione(const QString& host, const QString& requestP
     else
         m_manager.setProxy(QNetworkProxy::NoProxy);
     m_reply = m_manager.get(updateRequest(url, host, m_proxy.use));
+    // A main thread slower than the network slows the socket down instead of
+    // piling the file up in memory.
+    m_reply->setReadBufferSize(kReadAhead);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &HttpDownload::onError);

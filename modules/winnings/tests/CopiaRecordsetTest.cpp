@@ -119,6 +119,22 @@ TEST_P(CopiaTest, ModeOneAddsTheRowsWhoseKeyIsMissingNullOnlyBecomingZeroInYesNo
     EXPECT_TRUE((*messages)->shown().isEmpty());
 }
 
+// From the company's table (on SQLite by the engine, on MariaDB row by row):
+// the same rows as from its recordset.
+TEST_P(CopiaTest, FromTheCompanysTableAsFromItsRecordset)
+{
+    QProgressBar barra;
+    barra.setMaximum(7);
+    barra.setValue(3);
+    print->CopiaRecordset(&barra, kCampi, {ditta, QStringLiteral("ClientiTeste"), QStringLiteral("id <> ?"), {2}},
+                          QStringLiteral("ClientiTeste"), 1, QStringLiteral("id"));
+    EXPECT_EQ(righe(), "1-1|T1|1500.5000|2024-03-15T14:30:00|false|true|null|integer|integer\n"
+                       "1-3|T3|null|null|true|false||integer|integer\n"
+                       "MODELLO|modello|null|null|false|false|null|integer|integer");
+    EXPECT_EQ(barra.maximum(), 7);
+    EXPECT_EQ(barra.value(), 3);
+}
+
 TEST_P(CopiaTest, ModeZeroAddsEveryRow)
 {
     auto src = origine();

@@ -135,6 +135,21 @@ TEST_F(HttpDownloadTest, AWholeAnswerIsTakenToo)
     EXPECT_EQ(received(), QByteArray("intero"));
 }
 
+// Qt's network thread holds only a few megabytes ahead of the file: a file many
+// times that still streams to its end, byte for byte.
+TEST_F(HttpDownloadTest, AFileManyTimesTheReadAheadArrivesWhole)
+{
+    QByteArray content(24 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char((i * 7919) >> 8);
+    serve(QStringLiteral("grande.zip"), content);
+    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/grande.zip"));
+    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    EXPECT_TRUE(received() == content);
+    ASSERT_FALSE(percentages.isEmpty());
+    EXPECT_EQ(percentages.last(), 100);
+}
+
 TEST_F(HttpDownloadTest, CompleteAtTheFirstTickAfterTheLastByteAndNeverBefore)
 {
     serve(QStringLiteral("a.zip"), QByteArray(1000, 'a'));
@@ -280,6 +295,7 @@ TEST_F(HttpDownloadTest, ShowsTheSizeAndReachesAHundredPercent)
     serve(QStringLiteral("a.zip"), QByteArray(2048, 'a'));
     ASSERT_TRUE(fetch(spacePath() + QStringLiteral("/varello/a.zip")).completed);
     EXPECT_EQ(labels.value(int(DownloadLabel::Taille)), QStringLiteral("2.00 KB"));
+    ASSERT_FALSE(percentages.isEmpty());
     ASSERT_FALSE(percentages.isEmpty());
     EXPECT_EQ(percentages.last(), 100);
 }
