@@ -11,6 +11,7 @@
 #include "platform/systemdb/UpdateRunLock.h"
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/FormParts.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/clock/Clock.h"
 
@@ -496,7 +497,7 @@ void FrmAmministra::TreeOperazioni_NodeClick(QTreeWidgetItem* node)
                 EseguiComando(m_state, QStringLiteral("Backup"), QStringLiteral("0"), this);
         }
     } catch (const platform::Error& e) {
-        MsgBox(e.numberAndDescription(), Button::Ok, Icon::Critical, QStringLiteral("Errore"), {}, this);
+        platform::ui::showError(e, {.title = QStringLiteral("Errore")}, this);
     }
 }
 

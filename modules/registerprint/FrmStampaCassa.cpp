@@ -11,6 +11,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/report/Report.h"
 #include "platform/ui/FormParts.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/clock/Clock.h"
@@ -48,6 +49,13 @@ QDateEdit* casellaData(QWidget* parent, const char* nome)
     data->setCalendarPopup(true);
     data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return data;
+}
+
+// The print's failures say what went wrong, in the module's plain box.
+platform::ui::ErrorBox erroreBox()
+{
+    return {.title = frame::valori().titolo, .icon = platform::ui::Icon::None,
+            .wording = platform::ui::ErrorWording::DescriptionOnly};
 }
 
 } // namespace
@@ -134,7 +142,7 @@ void FrmStampaCassa::Form_Load()
     try {
         ModuloStampa::CaricaStampe(List1, List2, Pers);
     } catch (const Error& e) {
-        errore(e.description());
+        errore(e);
     }
     Tab1->setCurrentIndex(0);
     const QDate oggi = platform::clock::today();
@@ -144,9 +152,9 @@ void FrmStampaCassa::Form_Load()
     Timer1->start();
 }
 
-void FrmStampaCassa::errore(const QString& testo)
+void FrmStampaCassa::errore(const Error& e)
 {
-    platform::ui::MsgBox(testo, platform::ui::Button::Ok, platform::ui::Icon::None, frame::valori().titolo, {}, this);
+    platform::ui::showError(e, erroreBox(), this);
 }
 
 QList<QPushButton*> FrmStampaCassa::pulsantiUscita() const { return {CmdExportExcel, CmdXls, CmdPdf, CmdStampa}; }
@@ -179,7 +187,7 @@ bool FrmStampaCassa::ApriTemporaneo(const QString& percorsoTemplate)
     try {
         copia = Stampa::copyTemplate(percorsoTemplate, QStringLiteral("Brixola"));
     } catch (const Error& e) {
-        errore(e.description());
+        errore(e);
         return false;
     }
     for (;;) {
@@ -188,8 +196,10 @@ bool FrmStampaCassa::ApriTemporaneo(const QString& percorsoTemplate)
             return true;
         } catch (const Error& e) {
             // the operator may remove the cause (a program holding the file) and go on
-            const auto risposta = platform::ui::MsgBox(e.description(), platform::ui::Button::Retry | platform::ui::Button::Cancel,
-                                                       platform::ui::Icon::Critical, frame::valori().titolo, {}, this);
+            platform::ui::ErrorBox box = erroreBox();
+            box.icon = platform::ui::Icon::Critical;
+            box.buttons = platform::ui::Button::Retry | platform::ui::Button::Cancel;
+            const auto risposta = platform::ui::showError(e, box, this);
             if (risposta != platform::ui::Button::Retry)
                 return false;
         }
@@ -220,7 +230,7 @@ int FrmStampaCassa::PreparaDati()
     } catch (const Error& e) {
         Stampa::closeWorkConnection();
         Bar1->setValue(0);
-        errore(e.description());
+        errore(e);
         return 0;
     }
     Bar1->setValue(0);
@@ -237,7 +247,7 @@ int FrmStampaCassa::CaricaDati()
         if (ApriTemporaneo(Stampa::PercorsoTemporaneo(List1, List2, Pers)))
             risultato = PreparaDati();
     } catch (const Error& e) {
-        errore(e.description());
+        errore(e);
     }
     AbilitaPulsanti(true);
     return risultato;
@@ -251,7 +261,7 @@ void FrmStampaCassa::comeUscita(Output output)
     } catch (const Error& e) {
         // stopped by the user: nothing was written, nothing to say
         if (e.number() != Report::kStopped)
-            errore(e.description());
+            errore(e);
     }
 }
 

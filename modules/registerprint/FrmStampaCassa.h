@@ -18,6 +18,10 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
+namespace platform {
+class Error;
+}
+
 namespace platform::report {
 class Report;
 }
@@ -84,7 +88,7 @@ private:
     // Runs an output handler; its error is one box (none for a stop the user asked).
     template<typename Output>
     void comeUscita(Output output);
-    void errore(const QString& testo);
+    void errore(const platform::Error& e);
     // After an output: the host's close request, asked meanwhile, closes the window.
     void chiudiSeRichiesto();
 

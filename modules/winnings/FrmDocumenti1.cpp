@@ -8,6 +8,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/scanner/TorScanner.h"
 #include "platform/ui/FormParts.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -134,8 +135,8 @@ void FrmDocumenti1::CmdSalva_Click()
         const QString stored = frame::CopiaDocumento(m_host.percorso(), m_codCliente, txtDocumento->text());
         aggiungiAllegato(m_lista, txtTipo->text(), QDate::currentDate(), 0, stored);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), platform::ui::Button::Ok, platform::ui::Icon::Critical,
-                             frame::valori().titolo, {}, this);
+        platform::ui::showError(
+            error, {.title = frame::valori().titolo, .wording = platform::ui::ErrorWording::DescriptionOnly}, this);
         return;
     }
     accept();

@@ -19,6 +19,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/report/Report.h"
 #include "platform/text/DbValues.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
@@ -44,6 +45,7 @@
 namespace torvincite {
 
 using platform::ui::Button;
+using platform::ui::ErrorWording;
 using platform::ui::Icon;
 using platform::ui::named;
 
@@ -102,6 +104,18 @@ QString amountText(const QVariant& value)
 QDate dateOf(const QVariant& value)
 {
     return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
+
+// A failed load, display or field event is said and the form goes on.
+platform::ui::ErrorBox eventBox()
+{
+    return {.title = frame::valori().titolo, .wording = ErrorWording::NumberBlankDescription};
+}
+
+// The print and the attachment commands say only what went wrong, in a plain box.
+platform::ui::ErrorBox descriptionBox()
+{
+    return {.title = frame::valori().titolo, .icon = Icon::None, .wording = ErrorWording::DescriptionOnly};
 }
 
 } // namespace
@@ -266,7 +280,7 @@ void FrmVincita::Form_Load()
         ModuloStampa::CaricaStampe(List1, List2);
         caricaParametri();
     } catch (const std::exception& error) {
-        mostraErrore(error);
+        platform::ui::showError(error, eventBox(), this);
     }
 }
 
@@ -335,7 +349,7 @@ void FrmVincita::aggiornaVideo()
             Command3->setEnabled(false);
         }
     } catch (const std::exception& error) {
-        mostraErrore(error);
+        platform::ui::showError(error, eventBox(), this);
     }
     segnaSalvato();
 }
@@ -347,7 +361,7 @@ void FrmVincita::txeCliente_Selezionato()
         if (!cliente->eof())
             txtIban->setText(cliente->text(QStringLiteral("Iban")));
     } catch (const std::exception& error) {
-        mostraErrore(error);
+        platform::ui::showError(error, eventBox(), this);
     }
 }
 
@@ -434,8 +448,8 @@ void FrmVincita::CmdSalva_Click()
         // IBAN its payout went to and changes no customer.
         SalvaVincita(m_host, dati, nuovi, dati.id == 0);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description(), Button::Ok,
-                             Icon::Critical, QStringLiteral("Errore"), {}, this);
+        platform::ui::showError(
+            error, {.title = QStringLiteral("Errore"), .wording = ErrorWording::NumberBlankDescription}, this);
         return;
     }
     segnaSalvato();
@@ -531,7 +545,7 @@ void FrmVincita::CmdStampaTiket_Click()
         preview.AnteprimaReport(printout, QString());
         runDialog(preview);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        platform::ui::showError(error, descriptionBox(), this);
         return;
     }
     frame::impostaColoreSfondo(Lab1, kVerde);
@@ -638,7 +652,7 @@ void FrmVincita::CmApri_Click()
     try {
         platform::ui::OpenDocument(frame::documentFile(m_host.percorso(), item->text(Documento)));
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        platform::ui::showError(error, descriptionBox(), this);
     }
 }
 
@@ -652,7 +666,7 @@ void FrmVincita::CmdModifica_Click()
         form.AggiornaDati();
         runDialog(form);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        platform::ui::showError(error, descriptionBox(), this);
     }
 }
 
@@ -672,7 +686,7 @@ void FrmVincita::CmdElimina_Click()
             riga->deleteCurrent();
         delete item;
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, frame::valori().titolo, {}, this);
+        platform::ui::showError(error, descriptionBox(), this);
     }
 }
 
@@ -682,14 +696,6 @@ void FrmVincita::runDialog(QDialog& dialog)
         m_runDialog(dialog);
     else
         dialog.exec();
-}
-
-void FrmVincita::mostraErrore(const std::exception& error) const
-{
-    const auto* suite = dynamic_cast<const platform::Error*>(&error);
-    const QString text = suite ? QString::number(suite->number()) + QLatin1Char(' ') + suite->description()
-                               : QString::fromUtf8(error.what());
-    platform::ui::MsgBox(text, Button::Ok, Icon::Critical, frame::valori().titolo, {}, const_cast<FrmVincita*>(this));
 }
 
 } // namespace torvincite

@@ -130,8 +130,6 @@ private:
     void CmdElimina_Click();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void runDialog(QDialog& dialog);
-    // Shows a failure of a load, a display or a field event; the form goes on.
-    void mostraErrore(const std::exception& error) const;
 
     platform::host::Applicazione& m_host;
     QVariant m_nomeGestore; // Parametri.CodiceSala of the first row; Null without one

@@ -12,6 +12,7 @@
 #include "platform/text/DbValues.h"
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/FormParts.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SuiteIcons.h"
 #include "platform/ui/WindowPlacement.h"
@@ -90,11 +91,6 @@ QString beneficiary(const QVariant& surname, const QVariant& firstName)
 QString yesText(const QVariant& value)
 {
     return platform::text::readYesNo(value) ? QStringLiteral("Si") : QString();
-}
-
-QString errorText(const platform::Error& e)
-{
-    return QString::number(e.number()) + QLatin1Char(' ') + e.description();
 }
 
 } // namespace
@@ -210,7 +206,8 @@ void FrmVincite::CaricaLista()
         }
     } catch (const platform::Error& e) {
         ListaTiket->addTopLevelItems(rows);
-        platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, frame::valori().titolo, {}, this);
+        platform::ui::showError(
+            e, {.title = frame::valori().titolo, .wording = platform::ui::ErrorWording::NumberBlankDescription}, this);
         return;
     }
     ListaTiket->addTopLevelItems(rows);

@@ -12,6 +12,7 @@
 #include "platform/text/DbValues.h"
 #include "platform/text/ItalianDate.h"
 #include "platform/ui/FormParts.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SuiteIcons.h"
 #include "platform/ui/WindowPlacement.h"
@@ -239,7 +240,8 @@ void FrmVincite::CaricaLista()
             ListaTiket->setColumnWidth(i, qMax(twips(kColumns[i].width), ListaTiket->columnWidth(i)));
         }
     } catch (const platform::Error& e) {
-        showBox(this, QString::number(e.number()) + QLatin1Char(' ') + e.description(), Icon::Critical);
+        platform::ui::showError(
+            e, {.title = frame::valori().titolo, .wording = platform::ui::ErrorWording::NumberBlankDescription}, this);
     }
 }
 
