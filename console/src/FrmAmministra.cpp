@@ -10,8 +10,8 @@
 #include "platform/errors/Error.h"
 #include "platform/systemdb/UpdateRunLock.h"
 #include "platform/text/ItalianDate.h"
-#include "platform/ui/FormParts.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/clock/Clock.h"
 

@@ -8,8 +8,8 @@
 #include "platform/errors/Error.h"
 #include "platform/text/DbValues.h"
 #include "platform/text/ItalianDate.h"
-#include "platform/ui/FormParts.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>

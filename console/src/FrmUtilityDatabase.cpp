@@ -7,8 +7,8 @@
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
-#include "platform/ui/FormParts.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/clock/Clock.h"
 

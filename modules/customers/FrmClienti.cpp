@@ -9,8 +9,8 @@
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/text/ItalianDate.h"
-#include "platform/ui/FormParts.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 
 #include <QComboBox>

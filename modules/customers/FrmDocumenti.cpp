@@ -9,8 +9,8 @@
 #include "platform/paths/Paths.h"
 #include "platform/scanner/TorScanner.h"
 #include "platform/text/ItalianDate.h"
-#include "platform/ui/FormParts.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
 

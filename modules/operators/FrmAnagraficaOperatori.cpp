@@ -8,8 +8,8 @@
 #include "platform/host/Applicazione.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/text/DbValues.h"
-#include "platform/ui/FormParts.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
 

@@ -7,8 +7,8 @@
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/text/ItalianDate.h"
-#include "platform/ui/FormParts.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
 

@@ -7,8 +7,8 @@
 #include "platform/host/Applicazione.h"
 #include "platform/paths/Paths.h"
 #include "platform/scanner/TorScanner.h"
-#include "platform/ui/FormParts.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
 
