@@ -9,6 +9,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/plugin/StartConfigura.h"
 #include "platform/search/SearchWindowService.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 
 #include <QLabel>
@@ -71,11 +72,11 @@ bool asksModal(const QString& extra)
     return extra.contains(QLatin1String("<Modale>"), Qt::CaseInsensitive);
 }
 
-void showError(const QString& text, const QString& chiave, const QLabel* etiId, const QString& error)
+void showError(const QString& text, const QString& chiave, const QLabel* etiId, const std::exception& error)
 {
-    platform::ui::MsgBox(text + chiave + QLatin1Char(':') + (etiId ? etiId->text() : QString()) + QStringLiteral("\r\r")
-                             + error,
-                         platform::ui::Button::Ok, platform::ui::Icon::Critical, QStringLiteral("Brixola"));
+    platform::ui::showError(
+        error, {.text = text + chiave + QLatin1Char(':') + (etiId ? etiId->text() : QString()) + QStringLiteral("\r\r"),
+                .title = QStringLiteral("Brixola")});
 }
 
 // The side bar's content from the rows of linkrapidi.
@@ -250,7 +251,7 @@ void CaricaEstensioniLink(const QString& chiave, const QLabel* etiId, const Reco
             openModuleLink(applicazione, *link, record, extra);
         }
     } catch (const std::exception& e) {
-        showError(search ? kSearchErrorText : kErrorText, chiave, etiId, platform::errorOf(e).numberAndDescription());
+        showError(search ? kSearchErrorText : kErrorText, chiave, etiId, e);
     }
 }
 
@@ -280,7 +281,7 @@ void CaricaEstensioniLink(const QString& chiave, const QLabel* etiId)
         start.Parametri = link->text(QStringLiteral("Parametri"));
         platform::plugin::startConfigura(applicazione, start);
     } catch (const std::exception& e) {
-        showError(kErrorText, chiave, etiId, platform::errorOf(e).numberAndDescription());
+        showError(kErrorText, chiave, etiId, e);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/plugin/StartConfigura.h"
 #include "platform/search/SearchWindowService.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/WindowPlacement.h"
@@ -46,11 +47,6 @@ using platform::ui::Button;
 using platform::ui::Icon;
 
 constexpr int kCloseFlagInterval = 3000;
-
-QString errorText(const std::exception& e)
-{
-    return platform::errorOf(e).numberAndDescription();
-}
 
 QString prefixOf(const QWidget* control)
 {
@@ -99,6 +95,7 @@ void skipping(const std::function<void()>& step)
     try {
         step();
     } catch (const std::exception&) {
+        // The procedure goes on with its next step, as the form's procedures do.
     }
 }
 
@@ -107,6 +104,11 @@ const QString kDisplayError = QStringLiteral("Si è verificato un errore nella s
 const QString kSaveError = QStringLiteral("Errore durante il salvataggio!");
 const QString kDeleteError =
     QStringLiteral("Si è verificato un errore durante l'eliminazione del record selezionato");
+
+platform::ui::ErrorBox saveErrorBox()
+{
+    return {.text = kSaveError + QLatin1Char('\r'), .title = QStringLiteral("errore Salvataggio")};
+}
 
 struct ToolbarButton {
     const char* key;
@@ -195,7 +197,7 @@ RecordForm::RecordForm(RecordFormDescription description, QWidget* parent)
         try {
             Annulla();
         } catch (const std::exception& e) {
-            platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, QString(), {}, this);
+            platform::ui::showError(e, {}, this);
         }
     });
     bottom->addWidget(m_cmAnnulla);
@@ -287,8 +289,7 @@ void RecordForm::load()
         try {
             work();
         } catch (const std::exception& e) {
-            platform::ui::MsgBox(kLoadError + QLatin1Char('\r') + errorText(e), Button::Ok, Icon::Critical, QString(),
-                                 {}, this);
+            platform::ui::showError(e, {.text = kLoadError + QLatin1Char('\r')}, this);
         }
     };
     centre();
@@ -362,8 +363,7 @@ void RecordForm::aggiornaVideo()
         try {
             step();
         } catch (const std::exception& e) {
-            platform::ui::MsgBox(kDisplayError + QLatin1Char('\r') + errorText(e), Button::Ok, Icon::Information,
-                                 QString(), {}, this);
+            platform::ui::showError(e, {.text = kDisplayError + QLatin1Char('\r'), .icon = Icon::Information}, this);
             if (!m_description.displayGoesOnAfterError)
                 return;
         }
@@ -455,16 +455,14 @@ void RecordForm::Salva()
         if (written)
             resynchronise();
         valori().modifica = 1;
-        platform::ui::MsgBox(kSaveError + QLatin1Char('\r') + errorText(e), Button::Ok, Icon::Critical,
-                             QStringLiteral("errore Salvataggio"), {}, this);
+        platform::ui::showError(e, saveErrorBox(), this);
         skipping([this] { enableControls(); });
         return;
     }
     try {
         afterSave();
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(kSaveError + QLatin1Char('\r') + errorText(e), Button::Ok, Icon::Critical,
-                             QStringLiteral("errore Salvataggio"), {}, this);
+        platform::ui::showError(e, saveErrorBox(), this);
     }
     skipping([this] { enableControls(); });
     aggiornaVideo();
@@ -600,8 +598,7 @@ void RecordForm::Elimina()
     } catch (const std::exception& e) {
         if (deleted)
             resynchronise();
-        platform::ui::MsgBox(kDeleteError + QLatin1Char('\r') + errorText(e), Button::Ok, Icon::Critical, QString(),
-                             {}, this);
+        platform::ui::showError(e, {.text = kDeleteError + QLatin1Char('\r')}, this);
         return;
     }
     aggiornaVideo();
@@ -690,10 +687,8 @@ void RecordForm::AttivaRicerca()
         m_recordset->moveFirst();
         m_recordset->find(QStringLiteral("id"), platform::db::Compare::Equal, risposta);
     } catch (const std::exception& e) {
-        const QString text = m_description.searchErrorText.isEmpty()
-                                 ? errorText(e)
-                                 : m_description.searchErrorText + QLatin1Char('\r') + errorText(e);
-        platform::ui::MsgBox(text, Button::Ok, Icon::Critical, QString(), {}, this);
+        const QString& sentence = m_description.searchErrorText;
+        platform::ui::showError(e, {.text = sentence.isEmpty() ? QString() : sentence + QLatin1Char('\r')}, this);
         return;
     }
     aggiornaVideo();
@@ -733,7 +728,7 @@ void RecordForm::BarraBase_ButtonClick(const QString& key)
             close();
         }
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, QString(), {}, this);
+        platform::ui::showError(e, {}, this);
     }
 }
 
@@ -801,7 +796,7 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event)
         m_pressModifiers.remove(key->key());
         return handleKey(key->key(), modifiers);
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, QString(), {}, this);
+        platform::ui::showError(e, {}, this);
         return true;
     }
     return false;

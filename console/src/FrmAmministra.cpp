@@ -10,6 +10,7 @@
 #include "platform/errors/Error.h"
 #include "platform/systemdb/UpdateRunLock.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/clock/Clock.h"
@@ -496,7 +497,7 @@ void FrmAmministra::TreeOperazioni_NodeClick(QTreeWidgetItem* node)
                 EseguiBackup(m_state, QStringLiteral("Backup"), this);
         }
     } catch (const platform::Error& e) {
-        MsgBox(e.numberAndDescription(), Button::Ok, Icon::Critical, QStringLiteral("Errore"), {}, this);
+        platform::ui::showError(e, {.title = QStringLiteral("Errore")}, this);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "console/src/ProgramState.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 
 #include <QCheckBox>
@@ -49,8 +50,11 @@ QList<QTreeWidgetItem*> items(const QTreeWidget* list, bool selectedOnly)
 
 void FrmAmministra::showCommandError(const QString& procedure, const platform::Error& error)
 {
-    MsgBox(QStringLiteral("Si è verificato un errore nella Sub: ") + procedure + CR + error.numberAndDescription(),
-           Button::Ok, Icon::Exclamation, QStringLiteral("Errore"), {}, this);
+    platform::ui::showError(error,
+                            {.text = QStringLiteral("Si è verificato un errore nella Sub: ") + procedure + CR,
+                             .title = QStringLiteral("Errore"),
+                             .icon = Icon::Exclamation},
+                            this);
 }
 
 void FrmAmministra::CmdAggiornaSessioni_Click()
@@ -172,8 +176,8 @@ void FrmAmministra::CmdAzzeraLog_Click()
             m_elementoCorrente = nullptr;
         }
     } catch (const platform::Error& e) {
-        MsgBox(e.numberAndDescription() + CR + CR + QStringLiteral("Errore nella sub CmdAzzeraLog_click()"), Button::Ok,
-               Icon::None, {}, {}, this);
+        platform::ui::showError(
+            e, {.icon = Icon::None, .after = CR + CR + QStringLiteral("Errore nella sub CmdAzzeraLog_click()")}, this);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/errors/Error.h"
 #include "platform/text/DbValues.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 
@@ -126,7 +127,7 @@ void FrmAmministra::caricaDati()
             }
         }
     } catch (const platform::Error& e) {
-        platform::ui::MsgBox(e.numberAndDescription(), platform::ui::Button::Ok, platform::ui::Icon::None, {}, {}, this);
+        platform::ui::showError(e, {.icon = platform::ui::Icon::None}, this);
     }
 }
 
@@ -158,11 +159,9 @@ void FrmAmministra::Visualizza(const QString& sezione, const QString& aziendaVis
         else if (is("Aggiorna"))
             viewUpdate();
     } catch (const platform::Error& e) {
-        platform::ui::MsgBox(e.numberAndDescription() + CR + CR
-                                 + QStringLiteral("Errore verificato in Funzione Visualizza() parametri->") + sezione
-                                 + QLatin1Char(' ') + aziendaVista,
-                             platform::ui::Button::Ok, platform::ui::Icon::Critical, QStringLiteral("Errore"), {},
-                             this);
+        const QString where = QStringLiteral("Errore verificato in Funzione Visualizza() parametri->") + sezione
+                              + QLatin1Char(' ') + aziendaVista;
+        platform::ui::showError(e, {.title = QStringLiteral("Errore"), .after = CR + CR + where}, this);
     }
     sortList();
 }

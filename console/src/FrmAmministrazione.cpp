@@ -13,6 +13,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/DbValues.h"
 #include "platform/ui/EnterRelease.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
@@ -378,8 +379,11 @@ void FrmAmministrazione::CmdChiudi_Click()
 
 void FrmAmministrazione::showSubError(const QString& procedure, const platform::Error& error)
 {
-    MsgBox(QStringLiteral("Si è verificato un errore nella Sub: ") + procedure + CR + error.numberAndDescription(),
-           Button::Ok, Icon::Exclamation, QStringLiteral("Errore"), {}, this);
+    platform::ui::showError(error,
+                            {.text = QStringLiteral("Si è verificato un errore nella Sub: ") + procedure + CR,
+                             .title = QStringLiteral("Errore"),
+                             .icon = Icon::Exclamation},
+                            this);
 }
 
 } // namespace amministrazione

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/clock/Clock.h"
@@ -183,7 +184,7 @@ void FrmUtilityDatabase::Form_Load()
             cmbUtility4->setEditText({});
         }
     } catch (const platform::Error& e) {
-        showError(e.numberAndDescription());
+        showError(e);
     }
 }
 
@@ -207,8 +208,7 @@ bool FrmUtilityDatabase::runUtility(const std::function<void(platform::db::Conne
         return true;
     } catch (const platform::Error& e) {
         Bar1->setValue(0);
-        showError(QStringLiteral("Si è verificato un errore: nessuna modifica è stata salvata.") + CRLF
-                  + e.numberAndDescription());
+        showError(e, QStringLiteral("Si è verificato un errore: nessuna modifica è stata salvata.") + CRLF);
         return false;
     }
 }
@@ -216,6 +216,11 @@ bool FrmUtilityDatabase::runUtility(const std::function<void(platform::db::Conne
 void FrmUtilityDatabase::showError(const QString& text)
 {
     MsgBox(text, Button::Ok, Icon::Critical, QStringLiteral("Errore"), {}, this);
+}
+
+void FrmUtilityDatabase::showError(const platform::Error& error, const QString& sentence)
+{
+    platform::ui::showError(error, {.text = sentence, .title = QStringLiteral("Errore")}, this);
 }
 
 void FrmUtilityDatabase::showProgress(int value, int maximum)
@@ -312,7 +317,7 @@ void FrmUtilityDatabase::cmdUtility4Prosegui_Click()
     try {
         renameCompanyDatabase(name);
     } catch (const platform::Error& e) {
-        showError(e.numberAndDescription());
+        showError(e);
     }
 }
 
@@ -351,7 +356,7 @@ void FrmUtilityDatabase::renameCompanyDatabase(const QString& name)
     try {
         renameCompany(m_state, *rename);
     } catch (const platform::Error& e) {
-        showError(e.numberAndDescription());
+        showError(e);
         // Nothing was renamed: the company is the console's current one again.
         ApriDitta(m_state, code);
         return;

@@ -10,6 +10,10 @@ class QComboBox;
 class QProgressBar;
 class QRadioButton;
 
+namespace platform {
+class Error;
+}
+
 namespace platform::db {
 class Connection;
 }
@@ -44,6 +48,8 @@ private:
     void showProgress(int value, int maximum);
     bool confirmed();
     void showError(const QString& text);
+    // The error after the sentence (which carries its own line break).
+    void showError(const platform::Error& error, const QString& sentence = {});
     void renameCompanyDatabase(const QString& name);
 
     ProgramState& m_state;

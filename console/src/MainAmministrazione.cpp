@@ -4,6 +4,7 @@
 #include "console/src/ProgramState.h"
 #include "platform/errors/Error.h"
 #include "platform/process/Process.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 
 #include <exception>
@@ -25,9 +26,10 @@ bool Main(ProgramState& state, const QStringList& arguments, const QString& exec
         (new FrmAmministrazione(state))->show();
         return true;
     } catch (const platform::Error& e) {
-        platform::ui::MsgBox(e.numberAndDescription());
+        platform::ui::showError(e, {.icon = platform::ui::Icon::None});
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(platform::Error(kInternalError, QString::fromLocal8Bit(e.what())).numberAndDescription());
+        platform::ui::showError(platform::Error(kInternalError, QString::fromLocal8Bit(e.what())),
+                                {.icon = platform::ui::Icon::None});
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/systemdb/SystemConnection.h"
 #include "platform/text/DbValues.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 
 namespace amministrazione {
@@ -36,7 +37,7 @@ RecordsetPtr openOn(const ConnectionPtr& connection, const QString& firstLine, c
     try {
         return platform::db::requireOpen(connection).openRecordset(sql, values);
     } catch (const platform::Error& e) {
-        platform::ui::MsgBox(firstLine + CR + e.numberAndDescription(), Button::Ok, Icon::Exclamation, kErrore);
+        platform::ui::showError(e, {.text = firstLine + CR, .title = kErrore, .icon = Icon::Exclamation});
         return nullptr;
     }
 }
@@ -45,9 +46,9 @@ RecordsetPtr openOn(const ConnectionPtr& connection, const QString& firstLine, c
 void showCompanyError(const platform::Error& e, const QString& codiceAzienda)
 {
     // The database layer keeps passwords out of its error texts.
-    platform::ui::MsgBox(e.numberAndDescription() + CR + CR + QStringLiteral("Errore nella funzione ApriDitta Parametro:>")
-                             + codiceAzienda,
-                         Button::Ok, Icon::Critical, kErrore);
+    platform::ui::showError(
+        e, {.title = kErrore,
+            .after = CR + CR + QStringLiteral("Errore nella funzione ApriDitta Parametro:>") + codiceAzienda});
 }
 
 // The aziende row of the code, standing on it; nothing for an unknown code.
@@ -81,10 +82,10 @@ bool ApriDatabase(ProgramState& state)
         state.ConnessioneMenu = openParametri(state, QStringLiteral("Menu.mdb"));
         return true;
     } catch (const platform::Error& e) {
-        platform::ui::MsgBox(QStringLiteral("Si è verificato un errore nella funzione: ApriDatabase") + CR + CR
-                                 + QStringLiteral("Percorso programma: ") + state.PercorsoProgramma + CR + CR
-                                 + e.numberAndDescription(),
-                             Button::Ok, Icon::Exclamation, kErrore);
+        platform::ui::showError(e, {.text = QStringLiteral("Si è verificato un errore nella funzione: ApriDatabase") + CR
+                                        + CR + QStringLiteral("Percorso programma: ") + state.PercorsoProgramma + CR + CR,
+                                    .title = kErrore,
+                                    .icon = Icon::Exclamation});
         return false;
     }
 }
@@ -96,7 +97,7 @@ bool ApriDatabaseBase(ProgramState& state, const QString& file)
         state.ConnessioneBase = platform::db::openAccessFile(file, QStringLiteral("Admin"));
         return true;
     } catch (const platform::Error& e) {
-        platform::ui::MsgBox(e.description(), Button::Ok, Icon::Critical);
+        platform::ui::showError(e, {.wording = platform::ui::ErrorWording::DescriptionOnly});
         return false;
     }
 }

@@ -52,9 +52,11 @@ void dropTablesNotIn(platform::db::Connection& connection, const QStringList& be
             try {
                 connection.executeNative(QStringLiteral("DROP TABLE ") + dialect.quoteIdentifier(made[i]));
             } catch (const platform::Error&) {
+                // The other tables are still dropped; the build's own failure is reported.
             }
         }
     } catch (const platform::Error&) {
+        // Clean-up after a failure: the build's own failure is the one reported.
     }
 }
 

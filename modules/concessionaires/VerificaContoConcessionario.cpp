@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 
 #include <QDate>
@@ -23,11 +24,7 @@ constexpr Account kAccounts[] = {
     {".03", "Rete ", 2},        {".04", "Debiti/Crediti ", 2}, {".10", "Debiti Crediti VLT ", 2},
 };
 
-void showError(const platform::Error& e)
-{
-    platform::ui::MsgBox(e.numberAndDescription(), platform::ui::Button::Ok, platform::ui::Icon::Exclamation,
-                         QStringLiteral("Errore"));
-}
+const platform::ui::ErrorBox kErrorBox{.title = QStringLiteral("Errore"), .icon = platform::ui::Icon::Exclamation};
 
 } // namespace
 
@@ -38,7 +35,7 @@ void VerificaContoConcessionario(platform::host::Applicazione& host, const QStri
     try {
         conti = openChartOfAccounts(host);
     } catch (const platform::Error& e) {
-        showError(e);
+        platform::ui::showError(e, kErrorBox);
         return;
     }
     for (const Account& account : kAccounts) {
@@ -58,7 +55,7 @@ void VerificaContoConcessionario(platform::host::Applicazione& host, const QStri
         } catch (const platform::Error& e) {
             if (conti->editing())
                 conti->cancelUpdate();
-            showError(e);
+            platform::ui::showError(e, kErrorBox);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 
@@ -37,6 +38,9 @@ using platform::ui::named;
 using platform::ui::twips;
 
 constexpr int kListedDocuments = 200; // the list stops once it holds more than this
+// The document buttons' failures: the description alone, in a plain box.
+const platform::ui::ErrorBox kDocumentErrorBox{.icon = platform::ui::Icon::None,
+                                               .wording = platform::ui::ErrorWording::DescriptionOnly};
 constexpr int kCodeAttempts = 100;    // codes refused to a save before its failure is shown
 
 FrmClienti::DocumentFormRunner& documentFormRunner()
@@ -236,6 +240,8 @@ void FrmClienti::prepareNew()
             proposta = m_prefisso + QLatin1Char('-')
                 + QString::number(last->value(QStringLiteral("id")).toLongLong() + 1);
     } catch (const std::exception&) {
+        // No highest id to read: the first code is proposed, and the save's
+        // duplicate check still guards the code.
     }
     m_codCliente->setText(proposta);
     m_codFiscale->setFocus();
@@ -287,8 +293,7 @@ bool FrmClienti::VerificaEliminabilita()
         if (code.isEmpty() || !hasWinnings(m_host, code))
             return true;
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(platform::errorOf(e).numberAndDescription(), Button::Ok, Icon::Critical, QString(), {},
-                             this);
+        platform::ui::showError(e, {}, this);
         return false;
     }
     platform::ui::MsgBox(QStringLiteral("Il cliente ha vincite registrate e non può essere eliminato."), Button::Ok,
@@ -318,8 +323,9 @@ bool FrmClienti::checkBeforeSave()
         other = openOtherCustomerWithFiscalCode(m_host, codFiscale,
                                                 added ? QVariant() : recordset()->value(QStringLiteral("id")));
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(QStringLiteral("Errore durante il salvataggio!\r") + platform::errorOf(e).numberAndDescription(),
-                             Button::Ok, Icon::Critical, QStringLiteral("errore Salvataggio"), {}, this);
+        platform::ui::showError(
+            e, {.text = QStringLiteral("Errore durante il salvataggio!\r"), .title = QStringLiteral("errore Salvataggio")},
+            this);
         return false;
     }
     if (other->isEmpty())
@@ -442,6 +448,8 @@ void FrmClienti::AggiornaLista()
                 break;
         }
     } catch (const std::exception&) {
+        // The list is a view of the stored documents: what was read stays, the
+        // customer form works on without the rest.
     }
 }
 
@@ -481,7 +489,7 @@ void FrmClienti::CmdModifica_Click()
         runDocumentForm(form);
         AggiornaLista();
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::None, QString(), {}, this);
+        platform::ui::showError(e, kDocumentErrorBox, this);
     }
 }
 
@@ -506,7 +514,7 @@ void FrmClienti::CmdElimina_Click()
             AggiornaLista();
         }
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::None, QString(), {}, this);
+        platform::ui::showError(e, kDocumentErrorBox, this);
     }
 }
 
@@ -522,7 +530,7 @@ void FrmClienti::CmApri_Click()
                                   QStringLiteral("File inesistente: %1").arg(item->text(4)));
         platform::ui::OpenDocumentOrSay(file, this);
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::None, QString(), {}, this);
+        platform::ui::showError(e, kDocumentErrorBox, this);
     }
 }
 

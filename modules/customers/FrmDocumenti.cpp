@@ -9,6 +9,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/scanner/TorScanner.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
@@ -105,7 +106,7 @@ FrmDocumenti::FrmDocumenti(platform::host::Applicazione& host, std::function<QSt
         try {
             CmbTipoDocumento_Click();
         } catch (const std::exception& e) {
-            platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::Critical, QString(), {}, this);
+            platform::ui::showError(e, {.wording = platform::ui::ErrorWording::DescriptionOnly}, this);
         }
     });
     connect(m_scanner, &platform::scanner::TorScanner::ScansioneEseguita, this,
@@ -124,6 +125,8 @@ FrmDocumenti::FrmDocumenti(platform::host::Applicazione& host, std::function<QSt
     try {
         CmbTipoDocumento_Click(); // the default type already names the scanner's output
     } catch (const std::exception&) {
+        // The form opens all the same: choosing a type names the scanner's
+        // output again, and a scan without one is refused by the scanner.
     }
 }
 
@@ -168,7 +171,8 @@ void FrmDocumenti::CmApri_Click()
             throw platform::Error(platform::Error::FileNotFound, QStringLiteral("File inesistente: %1").arg(text));
         platform::ui::OpenDocumentOrSay(file, this);
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::Exclamation, QString(), {}, this);
+        platform::ui::showError(
+            e, {.icon = Icon::Exclamation, .wording = platform::ui::ErrorWording::DescriptionOnly}, this);
     }
 }
 
@@ -200,7 +204,7 @@ void FrmDocumenti::AggiornaDati()
         m_documento->setText(row->text(QStringLiteral("percorso")));
         m_protocollo->setText(row->text(QStringLiteral("NumProtocollo")));
     } catch (const std::exception& e) {
-        platform::ui::MsgBox(platform::errorOf(e).description(), Button::Ok, Icon::Critical, QString(), {}, this);
+        platform::ui::showError(e, {.wording = platform::ui::ErrorWording::DescriptionOnly}, this);
     }
 }
 
@@ -248,8 +252,9 @@ void FrmDocumenti::CmdSalva_Click()
             row->cancelUpdate();
         if (!copied.isEmpty())
             QFile::remove(copied);
-        platform::ui::MsgBox(QStringLiteral("Errore durante il salvataggio!\r") + platform::errorOf(e).numberAndDescription(), Button::Ok,
-                             Icon::Critical, QStringLiteral("errore Salvataggio"), {}, this);
+        platform::ui::showError(
+            e, {.text = QStringLiteral("Errore durante il salvataggio!\r"), .title = QStringLiteral("errore Salvataggio")},
+            this);
         return;
     }
     accept();

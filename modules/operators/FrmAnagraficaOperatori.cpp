@@ -8,6 +8,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/text/DbValues.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
@@ -227,8 +228,9 @@ void FrmAnagraficaOperatori::afterSave()
         registerInSuite(m_host, recordset()->text(QStringLiteral("CodiceUtente")),
                         recordset()->value(QStringLiteral("CodiceDitta")));
     } catch (const platform::Error& e) {
-        platform::ui::MsgBox(QStringLiteral("Errore durante il salvataggio!\r") + e.numberAndDescription(), Button::Ok,
-                             Icon::Critical, QStringLiteral("errore Salvataggio"), {}, this);
+        platform::ui::showError(
+            e, {.text = QStringLiteral("Errore durante il salvataggio!\r"), .title = QStringLiteral("errore Salvataggio")},
+            this);
     }
 }
 

@@ -12,6 +12,8 @@ void zeroNullFlags(platform::host::Applicazione& host)
         try {
             host.Execute(statement);
         } catch (const platform::Error&) {
+            // Only a tidying of old rows: a company whose table lacks the flag
+            // still opens the form, and the other statement still runs.
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/secrets/InstallationKey.h"
 #include "platform/secrets/SecretText.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
@@ -200,8 +201,11 @@ bool FrmAnagraficaOperatori::checkBeforeSave()
                                   QStringLiteral("La password del server SMTP è troppo lunga."));
         m_secretToWrite = sealed;
     } catch (const platform::Error& e) {
-        platform::ui::MsgBox(QStringLiteral("La password del server SMTP non può essere salvata.\r") + e.description(),
-                             Button::Ok, Icon::Critical, QStringLiteral("errore Salvataggio"), {}, this);
+        platform::ui::showError(e,
+                                {.text = QStringLiteral("La password del server SMTP non può essere salvata.\r"),
+                                 .title = QStringLiteral("errore Salvataggio"),
+                                 .wording = platform::ui::ErrorWording::DescriptionOnly},
+                                this);
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "platform/longjob/LongJob.h"
 #include "platform/paths/Paths.h"
 #include "platform/report/Report.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
@@ -48,6 +49,13 @@ QDateEdit* datePicker(QWidget* parent, const char* nome)
     data->setCalendarPopup(true);
     data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return data;
+}
+
+// The print's failures say what went wrong, in the module's plain box.
+platform::ui::ErrorBox errorBox(const QString& title)
+{
+    return {.title = title, .icon = platform::ui::Icon::None,
+            .wording = platform::ui::ErrorWording::DescriptionOnly};
 }
 
 } // namespace
@@ -136,7 +144,7 @@ void FrmStampaCassa::Form_Load()
     try {
         ModuloStampa::CaricaStampe(m_print, List1, List2, Pers);
     } catch (const Error& e) {
-        showError(e.description());
+        reportError(e);
     }
     Tab1->setCurrentIndex(0);
     const QDate oggi = platform::clock::today();
@@ -146,9 +154,9 @@ void FrmStampaCassa::Form_Load()
     Timer1->start();
 }
 
-void FrmStampaCassa::showError(const QString& testo)
+void FrmStampaCassa::reportError(const Error& e)
 {
-    platform::ui::MsgBox(testo, platform::ui::Button::Ok, platform::ui::Icon::None, m_values.titolo, {}, this);
+    platform::ui::showError(e, errorBox(m_values.titolo), this);
 }
 
 QList<QPushButton*> FrmStampaCassa::outputButtons() const { return {CmdExportExcel, CmdXls, CmdPdf, CmdStampa}; }
@@ -181,7 +189,7 @@ bool FrmStampaCassa::ApriTemporaneo(const QString& percorsoTemplate)
     try {
         copia = m_print.copyTemplate(percorsoTemplate, QStringLiteral("Brixola"));
     } catch (const Error& e) {
-        showError(e.description());
+        reportError(e);
         return false;
     }
     for (;;) {
@@ -190,8 +198,10 @@ bool FrmStampaCassa::ApriTemporaneo(const QString& percorsoTemplate)
             return true;
         } catch (const Error& e) {
             // the operator may remove the cause (a program holding the file) and go on
-            const auto risposta = platform::ui::MsgBox(e.description(), platform::ui::Button::Retry | platform::ui::Button::Cancel,
-                                                       platform::ui::Icon::Critical, m_values.titolo, {}, this);
+            platform::ui::ErrorBox box = errorBox(m_values.titolo);
+            box.icon = platform::ui::Icon::Critical;
+            box.buttons = platform::ui::Button::Retry | platform::ui::Button::Cancel;
+            const auto risposta = platform::ui::showError(e, box, this);
             if (risposta != platform::ui::Button::Retry)
                 return false;
         }
@@ -216,7 +226,7 @@ int FrmStampaCassa::PreparaDati()
     } catch (const Error& e) {
         m_print.closeWorkConnection();
         Bar1->setValue(0);
-        showError(e.description());
+        reportError(e);
         return 0;
     }
     Bar1->setValue(0);
@@ -233,7 +243,7 @@ int FrmStampaCassa::CaricaDati()
         if (ApriTemporaneo(m_print.PercorsoTemporaneo(List1, List2, Pers)))
             risultato = PreparaDati();
     } catch (const Error& e) {
-        showError(e.description());
+        reportError(e);
     }
     AbilitaPulsanti(true);
     return risultato;
@@ -247,7 +257,7 @@ void FrmStampaCassa::runOutput(Output output)
     } catch (const Error& e) {
         // stopped by the user: nothing was written, nothing to say
         if (e.number() != Report::kStopped)
-            showError(e.description());
+            reportError(e);
     }
 }
 

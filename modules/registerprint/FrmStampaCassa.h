@@ -26,6 +26,9 @@ struct LibraryValues;
 namespace platform::host {
 class Applicazione;
 }
+namespace platform {
+class Error;
+}
 namespace platform::report {
 class Report;
 }
@@ -92,7 +95,7 @@ private:
     // Runs an output handler; its error is one box (none for a stop the user asked).
     template<typename Output>
     void runOutput(Output output);
-    void showError(const QString& testo);
+    void reportError(const platform::Error& e);
     // After an output: the host's close request, asked meanwhile, closes the window.
     void closeIfAsked();
 

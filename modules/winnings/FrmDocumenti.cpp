@@ -7,6 +7,7 @@
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
@@ -24,6 +25,7 @@
 namespace torvincite {
 
 using platform::ui::Button;
+using platform::ui::ErrorWording;
 using platform::ui::Icon;
 using platform::ui::named;
 
@@ -99,7 +101,10 @@ void FrmDocumenti::CmApri_Click()
     try {
         platform::ui::OpenDocumentOrSay(frame::documentFile(m_host.percorso(), txtDocumento->text()), this);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
+        platform::ui::showError(error,
+                                {.title = m_values.titolo, .icon = Icon::None,
+                                 .wording = ErrorWording::DescriptionOnly},
+                                this);
     }
 }
 
@@ -124,8 +129,8 @@ void FrmDocumenti::CmdSalva_Click()
             m_allegato->setText(Data, giorno ? platform::text::italianDateText(*giorno) : QString());
         }
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description(), Button::Ok,
-                             Icon::Critical, QStringLiteral("Errore"), {}, this);
+        platform::ui::showError(
+            error, {.title = QStringLiteral("Errore"), .wording = ErrorWording::NumberBlankDescription}, this);
         return;
     }
     accept();

@@ -7,6 +7,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/paths/Paths.h"
 #include "platform/scanner/TorScanner.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
@@ -134,8 +135,8 @@ void FrmDocumenti1::CmdSalva_Click()
         const QString stored = frame::CopiaDocumento(m_host.percorso(), m_codCliente, txtDocumento->text());
         addAttachment(m_lista, txtTipo->text(), QDate::currentDate(), 0, stored);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), platform::ui::Button::Ok, platform::ui::Icon::Critical,
-                             m_values.titolo, {}, this);
+        platform::ui::showError(
+            error, {.title = m_values.titolo, .wording = platform::ui::ErrorWording::DescriptionOnly}, this);
         return;
     }
     accept();

@@ -20,6 +20,7 @@
 #include "platform/longjob/LongJob.h"
 #include "platform/report/Report.h"
 #include "platform/text/DbValues.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WindowPlacement.h"
@@ -47,6 +48,7 @@
 namespace torvincite {
 
 using platform::ui::Button;
+using platform::ui::ErrorWording;
 using platform::ui::Icon;
 using platform::ui::named;
 
@@ -105,6 +107,18 @@ QString amountText(const QVariant& value)
 QDate dateOf(const QVariant& value)
 {
     return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
+
+// A failed load, display or field event is said and the form goes on.
+platform::ui::ErrorBox eventBox(const QString& title)
+{
+    return {.title = title, .wording = ErrorWording::NumberBlankDescription};
+}
+
+// The print and the attachment commands say only what went wrong, in a plain box.
+platform::ui::ErrorBox descriptionBox(const QString& title)
+{
+    return {.title = title, .icon = Icon::None, .wording = ErrorWording::DescriptionOnly};
 }
 
 } // namespace
@@ -271,7 +285,7 @@ void FrmVincita::Form_Load()
         m_print.CaricaStampe(List1, List2);
         loadParameters();
     } catch (const std::exception& error) {
-        showError(error);
+        platform::ui::showError(error, eventBox(m_values.titolo), this);
     }
 }
 
@@ -340,7 +354,7 @@ void FrmVincita::aggiornaVideo()
             Command3->setEnabled(false);
         }
     } catch (const std::exception& error) {
-        showError(error);
+        platform::ui::showError(error, eventBox(m_values.titolo), this);
     }
     markSaved();
 }
@@ -352,7 +366,7 @@ void FrmVincita::txeCliente_Selezionato()
         if (!cliente->eof())
             txtIban->setText(cliente->text(QStringLiteral("Iban")));
     } catch (const std::exception& error) {
-        showError(error);
+        platform::ui::showError(error, eventBox(m_values.titolo), this);
     }
 }
 
@@ -439,8 +453,8 @@ void FrmVincita::CmdSalva_Click()
         // IBAN its payout went to and changes no customer.
         SalvaVincita(m_host, dati, nuovi, dati.id == 0);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description(), Button::Ok,
-                             Icon::Critical, QStringLiteral("Errore"), {}, this);
+        platform::ui::showError(
+            error, {.title = QStringLiteral("Errore"), .wording = ErrorWording::NumberBlankDescription}, this);
         return;
     }
     markSaved();
@@ -549,7 +563,7 @@ void FrmVincita::CmdStampaTiket_Click()
         preview.AnteprimaReport(*printout, QString());
         runDialog(preview);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
+        platform::ui::showError(error, descriptionBox(m_values.titolo), this);
         return;
     }
     frame::impostaColoreSfondo(Lab1, kGreen);
@@ -656,7 +670,7 @@ void FrmVincita::CmApri_Click()
     try {
         platform::ui::OpenDocument(frame::documentFile(m_host.percorso(), item->text(Documento)));
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
+        platform::ui::showError(error, descriptionBox(m_values.titolo), this);
     }
 }
 
@@ -670,7 +684,7 @@ void FrmVincita::CmdModifica_Click()
         form.AggiornaDati();
         runDialog(form);
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
+        platform::ui::showError(error, descriptionBox(m_values.titolo), this);
     }
 }
 
@@ -690,7 +704,7 @@ void FrmVincita::CmdElimina_Click()
             riga->deleteCurrent();
         delete item;
     } catch (const platform::Error& error) {
-        platform::ui::MsgBox(error.description(), Button::Ok, Icon::None, m_values.titolo, {}, this);
+        platform::ui::showError(error, descriptionBox(m_values.titolo), this);
     }
 }
 
@@ -700,14 +714,6 @@ void FrmVincita::runDialog(QDialog& dialog)
         m_runDialog(dialog);
     else
         dialog.exec();
-}
-
-void FrmVincita::showError(const std::exception& error) const
-{
-    const auto* suite = dynamic_cast<const platform::Error*>(&error);
-    const QString text = suite ? QString::number(suite->number()) + QLatin1Char(' ') + suite->description()
-                               : QString::fromUtf8(error.what());
-    platform::ui::MsgBox(text, Button::Ok, Icon::Critical, m_values.titolo, {}, const_cast<FrmVincita*>(this));
 }
 
 } // namespace torvincite

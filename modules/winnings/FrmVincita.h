@@ -134,8 +134,6 @@ private:
     void CmdElimina_Click();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void runDialog(QDialog& dialog);
-    // Shows a failure of a load, a display or a field event; the form goes on.
-    void showError(const std::exception& error) const;
 
     platform::host::Applicazione& m_host;
     frame::LibraryValues& m_values;

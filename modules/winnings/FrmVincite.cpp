@@ -12,6 +12,7 @@
 #include "platform/longjob/LongJob.h"
 #include "platform/text/DbValues.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SuiteIcons.h"
@@ -91,11 +92,6 @@ QString beneficiary(const QVariant& surname, const QVariant& firstName)
 QString yesText(const QVariant& value)
 {
     return platform::text::readYesNo(value) ? QStringLiteral("Si") : QString();
-}
-
-QString errorText(const platform::Error& e)
-{
-    return QString::number(e.number()) + QLatin1Char(' ') + e.description();
 }
 
 } // namespace
@@ -212,7 +208,8 @@ void FrmVincite::CaricaLista()
         }
     } catch (const platform::Error& e) {
         ListaTiket->addTopLevelItems(rows);
-        platform::ui::MsgBox(errorText(e), Button::Ok, Icon::Critical, m_values.titolo, {}, this);
+        platform::ui::showError(
+            e, {.title = m_values.titolo, .wording = platform::ui::ErrorWording::NumberBlankDescription}, this);
         return;
     }
     ListaTiket->addTopLevelItems(rows);

@@ -11,6 +11,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/DbValues.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SuiteIcons.h"
@@ -240,7 +241,8 @@ void FrmVincite::CaricaLista()
             ListaTiket->setColumnWidth(i, qMax(twips(kColumns[i].width), ListaTiket->columnWidth(i)));
         }
     } catch (const platform::Error& e) {
-        showBox(this, m_values.titolo, QString::number(e.number()) + QLatin1Char(' ') + e.description(), Icon::Critical);
+        platform::ui::showError(
+            e, {.title = m_values.titolo, .wording = platform::ui::ErrorWording::NumberBlankDescription}, this);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SuiteIcons.h"
 #include "shell/src/ProgramWindows.h"
@@ -48,6 +49,7 @@ namespace varello {
 namespace {
 
 using platform::ui::Button;
+using platform::ui::ErrorWording;
 using platform::ui::Icon;
 using platform::ui::MsgBox;
 
@@ -428,8 +430,8 @@ void FrmMainMenu::AggiornaDati()
                                 + platform::text::italianDateText(vincita->value(QStringLiteral("DataOperazione"))));
         }
     } catch (const platform::Error& e) {
-        MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.description(), Button::Ok, Icon::Critical,
-               QStringLiteral("Errore"), {}, this);
+        platform::ui::showError(e, {.title = QStringLiteral("Errore"), .wording = ErrorWording::NumberBlankDescription},
+                                this);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/plugin/ConfiguraInterface.h"
 #include "platform/text/Val.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/src/ProgramState.h"
@@ -98,7 +99,7 @@ void FrmRegistra::Timer1_Timer()
             throw platform::objectNotSet();
         m_componenti = openComponentVersions(*m_state.host);
     } catch (const Error& e) {
-        platform::ui::MsgBox(e.numberAndDescription(), Button::Ok, Icon::Critical, {}, {}, this);
+        platform::ui::showError(e, {}, this);
         done(QDialog::Rejected);
         return;
     }
@@ -210,9 +211,9 @@ void FrmRegistra::VerificaLibrerie()
             component.reset();
             componenti.moveNext();
         } catch (const Error& e) {
-            platform::ui::MsgBox(QStringLiteral("Si è verificato un errore durante la registrazione del modulo:\r")
-                                     + displayedPath(nomedll) + QLatin1Char('\r') + e.numberAndDescription(),
-                                 Button::Ok, Icon::Critical, {}, {}, this);
+            const QString sentence = QStringLiteral("Si è verificato un errore durante la registrazione del modulo:\r")
+                                     + displayedPath(nomedll) + QLatin1Char('\r');
+            platform::ui::showError(e, {.text = sentence}, this);
             done(QDialog::Rejected);
             return;
         }

@@ -6,6 +6,7 @@
 #include "platform/process/Process.h"
 #include "platform/settings/Settings.h"
 #include "platform/systemdb/SystemConnection.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "shell/src/ProgramState.h"
 #include "shell/src/Startup.h"
@@ -116,7 +117,9 @@ StartupErrorHandler::Outcome StartupErrorHandler::handle(const Error& error)
     if (error.number() < 0)
         return repairOnce(m_unregistrationTried, {QStringLiteral("/u"), QStringLiteral("/s")},
                           QStringLiteral("Errore di automazione su libreria BrixoRicerche.dll. Proseguo?"));
-    platform::ui::MsgBox(QString::number(error.number()) + QLatin1Char(' ') + error.description());
+    const platform::ui::ErrorBox box{.icon = platform::ui::Icon::None,
+                                     .wording = platform::ui::ErrorWording::NumberBlankDescription};
+    platform::ui::showError(error, box);
     return Outcome::End;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "shell/src/ProgramState.h"
 
@@ -32,8 +33,9 @@ platform::db::RecordsetPtr TorOpenRecordset(ProgramState& state, const QString& 
             throw platform::Error(3704, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
         return state.sistema->openRecordset(sql, values);
     } catch (const platform::Error& e) {
-        platform::ui::MsgBox(QStringLiteral("Si è verificato un errore nella funzione: TorOpenRecordset\r")
-                             + e.numberAndDescription());
+        platform::ui::showError(
+            e, {.text = QStringLiteral("Si è verificato un errore nella funzione: TorOpenRecordset\r"),
+                .icon = platform::ui::Icon::None});
     }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "platform/systemdb/UpdateRunLock.h"
 #include "platform/text/DbValues.h"
 #include "platform/text/ItalianDate.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/src/ProgramWindows.h"
@@ -235,9 +236,10 @@ void frmLogin::quitProgram()
 void frmLogin::cmdOK_Click()
 {
     const auto showError = [this](const platform::Error& e) {
-        MsgBox(QStringLiteral("Si è verificato un errore nella procedura cmdOk_click()") + CR + CR
-                   + e.numberAndDescription(),
-               Button::Ok, Icon::Critical, QStringLiteral("Errore"), {}, this);
+        platform::ui::showError(
+            e, {.text = QStringLiteral("Si è verificato un errore nella procedura cmdOk_click()") + CR + CR,
+                .title = QStringLiteral("Errore")},
+            this);
     };
     const auto logAccess = [&](platform::host::Applicazione& host, const QString& azione) {
         try {
@@ -406,7 +408,7 @@ void frmLogin::CreaTabellaAggiornamento()
             return;
         createUpdateLockTable(*m_state.host);
     } catch (const platform::Error& e) {
-        MsgBox(e.description(), Button::Ok, Icon::None, {}, {}, this);
+        platform::ui::showError(e, {.icon = Icon::None, .wording = platform::ui::ErrorWording::DescriptionOnly}, this);
     }
 }
 
@@ -452,7 +454,7 @@ void frmLogin::CaricaDitteBackup()
             addSimulatedCompany(*aziende, file);
         }
     } catch (const platform::Error& e) {
-        MsgBox(e.description(), Button::Ok, Icon::None, {}, {}, this);
+        platform::ui::showError(e, {.icon = Icon::None, .wording = platform::ui::ErrorWording::DescriptionOnly}, this);
     }
 }
 

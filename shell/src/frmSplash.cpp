@@ -2,6 +2,7 @@
 
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
+#include "platform/ui/ErrorBox.h"
 #include "platform/ui/MessageService.h"
 #include "shell/src/FrmRegistra.h"
 #include "shell/src/LoginEntry.h"
@@ -153,8 +154,9 @@ void frmSplash::Partenza_Timer()
     } catch (const platform::Error& e) {
         // A step that fails leaves the start-up: the login needs what it prepares.
         qCWarning(lcStartup).noquote() << "splash step" << step << "failed:" << e.numberAndDescription();
-        platform::ui::MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.description(),
-                             platform::ui::Button::Ok, platform::ui::Icon::None, {}, {}, this);
+        const platform::ui::ErrorBox box{.icon = platform::ui::Icon::None,
+                                         .wording = platform::ui::ErrorWording::NumberBlankDescription};
+        platform::ui::showError(e, box, this);
         m_state.splashStep = 0;
         reject();
         return;

@@ -95,6 +95,8 @@ void CompanyCreation::createServerDatabase()
         server->executeNative(QStringLiteral("create database ") + server->dialect().quoteIdentifier(m_target.name));
         server->close();
     } catch (const platform::Error&) {
+        // A database of that name already there makes the statement fail and is
+        // the one used; a server out of reach stops the upgrader's run instead.
     }
 }
 

@@ -18,8 +18,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace updater::stages {
+
+Q_LOGGING_CATEGORY(lcRun, "brixola.updatestages.run")
 
 namespace {
 
@@ -347,10 +350,12 @@ void UpdateRun::Fine()
     // An archive is installed without a pass of the event loop: "Fine" never comes in the middle of one.
     ArrestaConnessione();
     m_batch.runIfDelivered();
+    // The finish goes on whatever the upgrade met; the operator can run it again
+    // from the last page, and the log keeps what went wrong.
     try {
         VerificaDatabase();
-    } catch (const platform::Error&) {
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcRun) << "database upgrade at the finish failed:" << platform::errorOf(e).numberAndDescription();
     }
     m_view.deleteRunRows();
     if (!m_flags.allOk)
