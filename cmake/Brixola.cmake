@@ -1,13 +1,22 @@
 # One declaration each for a platform library, a plug-in, a program and a test.
 #
 # Layers are enforced by the build: a target's include path holds its own
-# headers and those of its PUBLIC dependencies, nothing else. Headers keep their
-# path in the tree ("platform/db/Connection.h"): each target gets a folder of
-# its own, <build>/include/<target>/, with one forwarding file per header it
-# offers, at the header's path. A target offers the headers listed in its
-# SOURCES and the header beside each .cpp of the same name.
+# headers and the public headers of what it links, nothing else. Headers keep
+# their path in the tree ("platform/db/Connection.h"): each target gets a folder
+# of its own, <build>/include/<target>/, with one forwarding file per header it
+# offers, at the header's path. A library offers only the headers it names in
+# PUBLIC_HEADERS; its other headers (those listed in SOURCES and the header
+# beside each .cpp of the same name) sit in <build>/include-private/<target>/,
+# on its own include path only. A program, plug-in or test keeps all of its
+# headers to itself.
 # DEPENDS are private to a target, PUBLIC_DEPENDS reach its users too (as
 # Qt Creator's add_qtc_library does).
+#
+# Two more rules close the layers: a shared library or plug-in links with every
+# symbol resolved (-Wl,--no-undefined; not in the sanitizer build, whose
+# runtime supplies its symbols when loaded), and no source includes a header by
+# a path that climbs out of its folder ("../"): a header is reached by its path
+# in the tree, through what the target links.
 
 set(BRX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wno-missing-field-initializers)
@@ -19,12 +28,13 @@ set(BRX_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
 # and the symbols they offer. Only the libraries really used are needed, and the
 # linker optimises the symbol hash tables.
 set(BRX_LINK_OPTIONS LINKER:-O1 LINKER:--as-needed)
+set(BRX_PRIVATE_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include-private)
 
-# _brx_offer_headers(target scope files...)
-# Lays out the forwarding headers of the files and puts their folder on the
-# target's include path with that scope (PUBLIC, PRIVATE or INTERFACE).
-function(_brx_offer_headers target scope)
-  set(root ${BRX_INCLUDE_ROOT}/${target})
+# _brx_headers(out files...)
+# The absolute paths of the headers among the files: each listed .h and the
+# header beside each .cpp.
+function(_brx_headers out)
+  set(headers "")
   foreach(source IN LISTS ARGN)
     get_filename_component(file ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     if(file MATCHES "\\.cpp$")
@@ -35,16 +45,57 @@ function(_brx_offer_headers target scope)
     elseif(NOT file MATCHES "\\.h$")
       continue()
     endif()
+    list(APPEND headers ${file})
+  endforeach()
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+# _brx_offer_headers(target scope root headers...)
+# Lays out the forwarding headers under root and puts it on the target's
+# include path with that scope (PUBLIC, PRIVATE or INTERFACE).
+function(_brx_offer_headers target scope root)
+  set(offered "")
+  foreach(file IN LISTS ARGN)
     file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${file})
     # Written only when the text changes, so a new configure rebuilds nothing.
     file(CONFIGURE OUTPUT ${root}/${name} CONTENT "#include \"${file}\"\n" @ONLY)
+    list(APPEND offered ${root}/${name})
+  endforeach()
+  # A header no longer offered (made private, moved, removed) must not stay
+  # reachable through the forwarding file an earlier configure wrote.
+  file(GLOB_RECURSE present LIST_DIRECTORIES false ${root}/*)
+  foreach(stale IN LISTS present)
+    if(NOT stale IN_LIST offered)
+      file(REMOVE ${stale})
+    endif()
   endforeach()
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# Warnings, version and the target's own headers (public for a library, private
-# for a program, plug-in or test).
+# _brx_check_includes(target files...)
+# Fails the configure on a source or header that includes by a path climbing
+# out of its folder: such an include reaches past the layers.
+function(_brx_check_includes target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(file ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT file MATCHES "\\.(cpp|h)$" OR NOT EXISTS ${file})
+      continue()
+    endif()
+    file(STRINGS ${file} climbing REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]\\.\\./")
+    if(climbing)
+      list(GET climbing 0 line)
+      string(STRIP "${line}" line)
+      message(FATAL_ERROR "${file} (target ${target}): ${line}\n"
+        "A header is included by its path in the tree (\"platform/db/Connection.h\"), "
+        "through a target this one links, never by a relative path out of the folder.")
+    endif()
+  endforeach()
+endfunction()
+
+# Warnings, version, the link rule and the target's own headers: a library's
+# PUBLIC_HEADERS for its users, all of them for itself.
 function(_brx_common target)
+  cmake_parse_arguments(A "" "" "PUBLIC_HEADERS" ${ARGN})
   target_compile_options(${target} PRIVATE ${BRX_WARNINGS})
   target_link_options(${target} PRIVATE ${BRX_LINK_OPTIONS})
   target_compile_definitions(${target} PRIVATE
@@ -53,11 +104,28 @@ function(_brx_common target)
     BRX_VERSION_PATCH=${PROJECT_VERSION_PATCH}
 )
   get_target_property(type ${target} TYPE)
+  if((type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY") AND NOT BRX_FUZZ)
+    # A symbol left undefined would fail only when the library is loaded.
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
   get_target_property(sources ${target} SOURCES)
+  _brx_check_includes(${target} ${sources} ${A_PUBLIC_HEADERS})
+  _brx_headers(headers ${sources})
   if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "STATIC_LIBRARY")
-    _brx_offer_headers(${target} PUBLIC ${sources})
+    if(NOT A_PUBLIC_HEADERS)
+      message(FATAL_ERROR "${target}: a library names its PUBLIC_HEADERS")
+    endif()
+    _brx_headers(public ${A_PUBLIC_HEADERS})
+    foreach(header IN LISTS public)
+      if(NOT EXISTS ${header} OR NOT header IN_LIST headers)
+        message(FATAL_ERROR "${target}: public header ${header} is not one of its own headers")
+      endif()
+    endforeach()
+    list(REMOVE_ITEM headers ${public})
+    _brx_offer_headers(${target} PUBLIC ${BRX_INCLUDE_ROOT}/${target} ${public})
+    _brx_offer_headers(${target} PRIVATE ${BRX_PRIVATE_INCLUDE_ROOT}/${target} ${headers})
   else()
-    _brx_offer_headers(${target} PRIVATE ${sources})
+    _brx_offer_headers(${target} PRIVATE ${BRX_INCLUDE_ROOT}/${target} ${headers})
   endif()
 endfunction()
 
@@ -66,12 +134,12 @@ function(_brx_link target)
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_DEPENDS} PRIVATE ${A_DEPENDS})
 endfunction()
 
-# brx_platform_library(name SOURCES ... [PUBLIC_DEPENDS ...] [DEPENDS ...])
+# brx_platform_library(name SOURCES ... PUBLIC_HEADERS ... [PUBLIC_DEPENDS ...] [DEPENDS ...])
 # A shared library under platform/: one copy per process.
 function(brx_platform_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;PUBLIC_DEPENDS" ${ARGN})
-  add_library(${name} SHARED ${A_SOURCES})
-  _brx_common(${name})
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_HEADERS;DEPENDS;PUBLIC_DEPENDS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES} ${A_PUBLIC_HEADERS})
+  _brx_common(${name} PUBLIC_HEADERS ${A_PUBLIC_HEADERS})
   _brx_link(${name} DEPENDS ${A_DEPENDS} PUBLIC_DEPENDS ${A_PUBLIC_DEPENDS})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${BRX_BIN_DIR})
 endfunction()
@@ -81,16 +149,18 @@ endfunction()
 function(brx_interface_library name)
   cmake_parse_arguments(A "" "" "HEADERS;PUBLIC_DEPENDS" ${ARGN})
   add_library(${name} INTERFACE ${A_HEADERS})
-  _brx_offer_headers(${name} INTERFACE ${A_HEADERS})
+  _brx_check_includes(${name} ${A_HEADERS})
+  _brx_headers(headers ${A_HEADERS})
+  _brx_offer_headers(${name} INTERFACE ${BRX_INCLUDE_ROOT}/${name} ${headers})
   target_link_libraries(${name} INTERFACE ${A_PUBLIC_DEPENDS})
 endfunction()
 
-# brx_static_library(name SOURCES ... [PUBLIC_DEPENDS ...] [DEPENDS ...])
+# brx_static_library(name SOURCES ... PUBLIC_HEADERS ... [PUBLIC_DEPENDS ...] [DEPENDS ...])
 # Linked into each user (the module frame: its library-wide values are per plug-in).
 function(brx_static_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;PUBLIC_DEPENDS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
-  _brx_common(${name})
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_HEADERS;DEPENDS;PUBLIC_DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES} ${A_PUBLIC_HEADERS})
+  _brx_common(${name} PUBLIC_HEADERS ${A_PUBLIC_HEADERS})
   _brx_link(${name} DEPENDS ${A_DEPENDS} PUBLIC_DEPENDS ${A_PUBLIC_DEPENDS})
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "frame/FrameQueries.h"
 
+#include "platform/db/Dialect.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 

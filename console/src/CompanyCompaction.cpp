@@ -2,6 +2,7 @@
 
 #include "platform/db/AccessFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/errors/Error.h"
 
 #include <QFile>
@@ -58,7 +59,7 @@ void CompanyCompaction::run()
         m_backupMade = true;
     }
     m_sizeBefore = QFileInfo(m_backup).size();
-    connection->executeNative(QStringLiteral("VACUUM"));
+    connection->dialect().compact(*connection);
     connection->close();
     m_sizeAfter = QFileInfo(m_database).size();
 }

@@ -132,7 +132,7 @@ void FrmAmministra::cmdCompatta_Click()
         MsgBox(compactionReport(compaction.sizeBefore(), compaction.sizeAfter()), Button::Ok, Icon::Information,
                QStringLiteral("COMPATTAZIONE DATABASE"), {}, this);
     } catch (const platform::Error& e) {
-        // A failed VACUUM changed nothing: putting the copy back would only swap
+        // A failed compaction changed nothing: putting the copy back would only swap
         // the file under the programs that hold it open.
         showCompactionError(e);
     }

@@ -40,13 +40,7 @@ std::optional<int> readMegabytes(const QString& answer)
 
 QString serverMemoryBatch(int megabytes, const QString& companyDatabase)
 {
-    const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("USE master EXEC sp_configure 'show advanced options', 1 RECONFIGURE WITH OVERRIDE;") + crlf
-        + QStringLiteral("USE master EXEC sp_configure 'max server memory (MB)', ") + QString::number(megabytes)
-        + QStringLiteral(" RECONFIGURE WITH OVERRIDE;") + crlf
-        + QStringLiteral("USE master EXEC sp_configure 'show advanced options', 0 RECONFIGURE WITH OVERRIDE;") + crlf
-        + QStringLiteral("USE ") + platform::db::Dialect::forEngine(platform::db::Engine::SqlServer)->quoteIdentifier(companyDatabase)
-        + QLatin1Char(';');
+    return platform::db::Dialect::forEngine(platform::db::Engine::SqlServer)->serverMemoryBatch(megabytes, companyDatabase);
 }
 
 } // namespace amministrazione

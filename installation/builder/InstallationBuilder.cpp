@@ -3,6 +3,7 @@
 #include "installation/builder/OperatorPasswords.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "tools/schemaupgrade/CompanyConnection.h"
 #include "tools/schemaupgrade/ReferenceDataCopy.h"
 #include "tools/schemaupgrade/UpgradeJob.h"

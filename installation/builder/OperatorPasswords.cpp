@@ -1,6 +1,7 @@
 #include "installation/builder/OperatorPasswords.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/security/PasswordHash.h"
 

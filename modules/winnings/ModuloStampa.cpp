@@ -2,6 +2,7 @@
 
 #include "platform/db/AttachedCopy.h"
 #include "platform/db/BatchInsert.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/Statement.h"
 #include "platform/errors/Error.h"

@@ -1,6 +1,7 @@
 #include "platform/db/BatchInsert.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Values.h"
 #include "platform/errors/Error.h"
 

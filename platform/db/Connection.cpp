@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/Dialect.h"
 #include "platform/db/DriverError.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"

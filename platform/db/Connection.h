@@ -2,8 +2,8 @@
 // One connection type for the whole suite, opened from the suite's connection
 // strings. Statements are Access-dialect text translated by the engine's dialect;
 // values are bound ("?" placeholders, in order).
-#include "platform/db/Dialect.h"
 #include "platform/db/Engine.h"
+#include "platform/db/Field.h"
 #include "platform/db/Statement.h"
 
 #include <QHash>
@@ -22,6 +22,7 @@ class Error;
 
 namespace platform::db {
 
+class Dialect;
 class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 

@@ -87,6 +87,25 @@ public:
     // read at once where it can be).
     virtual QList<TableCatalogue> catalogue(Connection& connection) const;
 
+    // Upkeep of a database, where the engine has it; each throws platform::Error
+    // (InvalidProcedureCall on an engine that has no such operation).
+    // Rewrites the database without its free pages. The connection must be
+    // outside a transaction.
+    virtual void compact(Connection& connection) const;
+    // Writes a copy of the whole database as of one moment to a new file, while
+    // other sessions may go on writing.
+    virtual void snapshotToFile(Connection& connection, const QString& file) const;
+    // "ok" when the database reads back whole, else the engine's report.
+    virtual QString quickCheck(Connection& connection) const;
+    // Savepoints inside the connection's open transaction. name: letters,
+    // digits and "_", as the caller makes it up (never outside input).
+    virtual void setSavepoint(Connection& connection, const QString& name) const;
+    virtual void releaseSavepoint(Connection& connection, const QString& name) const;
+    virtual void rollBackToSavepoint(Connection& connection, const QString& name) const;
+    // The batch that sets the server's maximum memory in megabytes and returns
+    // the session to the company's database, lines ending CR LF but the last.
+    virtual QString serverMemoryBatch(int megabytes, const QString& companyDatabase) const;
+
     // A value as it is bound on this engine (SQLite keeps dates as ISO text:
     // "yyyy-MM-dd" at midnight, else "yyyy-MM-dd hh:mm:ss"; booleans as 1/0; a
     // null QString is empty text, an invalid date Null).

@@ -57,6 +57,16 @@ QString SqlServerDialect::schemaType(int type, int size, int scale) const
     }
 }
 
+QString SqlServerDialect::serverMemoryBatch(int megabytes, const QString& companyDatabase) const
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("USE master EXEC sp_configure 'show advanced options', 1 RECONFIGURE WITH OVERRIDE;") + crlf
+        + QStringLiteral("USE master EXEC sp_configure 'max server memory (MB)', ") + QString::number(megabytes)
+        + QStringLiteral(" RECONFIGURE WITH OVERRIDE;") + crlf
+        + QStringLiteral("USE master EXEC sp_configure 'show advanced options', 0 RECONFIGURE WITH OVERRIDE;") + crlf
+        + QStringLiteral("USE ") + quoteIdentifier(companyDatabase) + QLatin1Char(';');
+}
+
 QString SqlServerDialect::typeText(const AccessType& type, const ColumnDef& def) const
 {
     switch (type.base) {

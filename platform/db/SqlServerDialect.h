@@ -15,6 +15,8 @@ public:
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
     // The structure upgrader's SQL Server map (single precision is REAL).
     QString schemaType(int type, int size, int scale) const override;
+    // sp_configure, with the advanced options shown only while it is set.
+    QString serverMemoryBatch(int megabytes, const QString& companyDatabase) const override;
 protected:
     QString typeText(const AccessType& type, const ColumnDef& def) const override;
     QString createTable(const QString& table, const QList<ColumnDef>& columns,

@@ -112,6 +112,22 @@ static QString isoText(const QDateTime& value, bool withTime)
     return text;
 }
 
+void SqliteDialect::compact(Connection& connection) const
+{
+    connection.executeNative(QStringLiteral("VACUUM"));
+}
+
+// SQLite reads the target's name as a bound value: any path gets there as it is.
+void SqliteDialect::snapshotToFile(Connection& connection, const QString& file) const
+{
+    connection.executeNative(QStringLiteral("VACUUM INTO ?"), {file});
+}
+
+QString SqliteDialect::quickCheck(Connection& connection) const
+{
+    return connection.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+}
+
 QString SqliteDialect::dateLiteral(const QDateTime& value, bool withTime) const
 {
     return u'\'' + isoText(value, withTime) + u'\'';

@@ -19,6 +19,10 @@ public:
     QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;
     // Views and SQLite's own tables ("sqlite_...", kind "SYSTEM TABLE") too.
     QList<CatalogueObject> catalogueObjects(Connection& connection) const override;
+    // VACUUM, VACUUM INTO and quick_check.
+    void compact(Connection& connection) const override;
+    void snapshotToFile(Connection& connection, const QString& file) const override;
+    QString quickCheck(Connection& connection) const override;
     QString dateLiteral(const QDateTime& value, bool withTime) const override;
     QVariant bindValue(const QVariant& value) const override;
     // A single column holds the double written; a date is compared by the

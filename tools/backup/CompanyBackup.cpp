@@ -3,6 +3,7 @@
 #include "tools/backup/ComprimiFile.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
@@ -80,9 +81,13 @@ void CompanyBackup::backupAccess(const CompanyRow& company) const
         platform::db::ConnectionInfo info;
         info.engine = platform::db::Engine::Access;
         info.file = file;
-        platform::db::Connection::open(info)->executeNative(QStringLiteral("VACUUM INTO ?"), {snapshot});
+        const platform::db::ConnectionPtr original = platform::db::Connection::open(info);
+        original->dialect().snapshotToFile(*original, snapshot);
+        original->close();
         info.file = snapshot;
-        const QString check = platform::db::Connection::open(info)->scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        const platform::db::ConnectionPtr copy = platform::db::Connection::open(info);
+        const QString check = copy->dialect().quickCheck(*copy);
+        copy->close();
         if (check != u"ok")
             throw platform::Error(platform::Error::FileNotFound,
                                   QStringLiteral("La copia del database \"%1\" non è integra: %2").arg(name, check));

@@ -1,5 +1,6 @@
 #include "tools/companycreator/CompanyCreation.h"
 
+#include "platform/db/Dialect.h"
 #include "tools/companycreator/CreatorTables.h"
 #include "tools/companycreator/Registration.h"
 

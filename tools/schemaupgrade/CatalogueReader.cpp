@@ -1,5 +1,6 @@
 #include "tools/schemaupgrade/CatalogueReader.h"
 
+#include "platform/db/Dialect.h"
 #include "tools/schemaupgrade/ColumnTypes.h"
 #include "tools/schemaupgrade/CompanyConnection.h"
 

@@ -4,6 +4,7 @@
 // table's columns, indexes and keys.
 #include "tools/schemaupgrade/Catalogue.h"
 
+#include "platform/db/Catalogue.h"
 #include "platform/db/Connection.h"
 
 #include <QHash>

@@ -1,5 +1,6 @@
 #include "tools/schemaupgrade/ReferenceDataCopy.h"
 
+#include "platform/db/Dialect.h"
 #include "tools/schemaupgrade/PassedOver.h"
 
 #include "platform/db/Recordset.h"

@@ -1,5 +1,7 @@
 #include "tools/schemaupgrade/Savepoint.h"
 
+#include "platform/db/Dialect.h"
+
 namespace schemora {
 
 namespace {
@@ -21,7 +23,7 @@ Savepoint::Savepoint(platform::db::Connection& connection)
         return;
     }
     m_name = QStringLiteral("schemora_%1").arg(++g_savepoints);
-    connection.executeNative(QStringLiteral("SAVEPOINT ") + m_name);
+    connection.dialect().setSavepoint(connection, m_name);
 }
 
 Savepoint::~Savepoint()
@@ -41,7 +43,7 @@ void Savepoint::release()
     if (m_own)
         m_own->commit();
     else
-        m_connection.executeNative(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+        m_connection.dialect().releaseSavepoint(m_connection, m_name);
 }
 
 void Savepoint::rollBack()
@@ -52,8 +54,8 @@ void Savepoint::rollBack()
         return;
     }
     try {
-        m_connection.executeNative(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-        m_connection.executeNative(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+        m_connection.dialect().rollBackToSavepoint(m_connection, m_name);
+        m_connection.dialect().releaseSavepoint(m_connection, m_name);
     } catch (const platform::Error& e) {
         throw TransactionLost(
             QStringLiteral("La transazione dell'aggiornamento è stata annullata dal database: %1").arg(e.description()));

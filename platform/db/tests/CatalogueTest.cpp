@@ -1,4 +1,5 @@
 // The catalogue as each engine reports it: the types the DDL declared come back.
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/tests/DbTestFixture.h"
 

@@ -2,6 +2,7 @@
 // unbalanced text runs nothing, each TOP of a union limits its own select, an
 // index option is kept or refused, never dropped.
 #include "platform/db/Recordset.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/tests/DbTestFixture.h"
 #include "platform/errors/Error.h"
 

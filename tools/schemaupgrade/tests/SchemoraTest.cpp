@@ -5,6 +5,7 @@
 // bad input ends the program as the upgrader does.
 #include "tools/schemaupgrade/tests/TestInstallation.h"
 
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "tests/support/MariaDbTestServer.h"

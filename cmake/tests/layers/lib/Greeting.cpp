@@ -1,0 +1,5 @@
+#include "lib/Greeting.h"
+
+#include "lib/Secret.h"
+
+int greeting() { return secret() + 1; }

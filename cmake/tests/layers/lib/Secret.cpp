@@ -1,0 +1,3 @@
+#include "lib/Secret.h"
+
+int secret() { return 41; }

@@ -1,0 +1,4 @@
+#pragma once
+// The library's own: reachable from its sources only.
+
+int secret();

@@ -1,0 +1,3 @@
+#include "../lib/Greeting.h"
+
+extern "C" int climbs() { return greeting(); }

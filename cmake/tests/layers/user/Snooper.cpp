@@ -1,0 +1,3 @@
+#include "lib/Secret.h"
+
+extern "C" int snooper() { return secret(); }
