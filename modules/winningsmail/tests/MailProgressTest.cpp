@@ -88,9 +88,10 @@ TEST_F(MailProgressTest, AMailerThatHangsUntilItsTimeOutLeavesTheWinningNotSentA
 
     EXPECT_EQ(inviato(1), QVariant(false));
     const QStringList shown = boxes();
-    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
-    EXPECT_TRUE(shown.first().contains(QStringLiteral("Invio non riuscito:\r"))) << shown.first().toStdString();
-    EXPECT_TRUE(shown.first().contains(QStringLiteral("Esito: 7 tempo scaduto"))) << shown.first().toStdString();
+    // The confirmation, then the failure with the mailer's own account of it.
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("Invio non riuscito:\r"))) << shown.last().toStdString();
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("Esito: 7 tempo scaduto"))) << shown.last().toStdString();
     // The window was drawn and its time moved while the mailer hung; clicks elsewhere were refused.
     EXPECT_EQ(watch.mainTexts(), QStringList{QStringLiteral("Invio 1 di 1: Rossi Mario")});
     EXPECT_GT(watch.texts().size(), 1) << "the time shown never moved";
