@@ -10,13 +10,25 @@ PKGS=(build-essential cmake ninja-build pkg-config file
   libzip-dev zipcmp zipmerge ziptool zip unzip libxlsxwriter-dev libcurl4-openssl-dev libssl-dev openssl
   mariadb-server mariadb-client tdsodbc unixodbc unixodbc-dev sqlite3 libsqlite3-dev
   sane-utils python3 python3-aiosmtpd tinyproxy curl
-  xvfb xauth x11-apps imagemagick poppler-utils fontconfig fonts-dejavu-core fonts-liberation2)
+  xvfb xauth x11-apps imagemagick poppler-utils fontconfig fonts-dejavu-core fonts-liberation2 locales)
+
+# The halls' workstations run Italian: the tests start the programs under it_IT.UTF-8.
+ensure_italian_locale() {
+  locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8' && return 0
+  local sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
+  if grep -q '^# *it_IT.UTF-8 UTF-8' /etc/locale.gen; then
+    $sudo sed -i 's/^# *\(it_IT.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'it_IT.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  fi
+  $sudo locale-gen >/dev/null
+}
 
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && { echo "install-deps: nothing missing"; exit 0; }
+[ ${#missing[@]} -eq 0 ] && { echo "install-deps: nothing missing"; ensure_italian_locale; exit 0; }
 
 SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
 if [ ! -e /usr/sbin/policy-rc.d ]; then
@@ -26,3 +38,4 @@ if [ ! -e /usr/sbin/policy-rc.d ]; then
 fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-confold "${missing[@]}"
+ensure_italian_locale

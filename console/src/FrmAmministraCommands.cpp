@@ -4,6 +4,7 @@
 #include "console/src/ConsoleTables.h"
 #include "console/src/ModuloAmministratore.h"
 #include "console/src/ProgramState.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "platform/ui/ErrorBox.h"
@@ -83,7 +84,7 @@ void FrmAmministra::CmdChiudiSessione_Click()
             if (deleteRows) {
                 sessione->deleteCurrent();
             } else {
-                sessione->setValue(QStringLiteral("datafine"), QDateTime::currentDateTime());
+                sessione->setValue(QStringLiteral("datafine"), platform::clock::now());
                 sessione->setValue(QStringLiteral("attiva"), false);
                 sessione->update();
             }
@@ -142,7 +143,7 @@ bool FrmAmministra::sendMessage(const QList<QTreeWidgetItem*>& recipients, bool 
             if (chat) {
                 chat->addNew();
                 chat->setValue(QStringLiteral("messaggio"), *messaggio);
-                chat->setValue(QStringLiteral("Data"), QDateTime::currentDateTime());
+                chat->setValue(QStringLiteral("Data"), platform::clock::now());
                 chat->setValue(QStringLiteral("Destinatario"), item->text(kUserColumn));
                 chat->setValue(QStringLiteral("Mittente"), QStringLiteral("Amministrazione"));
                 chat->setValue(QStringLiteral("letto"), false);

@@ -210,7 +210,7 @@ TEST_F(CommandsTest, ARefusedMessageIsOfferedAgainAtTheNextSend)
 TEST_F(CommandsTest, EmptyingTheLogWorksOnTheCurrentCompanyOnly)
 {
     demo()->execute(QStringLiteral("insert into LogAccesso (utentelogin, azione, data) values (?, ?, ?)"),
-                    {QStringLiteral("ADMIN"), QStringLiteral("Login Ok"), QDateTime::currentDateTime()});
+                    {QStringLiteral("ADMIN"), QStringLiteral("Login Ok"), QDateTime(QDate(2025, 10, 8), QTime(9, 0))});
     ASSERT_TRUE(openConsole());
 
     // No company chosen in the tree: the question, then nothing.

@@ -184,10 +184,11 @@ TEST_F(ProgramTest, UnderXvfbTheLoginOpensTheConsoleWindow)
         sistema->execute(QStringLiteral("insert into Connessioni (NomePc, NomeUtente, IndirizzoIp, dataInizio, oraInizio, "
                                         "oraFine, attiva) values (?, ?, ?, ?, ?, ?, ?)"),
                          {QStringLiteral("CASSA-") + QLatin1String(user), QLatin1String(user),
-                          QStringLiteral("192.168.1.20"), QDateTime::currentDateTime(), QStringLiteral("DEMO"),
+                          QStringLiteral("192.168.1.20"), QDateTime(QDate(2025, 10, 8), QTime(9, 30)), QStringLiteral("DEMO"),
                           QStringLiteral("PC"), true});
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("BRX_CLOCK"), QStringLiteral("2025-10-08T10:00:00")); // the sessions are today's
     env.remove(QStringLiteral("BRX_UI_SCRIPT"));
     const ToolRun run = [&] {
         QProcess xvfb;

@@ -302,8 +302,9 @@ TEST_F(ConsoleWindowTest, OnlyTheDaysCodeOpensTheUtilities)
     // The entry is there while a company view is up to date: the window works on that company.
     window->TreeOperazioni_NodeClick(node(QStringLiteral("Aziende:DEMO")));
     boxes->clear();
-    const std::optional<QString> code = amministrazione::utilityAccessCode(folder, QDate::currentDate());
-    ASSERT_TRUE(code) << "the installation sets the arithmetic";
+    // The installation's arithmetic on 08/10/2025: 8 * 37 + 10 * 211 + 2025 * 3 + 4711.
+    const platform::clock::ScopedNow day(QDateTime(QDate(2025, 10, 8), QTime(10, 0)));
+    const std::optional<QString> code = QStringLiteral("13192");
     QStringList opened;
     const auto closeModal = [&opened] {
         if (QWidget* modal = QApplication::activeModalWidget()) {

@@ -5,6 +5,7 @@
 #include "frame/RecordForm.h"
 #include "frame/tests/CardsForm.h"
 #include "frame/tests/FrameTest.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 
 #include <QAction>
@@ -255,6 +256,7 @@ TEST_P(RecordFormTest, AnEmptyRequiredFieldAsksWithTheCount)
 
 TEST_P(RecordFormTest, BlanksOnlySaveEmptyTextAnEmptyBoxNullWithTheAuditColumns)
 {
+    const platform::clock::ScopedNow day(QDateTime(QDate(2025, 4, 30), QTime(23, 59, 30)));
     CardsForm& f = open();
     f.Nuovo();
     host->setUser(QStringLiteral("Vezor"));
@@ -276,7 +278,7 @@ TEST_P(RecordFormTest, BlanksOnlySaveEmptyTextAnEmptyBoxNullWithTheAuditColumns)
     EXPECT_TRUE(row->value(QStringLiteral("Active")).toBool());
     EXPECT_EQ(row->text(QStringLiteral("Kind")), QStringLiteral("Ospite"));
     EXPECT_EQ(row->text(QStringLiteral("idoperatore")), QStringLiteral("Vezor"));
-    EXPECT_EQ(row->value(QStringLiteral("iddata")).toDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(row->value(QStringLiteral("iddata")).toDateTime().date(), QDate(2025, 4, 30));
     // The completion ran in the save: a new card without a code gets one.
     EXPECT_EQ(row->text(QStringLiteral("Code")), QStringLiteral("K-5"));
     EXPECT_EQ(box("txtCode")->text(), QStringLiteral("K-5"));

@@ -1,6 +1,7 @@
 #include "modules/concessionaires/VerificaContoConcessionario.h"
 
 #include "modules/concessionaires/ConcessionaireQueries.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
@@ -49,7 +50,7 @@ void VerificaContoConcessionario(platform::host::Applicazione& host, const QStri
             conti->setValue(QStringLiteral("Descrizione"), QLatin1String(account.prefix) + concessionario);
             conti->setValue(QStringLiteral("tipoconto"), 0);
             conti->setValue(QStringLiteral("livelloconto"), account.level);
-            conti->setValue(QStringLiteral("iddata"), QDate::currentDate());
+            conti->setValue(QStringLiteral("iddata"), platform::clock::today());
             conti->setValue(QStringLiteral("idoperatore"), host.user());
             conti->update();
         } catch (const platform::Error& e) {

@@ -4,6 +4,7 @@
 #include "frame/LibraryValues.h"
 #include "frame/ModDichiarazioniClasse.h"
 #include "modules/customers/CustomerQueries.h"
+#include "platform/clock/Clock.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/paths/Paths.h"
@@ -119,7 +120,7 @@ FrmDocumenti::FrmDocumenti(platform::host::Applicazione& host, std::function<QSt
 
     // Load.
     platform::ui::centreOnScreen(this);
-    m_data->setText(platform::text::italianDateText(QDate::currentDate()));
+    m_data->setText(platform::text::italianDateText(platform::clock::today()));
     m_tipo->addItems(documentTypes());
     m_tipo->setCurrentIndex(0);
     try {
@@ -239,7 +240,7 @@ void FrmDocumenti::CmdSalva_Click()
             row = openDocument(h, static_cast<qlonglong>(id));
         }
         row->setValue(QStringLiteral("idoperatore"), h.user());
-        row->setValue(QStringLiteral("iddata"), QDateTime::currentDateTime());
+        row->setValue(QStringLiteral("iddata"), platform::clock::now());
         row->setValue(QStringLiteral("tipodocumento"), m_tipo->currentText().left(20));
         row->setValue(QStringLiteral("Data"), day);
         row->setValue(QStringLiteral("NumProtocollo"), m_protocollo->text());

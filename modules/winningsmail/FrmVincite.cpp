@@ -4,6 +4,7 @@
 #include "modules/winningsmail/FrmUploadEmail.h"
 #include "modules/winningsmail/MailFolder.h"
 #include "modules/winningsmail/MailQueries.h"
+#include "platform/clock/Clock.h"
 #include "platform/amount/Amount.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
@@ -177,7 +178,7 @@ void FrmVincite::Form_Load()
 
 void FrmVincite::updateClock()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = platform::clock::now();
     m_dateLabel->setText(platform::text::italianDateText(now.date()));
     m_timeLabel->setText(now.time().toString(QStringLiteral("HH:mm")));
 }

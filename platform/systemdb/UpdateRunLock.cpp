@@ -1,5 +1,6 @@
 #include "platform/systemdb/UpdateRunLock.h"
 
+#include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
 #include "platform/systemdb/LockFile.h"
 #include "platform/systemdb/SystemConnection.h"
@@ -66,6 +67,17 @@ QString interruptedUpdateMessage(const QString& day, const QString& time, const 
         + (step.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(step)) + QLatin1Char('.') + cr
         + QStringLiteral("Alcuni file possono essere ancora quelli della versione precedente: eseguire di nuovo "
                          "l'aggiornamento.");
+}
+
+QString interruptedUpdateNotice(const QString& programFolder)
+{
+    const platform::db::ConnectionPtr system = openSystemConnection(programFolder);
+    const platform::db::RecordsetPtr run = system->openRecordset(QStringLiteral("select * from Tidewell"));
+    if (run->isEmpty() || UpdateRunLock::isHeld(programFolder))
+        return {};
+    run->moveFirst();
+    return interruptedUpdateMessage(run->value(QStringLiteral("idData")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                    run->text(QStringLiteral("Orario")), run->text(QStringLiteral("descrizione")));
 }
 
 } // namespace platform::systemdb

@@ -32,4 +32,10 @@ private:
 // halfway: the day and the time it started, and the step it was at.
 QString interruptedUpdateMessage(const QString& day, const QString& time, const QString& step);
 
+// interruptedUpdateMessage for the run row left in table Tidewell of the system
+// database, or an empty text: no row, or an updater is running. For the programs
+// that read the system database only for this. Throws platform::Error: the system
+// database cannot be read.
+QString interruptedUpdateNotice(const QString& programFolder);
+
 } // namespace platform::systemdb

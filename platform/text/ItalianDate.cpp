@@ -1,5 +1,7 @@
 #include "platform/text/ItalianDate.h"
 
+#include "platform/clock/Clock.h"
+
 #include <QRegularExpression>
 
 namespace platform::text {
@@ -59,7 +61,7 @@ std::optional<QDate> readItalianDate(const QString& text)
     const QString yearText = match.captured(3);
     int day = first.toInt();
     const int month = match.captured(2).toInt();
-    int year = QDate::currentDate().year();
+    int year = platform::clock::today().year();
     if (first.size() > 2) {
         // Year first: four digits, then month and a day of one or two digits.
         if (first.size() < 4 || yearText.isEmpty() || yearText.size() > 2)

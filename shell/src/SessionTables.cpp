@@ -1,5 +1,6 @@
 #include "shell/src/SessionTables.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/host/Applicazione.h"
 #include "shell/src/ModuloFunzioni.h"
 #include "shell/src/ProgramState.h"
@@ -14,7 +15,7 @@ void writeAccessLog(platform::host::Applicazione& host, const QString& utente, c
     log->addNew();
     log->setValue(QStringLiteral("utentelogin"), utente);
     log->setValue(QStringLiteral("azione"), azione);
-    log->setValue(QStringLiteral("data"), QDateTime::currentDateTime());
+    log->setValue(QStringLiteral("data"), platform::clock::now());
     log->setValue(QStringLiteral("NomePc"), host.NomePc());
     log->update();
 }

@@ -132,7 +132,9 @@ TEST_F(CloseTest, EscapeOrClosingTheWindowDoesNotStopTheSequence)
         window->show();
         QTest::keyClick(window, Qt::Key_Escape);
         window->close();
-        processEventsFor(50);
+        // Whatever the key and the close left for the event loop, a deferred delete too, is done.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(closing && logoutWindow) << "a window of the sequence went";
         EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
         EXPECT_TRUE(timer->isActive()) << window->objectName().toStdString();

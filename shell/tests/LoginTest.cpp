@@ -1,6 +1,7 @@
 // The login window on the demo installation with the real host object.
 #include "shell/tests/SessionFixture.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/host/Applicazione.h"
 #include "platform/security/PasswordHash.h"
@@ -206,8 +207,10 @@ TEST_F(SessionTest, CompanyThatCannotBeOpened)
 
 TEST_F(SessionTest, StaleSessionsCloseAtLoadAndEverySevenSeconds)
 {
+    // Just after midnight: yesterday's session is stale, today's is not.
+    const QDateTime now(QDate(2026, 1, 2), QTime(0, 5));
+    const platform::clock::ScopedNow day(now);
     auto system = licenza();
-    const QDateTime now = QDateTime::currentDateTime();
     const QString insert = QStringLiteral("insert into Connessioni (NomePc, NomeUtente, IndirizzoIp, dataInizio, attiva) "
                                           "values (?, ?, ?, ?, ?)");
     system->execute(insert, {QStringLiteral("ieri"), QStringLiteral("ADMIN"), QStringLiteral("10.0.0.2"), now.addDays(-1), true});
@@ -228,7 +231,7 @@ TEST_F(SessionTest, StaleSessionsCloseAtLoadAndEverySevenSeconds)
     };
     EXPECT_EQ(active(), (QStringList{"ieri=0", "locale=0", "vuoto=0", "oggi=1"}));
     auto closed = licenza()->openRecordset(QStringLiteral("select * from Connessioni where NomePc='ieri'"));
-    EXPECT_EQ(closed->value(QStringLiteral("datafine")).toDate(), QDate::currentDate());
+    EXPECT_EQ(closed->value(QStringLiteral("datafine")).toDate(), QDate(2026, 1, 2));
 
     auto* timer = login.findChild<QTimer*>(QStringLiteral("TimerAccesso"));
     ASSERT_NE(timer, nullptr);

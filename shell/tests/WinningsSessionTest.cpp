@@ -2,7 +2,8 @@
 // under Xvfb: the demo operator's login, "&Inserimento vincita" through the
 // menu row to the winnings plug-in, a new winning of 1500 for the demo customer
 // whose declaration is printed and then saved from the entry form, the list and
-// the main window showing it.
+// the main window showing it. The same texts under the hall's usual Italian
+// locale and under a workstation's C.UTF-8.
 #include "shell/tests/SessionFixture.h"
 
 #include "tests/support/ScopedEnv.h"
@@ -10,17 +11,32 @@
 #include "tests/support/ToolRun.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
+#include <cctype>
+#include <locale.h>
+
 namespace {
 
-TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWindow)
+class WinningsSessionTest : public SessionTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WinningsSessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWindow)
 {
+    // A locale the machine lacks would leave the program in "C" and the run would prove nothing.
+    const QByteArray localeName = GetParam();
+    const locale_t generated = newlocale(LC_ALL_MASK, localeName.constData(), locale_t(nullptr));
+    ASSERT_NE(generated, locale_t(nullptr))
+        << localeName.constData() << " is not generated on this machine (scripts/install-deps.sh generates it)";
+    freelocale(generated);
+
     ASSERT_NO_FATAL_FAILURE(copyTree(testBinDir(), bin));
     ASSERT_NO_FATAL_FAILURE(copyTree(testInstallationDir() + QStringLiteral("/bin"), bin));
 
-    const QString shots = shotsFolder(path(QStringLiteral("shots")));
+    // Each locale's pictures beside the other's.
+    const QString shots = shotsFolder(path(QStringLiteral("shots"))) + u'/' + QString::fromLatin1(localeName);
+    ASSERT_TRUE(QDir().mkpath(shots));
     const QStringList pictures{QStringLiteral("vincite-list.png"), QStringLiteral("vincite-form.png"),
                                QStringLiteral("vincite-preview.png"), QStringLiteral("vincite-saved.png")};
     const QString previewText = shots + QStringLiteral("/vincite-preview.txt");
@@ -31,8 +47,8 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
 
     const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
     const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
-    // a workstation without an Italian locale: the main window's date still reads the Italian way
-    const ScopedEnv locale("LC_ALL", "C.UTF-8");
+    // Amounts and dates read the Italian way whatever the workstation's locale.
+    const ScopedEnv locale("LC_ALL", localeName);
     // The session's day is set, so the run may cross midnight.
     const ScopedEnv day("BRX_CLOCK", "2026-12-14T10:30:00");
     const ToolRun run = runTool(QStringLiteral("/usr/bin/xvfb-run"),
@@ -78,5 +94,17 @@ TEST_F(SessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndTheMainWind
     EXPECT_FALSE(shown.contains(QLatin1String("errore"), Qt::CaseInsensitive)) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1String("non disponibile"), Qt::CaseInsensitive)) << shown.toStdString();
 }
+
+std::string localeTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WinningsSessionTest, ::testing::Values("it_IT.UTF-8", "C.UTF-8"), localeTestName);
 
 } // namespace

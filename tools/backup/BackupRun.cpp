@@ -11,6 +11,7 @@
 #include "platform/errors/Error.h"
 #include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
+#include "platform/systemdb/UpdateRunLock.h"
 #include "updater/zip/ZipDll.h"
 #include "updater/zip/ccZip.h"
 
@@ -92,8 +93,22 @@ void BackupRun::start()
 void BackupRun::EseguiBackupConLog(const QDate& date)
 {
     m_log.ScriviLog(QStringLiteral(" Avvio Backup"));
+    reportInterruptedUpdate();
     EseguiBackup(date);
     m_log.ScriviLog(QStringLiteral(" Fine Backup"));
+}
+
+// Nobody watches this program: the hall learns of a half-done update from the log.
+// The databases are backed up all the same.
+void BackupRun::reportInterruptedUpdate() const
+{
+    try {
+        const QString notice = platform::systemdb::interruptedUpdateNotice(platform::paths::toNative(m_settings.pathKestra));
+        if (!notice.isEmpty())
+            m_log.error(notice);
+    } catch (const platform::Error& e) {
+        m_log.error(QStringLiteral("Impossibile verificare lo stato dell'aggiornamento del programma: ") + e.description());
+    }
 }
 
 void BackupRun::EseguiBackup(const QDate& date)

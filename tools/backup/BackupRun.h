@@ -34,6 +34,8 @@ public:
 
 private:
     QString backupFolder() const;
+    // An update of the installation that stopped halfway: one log line.
+    void reportInterruptedUpdate() const;
     // Archives a stopped run left half written; each is logged.
     void removeUnfinishedArchives() const;
     // The working folder into the archive, through its temporary name; false

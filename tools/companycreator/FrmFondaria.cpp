@@ -8,6 +8,7 @@
 #include "platform/ui/PasswordBox.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
+#include "platform/systemdb/UpdateRunLock.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -33,6 +35,8 @@ using platform::ui::MsgBox;
 const QString kAvanti = QStringLiteral("&Avanti");
 const QString kGenera = QStringLiteral("&Genera");
 const QString kTitle = QStringLiteral("Fondaria");
+
+Q_LOGGING_CATEGORY(lcFondaria, "brixola.fondaria", QtWarningMsg)
 
 QLineEdit* textBox(const char* name, const QString& text, bool password = false)
 {
@@ -179,6 +183,17 @@ void FrmFondaria::Form_Load()
     MostraPasso();
     CmbTipoDB->addItems({QStringLiteral("Ms Access"), QStringLiteral("Ms SQL Server"), QStringLiteral("MySQL")});
     CmbTipoDB->setCurrentIndex(-1);
+}
+
+void FrmFondaria::reportInterruptedUpdate()
+{
+    try {
+        const QString notice = platform::systemdb::interruptedUpdateNotice(m_folder);
+        if (!notice.isEmpty())
+            MsgBox(notice, Button::Ok, Icon::Exclamation, kTitle, {}, this);
+    } catch (const platform::Error& e) {
+        qCWarning(lcFondaria).noquote() << "update run:" << e.numberAndDescription();
+    }
 }
 
 void FrmFondaria::MostraPasso()

@@ -23,6 +23,10 @@ public:
     FrmFondaria(const QString& programFolder, const CreatorDefaults& defaults, const ConnectionOpener& opener,
                 QWidget* parent = nullptr);
 
+    // At the start, once shown: the box of an update of the installation that
+    // stopped halfway, as the console shows it.
+    void reportInterruptedUpdate();
+
     void CmdAvanti_Click();
     void CmdIndietro_Click();
     void CmdAnnulla_Click();

@@ -29,5 +29,6 @@ int main(int argc, char* argv[])
     const fondaria::ConnectionOpener opener;
     fondaria::FrmFondaria window(*folder, fondaria::CreatorDefaults::read(*folder), opener);
     window.show();
+    window.reportInterruptedUpdate();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "updater/app/FrmAggiornamento.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/systemdb/UpdateRunLock.h"
@@ -279,7 +280,7 @@ void FrmAggiornamento::Form_Load()
         qCWarning(lcTidewell).noquote() << "run lock not taken:" << e.numberAndDescription();
     }
     try {
-        m_state.runTable = writeRunRow(m_state, QDateTime::currentDateTime());
+        m_state.runTable = writeRunRow(m_state, platform::clock::now());
     } catch (const platform::Error& e) {
         // No run row: the main program's logins are not held back.
         qCWarning(lcTidewell).noquote() << "run row not written:" << e.numberAndDescription();

@@ -99,6 +99,9 @@ HttpDownload::HttpDownload(QObject* parent)
     m_percent.setInterval(m_timings.percentMs);
     connect(&m_second, &QTimer::timeout, this, &HttpDownload::Timer_Seconde_Timer);
     connect(&m_percent, &QTimer::timeout, this, &HttpDownload::Timer_Percent_Timer);
+    m_proxyWait.setObjectName(QStringLiteral("proxyWait"));
+    m_proxyWait.setSingleShot(true);
+    connect(&m_proxyWait, &QTimer::timeout, this, &HttpDownload::startTimers);
 }
 
 HttpDownload::~HttpDownload()
@@ -140,7 +143,7 @@ bool HttpDownload::AvviaConnessione(const QString& host, const QString& requestP
     m_second.setInterval(m_timings.secondMs);
     m_percent.setInterval(m_timings.percentMs);
     if (m_proxy.wait)
-        QTimer::singleShot(m_timings.proxyWaitMs, m_reply, [this] { startTimers(); });
+        m_proxyWait.start(m_timings.proxyWaitMs);
     else
         startTimers();
     return true;
@@ -155,6 +158,7 @@ void HttpDownload::startTimers()
 
 void HttpDownload::ArrestaConnessione()
 {
+    m_proxyWait.stop();
     m_second.stop();
     m_percent.stop();
     m_refused = false;

@@ -65,6 +65,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_second;
     QTimer m_percent;
+    // The proxy's wait before the two timers start ("proxyWait").
+    QTimer m_proxyWait{this};
     QFile m_file;
     QByteArray m_buffer;
     QString m_fileName;

@@ -1,4 +1,5 @@
 #include "modules/concessionaires/VerificaContoConcessionario.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedMessageService.h"
 #include "tests/support/FixtureHost.h"
@@ -34,11 +35,13 @@ protected:
                                rows->text(QStringLiteral("tipoconto")), rows->text(QStringLiteral("livelloconto")),
                                rows->text(QStringLiteral("idoperatore"))}
                        .join(QLatin1Char('|'));
-            EXPECT_EQ(rows->value(QStringLiteral("iddata")).toDate(), QDate::currentDate());
+            EXPECT_EQ(rows->value(QStringLiteral("iddata")).toDate(), QDate(2024, 9, 2));
         }
         return out;
     }
 
+    // The day the accounts are added on.
+    const platform::clock::ScopedNow day{QDateTime(QDate(2024, 9, 2), QTime(8, 5))};
     platform::ui::ScopedScriptedMessages messages;
     std::unique_ptr<FixtureHost> host;
 };
@@ -55,7 +58,7 @@ TEST_P(ChartOfAccounts, AddsTheSixAccountsThatAreMissing)
         QStringLiteral("C7.02|Mio conto|9|9|"),              QStringLiteral("C7.03|Rete Nord|0|2|mrossi"),
         QStringLiteral("C7.04|Debiti/Crediti Nord|0|2|mrossi"), QStringLiteral("C7.10|Debiti Crediti VLT Nord|0|2|mrossi")};
     host->exec(FixtureHost::Db::Ditta, QStringLiteral("UPDATE anagraficapianoconti SET iddata=? WHERE CodiceConto='C7.02'"),
-               {QDate::currentDate()});
+               {QDate(2024, 9, 2)});
     EXPECT_EQ(accounts(), expected);
 
     // A second run finds them all.

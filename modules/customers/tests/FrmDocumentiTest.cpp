@@ -1,6 +1,7 @@
 // The identity-document form: files chosen or scanned with SANE's test device,
 // copied into the customer's folder, rows of ClientiDocumenti.
 #include "modules/customers/tests/CustomersFixture.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/Recordset.h"
 #include "platform/scanner/TorScanner.h"
 #include "platform/settings/Settings.h"
@@ -53,6 +54,9 @@ protected:
         return paths;
     }
     QString boxes() { return messages.value()->shownTexts().join(u'|'); }
+
+    // The day the documents are stored on.
+    const platform::clock::ScopedNow day{QDateTime(QDate(2024, 5, 17), QTime(11, 20))};
 };
 
 TEST_P(FrmDocumentiTest, TwoScansOfPatenteForCustomer1Dash12)
@@ -76,7 +80,7 @@ TEST_P(FrmDocumentiTest, TwoScansOfPatenteForCustomer1Dash12)
     const auto row = rows(QStringLiteral("SELECT * FROM ClientiDocumenti ORDER BY id"));
     EXPECT_EQ(row->text(QStringLiteral("CodCliente")), QStringLiteral("1-12"));
     EXPECT_EQ(row->text(QStringLiteral("tipodocumento")), QStringLiteral("Patente"));
-    EXPECT_EQ(row->value(QStringLiteral("Data")).toDate(), QDate::currentDate());
+    EXPECT_EQ(row->value(QStringLiteral("Data")).toDate(), QDate(2024, 5, 17));
     EXPECT_EQ(row->text(QStringLiteral("idoperatore")), QStringLiteral("ADMIN"));
 }
 
@@ -85,7 +89,7 @@ TEST_P(FrmDocumentiTest, TheDefaultTypeAlreadyNamesTheScannersOutput)
     auto d = newDocument(QStringLiteral("1-1"));
     EXPECT_EQ(d->CmbTipoDocumento()->currentText(), QStringLiteral("Documenti identita"));
     EXPECT_EQ(d->TorScanner1()->PercorsoFile(), percorso() + QStringLiteral("temp/Documenti identita"));
-    EXPECT_EQ(d->txtData()->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(d->txtData()->text(), QStringLiteral("17/05/2024"));
     EXPECT_EQ(d->CmbTipoDocumento()->count(), 9);
 }
 

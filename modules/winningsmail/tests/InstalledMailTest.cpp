@@ -29,7 +29,7 @@ protected:
         MailTest::SetUp();
         host->exec(Db::Ditta, QStringLiteral("INSERT INTO operatori (CodiceUtente, Password) VALUES (?, ?)"),
                    {QStringLiteral("mrossi"), QStringLiteral("x")});
-        addWinning(1, QStringLiteral("1-1"), QStringLiteral("T-OGGI"), QDateTime(QDate::currentDate(), QTime(9, 30)));
+        addWinning(1, QStringLiteral("1-1"), QStringLiteral("T-OGGI"), QDateTime(QDate(2024, 3, 7), QTime(9, 30)));
     }
 
     void TearDown() override

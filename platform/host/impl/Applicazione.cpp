@@ -192,7 +192,7 @@ QVariant Applicazione::insertSessionRow(const QString& companyCode)
     sessione->setValue(QStringLiteral("IndirizzoIp"), m_localIp);
     sessione->setValue(QStringLiteral("MacAddress"), m_macAddress);
     sessione->setValue(QStringLiteral("NomePc"), m_nomePc);
-    sessione->setValue(QStringLiteral("dataInizio"), QDateTime::currentDateTime());
+    sessione->setValue(QStringLiteral("dataInizio"), platform::clock::now());
     sessione->setValue(QStringLiteral("datafine"), QVariant());
     sessione->setValue(QStringLiteral("attiva"), true);
     sessione->setValue(QStringLiteral("oraInizio"), companyCode);
@@ -207,7 +207,7 @@ void Applicazione::closeSessionRow()
         return;
     try {
         m_licenza->execute(QStringLiteral("update Connessioni set attiva=?, datafine=? where id=?"),
-                           {false, QDateTime::currentDateTime(), m_sessionId});
+                           {false, platform::clock::now(), m_sessionId});
     } catch (const Error& e) {
         qCWarning(lcHost).noquote() << "cannot close the session row:" << e.numberAndDescription();
     }

@@ -196,6 +196,7 @@ TEST_F(HostTest, PersonalizzazioneIsTrueOnlyWithCustomisedMenuRows)
 
 TEST_F(HostTest, ApriDittaOpensTheCompanyAndWritesTheSessionRow)
 {
+    const platform::clock::ScopedNow day(QDateTime(QDate(2025, 2, 28), QTime(18, 40)));
     auto host = connectedHost();
     host->setLocalIP(QStringLiteral("10.1.2.3"));
     host->setNomePc(QStringLiteral("CASSA1"));
@@ -219,7 +220,7 @@ TEST_F(HostTest, ApriDittaOpensTheCompanyAndWritesTheSessionRow)
     EXPECT_EQ(rows->text(QStringLiteral("MacAddress")), host->MacAddress());
     EXPECT_EQ(rows->text(QStringLiteral("oraInizio")), QStringLiteral("DEMO"));
     EXPECT_EQ(rows->text(QStringLiteral("oraFine")), QStringLiteral("PC"));
-    EXPECT_EQ(rows->value(QStringLiteral("dataInizio")).toDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(rows->value(QStringLiteral("dataInizio")).toDateTime().date(), QDate(2025, 2, 28));
     EXPECT_TRUE(rows->value(QStringLiteral("datafine")).isNull());
     EXPECT_NE(rows->value(QStringLiteral("attiva")).toInt(), 0);
 
@@ -227,7 +228,7 @@ TEST_F(HostTest, ApriDittaOpensTheCompanyAndWritesTheSessionRow)
     rows = sessions();
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(rows->value(QStringLiteral("attiva")).toInt(), 0);
-    EXPECT_EQ(rows->value(QStringLiteral("datafine")).toDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(rows->value(QStringLiteral("datafine")).toDateTime().date(), QDate(2025, 2, 28));
 }
 
 TEST_F(HostTest, ASecondCompanyOpenClosesTheFirstSessionRow)

@@ -77,13 +77,13 @@ protected:
 
     platform::db::ConnectionPtr demo() const { return openAccess(folder + QStringLiteral("database/Demo.mdb")); }
 
-    // Adds a console message at today's given time; returns its id.
+    // Adds a console message sent on 20/11/2025 at the given time; returns its id.
     qlonglong addMessage(const QString& text, const QString& recipient, QTime at, const QVariant& letto = false) const
     {
         const auto company = demo();
         company->execute(QStringLiteral("insert into chat (messaggio, Data, Destinatario, Mittente, letto) "
                                         "values (?, ?, ?, ?, ?)"),
-                         {text, QDateTime(QDate::currentDate(), at), recipient, QStringLiteral("Amministrazione"),
+                         {text, QDateTime(QDate(2025, 11, 20), at), recipient, QStringLiteral("Amministrazione"),
                           letto});
         return company->scalar(QStringLiteral("select max(id) from chat")).toLongLong();
     }
@@ -128,8 +128,7 @@ TEST_F(ChatTest, TheOperatorsUnreadMessagesAreShownOldestFirstAndMarkedRead)
     EXPECT_EQ(first.title, QStringLiteral("Messaggio da Amministrazione"));
     EXPECT_EQ(first.icon, platform::ui::Icon::Information);
     EXPECT_EQ(first.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
-    EXPECT_EQ(first.text, QStringLiteral("Inviato il %1 alle 09:30\r\rBuongiorno")
-                              .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_EQ(first.text, QStringLiteral("Inviato il 20/11/2025 alle 09:30\r\rBuongiorno"));
     EXPECT_EQ(readFlag(earlier), true);
     EXPECT_EQ(readFlag(later), true);
     EXPECT_EQ(readFlag(other), false);

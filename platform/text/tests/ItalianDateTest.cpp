@@ -1,4 +1,5 @@
 #include "platform/text/ItalianDate.h"
+#include "platform/clock/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ using platform::text::readItalianDate;
 
 struct ReadCase {
     const char* text;
-    int year; // 0: no date; -1: this year
+    int year; // 0: no date; -1: the clock's year (2031)
     int month;
     int day;
 };
@@ -19,7 +20,10 @@ void PrintTo(const ReadCase& c, std::ostream* os)
     *os << '"' << c.text << '"';
 }
 
-class ReadItalianDate : public ::testing::TestWithParam<ReadCase> {};
+class ReadItalianDate : public ::testing::TestWithParam<ReadCase> {
+protected:
+    const platform::clock::ScopedNow day{QDateTime(QDate(2031, 7, 1), QTime(12, 0))};
+};
 
 TEST_P(ReadItalianDate, ReadsDayFirstWithTheTwoDigitYearWindow)
 {
@@ -30,7 +34,7 @@ TEST_P(ReadItalianDate, ReadsDayFirstWithTheTwoDigitYearWindow)
         return;
     }
     ASSERT_TRUE(date.has_value());
-    const int year = c.year < 0 ? QDate::currentDate().year() : c.year;
+    const int year = c.year < 0 ? 2031 : c.year;
     EXPECT_EQ(*date, QDate(year, c.month, c.day));
 }
 

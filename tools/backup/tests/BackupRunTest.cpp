@@ -9,6 +9,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/host/tests/InstallationCopy.h"
 #include "platform/paths/DataAccess.h"
+#include "platform/systemdb/SystemConnection.h"
+#include "platform/systemdb/UpdateRunLock.h"
 #include "updater/zip/ccZip.h"
 
 #include <QDir>
@@ -399,6 +401,35 @@ TEST_F(BackupDayTest, ABackupFolderThatCannotBeMadeEndsTheRun)
     EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"),
                                        QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP"),
                                        QStringLiteral(" Fine Backup")}));
+}
+
+// The updater was killed halfway: its run row stays and nobody holds its run. The
+// log says so once per run and the companies are backed up all the same; while an
+// updater runs, its row is no news.
+TEST_F(BackupDayTest, AnUpdateThatStoppedHalfwayIsLoggedAndTheBackupGoesOn)
+{
+    platform::systemdb::openSystemConnection(folder)->execute(
+        QStringLiteral("insert into Tidewell (idData, Orario, descrizione) values (?, ?, ?)"),
+        {QDate(2024, 3, 14), QStringLiteral("22:40"), QStringLiteral("Installazione degli aggiornamenti in corso")});
+    {
+        const auto running = platform::systemdb::UpdateRunLock::hold(folder);
+        start();
+    }
+    EXPECT_EQ(logTexts().value(1), QStringLiteral(" Inizio backup \"Sala Giochi Demo\""));
+    QFile::remove(archive("2024-03-15"));
+    QFile::remove(torbackup::BackupLog(settings, clock()).fileName());
+
+    start();
+    const QStringList log = logTexts();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.at(0), QStringLiteral(" Avvio Backup"));
+    EXPECT_EQ(log.at(1),
+              QStringLiteral(" Attenzione!! L'aggiornamento del programma lanciato in data 14/03/2024 alle ore 22:40 si è "
+                             "interrotto prima della fine (Installazione degli aggiornamenti in corso). Alcuni file "
+                             "possono essere ancora quelli della versione precedente: eseguire di nuovo "
+                             "l'aggiornamento."));
+    EXPECT_EQ(log.at(2), QStringLiteral(" Inizio backup \"Sala Giochi Demo\""));
+    EXPECT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
 }
 
 TEST_F(BackupDayTest, NoLogWhenItIsOff)

@@ -4,6 +4,7 @@
 #include "tools/backup/tests/BackupFixture.h"
 
 #include "platform/host/tests/InstallationCopy.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QDate>
 #include <QDir>
@@ -45,11 +46,9 @@ protected:
         EXPECT_TRUE(process->waitForFinished(120000));
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     }
-    QString todayArchive() const
-    {
-        return folder + QStringLiteral("Backup/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
-            + QStringLiteral(".zip");
-    }
+    // The programs' day: no start crosses midnight.
+    const ScopedEnv day{"BRX_CLOCK", "2024-03-15T21:00:00"};
+    QString todayArchive() const { return folder + QStringLiteral("Backup/2024-03-15.zip"); }
     QStringList logLines() const
     {
         QStringList lines;

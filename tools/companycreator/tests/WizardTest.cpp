@@ -2,6 +2,9 @@
 // does; the engine's page overlays the others.
 #include "tools/companycreator/tests/CreatorFixture.h"
 
+#include "platform/systemdb/SystemConnection.h"
+#include "platform/systemdb/UpdateRunLock.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -120,6 +123,35 @@ TEST_F(WizardTest, AnnullaEndsWithoutWriting)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(suiteBytes(), before);
     EXPECT_TRUE(boxes->shown().isEmpty());
+}
+
+// The updater was killed halfway: its run row stays and nobody holds its run. The
+// wizard tells it as the console does; while an updater runs, its row is no news.
+TEST_F(WizardTest, AnUpdateThatStoppedHalfwayIsToldAtTheStart)
+{
+    auto w = wizard();
+    w->reportInterruptedUpdate();
+    EXPECT_TRUE(boxes->shown().isEmpty());
+
+    platform::systemdb::openSystemConnection(folder)->execute(
+        QStringLiteral("insert into Tidewell (idData, Orario, descrizione) values (?, ?, ?)"),
+        {QDate(2025, 3, 4), QStringLiteral("10:15"), QStringLiteral("Installazione degli aggiornamenti in corso")});
+    {
+        const auto running = platform::systemdb::UpdateRunLock::hold(folder);
+        w->reportInterruptedUpdate();
+        EXPECT_TRUE(boxes->shown().isEmpty());
+    }
+    w->reportInterruptedUpdate();
+    ASSERT_EQ(boxes->shown().size(), 1);
+    const platform::ui::Message& box = boxes->shown().at(0).message;
+    EXPECT_EQ(box.text,
+              QStringLiteral("Attenzione!! L'aggiornamento del programma lanciato in data 04/03/2025 alle ore 10:15 si è "
+                             "interrotto prima della fine (Installazione degli aggiornamenti in corso).\rAlcuni file "
+                             "possono essere ancora quelli della versione precedente: eseguire di nuovo "
+                             "l'aggiornamento."));
+    EXPECT_EQ(box.icon, platform::ui::Icon::Exclamation);
+    EXPECT_EQ(box.title, QStringLiteral("Fondaria"));
+    EXPECT_EQ(w->page(), 0); // the wizard goes on
 }
 
 } // namespace

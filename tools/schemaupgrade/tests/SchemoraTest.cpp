@@ -15,7 +15,11 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using platform::db::Engine;
 
@@ -384,15 +388,61 @@ TEST_P(SchemoraTest, AMissingReferenceStructureStopsWithTheErrorBox)
     expectUnchangedBy(result, before);
 }
 
+// How many times the lock file was opened (each attempt of a waiting run reads
+// who holds it), counted from the kernel's notices.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& file)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(file).constData(), IN_OPEN);
+    }
+    ~OpenCounter()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    // Waits until the file was opened `count` times in all; false after a minute.
+    bool waitFor(int count)
+    {
+        for (int i = 0; i < 6000 && m_opens < count; ++i) {
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN)
+                    ++m_opens;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+            if (m_opens < count)
+                QThread::msleep(10);
+        }
+        return m_opens >= count;
+    }
+    int opens() const { return m_opens; }
+
+private:
+    int m_fd;
+    int m_opens = 0;
+};
+
 TEST_P(SchemoraTest, RunsOnOneInstallationWaitForEachOther)
 {
     // Another run holds the installation: this one waits, then does its work.
-    QLockFile other(installation->file(QStringLiteral("Parametri/Schemora.lock")));
+    const QString lockFile = installation->file(QStringLiteral("Parametri/Schemora.lock"));
+    QLockFile other(lockFile);
     ASSERT_TRUE(other.tryLock());
+    OpenCounter attempts(lockFile);
     QProcess process;
     installation->start(process, QStringLiteral("SALA"));
     ASSERT_TRUE(process.waitForStarted());
-    EXPECT_FALSE(process.waitForFinished(1500));
+    // Two attempts on the held lock: the run found it taken and is waiting for it.
+    ASSERT_TRUE(attempts.waitFor(2)) << "opens of the lock file seen: " << attempts.opens();
+    EXPECT_EQ(process.state(), QProcess::Running);
     EXPECT_FALSE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
     other.unlock();
     ASSERT_TRUE(process.waitForFinished(60000));

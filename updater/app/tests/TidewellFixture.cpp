@@ -89,7 +89,7 @@ void TidewellTest::addSession(const std::optional<QString>& kind, bool active, c
     sistema()->execute(QStringLiteral("insert into Connessioni (NomePc, NomeUtente, IndirizzoIp, MacAddress, "
                                       "dataInizio, oraInizio, oraFine, attiva) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                        {QStringLiteral("cassa1"), orNull(user), QStringLiteral("10.0.0.7"), QVariant(),
-                        QDateTime::currentDateTime(), QStringLiteral("DEMO"), orNull(kind), active});
+                        QDateTime(QDate(2025, 6, 9), QTime(13, 50)), QStringLiteral("DEMO"), orNull(kind), active});
 }
 
 QStringList TidewellTest::runRows()

@@ -1,6 +1,7 @@
 #pragma once
 // A copy of the build's installation for the updater: per-user settings in the
 // test's folder, every box scripted, the program's end recorded instead of done.
+#include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedMessageService.h"
 #include "tests/support/QtPrinters.h"
@@ -50,6 +51,8 @@ protected:
     // Next from the welcome page, with the gate answered by its first tick.
     static void passTheGate(tidewell::FrmAggiornamento& wizard);
 
+    // The day the updater runs on: its run row and the sessions are stamped with it.
+    const platform::clock::ScopedNow day{QDateTime(QDate(2025, 6, 9), QTime(14, 5))};
     QString folder; // program folder, ending in "/"
     tidewell::ProgramState state;
     QList<int> endedWith; // exit codes of the program's ends

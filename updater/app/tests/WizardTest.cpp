@@ -53,7 +53,7 @@ TEST_F(TidewellWizardTest, TheRunRowLastsFromTheLoadToTheClose)
                                          .arg(BRX_VERSION_PATCH));
     EXPECT_EQ(runRows(), QStringList{QStringLiteral("Collegamento al server degli aggiornamenti in corso")});
     const auto row = sistema()->openRecordset(QStringLiteral("select * from Tidewell"));
-    EXPECT_EQ(row->value(QStringLiteral("idData")).toDate(), QDate::currentDate());
+    EXPECT_EQ(row->value(QStringLiteral("idData")).toDate(), QDate(2025, 6, 9));
     EXPECT_TRUE(QTime::fromString(row->text(QStringLiteral("Orario")), QStringLiteral("HH:mm:ss")).isValid());
 
     wizard->CmdAnnulla_Click();

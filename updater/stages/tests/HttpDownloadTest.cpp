@@ -3,10 +3,10 @@
 #include "updater/stages/HttpDownload.h"
 #include "updater/stages/tests/UpdateTest.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTimer>
 
 using namespace updater::stages;
 using namespace stagestest;
@@ -17,7 +17,6 @@ struct Outcome {
     bool completed = false;
     bool stopped = false;
     QString message;
-    qint64 milliseconds = 0;
 };
 
 class HttpDownloadTest : public UpdateTest {
@@ -48,11 +47,8 @@ protected:
         QObject::connect(&download, &HttpDownload::labelChanged,
                          [&](DownloadLabel label, const QString& text) { labels[int(label)] = text; });
         QObject::connect(&download, &HttpDownload::percentageChanged, [&](int p) { percentages << p; });
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_TRUE(download.AvviaConnessione(host(), requestPath, target()));
         EXPECT_TRUE(waitUntil([&] { return outcome.completed || outcome.stopped; }));
-        outcome.milliseconds = clock.elapsed();
         return outcome;
     }
     QString target() const { return path(QStringLiteral("download.part")); }
@@ -275,19 +271,37 @@ TEST_F(HttpDownloadTest, NoServerStopsInItalianWithQtsTextInTheLog)
     EXPECT_FALSE(download.AvviaConnessione(QStringLiteral("host:99999"), QStringLiteral("/x"), target()));
 }
 
+// The whole file is in while the proxy's wait lasts, yet nothing is measured or
+// completed: the timers start only when the wait ends.
 TEST_F(HttpDownloadTest, TheProxysWaitComesBeforeTheTimers)
 {
-    serve(QStringLiteral("a.zip"), "x");
+    serve(QStringLiteral("a.zip"), "xyz");
     DownloadTimings timings = fastTimings();
-    timings.proxyWaitMs = 600;
-    const Outcome waited = fetch(spacePath() + QStringLiteral("/varello/a.zip"),
-                                 RunProxy{true, QStringLiteral("127.0.0.1"), httpPort(), true}, timings);
-    ASSERT_TRUE(waited.completed);
-    EXPECT_GE(waited.milliseconds, 600);
+    timings.proxyWaitMs = 3600 * 1000;
+    HttpDownload download;
+    download.setProxy(RunProxy{true, QStringLiteral("127.0.0.1"), httpPort(), true});
+    download.setTimings(timings);
+    bool completed = false;
+    QObject::connect(&download, &HttpDownload::completed, [&] { completed = true; });
+    QObject::connect(&download, &HttpDownload::percentageChanged, [&](int p) { percentages << p; });
+    ASSERT_TRUE(download.AvviaConnessione(host(), spacePath() + QStringLiteral("/varello/a.zip"), target()));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(target()).size() == 3; })) << QFileInfo(target()).size();
+
+    auto* wait = download.findChild<QTimer*>(QStringLiteral("proxyWait"));
+    ASSERT_NE(wait, nullptr);
+    EXPECT_TRUE(wait->isActive());
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(percentages.isEmpty()) << percentages.size();
+
+    wait->start(0); // the wait's end brought forward
+    ASSERT_TRUE(waitUntil([&] { return completed; }));
+    EXPECT_EQ(received(), QByteArray("xyz"));
+
+    // Without the wait the timers start with the request.
+    percentages.clear();
     const Outcome straight = fetch(spacePath() + QStringLiteral("/varello/a.zip"),
                                    RunProxy{true, QStringLiteral("127.0.0.1"), httpPort(), false}, timings);
-    ASSERT_TRUE(straight.completed);
-    EXPECT_LT(straight.milliseconds, 600);
+    EXPECT_TRUE(straight.completed);
 }
 
 TEST_F(HttpDownloadTest, ShowsTheSizeAndReachesAHundredPercent)
