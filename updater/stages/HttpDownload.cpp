@@ -315,6 +315,8 @@ void HttpDownload::Timer_Seconde_Timer()
         const double seconds = double(m_sinceHeaders.elapsed()) / 1000.0;
         m_meanSpeed = seconds > 0 ? std::floor(double(position()) / seconds / 1000.0) : 0;
         if (m_total >= 1 && m_written >= m_total) {
+            // the bar ends full even when the last bytes came after its last tick
+            Timer_Percent_Timer();
             setLabel(DownloadLabel::Recu, FormattaDimensione(position()));
             setLabel(DownloadLabel::VitesseM, FormattaDimensione(qint64(m_meanSpeed * 1000)));
             ArrestaConnessione();
