@@ -25,14 +25,9 @@ class RealInstallationTest : public TempDirTest {};
 
 TEST_F(RealInstallationTest, TheDemoCompanyGetsTheMachineModelsAndStaysUpToDate)
 {
-    const QString source = testInstallationDir();
     TestInstallation installation(path(QStringLiteral("sala")));
-    for (const char* file : {"Parametri/Brixola.mdb", "Parametri/StrutturaBase.mdb", "database/Demo.mdb"}) {
-        const QString name = QString::fromUtf8(file);
-        QFile::remove(installation.file(name));
-        ASSERT_TRUE(QFile::copy(source + u'/' + name, installation.file(name))) << file;
-        QFile(installation.file(name)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    QString failure;
+    ASSERT_TRUE(installation.takeShippedDemo(&failure)) << failure.toStdString();
 
     const QString versions = QStringLiteral("SELECT Versione FROM versione ORDER BY id DESC");
     const QStringList valuesBefore = values(*installation.open(QStringLiteral("database/Demo.mdb")), versions);

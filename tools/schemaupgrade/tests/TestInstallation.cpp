@@ -21,6 +21,21 @@ TestInstallation::TestInstallation(const QString& folder)
 
 QString TestInstallation::file(const QString& relative) const { return m_folder + u'/' + relative; }
 
+bool TestInstallation::takeShippedDemo(QString* failure) const
+{
+    const QString source = testInstallationDir();
+    for (const char* name : {"Parametri/Brixola.mdb", "Parametri/StrutturaBase.mdb", "database/Demo.mdb"}) {
+        const QString relative = QString::fromUtf8(name);
+        QFile::remove(file(relative));
+        if (!QFile::copy(source + u'/' + relative, file(relative))) {
+            *failure = relative;
+            return false;
+        }
+        QFile(file(relative)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
 void TestInstallation::createDatabase(const QString& relative, const QStringList& statements) const
 {
     const QString filePath = file(relative);

@@ -22,6 +22,11 @@ public:
     void createDatabase(const QString& relative, const QStringList& statements) const;
     platform::db::ConnectionPtr open(const QString& relative) const;
 
+    // The shipped suite database, reference structure and demo company in place of
+    // the fixture's, writable by this user. False (with the file in failure) when
+    // one cannot be copied.
+    bool takeShippedDemo(QString* failure) const;
+
     // An Access company whose file is database/<file> (AddPath true).
     void addAccessCompany(const QString& code, const QString& fileDatabase) const;
     void addCompany(const QString& code, const QVariant& connectionText, const QVariant& database,

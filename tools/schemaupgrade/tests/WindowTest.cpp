@@ -35,14 +35,9 @@ class WindowRunTest : public TempDirTest {};
 // the window says which company, both bars move, clicks elsewhere are refused.
 TEST_F(WindowRunTest, TheRunSaysWhichCompanyItUpgradesAndRefusesClicksElsewhere)
 {
-    const QString source = testInstallationDir();
     TestInstallation installation(path(QStringLiteral("sala")));
-    for (const char* file : {"Parametri/Brixola.mdb", "Parametri/StrutturaBase.mdb", "database/Demo.mdb"}) {
-        const QString name = QString::fromUtf8(file);
-        QFile::remove(installation.file(name));
-        ASSERT_TRUE(QFile::copy(source + u'/' + name, installation.file(name))) << file;
-        QFile(installation.file(name)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    QString failure;
+    ASSERT_TRUE(installation.takeShippedDemo(&failure)) << failure.toStdString();
     schemora::Frm_AggVersionedb window(*schemora::CommandLine::parse(installation.folder() + QStringLiteral(",DEMO")));
     OtherWindow other;
     other.move(600, 0);
