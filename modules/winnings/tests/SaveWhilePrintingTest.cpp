@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <utility>
 
 namespace {
@@ -64,6 +65,11 @@ struct SaveCase {
     Engine engine;
     Moment moment;
 };
+
+void PrintTo(const SaveCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class SaveWhilePrintingTest : public EntryTest, public ::testing::WithParamInterface<SaveCase> {
 protected:
