@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using tidewell::FrmAggiornamento;
@@ -46,11 +47,13 @@ protected:
             {QStringLiteral("BrixoApplicazione.Applicazione")}, library);
     }
 
-    std::unique_ptr<FrmAggiornamento> wizardWithStages()
+    // timeoutTicks: the silent ticks after which a download stops.
+    std::unique_ptr<FrmAggiornamento> wizardWithStages(int timeoutTicks = 60)
     {
         auto run = std::make_unique<tidewell::StagesUpdateRun>(state);
         updater::stages::DownloadTimings timings;
         timings.secondMs = 40;
+        timings.timeoutTicks = timeoutTicks;
         run->setTimings(timings);
         auto wizard = std::make_unique<FrmAggiornamento>(state, std::move(run));
         wizard->show();
@@ -97,6 +100,58 @@ TEST_F(StagesWizardTest, FromTheProgressPageToFine)
 
     wizard->CmdAvanti_Click();
     EXPECT_EQ(endedWith, QList<int>{0});
+    const QComboBox* companies = child<QComboBox>(*wizard, "CmbAzienda");
+    ASSERT_EQ(companies->count(), 1);
+    EXPECT_EQ(companies->itemText(0), QStringLiteral("DEMO"));
+    EXPECT_TRUE(runRows().isEmpty());
+    EXPECT_TRUE(boxes->shown().isEmpty()) << boxLines(*boxes).join(QLatin1Char('\n')).toStdString();
+}
+
+// Next on the progress page while an archive is still arriving leads to the last
+// page and leaves the run going; "Fine" there ends the program at once, whatever is
+// still running: the archive in flight leaves nothing, what arrived stays installed.
+TEST_F(StagesWizardTest, FinePressedWhileAnArchiveIsArrivingEndsTheProgramAndDropsIt)
+{
+    for (const auto& [file, content] : {std::pair{"bin/a.dll", "vecchia a"}, std::pair{"bin/z.dll", "vecchia z"}}) {
+        QFile old(folder + QLatin1String(file));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write(content);
+    }
+    QByteArray large(200000, Qt::Uninitialized);
+    QRandomGenerator generator(38);
+    for (char& byte : large)
+        byte = char(generator.bounded(256));
+    TestRelease release(space->path(), path(QStringLiteral("scratch")), releaseKey().privatePem);
+    release.publish({release.add({QStringLiteral("\\bin\\a.dll"), "nuova a", kReleaseTime, 0644}),
+                     release.add({QStringLiteral("\\bin\\z.dll"), large, kReleaseTime, 0644})},
+                    1);
+    QFile faults(space->path() + QStringLiteral("/.faults.json"));
+    ASSERT_TRUE(faults.open(QIODevice::WriteOnly));
+    faults.write(R"({"varello/bin/z.dll.zip": {"stall": 1000}})");
+    faults.close();
+
+    // Patient enough that the stalled archive is still on its way at the press.
+    auto wizard = wizardWithStages(1500);
+    passTheGate(*wizard);
+    const QString inFlight = folder + QStringLiteral("temp/z.dll.zip.part");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(inFlight).size() >= 1000; }));
+
+    wizard->CmdAvanti_Click();
+    ASSERT_EQ(wizard->page(), 3);
+    QPushButton* avanti = child<QPushButton>(*wizard, "CmdAvanti");
+    ASSERT_EQ(avanti->text(), QStringLiteral("Fine"));
+    EXPECT_TRUE(QFileInfo::exists(inFlight)) << "Next stopped the run";
+    EXPECT_TRUE(endedWith.isEmpty());
+
+    avanti->click();
+    EXPECT_EQ(endedWith, QList<int>{0});
+    EXPECT_FALSE(QFileInfo::exists(inFlight));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("temp/z.dll.zip")));
+    for (const auto& [file, content] : {std::pair{"bin/a.dll", "nuova a"}, std::pair{"bin/z.dll", "vecchia z"}}) {
+        QFile installed(folder + QLatin1String(file));
+        ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << file;
+        EXPECT_EQ(installed.readAll(), QByteArray(content)) << file;
+    }
     const QComboBox* companies = child<QComboBox>(*wizard, "CmbAzienda");
     ASSERT_EQ(companies->count(), 1);
     EXPECT_EQ(companies->itemText(0), QStringLiteral("DEMO"));

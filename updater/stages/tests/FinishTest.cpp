@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace updater::stages;
@@ -196,6 +198,67 @@ TEST_F(FinishTest, AFailedInstallationShowsTheReportAndOpensTheErrorFile)
     EXPECT_EQ(messages->shown().at(1).kind, platform::ui::ShownItem::Document);
     EXPECT_EQ(messages->shown().at(1).target, folder + QStringLiteral("erroriAggiornamento.txt"));
     EXPECT_TRUE(view.ended);
+}
+
+// "Fine" pressed while an archive is still on its way: the program ends whatever is
+// still running. What arrived whole stays installed and is finished (its batch and
+// the companies' upgrades, once); the archive in flight leaves nothing behind.
+TEST_F(FinishTest, FineWhileAnArchiveIsArrivingFinishesWhatArrivedAndDropsTheRest)
+{
+    writeFile(QStringLiteral("inst/bin/z.dll"), "vecchia z");
+    QByteArray large(200000, Qt::Uninitialized);
+    QRandomGenerator generator(38);
+    for (char& byte : large)
+        byte = char(generator.bounded(256));
+    publish({{QStringLiteral("\\Parametri\\StrutturaBase.mdb"), "struttura nuova", kReleaseTime, 0644},
+             {QStringLiteral("\\temp\\aggiorna.bat"), "touch marcatore\n", kReleaseTime, 0644},
+             {QStringLiteral("\\bin\\z.dll"), large, kReleaseTime, 0644}});
+    setFaults(QJsonObject{{QStringLiteral("varello/bin/z.dll.zip"), QJsonObject{{QStringLiteral("stall"), 1000}}}});
+
+    // The stalled archive must still be on its way when "Fine" comes, however slow the machine.
+    DownloadTimings patient = fastTimings();
+    patient.timeoutTicks = 1500;
+    run->setTimings(patient);
+    run->AggiornaProgramma();
+    const QString inFlight = folder + QStringLiteral("temp/z.dll.zip.part");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(inFlight).size() >= 1000; }))
+        << "the last archive never started arriving; requests: " << requestedPaths().join(u' ').toStdString();
+    ASSERT_TRUE(run->isDownloading());
+    ASSERT_TRUE(flags.structure) << "the structure database arrived before the press";
+    ASSERT_EQ(view.moves, 0);
+
+    run->Fine();
+
+    EXPECT_TRUE(view.ended);
+    EXPECT_FALSE(run->isDownloading());
+    EXPECT_FALSE(QFileInfo::exists(inFlight));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("temp/z.dll.zip")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("temp/z.dll.zip.sig.part")));
+    QFile untouched(folder + QStringLiteral("bin/z.dll"));
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), QByteArray("vecchia z"));
+    QFile structureFile(folder + QStringLiteral("Parametri/StrutturaBase.mdb"));
+    ASSERT_TRUE(structureFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(structureFile.readAll(), QByteArray("struttura nuova"));
+
+    // The upgrades run inside the finish and are waited for: all of them are recorded now.
+    QList<QStringList> upgrades;
+    for (const QString& code : companies())
+        upgrades << QStringList{folder + u',' + code};
+    ASSERT_EQ(upgrades.size(), 3);
+    EXPECT_EQ(recordedStubRuns(runsFile), upgrades);
+    EXPECT_EQ(view.runRowDeletions, 1);
+
+    // The batch's own last line removes every batch: its end is observable.
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("marcatore")) && batchesInTemp().isEmpty(); }))
+        << batchesInTemp().join(u' ').toStdString();
+    // The stopped run never reached its final copy, so it never moved the wizard on to a
+    // second finish, and the stop is no failure to report.
+    EXPECT_EQ(view.moves, 0);
+    EXPECT_EQ(recordedStubRuns(runsFile), upgrades);
+    EXPECT_EQ(view.runRowDeletions, 1);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(requestedPaths().count(QStringLiteral("varello/bin/z.dll.zip")), 1);
 }
 
 // The password box of an encrypted archive is modal: the wizard's "Fine" cannot be
