@@ -6,6 +6,7 @@
 #include "platform/systemdb/SystemConnection.h"
 #include "platform/systemdb/SystemLock.h"
 
+#include <QDate>
 #include <QFile>
 
 #include <cerrno>
