@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -48,7 +49,7 @@ public:
     // Shows a view ("Aziende", "Utenti", "Log", "Sessioni", "Aggiorna") with its
     // rows; tipo is the company node's image (11, 12) or nothing.
     void Visualizza(const QString& sezione, const QString& aziendaVista = {}, std::optional<int> tipo = {});
-    // Lays the panes out with the splitter at x (twips).
+    // Puts the splitter at x (twips), keeping the least each side takes.
     void SizeControls(double x);
 
     void Timer1_Timer();
@@ -62,10 +63,6 @@ public:
     void MenuChiudi_Click();
     void MenuInfoSu_Click();
     void MenuStrumentiUtilityDB_Click();
-    void imgSplitter_MouseDown();
-    // x: the mouse's position from the splitter's left edge, in twips.
-    void imgSplitter_MouseMove(int x);
-    void imgSplitter_MouseUp();
 
     // Sessions and access-log commands.
     void CmdAggiornaSessioni_Click();
@@ -94,7 +91,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -104,7 +100,6 @@ private:
     void buildStatusBar();
     void Form_Load();
     void Form_Resize();
-    FormMetrics metrics() const;
     void showDateAndTime();
 
     // The views.
@@ -134,9 +129,6 @@ private:
     ProgramState& m_state;
     const QString m_caption;
     QString m_unsentMessage; // a message a send refused, offered again at the next send
-    int m_splitterLeft = kSplitterStart;
-    bool SplitterInMovimento = false;
-    int m_dragLeft = kSplitterStart; // where the bar stands while dragging (picSplitter.Left)
     QTreeWidgetItem* m_elementoCorrente = nullptr;
     bool m_sorted = false;
     int m_sortKey = 0;
@@ -153,8 +145,7 @@ private:
     QFrame* Picture3;
     QTreeWidget* TreeOperazioni;
     QFrame* Picture4;
-    QFrame* imgSplitter;
-    QFrame* picSplitter;
+    QSplitter* m_splitter;
     QFrame* Lista;
     QFrame* PicComandiSezione;
     QFrame* PicComandi;
