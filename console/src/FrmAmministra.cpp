@@ -1,11 +1,16 @@
 #include "console/src/FrmAmministra.h"
 
+#include "console/src/AccessLogView.h"
+#include "console/src/CompaniesView.h"
 #include "console/src/ConsoleLauncher.h"
 #include "console/src/ConsoleTables.h"
 #include "console/src/FrmUtilityDatabase.h"
 #include "console/src/ImgMenu.h"
 #include "console/src/ProgramState.h"
 #include "console/src/ProgramVersion.h"
+#include "console/src/SessionsView.h"
+#include "console/src/UpdateView.h"
+#include "console/src/UsersView.h"
 #include "console/src/UtilityAccess.h"
 #include "platform/errors/Error.h"
 #include "platform/systemdb/UpdateRunLock.h"
@@ -127,6 +132,7 @@ FrmAmministra::FrmAmministra(ProgramState& state, QWidget* parent)
     buildLeftPane();
     buildRightPane();
     buildStatusBar();
+    buildViews();
     auto* client = new QVBoxLayout(m_client);
     client->setContentsMargins(0, 0, 0, 0);
     client->setSpacing(0);
@@ -137,6 +143,8 @@ FrmAmministra::FrmAmministra(ProgramState& state, QWidget* parent)
 
     Form_Load();
 }
+
+FrmAmministra::~FrmAmministra() = default;
 
 void FrmAmministra::buildMenus()
 {
@@ -444,7 +452,7 @@ void FrmAmministra::TreeOperazioni_NodeClick(QTreeWidgetItem* node)
 
 void FrmAmministra::ListaSessioni_ItemClick(QTreeWidgetItem* item)
 {
-    m_elementoCorrente = item;
+    m_pane->setCurrent(item);
 }
 
 void FrmAmministra::ListaSessioni_ColumnClick(int index)
