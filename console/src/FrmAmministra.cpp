@@ -1,11 +1,16 @@
 #include "console/src/FrmAmministra.h"
 
+#include "console/src/AccessLogView.h"
+#include "console/src/CompaniesView.h"
 #include "console/src/ConsoleLauncher.h"
 #include "console/src/ConsoleTables.h"
 #include "console/src/FrmUtilityDatabase.h"
 #include "console/src/ImgMenu.h"
 #include "console/src/ProgramState.h"
 #include "console/src/ProgramVersion.h"
+#include "console/src/SessionsView.h"
+#include "console/src/UpdateView.h"
+#include "console/src/UsersView.h"
 #include "console/src/UtilityAccess.h"
 #include "platform/errors/Error.h"
 #include "platform/systemdb/UpdateRunLock.h"
@@ -24,10 +29,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -48,23 +53,9 @@ using platform::ui::MsgBox;
 using platform::ui::named;
 using platform::ui::twips;
 
-// The fixed parts of the layout, in twips.
-constexpr int kTitlesHeight = 360;
-constexpr int kPicture2Height = 480;
-constexpr int kPicture3Height = 90;
-constexpr int kPicture4Height = 300;
-constexpr int kComandiLeft = 120;
-constexpr int kComandiTop = 120;
-constexpr int kComandiHeight = 1200;
-
 constexpr int toTwips(int pixels)
 {
     return pixels * 15;
-}
-
-QRect pixels(const Box& box)
-{
-    return {twips(box.left), twips(box.top), twips(box.width), twips(box.height)};
 }
 
 QFrame* strip(QWidget* parent, const char* name, const QColor& colour)
@@ -120,7 +111,6 @@ FrmAmministra::FrmAmministra(ProgramState& state, QWidget* parent)
 
     m_client = new QWidget(this);
     setCentralWidget(m_client);
-    m_client->installEventFilter(this);
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(100);
@@ -136,12 +126,25 @@ FrmAmministra::FrmAmministra(ProgramState& state, QWidget* parent)
     caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     connect(this, &QWidget::windowTitleChanged, caption, &QLabel::setText);
     titles->addWidget(caption);
+    picTitles->setFixedHeight(twips(kTitlesHeight));
+    // The panes fill what the toolbar, the titles and the status bar leave.
+    m_splitter = named(new QSplitter(Qt::Horizontal, m_client), "Splitter");
     buildLeftPane();
     buildRightPane();
     buildStatusBar();
+    buildViews();
+    auto* client = new QVBoxLayout(m_client);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+    client->addWidget(Toolbar);
+    client->addWidget(picTitles);
+    client->addWidget(m_splitter, 1);
+    client->addWidget(StatusBar);
 
     Form_Load();
 }
+
+FrmAmministra::~FrmAmministra() = default;
 
 void FrmAmministra::buildMenus()
 {
@@ -208,12 +211,20 @@ void FrmAmministra::buildLeftPane()
     connect(TreeOperazioni, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node) { TreeOperazioni_NodeClick(node); });
     Picture4 = strip(Picture1, "Picture4", QColor(190, 206, 230));
-
-    imgSplitter = named(new QFrame(m_client), "imgSplitter");
-    imgSplitter->setCursor(Qt::SplitHCursor);
-    imgSplitter->installEventFilter(this);
-    picSplitter = strip(m_client, "picSplitter", QColor(128, 128, 128));
-    picSplitter->hide();
+    Picture2->setFixedHeight(twips(kPicture2Height));
+    Picture3->setFixedHeight(twips(kPicture3Height));
+    Picture4->setFixedHeight(twips(kPicture4Height));
+    auto* pane = new QVBoxLayout(Picture1);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(0);
+    pane->addWidget(Picture2);
+    pane->addWidget(Picture3);
+    auto* tree = new QHBoxLayout;
+    tree->setContentsMargins(0, 0, twips(50), 0);
+    tree->addWidget(TreeOperazioni);
+    pane->addLayout(tree, 1);
+    pane->addWidget(Picture4);
+    Picture1->setMinimumWidth(twips(kSideMinimum));
 }
 
 void FrmAmministra::buildRightPane()
@@ -290,6 +301,29 @@ void FrmAmministra::buildRightPane()
             [this](QTreeWidgetItem* item) { ListaSessioni_ItemClick(item); });
     connect(ListaSessioni->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { ListaSessioni_ColumnClick(column + 1); });
+
+    // The five panels take the same place over the list: one shows at a time.
+    auto* pane = new QVBoxLayout(Lista);
+    pane->setContentsMargins(twips(kComandiMargin), twips(kComandiMargin), twips(kComandiMargin), 0);
+    pane->setSpacing(0);
+    for (QFrame* panel : {PicComandi, PicComandiSezione, PicLogAccessi, PicUtenti, PicAggiorna}) {
+        panel->setFixedHeight(twips(kComandiHeight));
+        pane->addWidget(panel);
+    }
+    pane->addWidget(ListaSessioni, 1);
+    Lista->setMinimumWidth(twips(kSideMinimum));
+
+    // Dragged, the handle shows where it goes and the panes follow at the release.
+    m_splitter->addWidget(Picture1);
+    m_splitter->addWidget(Lista);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setOpaqueResize(false);
+    m_splitter->setHandleWidth(twips(kSplitterWidth));
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    QSplitterHandle* handle = named(m_splitter->handle(1), "imgSplitter");
+    handle->setCursor(Qt::SplitHCursor);
+    m_splitter->setSizes({twips(kSplitterStart), std::max(twips(kSideMinimum), width() - twips(kSplitterStart))});
 }
 
 void FrmAmministra::buildStatusBar()
@@ -354,106 +388,21 @@ void FrmAmministra::reportInterruptedUpdate()
     }
 }
 
-FormMetrics FrmAmministra::metrics() const
-{
-    FormMetrics m;
-    m.width = toTwips(m_client->width());
-    m.height = toTwips(m_client->height());
-    m.toolbarVisible = !Toolbar->isHidden();
-    m.toolbarHeight = toTwips(Toolbar->sizeHint().height());
-    m.titlesTop = m.toolbarVisible ? m.toolbarHeight : 0;
-    m.titlesHeight = kTitlesHeight;
-    m.statusVisible = true;
-    m.statusHeight = toTwips(StatusBar->sizeHint().height());
-    m.picture2Height = kPicture2Height;
-    m.picture3Height = kPicture3Height;
-    m.treeTop = kPicture2Height + kPicture3Height;
-    m.picture4Height = kPicture4Height;
-    m.comandiLeft = kComandiLeft;
-    m.comandiTop = kComandiTop;
-    m.comandiHeight = kComandiHeight;
-    return m;
-}
-
 void FrmAmministra::Form_Resize()
 {
-    // Minimised: nothing to lay out, and nothing to say. Before it is shown the
-    // window has no size of its own yet, and the splitter must keep its place.
+    // Minimised or not yet shown: the window has no size of its own to keep.
     if (isMinimized() || !isVisible())
         return;
-    if (toTwips(width()) < kWindowMinimumWidth) {
+    if (toTwips(width()) < kWindowMinimumWidth)
         resize(twips(keptWindowWidth(toTwips(width()))), height());
-        return; // the resize comes back here
-    }
-    const FormMetrics m = metrics();
-    Toolbar->setGeometry(0, 0, m_client->width(), twips(m.toolbarHeight));
-    picTitles->setGeometry(0, twips(m.titlesTop), m_client->width(), twips(m.titlesHeight));
-    StatusBar->setGeometry(0, m_client->height() - twips(m.statusHeight), m_client->width(), twips(m.statusHeight));
-    SizeControls(m_splitterLeft);
 }
 
 void FrmAmministra::SizeControls(double x)
 {
-    const ControlLayout l = amministrazione::SizeControls(x, metrics());
-    m_splitterLeft = l.splitter;
-    imgSplitter->setGeometry(pixels(l.imgSplitter));
-    Lista->setGeometry(pixels(l.lista));
-    Picture1->setGeometry(pixels(l.picture1));
-    Picture2->setGeometry(pixels(l.picture2));
-    Picture3->setGeometry(pixels(l.picture3));
-    Picture4->setGeometry(pixels(l.picture4));
-    TreeOperazioni->setGeometry(pixels(l.tree));
-    for (QFrame* panel : {PicComandi, PicComandiSezione, PicLogAccessi, PicUtenti, PicAggiorna})
-        panel->setGeometry(pixels(l.comandi));
-    ListaSessioni->setGeometry(pixels(l.listaSessioni));
-    // The handle lies over the right pane's edge, where the mouse can take it.
-    imgSplitter->raise();
-}
-
-void FrmAmministra::imgSplitter_MouseDown()
-{
-    const QRect handle = imgSplitter->geometry();
-    picSplitter->setGeometry(handle.left(), handle.top(), twips(kSplitterWidth / 2), std::max(0, handle.height() - 1));
-    picSplitter->raise();
-    picSplitter->show();
-    m_dragLeft = m_splitterLeft;
-    SplitterInMovimento = true;
-}
-
-void FrmAmministra::imgSplitter_MouseMove(int x)
-{
-    if (!SplitterInMovimento)
-        return;
-    m_dragLeft = splitterDragPosition(m_splitterLeft, x, toTwips(m_client->width()));
-    picSplitter->move(twips(m_dragLeft), picSplitter->y());
-}
-
-void FrmAmministra::imgSplitter_MouseUp()
-{
-    SizeControls(m_dragLeft);
-    picSplitter->hide();
-    SplitterInMovimento = false;
-}
-
-bool FrmAmministra::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_client && event->type() == QEvent::Resize) {
-        Form_Resize();
-    } else if (watched == imgSplitter) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            imgSplitter_MouseDown();
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove) {
-            imgSplitter_MouseMove(toTwips(static_cast<QMouseEvent*>(event)->position().toPoint().x()));
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            imgSplitter_MouseUp();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int left = twips(splitterPosition(x, toTwips(total + m_splitter->handleWidth())));
+    m_splitter->setSizes({left, std::max(0, total - left)});
 }
 
 void FrmAmministra::resizeEvent(QResizeEvent* event)
@@ -503,7 +452,7 @@ void FrmAmministra::TreeOperazioni_NodeClick(QTreeWidgetItem* node)
 
 void FrmAmministra::ListaSessioni_ItemClick(QTreeWidgetItem* item)
 {
-    m_elementoCorrente = item;
+    m_pane->setCurrent(item);
 }
 
 void FrmAmministra::ListaSessioni_ColumnClick(int index)

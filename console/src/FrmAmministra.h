@@ -1,12 +1,15 @@
 #pragma once
 // The console's working window: the operations tree on the left, a splitter, and
 // on the right one command panel over the list that every view shares; toolbar,
-// menus and status bar. Its views and commands are in FrmAmministraViews.cpp and
-// FrmAmministraCommands.cpp.
+// menus and status bar. The window keeps the tree, the menus and the layout; each
+// view, with its commands, is a controller of its own that the window hands the
+// view's work to.
 #include "console/src/ConsoleLayout.h"
+#include "console/src/ViewPane.h"
 
 #include <QMainWindow>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -16,24 +19,21 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace platform {
-class Error;
-}
-
 namespace amministrazione {
 
 struct ProgramState;
-
-// Where a node keeps its key (an item of the users view: its code as stored), and a
-// node, item or column header its image number.
-inline constexpr int kKeyRole = Qt::UserRole;
-inline constexpr int kImageRole = Qt::UserRole + 1;
+class AccessLogView;
+class CompaniesView;
+class SessionsView;
+class UpdateView;
+class UsersView;
 
 class FrmAmministra : public QMainWindow {
     Q_OBJECT
@@ -42,13 +42,14 @@ public:
     // Loads the window: caption, centred then maximised, the sessions view at
     // once and the tree 100 ms later. Deletes itself when closed.
     explicit FrmAmministra(ProgramState& state, QWidget* parent = nullptr);
+    ~FrmAmministra() override;
 
     // Rebuilds the operations tree: the fixed nodes, then a pair per company.
     void caricaDati();
     // Shows a view ("Aziende", "Utenti", "Log", "Sessioni", "Aggiorna") with its
     // rows; tipo is the company node's image (11, 12) or nothing.
     void Visualizza(const QString& sezione, const QString& aziendaVista = {}, std::optional<int> tipo = {});
-    // Lays the panes out with the splitter at x (twips).
+    // Puts the splitter at x (twips), keeping the least each side takes.
     void SizeControls(double x);
 
     void Timer1_Timer();
@@ -62,10 +63,6 @@ public:
     void MenuChiudi_Click();
     void MenuInfoSu_Click();
     void MenuStrumentiUtilityDB_Click();
-    void imgSplitter_MouseDown();
-    // x: the mouse's position from the splitter's left edge, in twips.
-    void imgSplitter_MouseMove(int x);
-    void imgSplitter_MouseUp();
 
     // Sessions and access-log commands.
     void CmdAggiornaSessioni_Click();
@@ -88,13 +85,12 @@ public:
     void Command3_Click();
 
     // The list item last clicked (the delete-user command acts on it).
-    QTreeWidgetItem* ElementoCorrente() const { return m_elementoCorrente; }
+    QTreeWidgetItem* ElementoCorrente() const { return m_pane->current(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -104,40 +100,17 @@ private:
     void buildStatusBar();
     void Form_Load();
     void Form_Resize();
-    FormMetrics metrics() const;
     void showDateAndTime();
+    // The controllers of the views, on the panels and the list built.
+    void buildViews();
 
-    // The views.
-    void showPanel(QFrame* panel);
-    void setColumns(const QList<std::tuple<QString, int, int>>& columns); // title, width (twips), image (0: none)
-    void viewCompany(const QString& code);
-    void viewUsers();
-    void viewLog(const QString& code);
-    void viewSessions();
-    void viewUpdate();
     void sortList();
     // Ends the program: connections closed, the lock dropped.
     void ChiudiProgramma();
     void ScaricaEChiudi();
 
-    // A message to the users of these list items; false when none was typed.
-    bool sendMessage(const QList<QTreeWidgetItem*>& items, bool boxPerItem);
-    void showCommandError(const QString& procedure, const platform::Error& error);
-    // Runs a program of bin/ with its one argument and waits, the company
-    // connection closed meanwhile, in a progress window saying what runs
-    // (caption, text); then the company view again.
-    void runAndShowCompanyAgain(const QString& program, const QString& argument, const QString& caption,
-                                const QString& text);
-    void EliminaAziendaDaElenco();
-    void showCompactionError(const platform::Error& error);
-
     ProgramState& m_state;
     const QString m_caption;
-    QString m_unsentMessage; // a message a send refused, offered again at the next send
-    int m_splitterLeft = kSplitterStart;
-    bool SplitterInMovimento = false;
-    int m_dragLeft = kSplitterStart; // where the bar stands while dragging (picSplitter.Left)
-    QTreeWidgetItem* m_elementoCorrente = nullptr;
     bool m_sorted = false;
     int m_sortKey = 0;
     int m_sortOrder = 0; // 0 ascending, 1 descending
@@ -153,8 +126,7 @@ private:
     QFrame* Picture3;
     QTreeWidget* TreeOperazioni;
     QFrame* Picture4;
-    QFrame* imgSplitter;
-    QFrame* picSplitter;
+    QSplitter* m_splitter;
     QFrame* Lista;
     QFrame* PicComandiSezione;
     QFrame* PicComandi;
@@ -178,6 +150,13 @@ private:
     QLabel* LabInfoLog;
     QLabel* LabInfo3;
     QAction* MenuStrumentiUtilityDB;
+
+    std::unique_ptr<ViewPane> m_pane;
+    std::unique_ptr<CompaniesView> m_companies;
+    std::unique_ptr<UsersView> m_users;
+    std::unique_ptr<AccessLogView> m_accessLog;
+    std::unique_ptr<SessionsView> m_sessions;
+    std::unique_ptr<UpdateView> m_update;
 };
 
 } // namespace amministrazione

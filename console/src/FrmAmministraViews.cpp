@@ -1,86 +1,41 @@
-// The console window's tree and views: caricaDati and Visualizza.
+// The console window's tree, the views it hands its work to, and the panels'
+// commands passed on to the view they belong to.
 #include "console/src/FrmAmministra.h"
 
+#include "console/src/AccessLogView.h"
+#include "console/src/CompaniesView.h"
 #include "console/src/ConsoleTables.h"
-#include "console/src/ImgMenu.h"
-#include "console/src/ModuloAmministratore.h"
 #include "console/src/ProgramState.h"
+#include "console/src/SessionsView.h"
+#include "console/src/UpdateView.h"
+#include "console/src/UsersView.h"
+#include "console/src/ViewRows.h"
 #include "platform/errors/Error.h"
-#include "platform/text/DbValues.h"
-#include "platform/text/ItalianDate.h"
 #include "platform/ui/ErrorBox.h"
-#include "platform/ui/FormParts.h"
-#include "platform/ui/MessageService.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTreeWidget>
-
-#include <initializer_list>
 
 namespace amministrazione {
 
-namespace {
-
-using platform::db::Recordset;
 using platform::db::RecordsetPtr;
-using platform::ui::twips;
 
-const QString CR = QStringLiteral("\r");
-
-enum class Kind { Text, Date };
-
-// A field of the current row as the list shows it; nothing when the row set has
-// no such column: the step that needed it is passed over.
-std::optional<QString> cell(const Recordset& rows, const char* name, Kind kind = Kind::Text)
+void FrmAmministra::buildViews()
 {
-    try {
-        const QVariant value = rows.value(QLatin1String(name));
-        if (kind == Kind::Date)
-            return platform::text::italianDateText(value);
-        return platform::text::NullToStr(value).toString();
-    } catch (const platform::Error& e) {
-        if (e.number() == platform::Error::ItemNotFound)
-            return std::nullopt;
-        throw;
-    }
+    m_pane = std::make_unique<ViewPane>(
+        ListaSessioni, QList<QFrame*>{PicComandi, PicComandiSezione, PicLogAccessi, PicUtenti, PicAggiorna});
+    m_companies = std::make_unique<CompaniesView>(
+        m_state, *m_pane, CompaniesView::Controls{PicComandi, LabInfo, LabInfo2, cmdCompatta, cmdSetMemorySQL,
+                                                  MenuStrumentiUtilityDB},
+        this, [this](const QString& code) { Visualizza(QStringLiteral("Aziende"), code); },
+        [this] { caricaDati(); });
+    m_users = std::make_unique<UsersView>(m_state, *m_pane, PicUtenti, this,
+                                          [this] { Visualizza(QStringLiteral("Utenti")); });
+    m_accessLog = std::make_unique<AccessLogView>(m_state, *m_pane, PicLogAccessi, LabInfoLog, LabInfo3, Bar1, this);
+    m_sessions = std::make_unique<SessionsView>(m_state, *m_pane, PicComandiSezione, ChkSessioniChiuse, this,
+                                                [this] { CmdAggiornaSessioni_Click(); });
+    m_update = std::make_unique<UpdateView>(m_state, *m_pane, PicAggiorna, LabInfoA, LabInfoAA, this,
+                                            [this] { Visualizza(QStringLiteral("Aggiorna")); });
 }
-
-bool equalsText(const std::optional<QString>& value, const char* text)
-{
-    return value && value->compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
-}
-
-void setImage(QTreeWidgetItem* item, int image)
-{
-    item->setIcon(0, imgMenu(image));
-    item->setData(0, kImageRole, image);
-}
-
-// An item: its text (a field and one blank) and its sub-items in column order.
-QTreeWidgetItem* addItem(QTreeWidget* list, const QString& text, std::initializer_list<std::optional<QString>> subItems)
-{
-    auto* item = new QTreeWidgetItem(list);
-    item->setText(0, text);
-    int column = 1;
-    for (const std::optional<QString>& subItem : subItems) {
-        if (subItem)
-            item->setText(column, *subItem);
-        ++column;
-    }
-    return item;
-}
-
-QString itemText(const std::optional<QString>& field)
-{
-    return field ? *field + QLatin1Char(' ') : QString();
-}
-
-} // namespace
 
 void FrmAmministra::caricaDati()
 {
@@ -133,31 +88,20 @@ void FrmAmministra::caricaDati()
 
 void FrmAmministra::Visualizza(const QString& sezione, const QString& aziendaVista, std::optional<int> tipo)
 {
-    MenuStrumentiUtilityDB->setEnabled(false);
-    cmdSetMemorySQL->hide();
-    cmdCompatta->hide();
-    if (tipo == 11) {
-        cmdCompatta->show();
-        m_state.TipoDatabase = 0;
-    } else if (tipo == 12) {
-        // The server's memory can be set only on SQL Server, not on MySQL.
-        if (isSqlServerCompany(m_state, aziendaVista))
-            cmdSetMemorySQL->show();
-        m_state.TipoDatabase = 1;
-    }
+    m_companies->prepare(aziendaVista, tipo);
 
     const auto is = [&sezione](const char* name) { return sezione.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     try {
         if (is("Aziende"))
-            viewCompany(aziendaVista);
+            m_companies->show(aziendaVista);
         else if (is("Utenti"))
-            viewUsers();
+            m_users->show();
         else if (is("Log"))
-            viewLog(aziendaVista);
+            m_accessLog->show(aziendaVista);
         else if (is("Sessioni"))
-            viewSessions();
+            m_sessions->show();
         else if (is("Aggiorna"))
-            viewUpdate();
+            m_update->show();
     } catch (const platform::Error& e) {
         const QString where = QStringLiteral("Errore verificato in Funzione Visualizza() parametri->") + sezione
                               + QLatin1Char(' ') + aziendaVista;
@@ -166,154 +110,86 @@ void FrmAmministra::Visualizza(const QString& sezione, const QString& aziendaVis
     sortList();
 }
 
-void FrmAmministra::showPanel(QFrame* panel)
+// The panels' commands.
+
+void FrmAmministra::CmdAggiornaSessioni_Click()
 {
-    for (QFrame* each : {PicComandi, PicComandiSezione, PicLogAccessi, PicUtenti, PicAggiorna})
-        each->setVisible(each == panel);
+    Visualizza(QStringLiteral("Sessioni"));
 }
 
-void FrmAmministra::setColumns(const QList<std::tuple<QString, int, int>>& columns)
+void FrmAmministra::ChkSessioniChiuse_Click()
 {
-    ListaSessioni->clear();
-    m_elementoCorrente = nullptr;
-    ListaSessioni->setColumnCount(int(columns.size()));
-    QTreeWidgetItem* header = ListaSessioni->headerItem();
-    for (int i = 0; i < columns.size(); ++i) {
-        const auto& [title, width, image] = columns.at(i);
-        header->setText(i, title);
-        header->setIcon(i, image ? imgMenu(image) : QIcon());
-        header->setData(i, kImageRole, image ? QVariant(image) : QVariant());
-        ListaSessioni->setColumnWidth(i, twips(width));
-    }
+    CmdAggiornaSessioni_Click();
 }
 
-void FrmAmministra::viewCompany(const QString& code)
+void FrmAmministra::CmdChiudiSessione_Click()
 {
-    showPanel(PicComandi);
-    setColumns({{QStringLiteral("Data Aggiornamento"), 2000, 0},
-                {QStringLiteral("Versione Database"), 2000, 0},
-                {QStringLiteral("Modifiche alla struttura"), 8000, 0}});
-    LabInfo->setText(QStringLiteral("Azienda: -> ") + code);
-    LabInfo->repaint();
-    LabInfo2->setText(QStringLiteral("Apertura Database in corso"));
-    LabInfo2->repaint();
-    if (!ApriDitta(m_state, code)) {
-        LabInfo2->setText(QStringLiteral("Errore nell'apertura della ditta"));
-        return;
-    }
-    LabInfo2->setText(QStringLiteral("Database Aperto"));
-    const RecordsetPtr versioni = companyVersions(m_state);
-    if (!versioni || versioni->isEmpty())
-        return;
-    versioni->moveFirst();
-    try {
-        // A Null version of the company equals nothing.
-        const QVariant newest = versioni->value(QStringLiteral("Versione"));
-        if (!platform::text::isNull(newest)
-            && newest.toString().compare(m_state.VersioneRiferimento, Qt::CaseInsensitive) == 0) {
-            LabInfo2->setText(QStringLiteral("Database ok"));
-            MenuStrumentiUtilityDB->setEnabled(true);
-        } else {
-            LabInfo2->setText(QStringLiteral("Attenzione! Database da aggiornare."));
-        }
-    } catch (const platform::Error& e) {
-        if (e.number() != platform::Error::ItemNotFound)
-            throw;
-    }
-    for (; !versioni->eof(); versioni->moveNext())
-        addItem(ListaSessioni, itemText(cell(*versioni, "DataAggiornamento", Kind::Date)),
-                {cell(*versioni, "Versione"), cell(*versioni, "DescrizioneModifiche")});
+    m_sessions->closeSelected();
 }
 
-void FrmAmministra::viewUsers()
+void FrmAmministra::CmdAzzeraSessioni_Click()
 {
-    showPanel(PicUtenti);
-    setColumns({{QStringLiteral("Utente"), 3000, 4}});
-    const RecordsetPtr operatori = suiteOperators(m_state);
-    if (!operatori)
-        return;
-    for (operatori->moveFirst(); !operatori->eof(); operatori->moveNext()) {
-        const std::optional<QString> codice = cell(*operatori, "CodiceUtente");
-        QTreeWidgetItem* item = addItem(ListaSessioni, itemText(codice), {});
-        // The code as stored, for the delete command: the item's text has a blank more.
-        item->setData(0, kKeyRole, codice.value_or(QString()));
-        if (equalsText(codice, "Administrator"))
-            setImage(item, 4);
-    }
+    m_sessions->deleteAll();
 }
 
-void FrmAmministra::viewLog(const QString& code)
+void FrmAmministra::CmdInviaMessaggio_Click()
 {
-    showPanel(PicLogAccessi);
-    setColumns({{QStringLiteral("Utente"), 2500, 4},
-                {QStringLiteral("Accesso effettuato dal PC"), 2500, 8},
-                {QStringLiteral("Stato accesso"), 3000, 1},
-                {QStringLiteral("Data ora Accesso"), 2500, 5}});
-    LabInfoLog->setText(QStringLiteral("Azienda :> ") + code);
-    if (!ApriDitta(m_state, code)) {
-        LabInfo3->setText(QStringLiteral("Errore Apertura Database"));
-        return;
-    }
-    LabInfo3->setText(QStringLiteral("Database Aperto"));
-    const RecordsetPtr log = accessLog(m_state);
-    if (!log || log->isEmpty())
-        return;
-    Bar1->setMaximum(log->recordCount() + 1);
-    int counter = 0;
-    for (log->moveFirst(); !log->eof(); log->moveNext()) {
-        Bar1->setValue(++counter);
-        const std::optional<QString> azione = cell(*log, "azione");
-        // A Null date shows empty, and the rest of the log still shows.
-        QTreeWidgetItem* item = addItem(ListaSessioni, itemText(cell(*log, "utentelogin")),
-                                        {cell(*log, "NomePc"), azione, cell(*log, "data", Kind::Date)});
-        if (equalsText(azione, "Non abilitato"))
-            setImage(item, 13);
-    }
-    Bar1->setValue(0);
+    m_sessions->sendToSelected();
 }
 
-void FrmAmministra::viewSessions()
+void FrmAmministra::cmdInviaMessaggioTutti_Click()
 {
-    showPanel(PicComandiSezione);
-    setColumns({{QStringLiteral("Nome Pc"), 2000, 1},
-                {QStringLiteral("Utente"), 2000, 4},
-                {QStringLiteral("Database"), 2000, 0},
-                {QStringLiteral("Ip"), 2000, 0},
-                {QStringLiteral("Mac"), 2000, 0},
-                {QStringLiteral("Ora inizio sessione"), 2000, 0},
-                {QStringLiteral("Tipo"), 1000, 12},
-                {QStringLiteral("id"), 1, 0}});
-    const RecordsetPtr sessioni = sessions(m_state, ChkSessioniChiuse->isChecked());
-    if (!sessioni)
-        return;
-    for (sessioni->moveFirst(); !sessioni->eof(); sessioni->moveNext()) {
-        const std::optional<QString> tipo = cell(*sessioni, "oraFine");
-        QTreeWidgetItem* item = addItem(
-            ListaSessioni, itemText(cell(*sessioni, "NomePc")),
-            {cell(*sessioni, "NomeUtente"), cell(*sessioni, "oraInizio"), cell(*sessioni, "IndirizzoIp"),
-             cell(*sessioni, "MacAddress"), cell(*sessioni, "dataInizio", Kind::Date), tipo, cell(*sessioni, "id")});
-        setImage(item, equalsText(tipo, "PC") ? 8 : 7);
-    }
+    m_sessions->sendToAll();
 }
 
-void FrmAmministra::viewUpdate()
+void FrmAmministra::CmdAzzeraLog_Click()
 {
-    const RecordsetPtr run = updateRun(m_state);
-    setColumns({{QStringLiteral("Stato"), 2000, 1},
-                {QStringLiteral("Data aggiornamento"), 2500, 4},
-                {QStringLiteral("Orario"), 1500, 0},
-                {QStringLiteral("Descrizione"), 5000, 0}});
-    if (run && !run->isEmpty()) {
-        run->moveFirst();
-        addItem(ListaSessioni, QStringLiteral("Aggiornamento aperto "),
-                {cell(*run, "idData", Kind::Date), cell(*run, "Orario"), cell(*run, "descrizione")});
-        LabInfoA->setText(QStringLiteral("Tidewell aperto"));
-        LabInfoAA->setText(QStringLiteral("In caso di errore cliccare su Sblocca Aggiornamento"));
-    } else if (run) {
-        LabInfoA->setText(QStringLiteral("Nessun Update attivo"));
-        LabInfoAA->setText(QStringLiteral("Situazione corretta"));
-    }
-    showPanel(PicAggiorna);
+    m_accessLog->empty();
+}
+
+void FrmAmministra::CmdAggiorna_Click()
+{
+    m_companies->upgradeStructure();
+}
+
+void FrmAmministra::CmdNuovaAzienda_Click()
+{
+    m_companies->create();
+}
+
+void FrmAmministra::cmdCompatta_Click()
+{
+    m_companies->compact();
+}
+
+void FrmAmministra::cmdSetMemorySQL_Click()
+{
+    m_companies->setServerMemory();
+}
+
+void FrmAmministra::CmdEliminaAzienda_Click()
+{
+    m_companies->remove();
+}
+
+void FrmAmministra::CmdNuovoUtente_Click()
+{
+    m_users->add();
+}
+
+void FrmAmministra::CmdEliminaUtente_Click()
+{
+    m_users->remove();
+}
+
+void FrmAmministra::Command1_Click()
+{
+    m_update->unlock();
+}
+
+void FrmAmministra::Command3_Click()
+{
+    m_update->startUpdater();
 }
 
 } // namespace amministrazione

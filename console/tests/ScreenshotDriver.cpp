@@ -2,8 +2,8 @@
 // login window's start-up, the login of ADMIN to DEMO, the console window with
 // its tree and sessions view; then a screenshot of the screen and the end. With a
 // node key and a button, the node is clicked, then the button, and the screenshot
-// shows what the command opened; with "utility", DEMO's view and the utilities
-// window over it.
+// shows what the command opened (with "-" for the button, the node's view); with
+// "utility", DEMO's view and the utilities window over it.
 //   amministrazione_shots <program folder> <picture.png> [<node key> <button name> | utility]
 #include "console/src/FrmAmministra.h"
 #include "console/src/FrmAmministrazione.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
             }
         } else if (step == 10 && utility) {
             (new amministrazione::FrmUtilityDatabase(state, {}, console))->show();
-        } else if (step == 10 && !buttonName.isEmpty()) {
+        } else if (step == 10 && !buttonName.isEmpty() && buttonName != QLatin1String("-")) {
             auto* button = console->findChild<QPushButton*>(buttonName);
             if (!button)
                 std::_Exit(4);

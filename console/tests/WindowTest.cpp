@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -269,20 +271,56 @@ TEST_F(ConsoleWindowTest, TheSplitterDraggedTo200IsLaidOutAt1500)
     ASSERT_TRUE(openConsole());
     window->showNormal();
     window->resize(900, 600);
-    QCoreApplication::processEvents();
-    auto* bar = windowControl<QFrame>("picSplitter");
-    auto* handle = windowControl<QFrame>("imgSplitter");
-    ASSERT_EQ(handle->x(), 3540 / 15);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* handle = windowControl<QWidget>("imgSplitter");
+    auto* left = windowControl<QFrame>("Picture1");
+    auto* lista = windowControl<QFrame>("Lista");
+    ASSERT_TRUE(handle && left && lista);
+    ASSERT_EQ(left->width(), 3540 / 15);
 
-    window->imgSplitter_MouseDown();
-    EXPECT_TRUE(bar->isVisibleTo(window));
-    window->imgSplitter_MouseMove(200 - 3540);
-    EXPECT_EQ(bar->x(), 500 / 15);
-    EXPECT_EQ(handle->x(), 3540 / 15) << "the panes do not move while dragging";
-    window->imgSplitter_MouseUp();
-    EXPECT_FALSE(bar->isVisibleTo(window));
+    // Dragged by the mouse to 200 twips from the window's left edge.
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip.x() - handle->x() + 200 / 15, grip.y()),
+                     handle->mapToGlobal(QPointF(grip.x() - handle->x() + 200 / 15, grip.y())), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    EXPECT_EQ(left->width(), 3540 / 15) << "the panes do not move while dragging";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(grip.x() - handle->x() + 200 / 15, grip.y()));
+    EXPECT_EQ(left->width(), 1500 / 15);
     EXPECT_EQ(handle->x(), 1500 / 15);
-    EXPECT_EQ(windowControl<QFrame>("Lista")->x(), (1500 + 40) / 15);
+    EXPECT_EQ(lista->x(), (1500 + 150) / 15);
+
+    // And to the far right: the list keeps its 1500 twips.
+    window->SizeControls(99999);
+    EXPECT_EQ(lista->width(), 1500 / 15);
+}
+
+TEST_F(ConsoleWindowTest, ThePanesFillTheWindowBetweenTheTitlesAndTheStatusBar)
+{
+    ASSERT_TRUE(openConsole());
+    window->showNormal();
+    window->resize(900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto box = [this](const char* name) {
+        QWidget* control = windowControl<QWidget>(name);
+        return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+    };
+    const QRect titles = box("picTitles");
+    const QRect status = box("StatusBar");
+    for (const char* pane : {"Picture1", "Lista"}) {
+        EXPECT_EQ(box(pane).top(), titles.bottom() + 1) << pane;
+        EXPECT_EQ(box(pane).bottom(), status.top() - 1) << pane;
+    }
+    EXPECT_EQ(box("Lista").right(), titles.right());
+    EXPECT_EQ(titles.height(), 360 / 15);
+    // The command panel over the list, 120 twips in, 1200 high.
+    const QRect lista = box("Lista");
+    const QRect panel = box("PicComandiSezione");
+    EXPECT_EQ(panel.topLeft(), lista.topLeft() + QPoint(120 / 15, 120 / 15));
+    EXPECT_EQ(panel.height(), 1200 / 15);
+    EXPECT_EQ(box("ListaSessioni").top(), panel.bottom() + 1);
+    EXPECT_EQ(box("ListaSessioni").bottom(), lista.bottom());
 }
 
 TEST_F(ConsoleWindowTest, ANarrowWindowGoesBackTo3000Twips)

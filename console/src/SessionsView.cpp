@@ -1,14 +1,12 @@
-// The commands of the console window's sessions and access-log panels.
-#include "console/src/FrmAmministra.h"
+#include "console/src/SessionsView.h"
 
 #include "console/src/ConsoleTables.h"
 #include "console/src/ModuloAmministratore.h"
 #include "console/src/ProgramState.h"
+#include "console/src/ViewPane.h"
+#include "console/src/ViewRows.h"
 #include "platform/clock/Clock.h"
-#include "platform/db/Recordset.h"
 #include "platform/errors/Error.h"
-#include "platform/ui/ErrorBox.h"
-#include "platform/ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -23,58 +21,52 @@ using platform::ui::Button;
 using platform::ui::Icon;
 using platform::ui::MsgBox;
 
-const QString CR = QStringLiteral("\r");
-
 // The list's columns the commands read.
 constexpr int kUserColumn = 1;
 constexpr int kCompanyColumn = 2;
 constexpr int kIdColumn = 7;
 constexpr int kChatMessageLength = 255; // chat.messaggio, text(255)
 
-bool confirmed(const QString& question, const QString& title, QWidget* parent)
-{
-    return MsgBox(question, Button::Yes | Button::No, Icon::Question, title, Button::No, parent) == Button::Yes;
-}
-
-QList<QTreeWidgetItem*> items(const QTreeWidget* list, bool selectedOnly)
-{
-    QList<QTreeWidgetItem*> found;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list->topLevelItem(i);
-        if (!selectedOnly || item->isSelected())
-            found << item;
-    }
-    return found;
-}
-
 } // namespace
 
-void FrmAmministra::showCommandError(const QString& procedure, const platform::Error& error)
+SessionsView::SessionsView(ProgramState& state, ViewPane& pane, QFrame* panel, QCheckBox* closedToo, QWidget* parent,
+                           std::function<void()> showAgain)
+    : m_state(state), m_pane(pane), m_panel(panel), m_closedToo(closedToo), m_parent(parent),
+      m_showAgain(std::move(showAgain))
 {
-    platform::ui::showError(error,
-                            {.text = QStringLiteral("Si è verificato un errore nella Sub: ") + procedure + CR,
-                             .title = QStringLiteral("Errore"),
-                             .icon = Icon::Exclamation},
-                            this);
 }
 
-void FrmAmministra::CmdAggiornaSessioni_Click()
+void SessionsView::show()
 {
-    Visualizza(QStringLiteral("Sessioni"));
-}
-
-void FrmAmministra::ChkSessioniChiuse_Click()
-{
-    CmdAggiornaSessioni_Click();
-}
-
-void FrmAmministra::CmdChiudiSessione_Click()
-{
-    if (!confirmed(QStringLiteral("Termino la sessione selezionata?"), QStringLiteral("Chiudi"), this))
+    m_pane.showPanel(m_panel);
+    m_pane.setColumns({{QStringLiteral("Nome Pc"), 2000, 1},
+                       {QStringLiteral("Utente"), 2000, 4},
+                       {QStringLiteral("Database"), 2000, 0},
+                       {QStringLiteral("Ip"), 2000, 0},
+                       {QStringLiteral("Mac"), 2000, 0},
+                       {QStringLiteral("Ora inizio sessione"), 2000, 0},
+                       {QStringLiteral("Tipo"), 1000, 12},
+                       {QStringLiteral("id"), 1, 0}});
+    const RecordsetPtr sessioni = sessions(m_state, m_closedToo->isChecked());
+    if (!sessioni)
         return;
-    const bool deleteRows = ChkSessioniChiuse->isChecked();
+    for (sessioni->moveFirst(); !sessioni->eof(); sessioni->moveNext()) {
+        const std::optional<QString> tipo = cell(*sessioni, "oraFine");
+        QTreeWidgetItem* item = addItem(
+            m_pane.list(), itemText(cell(*sessioni, "NomePc")),
+            {cell(*sessioni, "NomeUtente"), cell(*sessioni, "oraInizio"), cell(*sessioni, "IndirizzoIp"),
+             cell(*sessioni, "MacAddress"), cell(*sessioni, "dataInizio", Kind::Date), tipo, cell(*sessioni, "id")});
+        setImage(item, equalsText(tipo, "PC") ? 8 : 7);
+    }
+}
+
+void SessionsView::closeSelected()
+{
+    if (!confirmed(QStringLiteral("Termino la sessione selezionata?"), QStringLiteral("Chiudi"), Button::No, m_parent))
+        return;
+    const bool deleteRows = m_closedToo->isChecked();
     try {
-        for (QTreeWidgetItem* item : items(ListaSessioni, true)) {
+        for (QTreeWidgetItem* item : m_pane.items(true)) {
             const RecordsetPtr sessione = sessionRow(m_state, item->text(kIdColumn).trimmed().toLongLong());
             if (!sessione)
                 break; // the opener's box has been shown
@@ -90,46 +82,47 @@ void FrmAmministra::CmdChiudiSessione_Click()
             }
         }
     } catch (const platform::Error& e) {
-        showCommandError(QStringLiteral("CmdChiudiSessione"), e);
+        showCommandError(QStringLiteral("CmdChiudiSessione"), e, m_parent);
     }
-    CmdAggiornaSessioni_Click();
+    m_showAgain();
 }
 
-void FrmAmministra::CmdAzzeraSessioni_Click()
+void SessionsView::deleteAll()
 {
-    if (!confirmed(QStringLiteral("Confermi la cancellazione di tutte le sessioni?"), QStringLiteral("Chiudi"), this))
+    if (!confirmed(QStringLiteral("Confermi la cancellazione di tutte le sessioni?"), QStringLiteral("Chiudi"),
+                   Button::No, m_parent))
         return;
     // Every row, listed or not, but only when an item is selected.
-    if (!ListaSessioni->selectedItems().isEmpty()) {
+    if (!m_pane.items(true).isEmpty()) {
         try {
             deleteAllSessions(m_state);
         } catch (const platform::Error& e) {
-            showCommandError(QStringLiteral("CmdAzzeraSessioni"), e);
+            showCommandError(QStringLiteral("CmdAzzeraSessioni"), e, m_parent);
         }
     }
-    CmdAggiornaSessioni_Click();
+    m_showAgain();
 }
 
-void FrmAmministra::CmdInviaMessaggio_Click()
+void SessionsView::sendToSelected()
 {
-    sendMessage(items(ListaSessioni, true), true);
+    sendMessage(m_pane.items(true), true);
 }
 
-void FrmAmministra::cmdInviaMessaggioTutti_Click()
+void SessionsView::sendToAll()
 {
-    if (sendMessage(items(ListaSessioni, false), false))
+    if (sendMessage(m_pane.items(false), false))
         MsgBox(QStringLiteral("Messaggio inviato a tutti gli utenti"), Button::Ok, Icon::Information,
-               QStringLiteral("Inviato"), {}, this);
+               QStringLiteral("Inviato"), {}, m_parent);
 }
 
-bool FrmAmministra::sendMessage(const QList<QTreeWidgetItem*>& recipients, bool boxPerItem)
+bool SessionsView::sendMessage(const QList<QTreeWidgetItem*>& recipients, bool boxPerItem)
 {
     // The box takes what the chat row's message column holds; a message a send
     // refused comes back in it, so nothing typed is lost.
     const std::optional<QString> messaggio = platform::ui::InputBox(
         QStringLiteral("Messaggio da inviare"), QStringLiteral("Invio"),
         m_unsentMessage.isEmpty() ? QStringLiteral("Chiusura sessione per ... ") : m_unsentMessage,
-        kChatMessageLength, this);
+        kChatMessageLength, m_parent);
     if (!messaggio || messaggio->isEmpty())
         return false;
     m_unsentMessage.clear();
@@ -152,7 +145,7 @@ bool FrmAmministra::sendMessage(const QList<QTreeWidgetItem*>& recipients, bool 
             }
         } catch (const platform::Error& e) {
             showCommandError(boxPerItem ? QStringLiteral("CmdInviaMessaggio") : QStringLiteral("cmdInviaMessaggioTutti"),
-                             e);
+                             e, m_parent);
         }
         closeCompany(m_state);
         if (!sent) {
@@ -161,25 +154,9 @@ bool FrmAmministra::sendMessage(const QList<QTreeWidgetItem*>& recipients, bool 
         }
         if (boxPerItem)
             MsgBox(QStringLiteral("Messaggio inviato"), Button::Ok, Icon::Information, QStringLiteral("Inviato"), {},
-                   this);
+                   m_parent);
     }
     return true;
-}
-
-void FrmAmministra::CmdAzzeraLog_Click()
-{
-    try {
-        if (!confirmed(QStringLiteral("Confermi l'azzeramento del log Accessi?"), QStringLiteral("Azzeramento"), this))
-            return;
-        if (!m_state.AziendaCorrente.isEmpty() && ApriDitta(m_state, m_state.AziendaCorrente)) {
-            emptyAccessLog(m_state);
-            ListaSessioni->clear();
-            m_elementoCorrente = nullptr;
-        }
-    } catch (const platform::Error& e) {
-        platform::ui::showError(
-            e, {.icon = Icon::None, .after = CR + CR + QStringLiteral("Errore nella sub CmdAzzeraLog_click()")}, this);
-    }
 }
 
 } // namespace amministrazione

@@ -1,45 +1,41 @@
-// The commands of the console window's companies, users and update panels.
-#include "console/src/FrmAmministra.h"
+#include "console/src/CompaniesView.h"
 
 #include "console/src/CompanyCompaction.h"
-#include "console/src/ConsoleLauncher.h"
 #include "console/src/ConsoleTables.h"
 #include "console/src/ModuloAmministratore.h"
 #include "console/src/ProgramState.h"
 #include "console/src/ServerMemory.h"
-#include "platform/db/Recordset.h"
+#include "console/src/ViewPane.h"
+#include "console/src/ViewRows.h"
 #include "platform/db/RequireOpen.h"
 #include "platform/errors/Error.h"
-#include "platform/paths/DataAccess.h"
 #include "platform/longjob/LongJob.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
 #include "platform/settings/Settings.h"
-#include "platform/ui/MessageService.h"
+#include "platform/text/DbValues.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace amministrazione {
 
 namespace {
 
+using platform::db::RecordsetPtr;
 using platform::ui::Button;
 using platform::ui::Icon;
 using platform::ui::MsgBox;
 
-const QString CR = QStringLiteral("\r");
 const QString kService = QStringLiteral("Service");
 
 // The runtime's "permission denied": the file is in use.
 constexpr int kFileInUse = 70;
-
-bool confirmed(const QString& question, const QString& title, Button defaultButton, QWidget* parent)
-{
-    return MsgBox(question, Button::Yes | Button::No, Icon::Question, title, defaultButton, parent) == Button::Yes;
-}
 
 QString binProgram(const ProgramState& state, const QString& windowsName)
 {
@@ -49,14 +45,77 @@ QString binProgram(const ProgramState& state, const QString& windowsName)
 
 } // namespace
 
-void FrmAmministra::runAndShowCompanyAgain(const QString& program, const QString& argument, const QString& caption,
-                                           const QString& text)
+CompaniesView::CompaniesView(ProgramState& state, ViewPane& pane, const Controls& controls, QWidget* parent,
+                             std::function<void(const QString&)> showAgain, std::function<void()> reloadTree)
+    : m_state(state), m_pane(pane), m_controls(controls), m_parent(parent), m_showAgain(std::move(showAgain)),
+      m_reloadTree(std::move(reloadTree))
+{
+}
+
+void CompaniesView::prepare(const QString& code, std::optional<int> kind)
+{
+    m_controls.utilities->setEnabled(false);
+    m_controls.serverMemory->hide();
+    m_controls.compact->hide();
+    if (kind == 11) {
+        m_controls.compact->show();
+        m_state.TipoDatabase = 0;
+    } else if (kind == 12) {
+        // The server's memory can be set only on SQL Server, not on MySQL.
+        if (isSqlServerCompany(m_state, code))
+            m_controls.serverMemory->show();
+        m_state.TipoDatabase = 1;
+    }
+}
+
+void CompaniesView::show(const QString& code)
+{
+    QLabel* company = m_controls.company;
+    QLabel* info = m_controls.info;
+    m_pane.showPanel(m_controls.panel);
+    m_pane.setColumns({{QStringLiteral("Data Aggiornamento"), 2000, 0},
+                       {QStringLiteral("Versione Database"), 2000, 0},
+                       {QStringLiteral("Modifiche alla struttura"), 8000, 0}});
+    company->setText(QStringLiteral("Azienda: -> ") + code);
+    company->repaint();
+    info->setText(QStringLiteral("Apertura Database in corso"));
+    info->repaint();
+    if (!ApriDitta(m_state, code)) {
+        info->setText(QStringLiteral("Errore nell'apertura della ditta"));
+        return;
+    }
+    info->setText(QStringLiteral("Database Aperto"));
+    const RecordsetPtr versioni = companyVersions(m_state);
+    if (!versioni || versioni->isEmpty())
+        return;
+    versioni->moveFirst();
+    try {
+        // A Null version of the company equals nothing.
+        const QVariant newest = versioni->value(QStringLiteral("Versione"));
+        if (!platform::text::isNull(newest)
+            && newest.toString().compare(m_state.VersioneRiferimento, Qt::CaseInsensitive) == 0) {
+            info->setText(QStringLiteral("Database ok"));
+            m_controls.utilities->setEnabled(true);
+        } else {
+            info->setText(QStringLiteral("Attenzione! Database da aggiornare."));
+        }
+    } catch (const platform::Error& e) {
+        if (e.number() != platform::Error::ItemNotFound)
+            throw;
+    }
+    for (; !versioni->eof(); versioni->moveNext())
+        addItem(m_pane.list(), itemText(cell(*versioni, "DataAggiornamento", Kind::Date)),
+                {cell(*versioni, "Versione"), cell(*versioni, "DescrizioneModifiche")});
+}
+
+void CompaniesView::runAndShowAgain(const QString& program, const QString& argument, const QString& caption,
+                                    const QString& text)
 {
     closeCompany(m_state);
     {
         // The program is left to end by itself: stopping it halfway could leave
         // a company half made, so the window only says it is still running.
-        platform::longjob::LongJob job(this, caption);
+        platform::longjob::LongJob job(m_parent, caption);
         job.setText(text + QStringLiteral("\nIl programma %1 è in esecuzione: attendere che termini.")
                                .arg(QFileInfo(program).completeBaseName()));
         try {
@@ -66,41 +125,39 @@ void FrmAmministra::runAndShowCompanyAgain(const QString& program, const QString
             qCInfo(lcAmministrazione) << "not started:" << program << e.description();
         }
     }
-    Visualizza(QStringLiteral("Aziende"), m_state.AziendaCorrente);
+    m_showAgain(m_state.AziendaCorrente);
 }
 
-void FrmAmministra::CmdAggiorna_Click()
+void CompaniesView::upgradeStructure()
 {
     if (m_state.AziendaCorrente.isEmpty())
         return;
-    runAndShowCompanyAgain(QStringLiteral("Schemora.exe"),
-                           m_state.PercorsoProgramma + QLatin1Char(',') + m_state.AziendaCorrente,
-                           QStringLiteral("Aggiorna Struttura"),
-                           QStringLiteral("Aggiornamento ditta ") + m_state.AziendaCorrente);
+    runAndShowAgain(QStringLiteral("Schemora.exe"), m_state.PercorsoProgramma + QLatin1Char(',') + m_state.AziendaCorrente,
+                    QStringLiteral("Aggiorna Struttura"), QStringLiteral("Aggiornamento ditta ") + m_state.AziendaCorrente);
 }
 
-void FrmAmministra::CmdNuovaAzienda_Click()
+void CompaniesView::create()
 {
     if (!QFileInfo(binProgram(m_state, QStringLiteral("Fondaria.exe"))).isFile()) {
         MsgBox(QStringLiteral("Richiedere il programma Fondaria.exe all'assistenza"), Button::Ok, Icon::Information,
-               QStringLiteral("Componente Mancante"), {}, this);
+               QStringLiteral("Componente Mancante"), {}, m_parent);
         return;
     }
-    runAndShowCompanyAgain(QStringLiteral("Fondaria.exe"), m_state.PercorsoProgramma + QStringLiteral(",Update"),
-                           QStringLiteral("Nuova Azienda"), QStringLiteral("Creazione di una nuova azienda"));
+    runAndShowAgain(QStringLiteral("Fondaria.exe"), m_state.PercorsoProgramma + QStringLiteral(",Update"),
+                    QStringLiteral("Nuova Azienda"), QStringLiteral("Creazione di una nuova azienda"));
     // The company just created is in the tree at once.
-    caricaDati();
+    m_reloadTree();
 }
 
-void FrmAmministra::showCompactionError(const platform::Error& error)
+void CompaniesView::showCompactionError(const platform::Error& error)
 {
     MsgBox(QStringLiteral("Errore durante il tentativo di compattazione del database: ") + CR
                + QStringLiteral("Numero errore: ") + QString::number(error.number()) + CR + QStringLiteral("Descrizione: ")
                + error.description() + CR + QStringLiteral("Il database potrebbe essere aperto"),
-           Button::Ok, Icon::Critical, kService, {}, this);
+           Button::Ok, Icon::Critical, kService, {}, m_parent);
 }
 
-void FrmAmministra::cmdCompatta_Click()
+void CompaniesView::compact()
 {
     const QString code = m_state.AziendaCorrente;
     if (code.isEmpty())
@@ -130,7 +187,7 @@ void FrmAmministra::cmdCompatta_Click()
             compaction.run();
         }
         MsgBox(compactionReport(compaction.sizeBefore(), compaction.sizeAfter()), Button::Ok, Icon::Information,
-               QStringLiteral("COMPATTAZIONE DATABASE"), {}, this);
+               QStringLiteral("COMPATTAZIONE DATABASE"), {}, m_parent);
     } catch (const platform::Error& e) {
         // A failed compaction changed nothing: putting the copy back would only swap
         // the file under the programs that hold it open.
@@ -141,7 +198,7 @@ void FrmAmministra::cmdCompatta_Click()
         ApriDitta(m_state, code);
 }
 
-void FrmAmministra::cmdSetMemorySQL_Click()
+void CompaniesView::setServerMemory()
 {
     const QString code = m_state.AziendaCorrente;
     // Only SQL Server has this setting: on another engine the batch can only fail.
@@ -156,7 +213,7 @@ void FrmAmministra::cmdSetMemorySQL_Click()
     const QString answer =
         platform::ui::InputBox(QStringLiteral("Inserire la quantità di RAM da utilizzare sul server SQL (in MB)\r\n"
                                               "Consigliata: 2048 = 2GB"),
-                               QStringLiteral("Impostazione RAM Per SQL"), stored, this)
+                               QStringLiteral("Impostazione RAM Per SQL"), stored, m_parent)
             .value_or(QString());
     platform::settings::SaveSetting(application, section, key, answer);
 
@@ -164,121 +221,46 @@ void FrmAmministra::cmdSetMemorySQL_Click()
     if (!megabytes) {
         if (answer.isEmpty())
             MsgBox(QStringLiteral("Utility annullata"), Button::Ok, Icon::Information, QStringLiteral("Utility"), {},
-                   this);
+                   m_parent);
         else
             MsgBox(QStringLiteral("Il valore inserito non è un valore numerico"), Button::Ok, Icon::Exclamation,
-                   QStringLiteral("Inserimento errato"), {}, this);
+                   QStringLiteral("Inserimento errato"), {}, m_parent);
         return;
     }
     try {
-        const platform::db::RecordsetPtr company = companyRow(m_state, code);
+        const RecordsetPtr company = companyRow(m_state, code);
         company->moveFirst();
         const QString batch = serverMemoryBatch(*megabytes, company->text(QStringLiteral("Database")));
         m_state.runServerBatch(platform::db::requireOpen(m_state.ConnessioneDitta), batch);
     } catch (const platform::Error& e) {
-        showCommandError(QStringLiteral("cmdSetMemorySQL"), e);
+        showCommandError(QStringLiteral("cmdSetMemorySQL"), e, m_parent);
         return;
     }
-    MsgBox(QStringLiteral("Esecuzione effettuata"), Button::Ok, Icon::Information, QStringLiteral("Utility"), {}, this);
+    MsgBox(QStringLiteral("Esecuzione effettuata"), Button::Ok, Icon::Information, QStringLiteral("Utility"), {},
+           m_parent);
 }
 
-void FrmAmministra::CmdEliminaAzienda_Click()
+void CompaniesView::remove()
 {
     const QString code = m_state.AziendaCorrente;
     if (code.isEmpty())
         return;
     if (!confirmed(QStringLiteral("Attenzione confermi l'eliminazione dell'azienda") + code, QStringLiteral("Elimina"),
-                   Button::No, this))
+                   Button::No, m_parent))
         return;
     if (!confirmed(QStringLiteral("Attenzione!! l'azienda '") + code
                        + QStringLiteral("' verra eliminata, sei veramente sicuro?"),
-                   QStringLiteral("Elimina"), Button::No, this))
+                   QStringLiteral("Elimina"), Button::No, m_parent))
         return;
     try {
-        EliminaAziendaDaElenco();
+        deleteCompanyRow(m_state, m_state.AziendaCorrente);
     } catch (const platform::Error& e) {
-        showCommandError(QStringLiteral("CmdEliminaAzienda"), e);
+        showCommandError(QStringLiteral("CmdEliminaAzienda"), e, m_parent);
         return;
     }
-    caricaDati();
+    m_reloadTree();
     m_state.AziendaCorrente.clear();
-    LabInfo2->setText(QStringLiteral("Azienda eliminata con successo"));
-}
-
-void FrmAmministra::EliminaAziendaDaElenco()
-{
-    deleteCompanyRow(m_state, m_state.AziendaCorrente);
-}
-
-void FrmAmministra::CmdNuovoUtente_Click()
-{
-    const QString answer = platform::ui::InputBox(
-                               QStringLiteral("Inserire il nome utente da aggiungere all'elenco di login iniziale."),
-                               QStringLiteral("Inserimento"), {}, this)
-                               .value_or(QString());
-    if (answer.isEmpty())
-        return;
-    try {
-        if (addSuiteOperator(m_state, answer.left(20)))
-            Visualizza(QStringLiteral("Utenti"));
-    } catch (const platform::Error& e) {
-        showCommandError(QStringLiteral("CmdNuovoUtente"), e);
-    }
-}
-
-void FrmAmministra::CmdEliminaUtente_Click()
-{
-    QTreeWidgetItem* chosen = nullptr;
-    for (int i = 0; i < ListaSessioni->topLevelItemCount() && !chosen; ++i) {
-        QTreeWidgetItem* item = ListaSessioni->topLevelItem(i);
-        if (item->isSelected()
-            && confirmed(QStringLiteral("Confermi la cancellazione dell'utente ") + item->text(0),
-                         QStringLiteral("Cancellazione"), Button::Yes, this))
-            chosen = item;
-    }
-    if (!chosen)
-        return;
-    try {
-        // The item's data holds the code as stored; its text ends in a blank.
-        deleteSuiteOperator(m_state, chosen->data(0, kKeyRole).toString());
-    } catch (const platform::Error& e) {
-        showCommandError(QStringLiteral("CmdEliminaUtente"), e);
-        return;
-    }
-    if (m_elementoCorrente == chosen)
-        m_elementoCorrente = nullptr;
-    delete chosen;
-}
-
-void FrmAmministra::Command1_Click()
-{
-    const QString confirmTitle = QStringLiteral("Conferma");
-    if (ListaSessioni->topLevelItemCount() == 0) {
-        MsgBox(QStringLiteral("Non è presente nulla da annullare!"), Button::Ok, Icon::Information, confirmTitle, {}, this);
-        return;
-    }
-    if (!confirmed(QStringLiteral("Annullo l'operazione di Tidewell rimasta in sospeso?"), confirmTitle, Button::No, this))
-        return;
-    try {
-        const platform::db::RecordsetPtr run = updateRun(m_state);
-        if (run && run->isEmpty()) {
-            MsgBox(QStringLiteral("Impossibile annullare in quanto risulta già annullato da un altro operatore"),
-                   Button::Ok, Icon::Information, confirmTitle, {}, this);
-        } else if (run) {
-            run->moveFirst();
-            run->deleteCurrent();
-            MsgBox(QStringLiteral("Annullamento avvenuto con successo"), Button::Ok, Icon::Information, confirmTitle, {},
-                   this);
-        }
-    } catch (const platform::Error& e) {
-        showCommandError(QStringLiteral("Command1"), e);
-    }
-    Visualizza(QStringLiteral("Aggiorna"));
-}
-
-void FrmAmministra::Command3_Click()
-{
-    EseguiComando(m_state, QStringLiteral("Tidewell"), QStringLiteral("0"), this);
+    m_controls.info->setText(QStringLiteral("Azienda eliminata con successo"));
 }
 
 } // namespace amministrazione
