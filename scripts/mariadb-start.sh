@@ -5,7 +5,10 @@ set -euo pipefail
 BASE=${BRX_MARIADB_BASE:-/tmp/brx-test/mariadb}; PORT=${BRX_MARIADB_PORT:-13306}
 CNF=$BASE/my.cnf; SOCK=$BASE/mysqld.sock
 RUN_AS=$(id -un); [ "$RUN_AS" = root ] && id mysql >/dev/null 2>&1 && RUN_AS=mysql
-mkdir -p "$BASE"
+# each server its own temporary folder: servers started together in one /tmp
+# clash on their temporary tables' names
+mkdir -p "$BASE/tmp"
+if [ "$(id -u)" = 0 ]; then chown "$RUN_AS" "$BASE/tmp"; fi
 cat > "$CNF" <<EOC
 [client-server]
 socket = $SOCK
@@ -14,6 +17,7 @@ port = $PORT
 user = $RUN_AS
 datadir = $BASE/data
 pid-file = $BASE/mysqld.pid
+tmpdir = $BASE/tmp
 log-error = $BASE/mysqld.err
 bind-address = 127.0.0.1
 skip-name-resolve
