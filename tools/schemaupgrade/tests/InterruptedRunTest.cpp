@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,26 @@ protected:
         return !ended;
     }
 
+    // Starts bin/Schemora and kills it (SIGKILL) once its transaction has begun
+    // writing the company's journal; false when the run ended before one was seen.
+    bool runAndKillInsideTheTransaction() const
+    {
+        QProcess process;
+        installation->start(process, QStringLiteral("SALA"));
+        EXPECT_TRUE(process.waitForStarted());
+        const QString journal = company() + QStringLiteral("-journal");
+        while (process.state() == QProcess::Running) {
+            if (QFileInfo(journal).size() > 0) {
+                process.kill();
+                process.waitForFinished();
+                return QFileInfo(journal).size() > 0;
+            }
+            QThread::usleep(200);
+        }
+        process.waitForFinished();
+        return false;
+    }
+
     std::unique_ptr<TestInstallation> installation;
     QString oldState;
 };
@@ -154,7 +175,22 @@ TEST_F(InterruptedRunTest, AKilledRunLeavesTheCompanyWhollyOldOrWhollyNew)
         EXPECT_TRUE(rerun.messages.isEmpty()) << rerun.messages.join(u'\n').toStdString();
         EXPECT_EQ(state(), newState);
     }
-    // The table of delays reached into the run's transaction, not only its start.
+    // A kill while the journal is being written: a machine too busy for the table
+    // of delays to land inside the transaction still has this one.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        restore();
+        const bool inside = runAndKillInsideTheTransaction();
+        const QString after = state();
+        EXPECT_TRUE(after == oldState || after == newState) << after.toStdString();
+        EXPECT_EQ(integrity(), QStringLiteral("ok"));
+        const auto rerun = installation->run("SALA");
+        EXPECT_TRUE(rerun.finished);
+        EXPECT_EQ(state(), newState);
+        if (inside) {
+            ++insideTheTransaction;
+            break;
+        }
+    }
     EXPECT_GT(insideTheTransaction, 0) << "no kill landed inside the transaction of a " << runMs << " ms run";
 }
 
