@@ -47,6 +47,9 @@ TEST_P(WinningsSessionTest, AWinningEnteredFromTheMainWindowShowsInTheListAndThe
 
     const ScopedEnv platformName("QT_QPA_PLATFORM", "xcb");
     const ScopedEnv config("XDG_CONFIG_HOME", path(QStringLiteral("xdg")).toLocal8Bit());
+    // The print's work copies are this run's own: the other locale's run goes on beside it.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("tmp"))));
+    const ScopedEnv scratch("TMPDIR", path(QStringLiteral("tmp")).toLocal8Bit());
     // Amounts and dates read the Italian way whatever the workstation's locale.
     const ScopedEnv locale("LC_ALL", localeName);
     // The session's day is set, so the run may cross midnight.
