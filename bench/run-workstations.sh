@@ -7,7 +7,8 @@
 # then a three-node Galera cluster with a node killed (below). For each run:
 # saves a second, p50/p99/max latency, errors, and the winnings counted at the
 # end against the saves reported done (lost or doubled rows show there).
-# Usage: bash bench/run-workstations.sh [seconds]   (default 60; BRX_BENCH_GALERA=0: no cluster)
+# Usage: bash bench/run-workstations.sh [seconds]   (default 60; BRX_BENCH_GALERA=0: no cluster;
+#        BRX_BENCH_SINGLE=0: only the cluster)
 set -euo pipefail
 unset TZ
 cd "$(dirname "$0")/.."
@@ -74,6 +75,8 @@ lat = []
 first = ''
 for name in os.listdir(out):
     lines = open(os.path.join(out, name)).read().split('\n')
+    if len(lines) < 3:
+        continue  # a workstation that failed to start (counted below)
     done += int(lines[0].split()[1]); errors += int(lines[1].split()[1])
     if not first and lines[2][6:].strip():
         first = lines[2][6:].strip()
@@ -99,15 +102,17 @@ PY
 }
 
 echo "workstations saving winnings for ${SECONDS_RUN} s each run; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-hall "$RUN_BASE/maria" MySQL BENCHMDB 127.0.0.1 "$BRX_MARIADB_PORT" "$BRX_MARIADB_USER" "$BRX_MARIADB_PASSWORD"
-for n in 1 10 50; do
-  for rate in 0 1 5; do
-    run MariaDB "$RUN_BASE/maria" BENCHMDB "$n" "$rate"
+if [ "${BRX_BENCH_SINGLE:-1}" != 0 ]; then
+  hall "$RUN_BASE/maria" MySQL BENCHMDB 127.0.0.1 "$BRX_MARIADB_PORT" "$BRX_MARIADB_USER" "$BRX_MARIADB_PASSWORD"
+  for n in 1 10 50; do
+    for rate in 0 1 5; do
+      run MariaDB "$RUN_BASE/maria" BENCHMDB "$n" "$rate"
+    done
   done
-done
-hall "$RUN_BASE/lite" "Ms Access" BENCHLITE
-run SQLite "$RUN_BASE/lite" BENCHLITE 10 0
-run SQLite "$RUN_BASE/lite" BENCHLITE 10 1
+  hall "$RUN_BASE/lite" "Ms Access" BENCHLITE
+  run SQLite "$RUN_BASE/lite" BENCHLITE 10 0
+  run SQLite "$RUN_BASE/lite" BENCHLITE 10 1
+fi
 
 # The same company on a three-node Galera cluster on loopback: a third of the
 # workstations on each node (each hall's installation names its own node), and

@@ -82,8 +82,11 @@ void work(const QStringList& a)
     dati.iban = QStringLiteral("IT60X0542811101000000123456");
     dati.nomeGestore = QStringLiteral("BENCH");
     dati.nomeSala = QStringLiteral("Sala di prova");
-    host->Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome, Iban) VALUES (?, ?, ?, ?)"),
-                  {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo"), dati.iban});
+    // the workstation's customer stays from an earlier run of the same company
+    const platform::db::ConnectionPtr company = host->companyConnection();
+    if (company->scalar(QStringLiteral("SELECT count(*) FROM Clienti WHERE CodCliente = ?"), {dati.codCliente}).toInt() == 0)
+        host->Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome, Iban) VALUES (?, ?, ?, ?)"),
+                      {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo"), dati.iban});
 
     while (QDateTime::currentMSecsSinceEpoch() < start)
         QThread::msleep(1);
