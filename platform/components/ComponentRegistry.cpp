@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 
 #include <condition_variable>
+#include <dlfcn.h>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -133,6 +134,25 @@ void reportUnusable(const QString& file, const QString& why, QString* reason)
         *reason = why;
 }
 
+// Whether every line of these ProgIDs already names this library, written as
+// a registration would write it.
+bool alreadyRegistered(const QList<Entry>& entries, const QStringList& progIds, const QString& library)
+{
+    for (const QString& progId : progIds) {
+        bool found = false;
+        for (const Entry& entry : entries) {
+            if (entry.progId.compare(progId, Qt::CaseInsensitive) != 0)
+                continue;
+            if (entry.progId != progId || entry.library != library)
+                return false;
+            found = true;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ComponentRegistry::ComponentRegistry(const QString& binFolder) : m_binFolder(binFolder) {}
@@ -203,8 +223,6 @@ std::unique_ptr<QObject> ComponentRegistry::create(const QString& progId) const
 void ComponentRegistry::add(const QStringList& progIds, const QString& libraryFile)
 {
     const QString file = registryFile();
-    RegistryLock lock(file);
-    QList<Entry> entries = readEntries(file);
     const QString absoluteLibrary = QFileInfo(libraryFile).absoluteFilePath();
     const QString relative = QDir(QFileInfo(m_binFolder).absoluteFilePath()).relativeFilePath(absoluteLibrary);
     if (!paths::isPlainName(relative))
@@ -215,6 +233,15 @@ void ComponentRegistry::add(const QStringList& progIds, const QString& libraryFi
     for (const QString& progId : progIds) {
         if (progId.trimmed().isEmpty() || progId.contains(QLatin1Char('=')) || progId.contains(QLatin1Char(' ')))
             throw Error(Error::InvalidProcedureCall, QStringLiteral("ProgID non valido: \"%1\"").arg(progId));
+    }
+    // Every start registers its controls again: when the file already says
+    // exactly this, neither the lock (a synced lock file) nor a rewrite is needed.
+    if (alreadyRegistered(readEntries(file), progIds, relative))
+        return;
+
+    RegistryLock lock(file);
+    QList<Entry> entries = readEntries(file);
+    for (const QString& progId : progIds) {
         bool replaced = false;
         for (Entry& entry : entries) {
             if (entry.progId.compare(progId, Qt::CaseInsensitive) == 0) {
@@ -243,6 +270,28 @@ void ComponentRegistry::remove(const QStringList& progIds)
     });
     if (entries.size() != before)
         writeEntries(file, entries);
+}
+
+void ComponentRegistry::preloadLibraries() const
+{
+    QList<Entry> entries;
+    try {
+        entries = readEntries(registryFile());
+    } catch (const Error&) {
+        return; // create() reports the garbled file
+    }
+    QStringList loaded;
+    for (const Entry& entry : std::as_const(entries)) {
+        if (!paths::isPlainName(entry.library))
+            continue; // libraryFor() refuses it, and nothing of it is loaded
+        const QString file = QFileInfo(paths::resolve(m_binFolder, entry.library)).absoluteFilePath();
+        if (loaded.contains(file) || !QFileInfo(file).isFile())
+            continue;
+        loaded.append(file);
+        // The flags QLibrary loads with, so its own load later only counts one
+        // more user of the same mapping. Never closed: loadLibrary keeps it too.
+        dlopen(QFile::encodeName(file).constData(), RTLD_LAZY | RTLD_LOCAL);
+    }
 }
 
 void ComponentRegistry::throwNoInterface(const QString& progId)

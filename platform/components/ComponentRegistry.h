@@ -55,6 +55,12 @@ public:
     void add(const QStringList& progIds, const QString& libraryFile);
     void remove(const QStringList& progIds);
 
+    // Maps every registered library into the process ahead of its first use, so
+    // a later create() finds it loaded; meant for a worker thread while the
+    // program waits anyway. Creates nothing and reports nothing: a library that
+    // does not load fails again, with its reason, where it is used.
+    void preloadLibraries() const;
+
 private:
     [[noreturn]] static void throwNoInterface(const QString& progId);
     QString m_binFolder;

@@ -77,6 +77,7 @@ FrmRegistra::FrmRegistra(ProgramState& state, frmSplash* splash, QWidget* parent
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &FrmRegistra::Timer1_Timer);
     Timer1->start();
 }

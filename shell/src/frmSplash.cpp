@@ -1,5 +1,6 @@
 #include "shell/src/frmSplash.h"
 
+#include "platform/components/ComponentRegistry.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/ErrorBox.h"
@@ -47,6 +48,17 @@ QLabel* makeLabel(QWidget* parent, const char* name)
 frmSplash::frmSplash(ProgramState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state)
 {
+    // An enabled timer of the window: it counts from the window's creation, so
+    // building the window and its picture takes nothing from the first 200 ms.
+    Partenza = new QTimer(this);
+    Partenza->setObjectName(QStringLiteral("Partenza"));
+    Partenza->setInterval(200);
+    // The steps are 200 ms apart, not "about" 200 ms: a coarse timer may add 5 %.
+    Partenza->setTimerType(Qt::PreciseTimer);
+    Partenza->setSingleShot(false);
+    connect(Partenza, &QTimer::timeout, this, &frmSplash::Partenza_Timer);
+    Partenza->start();
+
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Varello"));
     setModal(true);
@@ -76,14 +88,7 @@ frmSplash::frmSplash(ProgramState& state, QWidget* parent)
     lblWarning = makeLabel(this, "lblWarning");
     lblWarning->setGeometry(twips(180), twips(6720), twips(10000), twips(300));
 
-    Partenza = new QTimer(this);
-    Partenza->setObjectName(QStringLiteral("Partenza"));
-    Partenza->setInterval(200);
-    Partenza->setSingleShot(false);
-    connect(Partenza, &QTimer::timeout, this, &frmSplash::Partenza_Timer);
-
     Form_Load();
-    Partenza->start();
 }
 
 void frmSplash::Form_Load()
@@ -180,6 +185,10 @@ void frmSplash::runStep(int step)
         // The host knows the workstation's name and address from its creation.
         LabInfo->setText(QStringLiteral("Pc : ") + host->NomePc() + QStringLiteral("     IP : ") + host->LocalIP()
                          + QStringLiteral("      MAC : ") + host->MacAddress());
+        // The component check of step 3 then finds its libraries in memory.
+        m_preload = std::jthread([bin = platform::paths::resolve(host->percorso(), QStringLiteral("bin"))] {
+            platform::components::ComponentRegistry(bin).preloadLibraries();
+        });
         break;
     case 2:
         lblWarning->setText(QStringLiteral("Lettura parametri"));

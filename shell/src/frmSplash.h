@@ -4,6 +4,8 @@
 // the login window).
 #include <QDialog>
 
+#include <thread>
+
 class QLabel;
 class QTimer;
 
@@ -43,6 +45,8 @@ private:
     QLabel* lblTitolo;
     QLabel* lblSottotitolo;
     QTimer* Partenza;
+    // Loads the component libraries while the steps wait; joined when the splash goes.
+    std::jthread m_preload;
 };
 
 } // namespace varello

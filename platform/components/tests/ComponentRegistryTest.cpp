@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 
 #include <functional>
@@ -286,6 +287,26 @@ TEST_F(ComponentsTest, AddAndRemoveKeepTheOtherLines)
     registry.remove({QStringLiteral("VECCHIO.Configura"), QStringLiteral("Assente.Configura")});
     EXPECT_EQ(registryText(), QStringLiteral("TorClienti.Configura=TorClienti.so\nNuovo.Configura=Nuovo.so\n"));
     EXPECT_EQ(QDir(bin()).entryList(QDir::Files), QStringList{QStringLiteral("Componenti.reg")});
+}
+
+// Every start registers the controls again. When the file already says exactly
+// that, the registration neither waits for the lock nor rewrites the file: here
+// another program holds the lock, which a rewrite would wait out and then fail on.
+TEST_F(ComponentsTest, ARegistrationTheFileAlreadyHoldsNeitherLocksNorWrites)
+{
+    const QByteArray text = "# controlli\nTestAlpha.Configura=TestAlpha.so\nTestAlpha.Altro=TestAlpha.so\n";
+    writeRegistry(text);
+    ComponentRegistry registry(bin());
+    {
+        QLockFile held(registry.registryFile() + QStringLiteral(".lock"));
+        ASSERT_TRUE(held.tryLock(0));
+        ASSERT_NO_THROW(registry.add({QStringLiteral("TestAlpha.Configura"), QStringLiteral("TestAlpha.Altro")},
+                                     bin() + QStringLiteral("/TestAlpha.so")));
+        EXPECT_EQ(registryText().toUtf8(), text);
+    }
+    // A line that differs only in the ProgID's case is written as asked.
+    registry.add({QStringLiteral("TESTALPHA.Configura")}, bin() + QStringLiteral("/TestAlpha.so"));
+    EXPECT_EQ(registryText(), QStringLiteral("TESTALPHA.Configura=TestAlpha.so\nTestAlpha.Altro=TestAlpha.so\n"));
 }
 
 TEST_F(ComponentsTest, RegistrationThatRunsOutOfTimeLeavesTheLibraryLoaded)
