@@ -117,11 +117,13 @@ void FrmRegistra::Timer1_Timer()
 void FrmRegistra::showPicture(int number)
 {
     m_picturesShown << number;
-    if (m_splash) {
-        m_splash->showArrowPicture(paths::resolve(
-            m_state.host ? m_state.host->percorso() : m_state.percorso,
-            QStringLiteral("Bin/immagini/%1.jpg").arg(number)));
-    }
+    if (!m_splash)
+        return;
+    // The folder's spelling is looked up once; each picture then only by its name.
+    if (m_pictureFolder.isEmpty())
+        m_pictureFolder = paths::resolve(m_state.host ? m_state.host->percorso() : m_state.percorso,
+                                         QStringLiteral("Bin/immagini"));
+    m_splash->showArrowPicture(paths::resolve(m_pictureFolder, QStringLiteral("%1.jpg").arg(number)));
 }
 
 QString FrmRegistra::versionOf(QObject& component, const QString& library) const

@@ -48,6 +48,7 @@ private:
     int m_lastWaitResult = 0;
     int m_registrationTimeoutMs = 10000;
     QList<int> m_picturesShown;
+    QString m_pictureFolder;
 };
 
 // The number a version text stands for once its dots are removed, read as the
