@@ -96,8 +96,8 @@ int main(int argc, char** argv)
     const double bareMedian = median(bareTimes);
     const double varelloMedian = median(varelloTimes);
     std::printf("\nmedian   bare window %7.1f ms   Varello to splash step 4 %7.1f ms\n", bareMedian, varelloMedian);
-    std::printf("ratio    %.2f (goal <= 2)\n", varelloMedian / bareMedian);
-    std::printf("without the %.0f ms of fixed timer waits: %.1f ms, ratio %.2f\n", fixedWaits,
+    std::printf("ratio    %.2f, the splash's timers included\n", varelloMedian / bareMedian);
+    std::printf("without the %.0f ms of fixed timer waits: %.1f ms, ratio %.2f (goal <= 1.3)\n", fixedWaits,
                 varelloMedian - fixedWaits, (varelloMedian - fixedWaits) / bareMedian);
     return 0;
 }
