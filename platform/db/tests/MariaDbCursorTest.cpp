@@ -271,8 +271,11 @@ protected:
             "'2024-03-15 14:30:05.678', '2024-03-15 14:30:05', '-12:34:56', 2024, b'10100101', 'città 😀', 'ab', "
             "'testo', REPEAT('lungo ', 20000), UNHEX('00FF00'), UNHEX('00FF'), 'b', 'x,y')"));
         db->executeNative(QStringLiteral("INSERT INTO Tipi (i) VALUES (NULL)"));
-        db->executeNative(QStringLiteral("INSERT INTO Tipi (dt, dtt, tm, vc, lb) VALUES ('0000-00-00', "
-                                         "'0000-00-00 00:00:00', '838:59:59', '', '')"));
+        db->executeNative(QStringLiteral("INSERT INTO Tipi (dt, dtt, tm, vc, lb, f, d, dec2) VALUES ('0000-00-00', "
+                                         "'0000-00-00 00:00:00', '838:59:59', '', '', 1234.5678, "
+                                         "1.7976931348623157e308, -999999999999999.9999)"));
+        db->executeNative(QStringLiteral("INSERT INTO Tipi (f, d, tm, dtf) VALUES (3e38, -0.000123456789012345, "
+                                         "'00:00:01', '1999-12-31 23:59:59.999')"));
     }
     void TearDown() override { close(); }
 };
