@@ -82,8 +82,13 @@ void work(const QStringList& a)
     dati.iban = QStringLiteral("IT60X0542811101000000123456");
     dati.nomeGestore = QStringLiteral("BENCH");
     dati.nomeSala = QStringLiteral("Sala di prova");
-    host->Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome, Iban) VALUES (?, ?, ?, ?)"),
-                  {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo"), dati.iban});
+    // Customer codes are unique: a workstation's customer stays from the runs before.
+    if (host->companyConnection()
+            ->scalar(QStringLiteral("select count(*) from Clienti where CodCliente = ?"), {dati.codCliente})
+            .toInt()
+        == 0)
+        host->Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome, Iban) VALUES (?, ?, ?, ?)"),
+                      {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo"), dati.iban});
 
     while (QDateTime::currentMSecsSinceEpoch() < start)
         QThread::msleep(1);

@@ -175,7 +175,7 @@ void bindResult(ResultBuffer& buffer, MYSQL_BIND& bind, const MYSQL_FIELD& field
 
 bool growForTruncated(ResultBuffer& buffer, MYSQL_BIND& bind)
 {
-    if (bind.buffer != buffer.bytes.data() || buffer.length <= bind.buffer_length)
+    if (bind.buffer != buffer.bytes.constData() || buffer.length <= bind.buffer_length)
         return false;
     buffer.bytes.resize(qsizetype(buffer.length) + 1);
     bind.buffer = buffer.bytes.data();
