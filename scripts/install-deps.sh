@@ -8,7 +8,7 @@ PKGS=(build-essential cmake ninja-build pkg-config file
   qt6-translations-l10n libqt6svg6
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libgtest-dev libgmock-dev
   libzip-dev zipcmp zipmerge ziptool zip unzip libxlsxwriter-dev libcurl4-openssl-dev libssl-dev openssl
-  mariadb-server mariadb-client tdsodbc unixodbc unixodbc-dev sqlite3 libsqlite3-dev
+  mariadb-server mariadb-client libmariadb-dev tdsodbc unixodbc unixodbc-dev sqlite3 libsqlite3-dev
   sane-utils python3 python3-aiosmtpd tinyproxy curl
   xvfb xauth x11-apps imagemagick poppler-utils fontconfig fonts-dejavu-core fonts-liberation2 locales)
 

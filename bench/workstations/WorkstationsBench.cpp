@@ -82,9 +82,11 @@ void work(const QStringList& a)
     dati.iban = QStringLiteral("IT60X0542811101000000123456");
     dati.nomeGestore = QStringLiteral("BENCH");
     dati.nomeSala = QStringLiteral("Sala di prova");
-    // the workstation's customer stays from an earlier run of the same company
-    const platform::db::ConnectionPtr company = host->companyConnection();
-    if (company->scalar(QStringLiteral("SELECT count(*) FROM Clienti WHERE CodCliente = ?"), {dati.codCliente}).toInt() == 0)
+    // Customer codes are unique: a workstation's customer stays from the runs before.
+    if (host->companyConnection()
+            ->scalar(QStringLiteral("select count(*) from Clienti where CodCliente = ?"), {dati.codCliente})
+            .toInt()
+        == 0)
         host->Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome, Iban) VALUES (?, ?, ?, ?)"),
                       {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo"), dati.iban});
 

@@ -22,14 +22,16 @@ QString utf8ReadAsLatin1(const QString& text)
     return decoder.hasError() ? text : decoded;
 }
 
-bool connectionLost(const QSqlError& error)
+bool connectionLostCode(const QString& nativeCode)
 {
     // MariaDB's client: server gone, lost during a query, lost at a stage; the
     // server's own words for a connection it killed or is shutting down.
     static const QStringList lost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
                                   QStringLiteral("1927"), QStringLiteral("1053")};
-    return error.isValid() && lost.contains(error.nativeErrorCode());
+    return lost.contains(nativeCode);
 }
+
+bool connectionLost(const QSqlError& error) { return error.isValid() && connectionLostCode(error.nativeErrorCode()); }
 
 QString driverErrorText(const QSqlError& error, const QSqlDriver* driver)
 {

@@ -15,6 +15,8 @@ QString driverErrorText(const QSqlError& error, const QSqlDriver* driver);
 // True when the error says the server connection is gone (the server restarted
 // or stopped, the connection killed): the connection must be opened again.
 bool connectionLost(const QSqlError& error);
+// The same for the server's or the client library's error number ("2006").
+bool connectionLostCode(const QString& nativeCode);
 
 // The repair itself: text whose characters are all bytes (Latin-1) and that
 // reads as valid UTF-8 with some character beyond ASCII, decoded as UTF-8.

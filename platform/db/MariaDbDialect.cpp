@@ -1,6 +1,7 @@
 #include "platform/db/MariaDbDialect.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/MariaDbCursor.h"
 #include "platform/errors/Error.h"
 
 #include <QSqlDatabase>
@@ -29,6 +30,11 @@ void MariaDbDialect::setUpSession(Connection& connection) const
     // Access literals know no backslash escapes: 'C:\temp\' is a path
     connection.executeNative(QStringLiteral("SET SESSION sql_mode = IF(@@SESSION.sql_mode = '', 'NO_BACKSLASH_ESCAPES', "
                                             "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES'))"));
+}
+
+std::unique_ptr<Cursor> MariaDbDialect::prepare(QSqlDatabase& db, const QString& nativeSql) const
+{
+    return std::make_unique<MariaDbCursor>(db, nativeSql);
 }
 
 // ER_LOCK_DEADLOCK: InnoDB's deadlock victim, and Galera's certification

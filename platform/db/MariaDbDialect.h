@@ -12,6 +12,9 @@ public:
     QString driverName() const override { return QStringLiteral("QMARIADB"); }
     void configure(QSqlDatabase& db, const ConnectionInfo& info) const override;
     void setUpSession(Connection& connection) const override;
+    // Our own cursor on the client library: Qt's driver drops a leading byte
+    // order mark from text it reads.
+    std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const override;
     bool undidForConflict(const QString& nativeCode) const override;
     // Each prepare, and each release, of a statement is a round trip to the
     // server: a save's statements stay prepared for the connection's life.
@@ -37,7 +40,7 @@ protected:
     QString createIndex(bool unique, const QString& index, const QString& table,
                         const QString& columns, bool primary) const override;
     bool likeEscapesBackslash() const override { return true; }
-    // Decimals come as exact text.
+    // Decimals come as exact text (Qt's query API, as the base prepare uses it).
     void setUpQuery(QSqlQuery& query) const override;
 };
 

@@ -10,9 +10,6 @@
 
 namespace platform::db {
 
-namespace {
-
-// The type of a column that comes from no table, from the driver's description.
 ColumnInfo typeFromField(const QSqlField& f)
 {
     ColumnInfo c;
@@ -52,8 +49,6 @@ ColumnInfo typeFromField(const QSqlField& f)
     }
     return c;
 }
-
-} // namespace
 
 QtSqlCursor::QtSqlCursor(QSqlQuery query, const QString& sql)
     : Cursor(sql)

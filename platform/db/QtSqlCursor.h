@@ -7,7 +7,12 @@
 #include <QSqlRecord>
 #include <optional>
 
+class QSqlField;
+
 namespace platform::db {
+
+// The type of a column that comes from no table, from the driver's description.
+ColumnInfo typeFromField(const QSqlField& field);
 
 class QtSqlCursor final : public Cursor {
 public:

@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
-#include <QStringDecoder>
 #include <sqlite3.h>
 
 namespace platform::db {
@@ -64,18 +63,6 @@ bool isoDateTime(const unsigned char* s, int n, QDate& outDate, QTime& outTime)
     outDate = date;
     outTime = time;
     return true;
-}
-
-// The stored text, every character of it: Qt's UTF-8 decoding drops a leading byte
-// order mark, and a value read without it would no longer match its row.
-QString storedText(const unsigned char* s, int n)
-{
-    const char* bytes = reinterpret_cast<const char*>(s);
-    if (n < 3 || s[0] != 0xEF || s[1] != 0xBB || s[2] != 0xBF)
-        return QString::fromUtf8(bytes, n);
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(bytes, n));
 }
 
 } // namespace
@@ -261,7 +248,7 @@ QVariant SqliteCursor::value(int c, int type, int scale) const
             if (isoDateTime(s, n, date, time))
                 return m_dates.make(date, time);
         }
-        QString text = storedText(s, n);
+        QString text = exactUtf8(reinterpret_cast<const char*>(s), n);
         if (type == FieldType::Boolean) {
             const QString t = text.trimmed().toLower();
             if (t == u"true" || t == u"false")

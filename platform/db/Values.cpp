@@ -5,6 +5,8 @@
 #include "platform/db/Field.h"
 #include "platform/errors/Error.h"
 
+#include <QStringDecoder>
+
 namespace platform::db {
 
 bool isNumberType(int id)
@@ -109,6 +111,15 @@ QString exactDecimalText(const Dialect& dialect, const ColumnInfo& column, const
                                    "conserva al massimo %3. Nulla è stato scritto.")
                         .arg((kept.decimals >= 0 ? n->text() : r.text()).replace(u'.', u','), column.name, limit));
     return r.text(column.scale);
+}
+
+QString exactUtf8(const char* bytes, qsizetype size)
+{
+    if (size < 3 || bytes[0] != '\xEF' || bytes[1] != '\xBB' || bytes[2] != '\xBF')
+        return QString::fromUtf8(bytes, size);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, size));
 }
 
 QVariant fieldValue(const QVariant& v, int type, int scale)

@@ -27,6 +27,9 @@ QString decimalText(double value, int scale);
 // when the engine would not give it back digit for digit (then nothing may be
 // written).
 QString exactDecimalText(const Dialect& dialect, const ColumnInfo& column, const QVariant& value);
+// UTF-8 text as stored, every character of it: Qt's own UTF-8 decoding drops a
+// leading byte order mark, and a value read without it would no longer match its row.
+QString exactUtf8(const char* bytes, qsizetype size);
 // A stored value in the form the recordset hands out for a field type code
 // (-1: as stored); Null is an invalid QVariant.
 QVariant fieldValue(const QVariant& stored, int type, int scale);

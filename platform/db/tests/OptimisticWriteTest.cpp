@@ -208,14 +208,10 @@ TEST_P(OptimisticWriteTest, ATextLedByAByteOrderMarkIsReadBackAndSavedAgain)
     db->execute(QStringLiteral("update Clienti set Nome = ?, Cognome = ? where id = ?"), {pasted, pasted, id});
     EXPECT_EQ(db->scalar(QStringLiteral("select hex(Nome) from Clienti where id = ?"), {id}).toString(),
               QString::fromLatin1(pasted.toUtf8().toHex().toUpper()));
-    // Qt's MariaDB driver decodes the text before the database layer gets it, and drops the
-    // mark there; utf8mb4_unicode_ci ignores it when comparing, so the save goes through.
-    const bool exact = GetParam() == Engine::Access;
 
     auto rs = row(db, id);
-    if (exact) {
-        EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), pasted);
-    }
+    EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), pasted);
+    EXPECT_EQ(rs->value(QStringLiteral("Cognome")).toString(), pasted);
     rs->setValue(QStringLiteral("Nome"), QStringLiteral("IT60X0542811101000000654321"));
     ASSERT_NO_THROW(rs->update());
     rs->setValue(QStringLiteral("Nome"), pasted);
@@ -224,9 +220,7 @@ TEST_P(OptimisticWriteTest, ATextLedByAByteOrderMarkIsReadBackAndSavedAgain)
     ASSERT_NO_THROW(rs->update());
 
     auto stored = row(other, id);
-    if (exact) {
-        EXPECT_EQ(stored->value(QStringLiteral("Nome")).toString(), pasted);
-    }
+    EXPECT_EQ(stored->value(QStringLiteral("Nome")).toString(), pasted);
     EXPECT_EQ(stored->value(QStringLiteral("Cognome")).toString(), QStringLiteral("Rossi"));
     stored->setValue(QStringLiteral("Nome"), QStringLiteral("altro"));
     ASSERT_NO_THROW(stored->update());
