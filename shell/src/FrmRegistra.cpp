@@ -153,9 +153,11 @@ void FrmRegistra::VerificaLibrerie()
     passOver([&] { componenti.moveFirst(); });
     while (!componenti.eof()) {
         ++row;
+        // The bar's window is not seen (the splash shows the progress): it is
+        // painted with the next events rather than at once.
         passOver([&] {
             Bar1->setValue(row);
-            Bar1->repaint();
+            Bar1->update();
         });
         if (m_pictureStep == 0 || row % m_pictureStep == 0) {
             ++picture;
