@@ -32,8 +32,11 @@ const char* fileName(SuiteIcon icon)
 
 QIcon suiteIcon(SuiteIcon icon)
 {
-    // The pictures are compiled into this library (icons/icons.qrc).
-    return QIcon(QStringLiteral(":/brixola/icons/%1.svg").arg(QLatin1String(fileName(icon))));
+    // The pictures are compiled into this library (icons/icons.qrc). The
+    // program's icon, which every window carries from the first one on, is a
+    // ready picture: a drawing would load Qt's SVG engine before anything shows.
+    const QLatin1String suffix(icon == SuiteIcon::Program ? "png" : "svg");
+    return QIcon(QStringLiteral(":/brixola/icons/%1.%2").arg(QLatin1String(fileName(icon)), suffix));
 }
 
 } // namespace platform::ui
