@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 
@@ -230,9 +231,11 @@ bool loaded(const QString& file)
 }
 
 // A registry line may name a file of bin/ only: anything else is refused when
-// it is read, with the reason, and never loaded.
+// it is read, with the reason, and never loaded, not even by the start-up's
+// loading ahead, which does load the registry's libraries of bin/.
 TEST_F(ComponentsTest, ALibraryOutsideBinIsRefusedAndNeverLoaded)
 {
+    const QString alpha = install(QStringLiteral("TestAlpha.so"));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("altrove"))));
     const QString outside = path(QStringLiteral("altrove/Esterna.so"));
     ASSERT_TRUE(QFile::copy(kPlugins + QStringLiteral("/TestAlpha.so"), outside));
@@ -245,12 +248,14 @@ TEST_F(ComponentsTest, ALibraryOutsideBinIsRefusedAndNeverLoaded)
         SCOPED_TRACE(line.toStdString());
         writeRegistry("TestAlpha.Configura=TestAlpha.so\n" + line);
         ComponentRegistry registry(bin());
+        registry.preloadLibraries();
         const Error e = createError(registry, QStringLiteral("x.configura"));
         EXPECT_EQ(e.number(), Error::CannotCreateObject);
         EXPECT_TRUE(e.description().contains(QStringLiteral("non è un file della cartella bin/"))) << e.description().toStdString();
         EXPECT_THROW(registry.libraryFor(QStringLiteral("X.Configura")), Error);
     }
     EXPECT_FALSE(loaded(outside));
+    EXPECT_TRUE(loaded(QFileInfo(alpha).absoluteFilePath()));
 }
 
 TEST_F(ComponentsTest, ALibraryOutsideBinIsNotWritten)
