@@ -4,6 +4,7 @@
 #include "tools/schemaupgrade/MySqlDdl.h"
 #include "tools/schemaupgrade/PassedOver.h"
 #include "tools/schemaupgrade/ReferenceDataCopy.h"
+#include "tools/schemaupgrade/RunLock.h"
 #include "tools/schemaupgrade/Savepoint.h"
 #include "tools/schemaupgrade/SqlServerDdl.h"
 #include "tools/schemaupgrade/SqliteDdlSteps.h"
@@ -16,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 namespace schemora {
 
@@ -79,11 +79,8 @@ platform::db::ConnectionPtr UpgradeJob::ApriCatalogo() const
 
 void UpgradeJob::run()
 {
-    // The scratch tables are shared by every run on the installation. A lock
-    // left by a program that is gone is taken over.
-    QLockFile lock(lockFile());
-    lock.setStaleLockTime(0);
-    lock.lock(); // without the Parametri folder there is no lock: the run then fails its own way
+    // Without the Parametri folder there is no lock: the run then fails its own way.
+    const RunLock lock(lockFile());
 
     if (!AllineaStrutturaDb())
         return;

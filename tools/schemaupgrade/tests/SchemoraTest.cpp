@@ -12,12 +12,14 @@
 #include "tests/support/TempDirTest.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -127,6 +129,8 @@ protected:
             addMariaDbCompany(QStringLiteral("SALA"), mariaDbName);
         }
     }
+
+    void expectTheRunTakesOverALockLeftWith(const QByteArray& contents) const;
 
     void TearDown() override
     {
@@ -449,12 +453,35 @@ TEST_P(SchemoraTest, RunsOnOneInstallationWaitForEachOther)
     EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
 }
 
-TEST_P(SchemoraTest, ALockLeftByAProgramThatIsGoneDoesNotStopTheRun)
+TEST_P(SchemoraTest, AnEmptyLockFileItsOwnerStillHoldsIsNotTakenOver)
+{
+    // A live owner holds its lock file from creating it: even empty and old it
+    // is waited for, and taken over once nobody holds it.
+    const QString lockFile = installation->file(QStringLiteral("Parametri/Schemora.lock"));
+    QFile held(lockFile);
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(held.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    OpenCounter attempts(lockFile);
+    QProcess process;
+    installation->start(process, QStringLiteral("SALA"));
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(attempts.waitFor(6)) << "opens of the lock file seen: " << attempts.opens();
+    EXPECT_EQ(process.state(), QProcess::Running);
+    EXPECT_FALSE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
+    held.close();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
+}
+
+// A run finds the lock file as a program that is gone left it, a minute ago.
+void SchemoraTest::expectTheRunTakesOverALockLeftWith(const QByteArray& contents) const
 {
     QFile lock(installation->file(QStringLiteral("Parametri/Schemora.lock")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    // a process id no process has, on this machine
-    lock.write("2147483646\nSchemora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.write(contents);
+    lock.flush();
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     lock.close();
     const auto result = installation->run("SALA");
     const QString seen = QStringLiteral("finished %1, exit code %2, lock file %3, messages:\n%4")
@@ -465,6 +492,17 @@ TEST_P(SchemoraTest, ALockLeftByAProgramThatIsGoneDoesNotStopTheRun)
     EXPECT_TRUE(result.finished) << seen.toStdString();
     EXPECT_EQ(result.code, 0) << seen.toStdString();
     EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome"))) << seen.toStdString();
+}
+
+TEST_P(SchemoraTest, ALockLeftByAProgramThatIsGoneDoesNotStopTheRun)
+{
+    // a process id no process has, on this machine
+    expectTheRunTakesOverALockLeftWith("2147483646\nSchemora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+}
+
+TEST_P(SchemoraTest, ALockLeftByAProgramKilledBeforeWritingItsOwnerDoesNotStopTheRun)
+{
+    expectTheRunTakesOverALockLeftWith(QByteArray());
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info)
