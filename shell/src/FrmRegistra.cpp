@@ -72,6 +72,9 @@ FrmRegistra::FrmRegistra(ProgramState& state, frmSplash* splash, QWidget* parent
     Bar1 = new QProgressBar(this);
     Bar1->setObjectName(QStringLiteral("Bar1"));
     Bar1->setGeometry(0, 0, 1, 1);
+    // Nobody sees the bar (its window is one pixel): it keeps its value, and
+    // the check does not wait for it to be painted at every row.
+    Bar1->setUpdatesEnabled(false);
     setGeometry(0, 0, 1, 1);
 
     Timer1 = new QTimer(this);
@@ -153,12 +156,7 @@ void FrmRegistra::VerificaLibrerie()
     passOver([&] { componenti.moveFirst(); });
     while (!componenti.eof()) {
         ++row;
-        // The bar's window is not seen (the splash shows the progress): it is
-        // painted with the next events rather than at once.
-        passOver([&] {
-            Bar1->setValue(row);
-            Bar1->update();
-        });
+        passOver([&] { Bar1->setValue(row); });
         if (m_pictureStep == 0 || row % m_pictureStep == 0) {
             ++picture;
             if (picture <= kPictureCount)
