@@ -76,6 +76,9 @@ FrmRegistra::FrmRegistra(ProgramState& state, frmSplash* splash, QWidget* parent
     // the check does not wait for it to be painted at every row.
     Bar1->setUpdatesEnabled(false);
     setGeometry(0, 0, 1, 1);
+    // The check is a wait. Its window carries the hourglass from its creation,
+    // so a registration's hourglass over every window is then ready at once.
+    setCursor(Qt::WaitCursor);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
