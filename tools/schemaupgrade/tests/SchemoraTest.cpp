@@ -11,12 +11,13 @@
 #include "tests/support/MariaDbTestServer.h"
 #include "tests/support/TempDirTest.h"
 
-#include <QFile>
 #include <QDateTime>
+#include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -131,6 +132,7 @@ protected:
     }
 
     void expectTheRunTakesOverALockLeftWith(const QByteArray& contents) const;
+    void expectTheRunWaitsFor(const QString& lockFile, int attempts, const std::function<void()>& release) const;
 
     void TearDown() override
     {
@@ -434,23 +436,31 @@ private:
     int m_opens = 0;
 };
 
-TEST_P(SchemoraTest, RunsOnOneInstallationWaitForEachOther)
+// A run started while the lock is held opens the lock file `attempts` times
+// without doing anything, then does its work once `release` lets it go.
+void SchemoraTest::expectTheRunWaitsFor(const QString& lockFile, int attempts,
+                                        const std::function<void()>& release) const
 {
-    // Another run holds the installation: this one waits, then does its work.
-    const QString lockFile = installation->file(QStringLiteral("Parametri/Schemora.lock"));
-    QLockFile other(lockFile);
-    ASSERT_TRUE(other.tryLock());
-    OpenCounter attempts(lockFile);
+    OpenCounter opens(lockFile);
     QProcess process;
     installation->start(process, QStringLiteral("SALA"));
     ASSERT_TRUE(process.waitForStarted());
-    // Two attempts on the held lock: the run found it taken and is waiting for it.
-    ASSERT_TRUE(attempts.waitFor(2)) << "opens of the lock file seen: " << attempts.opens();
+    ASSERT_TRUE(opens.waitFor(attempts)) << "opens of the lock file seen: " << opens.opens();
     EXPECT_EQ(process.state(), QProcess::Running);
     EXPECT_FALSE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
-    other.unlock();
+    release();
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
+}
+
+TEST_P(SchemoraTest, RunsOnOneInstallationWaitForEachOther)
+{
+    // Another run holds the installation: this one waits, then does its work.
+    // Two attempts on the held lock: the run found it taken and is waiting for it.
+    const QString lockFile = installation->file(QStringLiteral("Parametri/Schemora.lock"));
+    QLockFile other(lockFile);
+    ASSERT_TRUE(other.tryLock());
+    expectTheRunWaitsFor(lockFile, 2, [&] { other.unlock(); });
 }
 
 TEST_P(SchemoraTest, AnEmptyLockFileItsOwnerStillHoldsIsNotTakenOver)
@@ -462,16 +472,7 @@ TEST_P(SchemoraTest, AnEmptyLockFileItsOwnerStillHoldsIsNotTakenOver)
     ASSERT_TRUE(held.open(QIODevice::WriteOnly));
     ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
     ASSERT_TRUE(held.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-    OpenCounter attempts(lockFile);
-    QProcess process;
-    installation->start(process, QStringLiteral("SALA"));
-    ASSERT_TRUE(process.waitForStarted());
-    ASSERT_TRUE(attempts.waitFor(6)) << "opens of the lock file seen: " << attempts.opens();
-    EXPECT_EQ(process.state(), QProcess::Running);
-    EXPECT_FALSE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
-    held.close();
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
+    expectTheRunWaitsFor(lockFile, 6, [&] { held.close(); });
 }
 
 // A run finds the lock file as a program that is gone left it, a minute ago.
