@@ -34,8 +34,10 @@ void removeAbandonedEmptyLock(const QString& path)
         return;
     struct stat opened {};
     struct stat atPath {};
-    if (::fstat(file.handle(), &opened) == 0 && file.size() == 0 && ::stat(QFile::encodeName(path).constData(), &atPath) == 0
-        && opened.st_dev == atPath.st_dev && opened.st_ino == atPath.st_ino)
+    const bool stillThere = ::fstat(file.handle(), &opened) == 0
+        && ::stat(QFile::encodeName(path).constData(), &atPath) == 0 && opened.st_dev == atPath.st_dev
+        && opened.st_ino == atPath.st_ino;
+    if (stillThere && file.size() == 0)
         QFile::remove(path);
 }
 
@@ -44,7 +46,7 @@ void removeAbandonedEmptyLock(const QString& path)
 RunLock::RunLock(const QString& file) : m_lock(file)
 {
     m_lock.setStaleLockTime(0);
-    while (!(m_held = m_lock.tryLock(kPollMs))) {
+    while (!m_lock.tryLock(kPollMs)) {
         if (m_lock.error() != QLockFile::LockFailedError)
             return;
         removeAbandonedEmptyLock(file);
