@@ -27,12 +27,23 @@ const QString kIban = QStringLiteral("IT60X0542811101000000123456");
 namespace {
 
 // The attachment form as the operator uses it: a scan, then "Salva documento".
-void scanAndSave(FrmDocumenti1& attachment)
+// A scan ends with its event or with a box (the control stops a scan past its
+// own limit with one), which the failure then names.
+void scanAndSave(FrmDocumenti1& attachment, platform::ui::ScriptedMessageService& messages)
 {
     // The form takes the scanned page in its own handler of the event, which runs first.
-    QSignalSpy scanned(attachment.TorScanner1, &platform::scanner::TorScanner::ScansioneEseguita);
-    attachment.TorScanner1->Scansiona();
-    ASSERT_TRUE(scanned.wait(60000)) << "the scan gave no document";
+    auto* scanner = attachment.TorScanner1;
+    QSignalSpy scanned(scanner, &platform::scanner::TorScanner::ScansioneEseguita);
+    const qsizetype boxesBefore = messages.shown().size();
+    scanner->Scansiona();
+    const bool started = scanner->scanning();
+    const bool ended = QTest::qWaitFor([&] { return !scanned.isEmpty() || messages.shown().size() > boxesBefore; },
+                                       scanner->TimeoutMs() + 30000);
+    ASSERT_TRUE(ended) << "the scan of " << scanner->PercorsoFile().toStdString() << " gave no document and no box; "
+                       << (started ? "it was started" : "it never started") << ", "
+                       << (scanner->scanning() ? "still running" : "not running");
+    ASSERT_EQ(scanned.size(), 1) << "the scan gave no document: "
+                                 << messages.shownTexts().mid(boxesBefore).join(u'|').toStdString();
     attachment.CmdSalva->click();
 }
 
@@ -96,7 +107,7 @@ std::unique_ptr<FrmVincita> EntryTest::form()
     auto made = std::make_unique<FrmVincita>(*host, frame::valori());
     made->setDialogRunner([this](QDialog& dialog) {
         if (auto* attachment = qobject_cast<FrmDocumenti1*>(&dialog))
-            scanAndSave(*attachment);
+            scanAndSave(*attachment, **messages);
         else if (otherDialog)
             otherDialog(dialog);
     });
