@@ -5,10 +5,14 @@
 #include "updater/signing/SignatureCheck.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <optional>
 
 namespace updatesign {
 
@@ -23,6 +27,26 @@ int failed(const QString& message)
 bool writeWhole(QFileDevice& file, const QByteArray& content)
 {
     return file.write(content) == content.size();
+}
+
+// Every archive below the list's folder, by its path there, with its SHA-256;
+// nullopt, after the message, when one cannot be read.
+std::optional<QMap<QString, QByteArray>> archivesBeside(const QString& listFile)
+{
+    const QDir folder = QFileInfo(listFile).absoluteDir();
+    QMap<QString, QByteArray> archives;
+    QDirIterator it(folder.path(), {QStringLiteral("*.zip")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString archive = it.next();
+        const QByteArray hash = updater::signing::fileSha256(archive);
+        if (hash.isEmpty()) {
+            failed(QStringLiteral("cannot read %1").arg(archive));
+            return std::nullopt;
+        }
+        archives.insert(folder.relativeFilePath(archive), hash);
+    }
+    return archives;
 }
 
 } // namespace
@@ -74,9 +98,12 @@ int stamp(const QString& privateKeyFile, const QString& listFile, const QString&
     const QByteArray hash = updater::signing::fileSha256(listFile);
     if (hash.isEmpty())
         return failed(QStringLiteral("cannot read %1").arg(listFile));
+    const std::optional<QMap<QString, QByteArray>> archives = archivesBeside(listFile);
+    if (!archives)
+        return Failed;
     const QString stampFile = listFile + QStringLiteral(".stamp");
     QSaveFile out(stampFile);
-    if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, updater::signing::statementText({number, hash}))
+    if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, updater::signing::statementText({number, hash, *archives}))
         || !out.commit())
         return failed(QStringLiteral("cannot write %1 (%2)").arg(stampFile, out.errorString()));
     return sign(privateKeyFile, {stampFile});

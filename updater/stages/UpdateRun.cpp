@@ -94,6 +94,7 @@ void UpdateRun::AggiornaProgramma()
     m_list1.clear();
     m_list2.clear();
     m_list3.clear();
+    m_archiveSha256.clear();
     m_selected = -1;
     m_batch.forget();
     m_settings = TidewellSettings::read(m_folder);
@@ -203,7 +204,15 @@ void UpdateRun::checkRelease()
                    .arg(*last));
         return;
     }
-    m_release = release->release;
+    // The floor rises before anything of the release is installed: a release cut
+    // half way is never followed by an older one putting its files back.
+    if ((!last || release->release > *last) && !storeAcceptedRelease(m_folder, release->release)) {
+        refuse(QStringLiteral("Aggiornamento non possibile: impossibile registrare il rilascio %1 (LastAcceptedRelease "
+                              "nella sezione [Tidewell] di Parametri/Installazione.ini).")
+                   .arg(release->release));
+        return;
+    }
+    m_archiveSha256 = release->archiveSha256;
     if (!QFile::rename(part(list), list)) {
         refuse(QStringLiteral("Impossibile salvare l'elenco degli aggiornamenti in %1.").arg(list));
         return;
@@ -282,7 +291,6 @@ void UpdateRun::VerificaAggiornamentiLista()
     MsgBox(QStringLiteral("Non sono disponibili aggiornamenti. Il sistema risulta aggiornato."), platform::ui::Button::Ok,
            platform::ui::Icon::Information);
     setProgress(m_progressMaximum);
-    runEnded();
     m_view.CmdAvanti_Click();
 }
 
@@ -326,8 +334,11 @@ void UpdateRun::fetchArchive()
 
 void UpdateRun::installArchive()
 {
+    const QString line = m_list3.at(m_selected);
+    const QStringList segments = releaseSegments(relativePathOf(line)).value_or(QStringList());
+    const QByteArray releaseSha256 = m_archiveSha256.value(archiveKey(segments));
     ArchiveInstaller(m_folder, m_settings.publicKey, m_flags, m_batch)
-        .install({m_list3.at(m_selected), m_archive, part(m_archive), part(sig(m_archive))});
+        .install({line, m_archive, part(m_archive), part(sig(m_archive)), releaseSha256});
     RicercaAggiornamenti();
 }
 
@@ -335,14 +346,7 @@ void UpdateRun::CopiaFileFine()
 {
     m_view.setStepBold(3);
     stages::CopiaFileFine(m_folder, m_list3);
-    runEnded();
     m_view.CmdAvanti_Click();
-}
-
-void UpdateRun::runEnded()
-{
-    if (m_flags.allOk)
-        storeAcceptedRelease(m_folder, m_release);
 }
 
 void UpdateRun::Fine()

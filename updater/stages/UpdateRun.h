@@ -11,6 +11,8 @@
 #include "updater/stages/UpdateBatch.h"
 #include "updater/stages/WizardView.h"
 
+#include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 
@@ -66,7 +68,6 @@ private:
     void fetchArchive();
     void installArchive();
     void CopiaFileFine();
-    void runEnded();
 
     enum class Fetching { Nothing, List, Archive };
 
@@ -84,7 +85,7 @@ private:
     int m_selected = -1;
     int m_progress = 0;
     int m_progressMaximum = 100;
-    quint64 m_release = 0;
+    QMap<QString, QByteArray> m_archiveSha256; // the stamp's, by archiveKey()
     QString m_archive; // temp/<name>.zip of the line being fetched
 };
 

@@ -69,19 +69,26 @@ TEST_F(UpdateSign, AFileSignedByTheToolPassesOpensslVerify)
     EXPECT_FALSE(opensslVerifies(key, second, file + QStringLiteral(".sig")));
 }
 
-TEST_F(UpdateSign, StampNamesTheReleaseAndTheListsHashAndIsSigned)
+TEST_F(UpdateSign, StampNamesTheReleaseTheListsHashAndEachArchivesHashAndIsSigned)
 {
     const QString key = makeKey(QStringLiteral("release"));
-    const QString list = writeFile(QStringLiteral("live.tor"), "\\bin\\a.dll,5,30/05/2014,|30374893,-349466624\r\n");
+    const QString list = writeFile(QStringLiteral("live.tor"), "\\bin\\a b.dll,5,30/05/2014,|30374893,-349466624\r\n");
+    const QString archive = writeFile(QStringLiteral("bin/a b.dll.zip"), "archivio di a");
+    writeFile(QStringLiteral("bin/a b.dll.zip.sig"), "firma");
+    writeFile(QStringLiteral("Leggimi.txt"), "non un archivio");
     const ToolRun run = updatesign({QStringLiteral("stamp"), key, list, QStringLiteral("12")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     const QString stamp = list + QStringLiteral(".stamp");
     QFile written(stamp);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    // sha256sum of the list as the release maker would check it.
-    EXPECT_EQ(written.readAll().toStdString(),
-              "12 " + runTool(QStringLiteral("sha256sum"), {list}).out.left(64).toStdString() + "\n");
+    // sha256sum of each file as the release maker would check it; the archives in
+    // their paths' order, below the list's folder.
+    const auto sha256sum = [](const QString& summed) {
+        return runTool(QStringLiteral("sha256sum"), {summed}).out.left(64).toStdString();
+    };
+    EXPECT_EQ(written.readAll().toStdString(), "12 " + sha256sum(list) + "\n" + sha256sum(file) + " Tidewell.zip\n"
+                                                   + sha256sum(archive) + " bin/a b.dll.zip\n");
     EXPECT_TRUE(opensslVerifies(key, stamp, stamp + QStringLiteral(".sig")));
 }
 

@@ -64,6 +64,17 @@ public:
     void publish(const QStringList& lines) { r->publish(lines, 1); }
     void tidewell(const QString& key, const QString& value) { setTidewell(key, value); }
     void fault(const char* file, const QJsonObject& what) { setFaults(QJsonObject{{QLatin1String(file), what}}); }
+    QByteArray stampText() const
+    {
+        QFile stamp(r->listFile() + QStringLiteral(".stamp"));
+        return stamp.open(QIODevice::ReadOnly) ? stamp.readAll() : QByteArray();
+    }
+    void writeStamp(const QByteArray& text) const
+    {
+        QFile stamp(r->listFile() + QStringLiteral(".stamp"));
+        ASSERT_TRUE(stamp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stamp.write(text);
+    }
     void flipByte(const QString& file, qint64 offset)
     {
         QFile f(file);
@@ -148,11 +159,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TamperedStamp",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});
-                    QFile stamp(fixture.r->listFile() + QStringLiteral(".stamp"));
-                    ASSERT_TRUE(stamp.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                    stamp.write("99\n");
+                    // The release's own stamp with a higher number, its signature left as it was.
+                    QByteArray text = fixture.stampText();
+                    ASSERT_TRUE(text.startsWith("1 "));
+                    fixture.writeStamp(text.replace(0, 1, "99"));
                 },
                 Says::Box, "non risulta firmato", 4, false},
+        BadCase{"StampOfTheOlderFormSignedAgain",
+                [](BadInputTest& fixture) {
+                    fixture.publish({fixture.line});
+                    // Only the number and the list's hash, signed with the release key:
+                    // the list is taken, its archive is bound to nothing.
+                    const QByteArray text = fixture.stampText();
+                    fixture.writeStamp(text.left(text.indexOf('\n') + 1));
+                    fixture.r->sign({fixture.r->listFile() + QStringLiteral(".stamp")});
+                },
+                Says::ErrorLine, "a.dll.zip: archivio scartato, firma non verificata (il rilascio non indica", 6, true},
         BadCase{"ReleaseKeyOfAnotherInstallation",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});

@@ -103,6 +103,31 @@ TEST_F(StampTest, TheNumberAndTheListsHashOnOneLine)
     EXPECT_TRUE(isRollback(4, 5u));
 }
 
+TEST_F(StampTest, EachArchiveOfTheReleaseOnALineOfItsOwn)
+{
+    const QByteArray list(64, 'a');
+    const QByteArray one(64, 'c');
+    const QByteArray two(64, '2');
+    const auto archives = [&](const char* name, const QByteArray& text) {
+        const std::optional<ReleaseStamp> stamp = readReleaseStamp(writeFile(QString::fromLatin1(name), text));
+        return stamp ? std::optional<QMap<QString, QByteArray>>(stamp->archiveSha256) : std::nullopt;
+    };
+    const QMap<QString, QByteArray> both{{QStringLiteral("bin/a.dll.zip"), one},
+                                         {QStringLiteral("Nuova/d d.txt.zip"), two}};
+    EXPECT_EQ(archives("a", "9 " + list + "\n" + one + " bin/a.dll.zip\n" + two + " Nuova/d d.txt.zip\n"), both);
+    EXPECT_EQ(archives("b", "9 " + list + "\r\n" + one + " bin/a.dll.zip\r\n" + two + " Nuova/d d.txt.zip"), both);
+    // A stamp of the older form names no archive.
+    EXPECT_EQ(archives("c", "9 " + list + "\n"), (QMap<QString, QByteArray>{}));
+    EXPECT_FALSE(archives("d", "9 " + list + "\n" + one + " bin/a.dll.zip\n" + two + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("e", "9 " + list + "\n" + one + "\n"));
+    EXPECT_FALSE(archives("f", "9 " + list + "\n" + one + " \n"));
+    EXPECT_FALSE(archives("g", "9 " + list + "\n\n" + one + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("h", "9 " + list + "\n" + one.toUpper() + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("i", one + " bin/a.dll.zip\n9 " + list + "\n"));
+    EXPECT_EQ(archiveKey({QStringLiteral("bin"), QStringLiteral("a b.dll")}), QStringLiteral("bin/a b.dll.zip"));
+    EXPECT_EQ(archiveKey({QStringLiteral("Leggimi.txt")}), QStringLiteral("Leggimi.txt.zip"));
+}
+
 TEST_F(StampTest, TheListMustBeTheOneItsStampNames)
 {
     const QString list = writeFile(QStringLiteral("live.tor"), "elenco\r\n");
