@@ -76,7 +76,7 @@ bool ArchiveInstaller::admit(const FetchedArchive& fetched, const QString& fileN
         return false;
     }
     // The archive's own signature holds for any archive of any release: only the
-    // stamp's hash tells this release's archive from an older one of the same file.
+    // hash its release's archives file names tells it from an older one of the same file.
     if (fetched.releaseSha256.isEmpty() || signing::fileSha256(fetched.archivePart) != fetched.releaseSha256) {
         fail(QStringLiteral("%1: archivio scartato, firma non verificata (%2)")
                  .arg(name, fetched.releaseSha256.isEmpty()

@@ -139,11 +139,14 @@ void UpdateRun::CmdScaricaFile_Click()
     const QString list = tempFile(kListName);
     QFile::remove(list);
     const QString stamp = list + QStringLiteral(".stamp");
+    const QString archives = list + QStringLiteral(".archivi");
     m_fetching = Fetching::List;
     m_queue.start({{url, part(list)},
                    {signatureUrl(url), part(sig(list))},
                    {stampUrl(url), part(stamp)},
-                   {signatureUrl(stampUrl(url)), part(sig(stamp))}});
+                   {signatureUrl(stampUrl(url)), part(sig(stamp))},
+                   {archivesUrl(url), part(archives)},
+                   {signatureUrl(archivesUrl(url)), part(sig(archives))}});
     m_view.clearPercentage();
 }
 
@@ -168,18 +171,23 @@ void UpdateRun::checkRelease()
 {
     const QString list = tempFile(kListName);
     const QString stamp = list + QStringLiteral(".stamp");
-    const QStringList parts{part(list), part(sig(list)), part(stamp), part(sig(stamp))};
+    const QString archives = list + QStringLiteral(".archivi");
+    const QStringList parts{part(list), part(sig(list)), part(stamp), part(sig(stamp)), part(archives),
+                            part(sig(archives))};
     const auto refuse = [&parts](const QString& message) {
         for (const QString& file : parts)
             QFile::remove(file);
         MsgBox(message);
     };
-    for (const QString& file : {list, stamp}) {
+    const auto refuseUnsigned = [&refuse](const QString& reason) {
+        refuse(QStringLiteral("L'elenco degli aggiornamenti scaricato non risulta firmato con la chiave "
+                              "dell'installazione: l'aggiornamento non prosegue.\r")
+               + reason);
+    };
+    for (const QString& file : {list, stamp, archives}) {
         const signing::Verification verified = signing::verifyFile(part(file), part(sig(file)), m_settings.publicKey);
         if (!verified.verified()) {
-            refuse(QStringLiteral("L'elenco degli aggiornamenti scaricato non risulta firmato con la chiave "
-                                  "dell'installazione: l'aggiornamento non prosegue.\r")
-                   + verified.reason);
+            refuseUnsigned(verified.reason);
             return;
         }
     }
@@ -194,6 +202,13 @@ void UpdateRun::checkRelease()
         refuse(QStringLiteral("Aggiornamento rifiutato: l'elenco degli aggiornamenti offerto dal server non è "
                               "quello del rilascio %1.")
                    .arg(release->release));
+        return;
+    }
+    std::optional<QMap<QString, QByteArray>> archiveSha256 = readArchiveHashes(part(archives), *release);
+    if (!archiveSha256) {
+        refuseUnsigned(QStringLiteral("le impronte SHA-256 degli archivi (%1) non sono quelle del rilascio %2")
+                           .arg(NomeFileDaUrl(archivesUrl(listUrl(m_settings.server))))
+                           .arg(release->release));
         return;
     }
     const std::optional<quint64> last = lastAcceptedRelease(m_folder);
@@ -212,7 +227,7 @@ void UpdateRun::checkRelease()
                    .arg(release->release));
         return;
     }
-    m_archiveSha256 = release->archiveSha256;
+    m_archiveSha256 = std::move(*archiveSha256);
     if (!QFile::rename(part(list), list)) {
         refuse(QStringLiteral("Impossibile salvare l'elenco degli aggiornamenti in %1.").arg(list));
         return;

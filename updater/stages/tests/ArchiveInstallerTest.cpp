@@ -26,7 +26,7 @@ protected:
         const QString source = release().archiveFile(relativePath);
         QFile::copy(source, archive + QStringLiteral(".part"));
         QFile::copy(source + QStringLiteral(".sig"), archive + QStringLiteral(".sig.part"));
-        // The hash the release's stamp names: the archive's on the server.
+        // The hash the release's archives file names: the archive's on the server.
         return {line, archive, archive + QStringLiteral(".part"), archive + QStringLiteral(".sig.part"),
                 updater::signing::fileSha256(source)};
     }

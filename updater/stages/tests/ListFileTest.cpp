@@ -97,6 +97,8 @@ TEST_F(StampTest, TheNumberAndTheListsHashOnOneLine)
     EXPECT_FALSE(release("h", "42 " + hash.left(63) + "\n"));
     EXPECT_FALSE(release("i", "42 " + hash.toUpper() + "\n"));
     EXPECT_FALSE(release("j", "42  " + hash + "\n"));
+    // The archives' lines are not the stamp's: it stays the one line.
+    EXPECT_FALSE(release("k", "42 " + hash + "\n" + hash + " bin/a.dll.zip\n"));
     EXPECT_FALSE(readReleaseStamp(path(QStringLiteral("missing"))));
     EXPECT_FALSE(isRollback(5, std::nullopt));
     EXPECT_FALSE(isRollback(5, 5u));
@@ -108,16 +110,21 @@ TEST_F(StampTest, EachArchiveOfTheReleaseOnALineOfItsOwn)
     const QByteArray list(64, 'a');
     const QByteArray one(64, 'c');
     const QByteArray two(64, '2');
+    const ReleaseStamp stamp{9, list};
     const auto archives = [&](const char* name, const QByteArray& text) {
-        const std::optional<ReleaseStamp> stamp = readReleaseStamp(writeFile(QString::fromLatin1(name), text));
-        return stamp ? std::optional<QMap<QString, QByteArray>>(stamp->archiveSha256) : std::nullopt;
+        return readArchiveHashes(writeFile(QString::fromLatin1(name), text), stamp);
     };
     const QMap<QString, QByteArray> both{{QStringLiteral("bin/a.dll.zip"), one},
                                          {QStringLiteral("Nuova/d d.txt.zip"), two}};
     EXPECT_EQ(archives("a", "9 " + list + "\n" + one + " bin/a.dll.zip\n" + two + " Nuova/d d.txt.zip\n"), both);
     EXPECT_EQ(archives("b", "9 " + list + "\r\n" + one + " bin/a.dll.zip\r\n" + two + " Nuova/d d.txt.zip"), both);
-    // A stamp of the older form names no archive.
+    // The stamp's line alone names no archive.
     EXPECT_EQ(archives("c", "9 " + list + "\n"), (QMap<QString, QByteArray>{}));
+    // The first line is the stamp's, number and list.
+    EXPECT_FALSE(archives("j", "8 " + list + "\n" + one + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("k", "9 " + QByteArray(64, 'b') + "\n" + one + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("l", ""));
+    EXPECT_FALSE(readArchiveHashes(path(QStringLiteral("missing")), stamp));
     EXPECT_FALSE(archives("d", "9 " + list + "\n" + one + " bin/a.dll.zip\n" + two + " bin/a.dll.zip\n"));
     EXPECT_FALSE(archives("e", "9 " + list + "\n" + one + "\n"));
     EXPECT_FALSE(archives("f", "9 " + list + "\n" + one + " \n"));

@@ -96,6 +96,8 @@ protected:
                                QStringLiteral("varello/live.tor.sig"),
                                QStringLiteral("varello/live.tor.stamp"),
                                QStringLiteral("varello/live.tor.stamp.sig"),
+                               QStringLiteral("varello/live.tor.archivi"),
+                               QStringLiteral("varello/live.tor.archivi.sig"),
                                QStringLiteral("varello/bin/a.dll.zip"),
                                QStringLiteral("varello/bin/a.dll.zip.sig"),
                                QStringLiteral("varello/Nuova/d.txt.zip"),
@@ -150,7 +152,7 @@ TEST_F(ReleaseRunTest, ASecondRunInTheSameWindowStartsFromNothing)
     EXPECT_EQ(run->List1().size(), 4);
     // Only the updater's own program is missing: Linux has no bin/Tidewell.exe.
     EXPECT_EQ(run->List3(), QStringList{lines.last()});
-    const QStringList again = kFetched.mid(0, 4) + kFetched.mid(8);
+    const QStringList again = kFetched.mid(0, 6) + kFetched.mid(10);
     EXPECT_EQ(requestedPaths().mid(before), again);
     EXPECT_EQ(view.moves, 2);
 }
@@ -195,7 +197,7 @@ TEST_F(ReleaseRunTest, AnOlderReleaseIsRefusedBeforeAnyArchive)
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts().at(0).startsWith(QLatin1String("Aggiornamento rifiutato: il server offre il rilascio 12")))
         << boxTexts().at(0).toStdString();
-    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 4));
+    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 6));
     EXPECT_EQ(installedFiles(), before);
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(u' ').toStdString();
     EXPECT_EQ(lastAcceptedRelease(folder), 13u);
@@ -223,7 +225,7 @@ TEST_F(ReleaseRunTest, AnOlderListWithANewerStampIsRefusedBeforeAnyArchive)
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_EQ(boxTexts().at(0).toStdString(),
               "Aggiornamento rifiutato: l'elenco degli aggiornamenti offerto dal server non è quello del rilascio 13.");
-    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 4));
+    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 6));
     EXPECT_EQ(installedFiles(), before);
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(u' ').toStdString();
     EXPECT_EQ(lastAcceptedRelease(folder), 13u);
@@ -248,7 +250,7 @@ TEST_F(ReleaseRunTest, AFloorThatCannotBeStoredStopsTheRunBeforeAnyArchive)
     EXPECT_TRUE(boxTexts().at(0).startsWith(QLatin1String("Aggiornamento non possibile: impossibile registrare il "
                                                           "rilascio 12")))
         << boxTexts().at(0).toStdString();
-    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 4));
+    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 6));
     EXPECT_EQ(installedFiles(), before);
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(u' ').toStdString();
     EXPECT_FALSE(lastAcceptedRelease(folder));
