@@ -1,14 +1,19 @@
 #include "tools/updatesign/Commands.h"
 
+#include "updater/signing/ArchivesStatement.h"
 #include "updater/signing/ReleaseSigner.h"
 #include "updater/signing/ReleaseStatement.h"
 #include "updater/signing/SignatureCheck.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <optional>
 
 namespace updatesign {
 
@@ -23,6 +28,37 @@ int failed(const QString& message)
 bool writeWhole(QFileDevice& file, const QByteArray& content)
 {
     return file.write(content) == content.size();
+}
+
+// Replaces the file whole; false, after the message, when it cannot.
+bool writeFile(const QString& file, const QByteArray& content)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, content) || !out.commit()) {
+        failed(QStringLiteral("cannot write %1 (%2)").arg(file, out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+// Every archive below the list's folder, by its path there, with its SHA-256;
+// nullopt, after the message, when one cannot be read.
+std::optional<QMap<QString, QByteArray>> archivesBeside(const QString& listFile)
+{
+    const QDir folder = QFileInfo(listFile).absoluteDir();
+    QMap<QString, QByteArray> archives;
+    QDirIterator it(folder.path(), {QStringLiteral("*.zip")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString archive = it.next();
+        const QByteArray hash = updater::signing::fileSha256(archive);
+        if (hash.isEmpty()) {
+            failed(QStringLiteral("cannot read %1").arg(archive));
+            return std::nullopt;
+        }
+        archives.insert(folder.relativeFilePath(archive), hash);
+    }
+    return archives;
 }
 
 } // namespace
@@ -74,12 +110,18 @@ int stamp(const QString& privateKeyFile, const QString& listFile, const QString&
     const QByteArray hash = updater::signing::fileSha256(listFile);
     if (hash.isEmpty())
         return failed(QStringLiteral("cannot read %1").arg(listFile));
+    const std::optional<QMap<QString, QByteArray>> archives = archivesBeside(listFile);
+    if (!archives)
+        return Failed;
+    // The stamp keeps the one line every installed updater reads; the archives
+    // follow the same line in a file of their own.
+    const updater::signing::ReleaseStatement statement{number, hash};
     const QString stampFile = listFile + QStringLiteral(".stamp");
-    QSaveFile out(stampFile);
-    if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, updater::signing::statementText({number, hash}))
-        || !out.commit())
-        return failed(QStringLiteral("cannot write %1 (%2)").arg(stampFile, out.errorString()));
-    return sign(privateKeyFile, {stampFile});
+    const QString archivesFile = listFile + QStringLiteral(".archivi");
+    if (!writeFile(stampFile, updater::signing::statementText(statement))
+        || !writeFile(archivesFile, updater::signing::archivesText({statement, *archives})))
+        return Failed;
+    return sign(privateKeyFile, {stampFile, archivesFile});
 }
 
 int verify(const QString& publicKey, const QString& file)

@@ -13,8 +13,10 @@ enum ExitCode { Done = 0, NotValid = 1, Failed = 2 };
 int keygen(const QString& folder);
 // Writes <file>.sig beside each file.
 int sign(const QString& privateKeyFile, const QStringList& files);
-// Writes <list>.stamp, the release number and the list's SHA-256, and signs it
-// (<list>.stamp.sig); the list itself is signed with `sign`.
+// Writes <list>.stamp, the release number and the list's SHA-256 on one line, and
+// <list>.archivi, the same line followed by the SHA-256 and path of every archive
+// (*.zip) below the list's folder, and signs both (<list>.stamp.sig,
+// <list>.archivi.sig); the list and the archives themselves are signed with `sign`.
 int stamp(const QString& privateKeyFile, const QString& listFile, const QString& release);
 // Checks <file> against <file>.sig with the public key line.
 int verify(const QString& publicKey, const QString& file);

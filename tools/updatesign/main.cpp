@@ -14,7 +14,9 @@ int usage()
                            "  updatesign keygen <folder>               private.pem (0600) and public.key\n"
                            "  updatesign sign <private.pem> <file>...  writes <file>.sig\n"
                            "  updatesign stamp <private.pem> <list> <release>\n"
-                           "                                           writes <list>.stamp (release and list SHA-256) and its .sig\n"
+                           "                                           writes <list>.stamp (release and list SHA-256), <list>.archivi\n"
+                           "                                           (the same line, then SHA-256 and path of every *.zip below\n"
+                           "                                           the list's folder) and their .sig\n"
                            "  updatesign verify <public-key> <file>    checks <file>.sig; exit 0 valid, 1 not valid\n"
                            "<public-key> is the base64 line of public.key, as the installation's setting holds it.\n";
     return updatesign::Failed;

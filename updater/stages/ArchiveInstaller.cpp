@@ -8,6 +8,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/ui/WaitCursor.h"
+#include "updater/signing/ReleaseStatement.h"
 #include "updater/signing/SignatureCheck.h"
 #include "updater/zip/ccZip.h"
 
@@ -72,6 +73,15 @@ bool ArchiveInstaller::admit(const FetchedArchive& fetched, const QString& fileN
                                : QStringLiteral("la riga dell'elenco non indica la dimensione del file");
     if (!fault.isEmpty()) {
         fail(QStringLiteral("%1: archivio scartato, %2").arg(name, fault));
+        return false;
+    }
+    // The archive's own signature holds for any archive of any release: only the
+    // hash its release's archives file names tells it from an older one of the same file.
+    if (fetched.releaseSha256.isEmpty() || signing::fileSha256(fetched.archivePart) != fetched.releaseSha256) {
+        fail(QStringLiteral("%1: archivio scartato, firma non verificata (%2)")
+                 .arg(name, fetched.releaseSha256.isEmpty()
+                          ? QStringLiteral("il rilascio non indica l'impronta SHA-256 dell'archivio")
+                          : QStringLiteral("l'impronta SHA-256 dell'archivio non è quella firmata nel rilascio")));
         return false;
     }
     return true;

@@ -1,11 +1,12 @@
 #pragma once
 // The installation of one fetched archive, before the next one is fetched. The
 // archive and its signature arrive as partial files; nothing of them is used, not
-// even kept in the temp folder, before the signature and the binding to the list
-// line are checked. Then the archive takes its name, gets the line's file time and
-// is either left for the outside installer (the updater's own program and the
-// patch program) or unpacked in place and removed. Every failure is one line of
-// the error file and clears the all-ok flag.
+// even kept in the temp folder, before the signature, the binding to the list
+// line and the SHA-256 the release's archives file names for it are checked. Then
+// the archive takes its name, gets the line's file time and is either left for the
+// outside installer (the updater's own program and the patch program) or unpacked
+// in place and removed. Every failure is one line of the error file and clears the
+// all-ok flag.
 #include "updater/stages/WizardView.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ struct FetchedArchive {
     QString archive;       // temp/<file name>.zip
     QString archivePart;   // what arrived for it
     QString signaturePart; // what arrived for its ".sig"
+    QByteArray releaseSha256; // what the release's archives file names for it; empty: nothing
 };
 
 class ArchiveInstaller {

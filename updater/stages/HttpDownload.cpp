@@ -187,6 +187,20 @@ bool HttpDownload::openFile()
     return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
 }
 
+bool HttpDownload::writeWhole(const char* data, qint64 size)
+{
+    // A write cut short (the disk filling up) sets no error of its own: the next
+    // write of the rest fails with the system's reason.
+    while (size > 0) {
+        const qint64 written = m_file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 void HttpDownload::refuse(const QString& message)
 {
     // Qt is still handling the answer: the reply is let go once it is done with it.
@@ -253,7 +267,7 @@ void HttpDownload::onReadyRead()
             break;
         // Never more than the answer announced.
         const qint64 kept = qMin(read, m_total - m_written);
-        if (kept > 0 && m_file.write(m_buffer.constData(), kept) != kept) {
+        if (kept > 0 && !writeWhole(m_buffer.constData(), kept)) {
             stop(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_fileName, m_file.errorString()));
             return;
         }

@@ -57,6 +57,8 @@ private:
     // Stops for what the answer's headers say, once Qt has finished with them.
     void refuse(const QString& message);
     bool openFile();
+    // False, with the file's error set, when not all of it is written.
+    bool writeWhole(const char* data, qint64 size);
     void setLabel(DownloadLabel label, const QString& text);
     // The byte position of the next write, as the progress texts count it: written + 1.
     qint64 position() const { return m_written + 1; }

@@ -1,10 +1,18 @@
 #include "updater/stages/ReleaseStamp.h"
 
+#include "updater/signing/ArchivesStatement.h"
 #include "updater/signing/ReleaseStatement.h"
 
 #include <QFile>
 
 namespace updater::stages {
+
+namespace {
+
+// Far above the archives file of any release: a line for each of its archives.
+constexpr qint64 kLargestArchivesFile = 64 << 20;
+
+} // namespace
 
 std::optional<ReleaseStamp> readReleaseStamp(const QString& file)
 {
@@ -22,6 +30,23 @@ bool stampNamesList(const ReleaseStamp& stamp, const QString& listFile)
 {
     const QByteArray hash = signing::fileSha256(listFile);
     return !hash.isEmpty() && hash == stamp.listSha256;
+}
+
+std::optional<QMap<QString, QByteArray>> readArchiveHashes(const QString& file, const ReleaseStamp& stamp)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > kLargestArchivesFile)
+        return std::nullopt;
+    const std::optional<signing::ArchivesStatement> statement = signing::parseArchives(in.readAll());
+    // Each file is signed on its own: only the repeated line ties these archives to this release.
+    if (!statement || statement->release.release != stamp.release || statement->release.listSha256 != stamp.listSha256)
+        return std::nullopt;
+    return statement->archiveSha256;
+}
+
+QString archiveKey(const QStringList& segments)
+{
+    return segments.join(QLatin1Char('/')) + QStringLiteral(".zip");
 }
 
 bool isRollback(quint64 release, std::optional<quint64> lastAccepted)

@@ -2,6 +2,8 @@
 
 #include "platform/settings/Settings.h"
 
+#include <exception>
+
 namespace updater::stages {
 
 namespace {
@@ -32,9 +34,16 @@ std::optional<quint64> lastAcceptedRelease(const QString& programFolder)
     return ok ? std::optional<quint64>(release) : std::nullopt;
 }
 
-void storeAcceptedRelease(const QString& programFolder, quint64 release)
+bool storeAcceptedRelease(const QString& programFolder, quint64 release)
 {
-    platform::settings::InstallationSettings(programFolder).setValue(kSection, kLastRelease, QString::number(release));
+    try {
+        platform::settings::InstallationSettings(programFolder)
+            .setValue(kSection, kLastRelease, QString::number(release));
+    } catch (const std::exception&) {
+        return false;
+    }
+    // The settings file is replaced whole or not at all: what reads back is what holds.
+    return lastAcceptedRelease(programFolder) == release;
 }
 
 } // namespace updater::stages

@@ -15,8 +15,10 @@ struct TidewellSettings {
     static TidewellSettings read(const QString& programFolder);
 };
 
-// The release number of the last run that ended well; nullopt when none is kept.
+// The number of the last release whose list was accepted for installation, the
+// floor below which no release is taken; nullopt when none is kept.
 std::optional<quint64> lastAcceptedRelease(const QString& programFolder);
-void storeAcceptedRelease(const QString& programFolder, quint64 release);
+// False when the number does not read back as stored.
+bool storeAcceptedRelease(const QString& programFolder, quint64 release);
 
 } // namespace updater::stages

@@ -94,6 +94,7 @@ void UpdateRun::AggiornaProgramma()
     m_list1.clear();
     m_list2.clear();
     m_list3.clear();
+    m_archiveSha256.clear();
     m_selected = -1;
     m_batch.forget();
     m_settings = TidewellSettings::read(m_folder);
@@ -138,11 +139,14 @@ void UpdateRun::CmdScaricaFile_Click()
     const QString list = tempFile(kListName);
     QFile::remove(list);
     const QString stamp = list + QStringLiteral(".stamp");
+    const QString archives = list + QStringLiteral(".archivi");
     m_fetching = Fetching::List;
     m_queue.start({{url, part(list)},
                    {signatureUrl(url), part(sig(list))},
                    {stampUrl(url), part(stamp)},
-                   {signatureUrl(stampUrl(url)), part(sig(stamp))}});
+                   {signatureUrl(stampUrl(url)), part(sig(stamp))},
+                   {archivesUrl(url), part(archives)},
+                   {signatureUrl(archivesUrl(url)), part(sig(archives))}});
     m_view.clearPercentage();
 }
 
@@ -167,18 +171,23 @@ void UpdateRun::checkRelease()
 {
     const QString list = tempFile(kListName);
     const QString stamp = list + QStringLiteral(".stamp");
-    const QStringList parts{part(list), part(sig(list)), part(stamp), part(sig(stamp))};
+    const QString archives = list + QStringLiteral(".archivi");
+    const QStringList parts{part(list), part(sig(list)), part(stamp), part(sig(stamp)), part(archives),
+                            part(sig(archives))};
     const auto refuse = [&parts](const QString& message) {
         for (const QString& file : parts)
             QFile::remove(file);
         MsgBox(message);
     };
-    for (const QString& file : {list, stamp}) {
+    const auto refuseUnsigned = [&refuse](const QString& reason) {
+        refuse(QStringLiteral("L'elenco degli aggiornamenti scaricato non risulta firmato con la chiave "
+                              "dell'installazione: l'aggiornamento non prosegue.\r")
+               + reason);
+    };
+    for (const QString& file : {list, stamp, archives}) {
         const signing::Verification verified = signing::verifyFile(part(file), part(sig(file)), m_settings.publicKey);
         if (!verified.verified()) {
-            refuse(QStringLiteral("L'elenco degli aggiornamenti scaricato non risulta firmato con la chiave "
-                                  "dell'installazione: l'aggiornamento non prosegue.\r")
-                   + verified.reason);
+            refuseUnsigned(verified.reason);
             return;
         }
     }
@@ -195,6 +204,13 @@ void UpdateRun::checkRelease()
                    .arg(release->release));
         return;
     }
+    std::optional<QMap<QString, QByteArray>> archiveSha256 = readArchiveHashes(part(archives), *release);
+    if (!archiveSha256) {
+        refuseUnsigned(QStringLiteral("le impronte SHA-256 degli archivi (%1) non sono quelle del rilascio %2")
+                           .arg(NomeFileDaUrl(archivesUrl(listUrl(m_settings.server))))
+                           .arg(release->release));
+        return;
+    }
     const std::optional<quint64> last = lastAcceptedRelease(m_folder);
     if (isRollback(release->release, last)) {
         refuse(QStringLiteral("Aggiornamento rifiutato: il server offre il rilascio %1, precedente all'ultimo "
@@ -203,7 +219,15 @@ void UpdateRun::checkRelease()
                    .arg(*last));
         return;
     }
-    m_release = release->release;
+    // The floor rises before anything of the release is installed: a release cut
+    // half way is never followed by an older one putting its files back.
+    if ((!last || release->release > *last) && !storeAcceptedRelease(m_folder, release->release)) {
+        refuse(QStringLiteral("Aggiornamento non possibile: impossibile registrare il rilascio %1 (LastAcceptedRelease "
+                              "nella sezione [Tidewell] di Parametri/Installazione.ini).")
+                   .arg(release->release));
+        return;
+    }
+    m_archiveSha256 = std::move(*archiveSha256);
     if (!QFile::rename(part(list), list)) {
         refuse(QStringLiteral("Impossibile salvare l'elenco degli aggiornamenti in %1.").arg(list));
         return;
@@ -282,7 +306,6 @@ void UpdateRun::VerificaAggiornamentiLista()
     MsgBox(QStringLiteral("Non sono disponibili aggiornamenti. Il sistema risulta aggiornato."), platform::ui::Button::Ok,
            platform::ui::Icon::Information);
     setProgress(m_progressMaximum);
-    runEnded();
     m_view.CmdAvanti_Click();
 }
 
@@ -326,8 +349,11 @@ void UpdateRun::fetchArchive()
 
 void UpdateRun::installArchive()
 {
+    const QString line = m_list3.at(m_selected);
+    const QStringList segments = releaseSegments(relativePathOf(line)).value_or(QStringList());
+    const QByteArray releaseSha256 = m_archiveSha256.value(archiveKey(segments));
     ArchiveInstaller(m_folder, m_settings.publicKey, m_flags, m_batch)
-        .install({m_list3.at(m_selected), m_archive, part(m_archive), part(sig(m_archive))});
+        .install({line, m_archive, part(m_archive), part(sig(m_archive)), releaseSha256});
     RicercaAggiornamenti();
 }
 
@@ -335,14 +361,7 @@ void UpdateRun::CopiaFileFine()
 {
     m_view.setStepBold(3);
     stages::CopiaFileFine(m_folder, m_list3);
-    runEnded();
     m_view.CmdAvanti_Click();
-}
-
-void UpdateRun::runEnded()
-{
-    if (m_flags.allOk)
-        storeAcceptedRelease(m_folder, m_release);
 }
 
 void UpdateRun::Fine()

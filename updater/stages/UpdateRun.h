@@ -1,8 +1,9 @@
 #pragma once
 // An update run as the wizard drives it, each stage started by the one before:
-// the update list with its signature and release stamp, checked; its folders made
-// and its file lines compared with the installation; each archive to fetch with
-// its signature, checked and installed; the final copy; then the wizard moves on.
+// the update list with its signature, release stamp and archives file, checked;
+// its folders made and its file lines compared with the installation; each archive
+// to fetch with its signature, checked and installed; the final copy; then the
+// wizard moves on.
 // "Fine" runs the update batch and upgrades the companies. Boxes are the wizard's
 // own; everything else goes through the WizardView.
 #include "updater/stages/FetchQueue.h"
@@ -11,6 +12,8 @@
 #include "updater/stages/UpdateBatch.h"
 #include "updater/stages/WizardView.h"
 
+#include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 
@@ -66,7 +69,6 @@ private:
     void fetchArchive();
     void installArchive();
     void CopiaFileFine();
-    void runEnded();
 
     enum class Fetching { Nothing, List, Archive };
 
@@ -84,7 +86,7 @@ private:
     int m_selected = -1;
     int m_progress = 0;
     int m_progressMaximum = 100;
-    quint64 m_release = 0;
+    QMap<QString, QByteArray> m_archiveSha256; // the archives file's, by archiveKey()
     QString m_archive; // temp/<name>.zip of the line being fetched
 };
 

@@ -24,6 +24,11 @@ QString stampUrl(const QString& listUrl)
     return listUrl + QStringLiteral(".stamp");
 }
 
+QString archivesUrl(const QString& listUrl)
+{
+    return listUrl + QStringLiteral(".archivi");
+}
+
 QString Extract_URL(QString& url, QString& requestPath)
 {
     const qsizetype scheme = url.indexOf(QLatin1String("://"));

@@ -9,9 +9,11 @@ namespace updater::stages {
 QString listUrl(const QString& server);
 // The archive of a list line's relative path ("\bin\a b.dll" -> ".../varello/bin/a%20b.dll.zip").
 QString archiveUrl(const QString& server, const QString& relativePath);
-// The detached signature of a file and the release stamp beside the list.
+// The detached signature of a file, and the release stamp and the release's
+// archives file beside the list.
 QString signatureUrl(const QString& url);
 QString stampUrl(const QString& listUrl);
+QString archivesUrl(const QString& listUrl);
 
 // Cuts a leading scheme off `url` (the caller's text too), returns the host (with
 // its port, when one is given) and sets the request path, which starts with "/";

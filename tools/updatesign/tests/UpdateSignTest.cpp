@@ -69,20 +69,34 @@ TEST_F(UpdateSign, AFileSignedByTheToolPassesOpensslVerify)
     EXPECT_FALSE(opensslVerifies(key, second, file + QStringLiteral(".sig")));
 }
 
-TEST_F(UpdateSign, StampNamesTheReleaseAndTheListsHashAndIsSigned)
+TEST_F(UpdateSign, StampNamesTheReleaseAndTheListsHashAndItsArchivesFileEachArchivesHashBothSigned)
 {
     const QString key = makeKey(QStringLiteral("release"));
-    const QString list = writeFile(QStringLiteral("live.tor"), "\\bin\\a.dll,5,30/05/2014,|30374893,-349466624\r\n");
+    const QString list = writeFile(QStringLiteral("live.tor"), "\\bin\\a b.dll,5,30/05/2014,|30374893,-349466624\r\n");
+    const QString archive = writeFile(QStringLiteral("bin/a b.dll.zip"), "archivio di a");
+    writeFile(QStringLiteral("bin/a b.dll.zip.sig"), "firma");
+    writeFile(QStringLiteral("Leggimi.txt"), "non un archivio");
     const ToolRun run = updatesign({QStringLiteral("stamp"), key, list, QStringLiteral("12")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
+    const auto contentOf = [](const QString& name) {
+        QFile in(name);
+        return in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string("(not readable)");
+    };
+    // sha256sum of each file as the release maker would check it.
+    const auto sha256sum = [](const QString& summed) {
+        return runTool(QStringLiteral("sha256sum"), {summed}).out.left(64).toStdString();
+    };
+    // The stamp is the one line every installed updater reads, whatever the release holds.
     const QString stamp = list + QStringLiteral(".stamp");
-    QFile written(stamp);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    // sha256sum of the list as the release maker would check it.
-    EXPECT_EQ(written.readAll().toStdString(),
-              "12 " + runTool(QStringLiteral("sha256sum"), {list}).out.left(64).toStdString() + "\n");
+    EXPECT_EQ(contentOf(stamp), "12 " + sha256sum(list) + "\n");
     EXPECT_TRUE(opensslVerifies(key, stamp, stamp + QStringLiteral(".sig")));
+    // The archives file: the stamp's line, then the archives in their paths' order,
+    // below the list's folder.
+    const QString archives = list + QStringLiteral(".archivi");
+    EXPECT_EQ(contentOf(archives), "12 " + sha256sum(list) + "\n" + sha256sum(file) + " Tidewell.zip\n"
+                                       + sha256sum(archive) + " bin/a b.dll.zip\n");
+    EXPECT_TRUE(opensslVerifies(key, archives, archives + QStringLiteral(".sig")));
 }
 
 TEST_F(UpdateSign, AStampNeedsADigitsOnlyReleaseAndAReadableList)
@@ -92,8 +106,8 @@ TEST_F(UpdateSign, AStampNeedsADigitsOnlyReleaseAndAReadableList)
     for (const char* release : {"", "-1", "1a", "+3", " 4", "99999999999999999999"})
         EXPECT_EQ(updatesign({QStringLiteral("stamp"), key, list, QString::fromLatin1(release)}).exitCode, 2) << release;
     EXPECT_EQ(updatesign({QStringLiteral("stamp"), key, path(QStringLiteral("missing.tor")), QStringLiteral("3")}).exitCode, 2);
-    EXPECT_FALSE(QFile::exists(list + QStringLiteral(".stamp")));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.tor.stamp"))));
+    for (const char* written : {"live.tor.stamp", "live.tor.archivi", "missing.tor.stamp", "missing.tor.archivi"})
+        EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(written)))) << written;
 }
 
 struct VerifyCase {

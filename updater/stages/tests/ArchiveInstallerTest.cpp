@@ -4,6 +4,7 @@
 #include "updater/stages/CopiaFileFine.h"
 #include "updater/stages/UpdateBatch.h"
 #include "updater/stages/tests/UpdateTest.h"
+#include "updater/signing/ReleaseStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,9 @@ protected:
         const QString source = release().archiveFile(relativePath);
         QFile::copy(source, archive + QStringLiteral(".part"));
         QFile::copy(source + QStringLiteral(".sig"), archive + QStringLiteral(".sig.part"));
-        return {line, archive, archive + QStringLiteral(".part"), archive + QStringLiteral(".sig.part")};
+        // The hash the release's archives file names: the archive's on the server.
+        return {line, archive, archive + QStringLiteral(".part"), archive + QStringLiteral(".sig.part"),
+                updater::signing::fileSha256(source)};
     }
     void install(const QString& line)
     {

@@ -35,6 +35,11 @@ QJsonObject with(const char* key, int value)
 
 enum class Says { Box, ErrorLine, Nothing };
 
+// The box of a release whose archives file, signed, is not the stamp's release's.
+constexpr const char* kArchivesOfAnotherRelease =
+    "non risulta firmato con la chiave dell'installazione: l'aggiornamento non prosegue.\rle impronte SHA-256 "
+    "degli archivi (live.tor.archivi) non sono quelle del rilascio 1";
+
 struct BadCase {
     const char* name;
     std::function<void(class BadInputTest&)> arrange;
@@ -64,6 +69,19 @@ public:
     void publish(const QStringList& lines) { r->publish(lines, 1); }
     void tidewell(const QString& key, const QString& value) { setTidewell(key, value); }
     void fault(const char* file, const QJsonObject& what) { setFaults(QJsonObject{{QLatin1String(file), what}}); }
+    // The file beside the list with this suffix (".stamp", ".archivi").
+    QString besideList(const char* suffix) const { return r->listFile() + QLatin1String(suffix); }
+    QByteArray textOf(const char* suffix) const
+    {
+        QFile file(besideList(suffix));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void write(const char* suffix, const QByteArray& text) const
+    {
+        QFile file(besideList(suffix));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
     void flipByte(const QString& file, qint64 offset)
     {
         QFile f(file);
@@ -138,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_TRUE(list.open(QIODevice::Append));
                     list.write("\\bin\\b.dll,1,30/05/2014,|1,2\r\n");
                 },
-                Says::Box, "non risulta firmato", 4, false},
+                Says::Box, "non risulta firmato", 6, false},
         BadCase{"StampMissing",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});
@@ -148,50 +166,97 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TamperedStamp",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});
-                    QFile stamp(fixture.r->listFile() + QStringLiteral(".stamp"));
-                    ASSERT_TRUE(stamp.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                    stamp.write("99\n");
+                    // The release's own stamp with a higher number, its signature left as it was.
+                    QByteArray text = fixture.textOf(".stamp");
+                    ASSERT_TRUE(text.startsWith("1 "));
+                    fixture.write(".stamp", text.replace(0, 1, "99"));
                 },
-                Says::Box, "non risulta firmato", 4, false},
+                Says::Box, "non risulta firmato", 6, false},
+        BadCase{"ArchivesFileMissing",
+                [](BadInputTest& fixture) {
+                    fixture.publish({fixture.line});
+                    fixture.fault("varello/live.tor.archivi", with("status", 404));
+                },
+                Says::Box, "404", 5, false},
+        BadCase{"TamperedArchivesFile",
+                [](BadInputTest& fixture) {
+                    fixture.publish({fixture.line});
+                    // Another hash for the archive, the signature left as it was.
+                    QByteArray text = fixture.textOf(".archivi");
+                    const qsizetype archiveLine = text.indexOf('\n') + 1;
+                    ASSERT_GT(archiveLine, 0);
+                    fixture.write(".archivi", text.replace(archiveLine, 64, QByteArray(64, 'f')));
+                },
+                Says::Box, "non risulta firmato", 6, false},
+        BadCase{"ArchivesFileOfAnotherReleaseSignedAgain",
+                [](BadInputTest& fixture) {
+                    fixture.publish({fixture.line});
+                    // The same archives under release 99, signed with the release key:
+                    // they are not release 1's.
+                    QByteArray text = fixture.textOf(".archivi");
+                    ASSERT_TRUE(text.startsWith("1 "));
+                    fixture.write(".archivi", text.replace(0, 1, "99"));
+                    fixture.r->sign({fixture.besideList(".archivi")});
+                },
+                Says::Box, kArchivesOfAnotherRelease, 6, false},
+        BadCase{"ArchivesFileOfAnotherListSignedAgain",
+                [](BadInputTest& fixture) {
+                    fixture.publish({fixture.line});
+                    QByteArray text = fixture.textOf(".archivi");
+                    ASSERT_TRUE(text.startsWith("1 "));
+                    fixture.write(".archivi", text.replace(2, 64, QByteArray(64, 'a')));
+                    fixture.r->sign({fixture.besideList(".archivi")});
+                },
+                Says::Box, kArchivesOfAnotherRelease, 6, false},
+        BadCase{"ArchivesFileNamingNoArchiveSignedAgain",
+                [](BadInputTest& fixture) {
+                    fixture.publish({fixture.line});
+                    // Only the stamp's line, signed with the release key: the list is
+                    // taken, its archive is bound to nothing.
+                    const QByteArray text = fixture.textOf(".archivi");
+                    fixture.write(".archivi", text.left(text.indexOf('\n') + 1));
+                    fixture.r->sign({fixture.besideList(".archivi")});
+                },
+                Says::ErrorLine, "a.dll.zip: archivio scartato, firma non verificata (il rilascio non indica", 8, true},
         BadCase{"ReleaseKeyOfAnotherInstallation",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});
                     fixture.tidewell(QStringLiteral("ChiavePubblica"),
                                   QStringLiteral("MCowBQYDK2VwAyEAGb9ECWmEzf6FQbrBZ9w7lshQhqowtrbLDFw4rXAxZuE="));
                 },
-                Says::Box, "non risulta firmato", 4, false},
+                Says::Box, "non risulta firmato", 6, false},
         BadCase{"ArchiveSignatureMissing",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});
                     fixture.fault("varello/bin/a.dll.zip.sig", with("status", 404));
                 },
-                Says::Box, "404", 6, true},
+                Says::Box, "404", 8, true},
         BadCase{"TamperedArchive",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});
                     fixture.flipByte(fixture.r->archiveFile(QStringLiteral("\\bin\\a.dll")), 100);
                 },
-                Says::ErrorLine, "a.dll.zip: archivio scartato, firma non verificata", 6, true},
+                Says::ErrorLine, "a.dll.zip: archivio scartato, firma non verificata", 8, true},
         BadCase{"CutMidArchive",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});
                     fixture.fault("varello/bin/a.dll.zip", with("cut", 300));
                 },
-                Says::Box, "", 5, true},
+                Says::Box, "", 7, true},
         BadCase{"StalledArchive",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});
                     fixture.fault("varello/bin/a.dll.zip", with("stall", 300));
                 },
-                Says::Nothing, "", 5, true},
+                Says::Nothing, "", 7, true},
         BadCase{"DotDotLine",
                 [](BadInputTest& fixture) { fixture.publish({QStringLiteral("\\..\\evil,5,30/05/2014,|30374893,-349466624")}); },
-                Says::ErrorLine, "\\..\\evil", 4, true},
+                Says::ErrorLine, "\\..\\evil", 6, true},
         BadCase{"DriveLine",
                 [](BadInputTest& fixture) { fixture.publish({QStringLiteral("\\C:\\x,5,30/05/2014,|30374893,-349466624")}); },
-                Says::ErrorLine, "\\C:\\x", 4, true},
+                Says::ErrorLine, "\\C:\\x", 6, true},
         BadCase{"DotDotFolderLine", [](BadInputTest& fixture) { fixture.publish({QStringLiteral("\\..\\evil,0,,|0,0")}); },
-                Says::ErrorLine, "\\..\\evil", 4, true},
+                Says::ErrorLine, "\\..\\evil", 6, true},
         BadCase{"EmptyServer",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});

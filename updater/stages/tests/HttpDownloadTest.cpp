@@ -3,6 +3,8 @@
 #include "updater/stages/HttpDownload.h"
 #include "updater/stages/tests/UpdateTest.h"
 
+#include "tests/support/SmallFilesystem.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -51,7 +53,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return outcome.completed || outcome.stopped; }));
         return outcome;
     }
-    QString target() const { return path(QStringLiteral("download.part")); }
+    QString target() const { return targetFile.isEmpty() ? path(QStringLiteral("download.part")) : targetFile; }
     QByteArray received() const
     {
         QFile in(target());
@@ -60,6 +62,7 @@ protected:
 
     QHash<int, QString> labels;
     QList<int> percentages;
+    QString targetFile; // empty: download.part in the test's folder
 };
 
 // The header lines as sent, in order.
@@ -248,6 +251,27 @@ TEST_F(HttpDownloadTest, ACutAnswerStopsInItalianWithQtsTextInTheLog)
         EXPECT_TRUE(log.text().contains(QLatin1String("closed"))) << log.text().toStdString();
     }
     EXPECT_EQ(received().size(), 5000);
+}
+
+// The disk fills up during the download: whichever write meets the end of the
+// room, the box gives the system's reason.
+TEST_F(HttpDownloadTest, AFullDiskStopsWithTheSystemsReason)
+{
+    QByteArray content(400000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char(i * 31 + (i >> 9));
+    serve(QStringLiteral("a.zip"), content);
+    SmallFilesystem disk(1024 * 1024);
+    ASSERT_TRUE(disk.isMounted());
+    disk.fill(10000);
+    targetFile = disk.path(QStringLiteral("a.zip.part"));
+    const Outcome outcome = fetch(spacePath() + QStringLiteral("/varello/a.zip"));
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Impossibile scrivere il file %1: ").arg(targetFile)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QLatin1String("No space left on device"))
+                || outcome.message.contains(QLatin1String("Spazio esaurito")))
+        << outcome.message.toStdString();
 }
 
 TEST_F(HttpDownloadTest, NoServerStopsInItalianWithQtsTextInTheLog)

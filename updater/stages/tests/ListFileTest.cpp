@@ -97,10 +97,42 @@ TEST_F(StampTest, TheNumberAndTheListsHashOnOneLine)
     EXPECT_FALSE(release("h", "42 " + hash.left(63) + "\n"));
     EXPECT_FALSE(release("i", "42 " + hash.toUpper() + "\n"));
     EXPECT_FALSE(release("j", "42  " + hash + "\n"));
+    // The archives' lines are not the stamp's: it stays the one line.
+    EXPECT_FALSE(release("k", "42 " + hash + "\n" + hash + " bin/a.dll.zip\n"));
     EXPECT_FALSE(readReleaseStamp(path(QStringLiteral("missing"))));
     EXPECT_FALSE(isRollback(5, std::nullopt));
     EXPECT_FALSE(isRollback(5, 5u));
     EXPECT_TRUE(isRollback(4, 5u));
+}
+
+TEST_F(StampTest, EachArchiveOfTheReleaseOnALineOfItsOwn)
+{
+    const QByteArray list(64, 'a');
+    const QByteArray one(64, 'c');
+    const QByteArray two(64, '2');
+    const ReleaseStamp stamp{9, list};
+    const auto archives = [&](const char* name, const QByteArray& text) {
+        return readArchiveHashes(writeFile(QString::fromLatin1(name), text), stamp);
+    };
+    const QMap<QString, QByteArray> both{{QStringLiteral("bin/a.dll.zip"), one},
+                                         {QStringLiteral("Nuova/d d.txt.zip"), two}};
+    EXPECT_EQ(archives("a", "9 " + list + "\n" + one + " bin/a.dll.zip\n" + two + " Nuova/d d.txt.zip\n"), both);
+    EXPECT_EQ(archives("b", "9 " + list + "\r\n" + one + " bin/a.dll.zip\r\n" + two + " Nuova/d d.txt.zip"), both);
+    // The stamp's line alone names no archive.
+    EXPECT_EQ(archives("c", "9 " + list + "\n"), (QMap<QString, QByteArray>{}));
+    // The first line is the stamp's, number and list.
+    EXPECT_FALSE(archives("j", "8 " + list + "\n" + one + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("k", "9 " + QByteArray(64, 'b') + "\n" + one + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("l", ""));
+    EXPECT_FALSE(readArchiveHashes(path(QStringLiteral("missing")), stamp));
+    EXPECT_FALSE(archives("d", "9 " + list + "\n" + one + " bin/a.dll.zip\n" + two + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("e", "9 " + list + "\n" + one + "\n"));
+    EXPECT_FALSE(archives("f", "9 " + list + "\n" + one + " \n"));
+    EXPECT_FALSE(archives("g", "9 " + list + "\n\n" + one + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("h", "9 " + list + "\n" + one.toUpper() + " bin/a.dll.zip\n"));
+    EXPECT_FALSE(archives("i", one + " bin/a.dll.zip\n9 " + list + "\n"));
+    EXPECT_EQ(archiveKey({QStringLiteral("bin"), QStringLiteral("a b.dll")}), QStringLiteral("bin/a b.dll.zip"));
+    EXPECT_EQ(archiveKey({QStringLiteral("Leggimi.txt")}), QStringLiteral("Leggimi.txt.zip"));
 }
 
 TEST_F(StampTest, TheListMustBeTheOneItsStampNames)

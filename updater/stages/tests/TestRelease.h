@@ -1,7 +1,7 @@
 #pragma once
 // A release on the test server, made as a release is made: each file zipped by
 // Info-ZIP's zip into "<path>.zip" below the space's varello/ folder, the list
-// live.tor and its stamp, everything signed by updatesign.
+// live.tor, its stamp and its archives file, everything signed by updatesign.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -37,7 +37,8 @@ public:
     // A signed archive of what `zip -q <archive> <arguments>` run in `folder` packs,
     // at the address of `relativePath`.
     void addArchive(const QString& relativePath, const QString& folder, const QStringList& arguments);
-    // live.tor with these lines (CR LF) and its stamp with the number, both signed.
+    // live.tor with these lines (CR LF), its stamp with the number and its archives
+    // file naming the archives added so far, all signed.
     void publish(const QStringList& lines, quint64 number);
 
     // The file on the server for a relative path of the list ("\bin\a.dll" -> .../varello/bin/a.dll.zip).

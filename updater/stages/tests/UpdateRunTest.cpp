@@ -2,11 +2,14 @@
 #include "updater/stages/TidewellSettings.h"
 #include "updater/stages/tests/UpdateTest.h"
 
+#include "tests/support/SmallFilesystem.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -93,6 +96,8 @@ protected:
                                QStringLiteral("varello/live.tor.sig"),
                                QStringLiteral("varello/live.tor.stamp"),
                                QStringLiteral("varello/live.tor.stamp.sig"),
+                               QStringLiteral("varello/live.tor.archivi"),
+                               QStringLiteral("varello/live.tor.archivi.sig"),
                                QStringLiteral("varello/bin/a.dll.zip"),
                                QStringLiteral("varello/bin/a.dll.zip.sig"),
                                QStringLiteral("varello/Nuova/d.txt.zip"),
@@ -147,7 +152,7 @@ TEST_F(ReleaseRunTest, ASecondRunInTheSameWindowStartsFromNothing)
     EXPECT_EQ(run->List1().size(), 4);
     // Only the updater's own program is missing: Linux has no bin/Tidewell.exe.
     EXPECT_EQ(run->List3(), QStringList{lines.last()});
-    const QStringList again = kFetched.mid(0, 4) + kFetched.mid(8);
+    const QStringList again = kFetched.mid(0, 6) + kFetched.mid(10);
     EXPECT_EQ(requestedPaths().mid(before), again);
     EXPECT_EQ(view.moves, 2);
 }
@@ -167,9 +172,9 @@ TEST_F(ReleaseRunTest, AnotherArchiveOfTheReleaseAtALinesAddressIsRefused)
     EXPECT_TRUE(errorLines().at(0).contains(QLatin1String("\"d.txt\""))) << errorLines().at(0).toStdString();
     EXPECT_EQ(contentOf(installed(QStringLiteral("bin/a.dll"))), QByteArray("vecchia a"));
     EXPECT_FALSE(tempEntries().contains(QStringLiteral("a.dll.zip")));
-    // The rest of the release is installed; the release is not taken as installed.
+    // The rest of the release is installed; no older release is taken after it.
     EXPECT_EQ(contentOf(installed(QStringLiteral("Nuova/d.txt"))), QByteArray("nuovo d"));
-    EXPECT_FALSE(lastAcceptedRelease(folder));
+    EXPECT_EQ(lastAcceptedRelease(folder), 12u);
 }
 
 TEST_F(ReleaseRunTest, AnArchiveOfAnotherSizeIsRefused)
@@ -192,7 +197,7 @@ TEST_F(ReleaseRunTest, AnOlderReleaseIsRefusedBeforeAnyArchive)
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts().at(0).startsWith(QLatin1String("Aggiornamento rifiutato: il server offre il rilascio 12")))
         << boxTexts().at(0).toStdString();
-    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 4));
+    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 6));
     EXPECT_EQ(installedFiles(), before);
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(u' ').toStdString();
     EXPECT_EQ(lastAcceptedRelease(folder), 13u);
@@ -220,10 +225,35 @@ TEST_F(ReleaseRunTest, AnOlderListWithANewerStampIsRefusedBeforeAnyArchive)
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_EQ(boxTexts().at(0).toStdString(),
               "Aggiornamento rifiutato: l'elenco degli aggiornamenti offerto dal server non è quello del rilascio 13.");
-    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 4));
+    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 6));
     EXPECT_EQ(installedFiles(), before);
     EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(u' ').toStdString();
     EXPECT_EQ(lastAcceptedRelease(folder), 13u);
+    EXPECT_EQ(view.moves, 0);
+}
+
+// The floor is stored before any archive: when it cannot be, nothing is installed.
+TEST_F(ReleaseRunTest, AFloorThatCannotBeStoredStopsTheRunBeforeAnyArchive)
+{
+    SmallFilesystem disk(2 * 1024 * 1024);
+    ASSERT_TRUE(disk.isMounted());
+    const QString parametri = installed(QStringLiteral("Parametri"));
+    for (const QString& name : QDir(parametri).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(parametri + u'/' + name, disk.path(name))) << name.toStdString();
+    ASSERT_TRUE(QDir(parametri).removeRecursively());
+    ASSERT_TRUE(QFile::link(disk.path(), parametri));
+    disk.fill();
+    const auto before = installedFiles();
+
+    ASSERT_TRUE(runUpdate());
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().at(0).startsWith(QLatin1String("Aggiornamento non possibile: impossibile registrare il "
+                                                          "rilascio 12")))
+        << boxTexts().at(0).toStdString();
+    EXPECT_EQ(requestedPaths(), kFetched.mid(0, 6));
+    EXPECT_EQ(installedFiles(), before);
+    EXPECT_TRUE(tempEntries().isEmpty()) << tempEntries().join(u' ').toStdString();
+    EXPECT_FALSE(lastAcceptedRelease(folder));
     EXPECT_EQ(view.moves, 0);
 }
 
@@ -232,6 +262,107 @@ TEST_F(ReleaseRunTest, TheSameReleaseAgainGoesOn)
     storeAcceptedRelease(folder, 12);
     ASSERT_TRUE(runUpdate());
     expectInstalled();
+}
+
+// Two releases on the server, each in a folder of its own: what the installation
+// is served is chosen by its Server setting.
+class TwoReleasesTest : public UpdateTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(UpdateTest::SetUp());
+        olderDir = std::make_unique<QTemporaryDir>(httpBase() + QStringLiteral("/www/stages-XXXXXX"));
+        ASSERT_TRUE(olderDir->isValid());
+        older = olderDir->path();
+    }
+    TestRelease releaseIn(const QString& where)
+    {
+        return TestRelease(where, path(QStringLiteral("scratch-") + QFileInfo(where).fileName()),
+                           releaseKey().privatePem);
+    }
+    void serveFrom(const QString& where)
+    {
+        setTidewell(QStringLiteral("Server"),
+                    QStringLiteral("127.0.0.1:%1/%2").arg(httpPort()).arg(QFileInfo(where).fileName()));
+    }
+    void copyArchive(const TestRelease& from, const TestRelease& to, const QString& relativePath)
+    {
+        for (const char* suffix : {"", ".sig"}) {
+            const QString target = to.archiveFile(relativePath) + QLatin1String(suffix);
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::copy(from.archiveFile(relativePath) + QLatin1String(suffix), target));
+        }
+    }
+
+    std::unique_ptr<QTemporaryDir> olderDir;
+    QString older; // release 1; release 2 is in `space`
+};
+
+// Release 2 changes alpha.txt and keeps its size and day: release 1's signed archive
+// of it, served with release 2's list and stamp, would look installed ever after.
+TEST_F(TwoReleasesTest, AnOlderArchiveOfTheSameFileAndSizeIsRefusedBeforeItIsUnpacked)
+{
+    const QString alpha = QStringLiteral("\\bin\\alpha.txt");
+    TestRelease one = releaseIn(older);
+    one.publish({one.add({alpha, "alpha uno", kReleaseTime, 0644})}, 1);
+    TestRelease two = releaseIn(space);
+    two.publish({two.add({alpha, "alpha due", kReleaseTime, 0644})}, 2);
+    const QString genuine = path(QStringLiteral("genuine.zip"));
+    ASSERT_TRUE(QFile::copy(two.archiveFile(alpha), genuine));
+    ASSERT_NO_FATAL_FAILURE(copyArchive(one, two, alpha));
+    const auto before = installedFiles();
+
+    ASSERT_TRUE(runUpdate());
+    EXPECT_FALSE(flags.allOk);
+    ASSERT_EQ(errorLines().size(), 1);
+    EXPECT_TRUE(errorLines().at(0).contains(QLatin1String("alpha.txt.zip: archivio scartato, firma non verificata")))
+        << errorLines().at(0).toStdString();
+    EXPECT_EQ(installedFiles(), before);
+    EXPECT_EQ(tempEntries(), QStringList{QStringLiteral(".html")});
+
+    // Release 2 served whole installs its own file.
+    ASSERT_TRUE(QFile::remove(two.archiveFile(alpha)));
+    ASSERT_TRUE(QFile::copy(genuine, two.archiveFile(alpha)));
+    two.sign({two.archiveFile(alpha)});
+    ASSERT_TRUE(runUpdate());
+    EXPECT_EQ(errorLines().size(), 1);
+    EXPECT_EQ(contentOf(installed(QStringLiteral("bin/alpha.txt"))), QByteArray("alpha due"));
+}
+
+// Release 2 cut half way (an archive missing on the server) leaves part of its files
+// installed: release 1, served again, would put its older files back.
+TEST_F(TwoReleasesTest, AnOlderReleaseAfterOneCutHalfWayIsRefused)
+{
+    TestRelease one = releaseIn(older);
+    one.publish({one.add({QStringLiteral("\\bin\\a.txt"), "a uno", kOtherTime, 0644}),
+                 one.add({QStringLiteral("\\bin\\b.txt"), "b uno", kOtherTime, 0644})},
+                1);
+    serveFrom(older);
+    ASSERT_TRUE(runUpdate());
+    ASSERT_EQ(contentOf(installed(QStringLiteral("bin/a.txt"))), QByteArray("a uno"));
+    ASSERT_EQ(lastAcceptedRelease(folder), 1u);
+
+    TestRelease two = releaseIn(space);
+    two.publish({two.add({QStringLiteral("\\bin\\a.txt"), "a due, più lunga", kNewTime, 0644}),
+                 two.add({QStringLiteral("\\bin\\b.txt"), "b due, più lunga", kNewTime, 0644})},
+                2);
+    setFaults(QJsonObject{{QStringLiteral("varello/bin/b.txt.zip"), QJsonObject{{QStringLiteral("status"), 404}}}});
+    serveFrom(space);
+    ASSERT_TRUE(runUpdate());
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().at(0).contains(QLatin1String("404"))) << boxTexts().at(0).toStdString();
+    EXPECT_EQ(contentOf(installed(QStringLiteral("bin/a.txt"))), QByteArray("a due, più lunga"));
+    EXPECT_EQ(contentOf(installed(QStringLiteral("bin/b.txt"))), QByteArray("b uno"));
+    EXPECT_EQ(lastAcceptedRelease(folder), 2u);
+
+    serveFrom(older);
+    const auto before = installedFiles();
+    ASSERT_TRUE(runUpdate());
+    ASSERT_EQ(boxTexts().size(), 2);
+    EXPECT_EQ(boxTexts().at(1).toStdString(),
+              "Aggiornamento rifiutato: il server offre il rilascio 1, precedente all'ultimo installato (2).");
+    EXPECT_EQ(installedFiles(), before);
+    EXPECT_EQ(lastAcceptedRelease(folder), 2u);
 }
 
 class UpToDateTest : public UpdateTest {};

@@ -51,6 +51,7 @@ TEST(UrlText, ArchiveAddressKeepsTheServerPathAndTurnsBlanksIntoPercent20)
     EXPECT_EQ(NomeFileDaUrl(QStringLiteral("host/varello/bin/Mio%20File.dll.zip")), QStringLiteral("Mio%20File.dll.zip"));
     EXPECT_EQ(NomeFileDaUrl(QStringLiteral("nothing")), QStringLiteral("nothing"));
     EXPECT_EQ(stampUrl(listUrl(QStringLiteral("h"))), QStringLiteral("h/varello/live.tor.stamp"));
+    EXPECT_EQ(archivesUrl(listUrl(QStringLiteral("h"))), QStringLiteral("h/varello/live.tor.archivi"));
 }
 
 TEST(UrlText, HostAndPort)
