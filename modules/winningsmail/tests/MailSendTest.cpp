@@ -433,7 +433,9 @@ TEST_F(MailSendTest, AMailWhoseLogMissesADocumentIsNotMarkedSent)
     send(QStringLiteral("aml@example.com"));
     EXPECT_EQ(inviato(1), QVariant(false));
     ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
-    EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("non ha allegato questi documenti"))) << boxes().at(1).toStdString();
+    // With no log at all, nothing says what went.
+    EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("Non è stato possibile confermare l'esito della mail")))
+        << boxes().at(1).toStdString();
     EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("1-11.pdf"))) << boxes().at(1).toStdString();
     EXPECT_TRUE(mailFolderFiles().isEmpty());
 }
