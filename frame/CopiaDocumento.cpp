@@ -9,6 +9,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
 namespace frame {
 
 namespace {
@@ -30,7 +38,99 @@ bool existsIgnoringCase(const QDir& folder, const QString& name)
     return false;
 }
 
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes it now: false (errno set) when the system reports a failure, which
+    // on some filesystems is where a full disk shows.
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Copies in to out; false (errno set) on the first failure.
+bool copyContent(int in, int out)
+{
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!writeAll(out, buffer.data(), got))
+            return false;
+    }
+}
+
+// The rule's group and mode on the open file; a group this user cannot give
+// leaves the owner alone.
+bool applyAccess(int fd, const platform::paths::DataAccess& access)
+{
+    platform::paths::DataAccess rule = access;
+    if (rule.group && ::fchown(fd, uid_t(-1), *rule.group) != 0)
+        rule.group.reset();
+    return ::fchmod(fd, rule.fileMode()) == 0;
+}
+
 } // namespace
+
+void copyWhole(const QString& source, const QString& target, const platform::paths::DataAccess& access)
+{
+    const auto failed = [&](int error) {
+        return accessError(QStringLiteral("Impossibile copiare %1 in %2: %3.")
+                               .arg(source, target, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    const QByteArray targetName = QFile::encodeName(target);
+    const Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (in.get() < 0 || ::fstat(in.get(), &info) != 0)
+        throw failed(errno);
+    if (!S_ISREG(info.st_mode))
+        throw failed(EINVAL);
+    // Made with the narrow mode at once, so the copy is never open to others.
+    Descriptor out(::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          access.fileMode()));
+    if (out.get() < 0)
+        throw failed(errno);
+    if (!applyAccess(out.get(), access) || !copyContent(in.get(), out.get()) || ::fsync(out.get()) != 0
+        || !out.close()) {
+        const int error = errno;
+        ::unlink(targetName.constData());
+        throw failed(error);
+    }
+}
 
 QString documentFolderName(const QString& codCliente)
 {
@@ -70,12 +170,7 @@ QString CopiaDocumento(const QString& percorso, const QString& codCliente, const
     const QDir target(folder);
     while (existsIgnoringCase(target, name))
         name.prepend(QLatin1Char('A'));
-    const QString copy = target.filePath(name);
-    // QFile::copy gives the copy the source's permissions, often readable by all.
-    if (!QFile::copy(source, copy) || !platform::paths::protectData(copy, access)) {
-        QFile::remove(copy);
-        throw accessError(QStringLiteral("Impossibile copiare %1 in %2.").arg(sorgente, copy));
-    }
+    copyWhole(source, target.filePath(name), access);
     return kDocumenti + QLatin1Char('\\') + folderName + QLatin1Char('\\') + name;
 }
 

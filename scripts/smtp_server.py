@@ -1,14 +1,15 @@
 """Loopback SMTP server for the tests: every message is written to a file.
 
 Usage: smtp_server.py HOST PORT FOLDER [--user U --password P [--auth-optional]]
-                      [--tls-cert C --tls-key K] [--command-log FILE]
+                      [--tls-cert C --tls-key K | --starttls-refused] [--command-log FILE]
 
 Each message becomes FOLDER/<time>-<n>.eml, headed by X-Envelope-From and
 X-Envelope-To; it appears under its final name only once complete. With a user
 the server offers AUTH and takes mail only after that login (with
 --auth-optional it offers AUTH, also without encryption, and takes mail without
 a login too); with a certificate it offers STARTTLS and takes mail only after
-it. --command-log appends the verb of every command line the server receives
+it. With --starttls-refused it offers STARTTLS, answers it with "454" and
+takes mail in clear. --command-log appends the verb of every command line the server receives
 (EHLO, STARTTLS, AUTH, ...), never what follows it. "ready" is printed once the
 server listens.
 """
@@ -21,7 +22,7 @@ import ssl
 import time
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class SaveToFolder:
@@ -68,6 +69,18 @@ class CommandVerbs(logging.Handler):
             log.write(verb + b"\n")
 
 
+class RefusesStartTls(SMTP):
+    """Offers STARTTLS (a TLS context makes EHLO list it) and never starts it."""
+
+    async def smtp_STARTTLS(self, arg):
+        await self.push("454 4.7.0 TLS not available due to temporary reason")
+
+
+class RefusingController(Controller):
+    def factory(self):
+        return RefusesStartTls(self.handler, **self.SMTP_kwargs)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("host")
@@ -78,6 +91,7 @@ def main():
     parser.add_argument("--tls-cert")
     parser.add_argument("--tls-key")
     parser.add_argument("--auth-optional", action="store_true")
+    parser.add_argument("--starttls-refused", action="store_true")
     parser.add_argument("--command-log")
     args = parser.parse_args()
 
@@ -94,7 +108,11 @@ def main():
         context.load_cert_chain(args.tls_cert, args.tls_key)
         options.update(tls_context=context, require_starttls=True)
 
-    controller = Controller(SaveToFolder(args.folder), hostname=args.host, port=args.port, **options)
+    server = Controller
+    if args.starttls_refused:
+        options.update(tls_context=ssl.create_default_context(ssl.Purpose.CLIENT_AUTH), require_starttls=False)
+        server = RefusingController
+    controller = server(SaveToFolder(args.folder), hostname=args.host, port=args.port, **options)
     controller.start()
     print("ready", flush=True)
     try:

@@ -2,12 +2,15 @@
 #include "frame/CopiaDocumento.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/DataAccess.h"
+#include "tests/support/SmallFilesystem.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -131,6 +134,29 @@ TEST_F(CopiaDocumentoTest, AFolderThatCannotBeMadeFailsWithoutAFile)
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.number(), 75);
     }
+}
+
+// A copy that does not fit says why in the system's words, and leaves nothing.
+TEST_F(CopiaDocumentoTest, ACopyOnAFullDiskSaysWhyAndLeavesNothing)
+{
+    SmallFilesystem disk(256 * 1024);
+    ASSERT_TRUE(disk.isMounted());
+    const QString installation = disk.path(QStringLiteral("inst")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(installation + QStringLiteral("Documenti/1-1")));
+    disk.fill(4096);
+    const QString large = writeFile(QStringLiteral("scan/Grande.pdf"), QByteArray(64 * 1024, 'x'));
+
+    try {
+        frame::CopiaDocumento(installation, QStringLiteral("1-1"), large);
+        ADD_FAILURE() << "copied";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number(), 75);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Impossibile copiare %1 in ").arg(large)))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral(": %1.").arg(QString::fromLocal8Bit(std::strerror(ENOSPC)))))
+            << e.description().toStdString();
+    }
+    EXPECT_TRUE(QDir(installation + QStringLiteral("Documenti/1-1")).isEmpty());
 }
 
 TEST_F(CopiaDocumentoTest, StoredPathsOutsideDocumentiAreRefused)

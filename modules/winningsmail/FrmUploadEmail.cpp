@@ -105,6 +105,7 @@ void FrmUploadEmail::Timer1_Timer()
 void FrmUploadEmail::InviaEmail()
 {
     m_sent = false;
+    m_unconfirmed = false;
     m_result.clear();
     QString folder = txtAllegato->text();
     folder.chop(3); // "*.*"
@@ -145,6 +146,19 @@ void FrmUploadEmail::runMailer(const QString& folder)
     if (exitCode != 0 && m_result.isEmpty())
         m_result = QStringLiteral("Il programma di posta è terminato con il codice %1.").arg(exitCode);
     m_sent = exitCode == 0;
+    // The log is what names the documents that went: without its last line it
+    // cannot confirm them.
+    if (m_sent && !m_attachments.isEmpty() && !outcomeLogged(m_result)) {
+        m_sent = false;
+        m_unconfirmed = true;
+        m_result = QStringLiteral("Non è stato possibile confermare l'esito della mail: il programma di posta è "
+                                  "terminato senza errori, ma il suo log (%1) è incompleto. La mail potrebbe essere "
+                                  "partita; la vincita non è segnata come inviata.\r")
+                       .arg(message.logFile)
+            + QStringLiteral("Documenti preparati per la mail:\r") + m_attachments.join(QLatin1Char('\r'))
+            + QLatin1Char('\r') + m_result;
+        return;
+    }
     // A mail without one of the winning's documents does not count as sent.
     if (const QStringList missing = notAttached(m_attachments, m_result); m_sent && !missing.isEmpty()) {
         m_sent = false;

@@ -324,6 +324,15 @@ QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folde
         return QStringLiteral("Vincita %1: %2").arg(ticket, e.description());
     }
 
+    const QString heading = QStringLiteral("Vincita del ") + row.text(Date) + QStringLiteral("Tiket:") + ticket;
+    // A mail without all of the winning's documents would count as its report.
+    if (!gathered.notCopied.isEmpty()) {
+        emptyMailFolder(folder);
+        return heading + QStringLiteral("\rNon tutti i documenti sono stati copiati nella cartella della posta: la mail "
+                                        "non è stata inviata e la vincita non è segnata come inviata.\r")
+            + gathered.notCopied.join(QLatin1Char('\r'));
+    }
+
     FrmUploadEmail sendWindow(m_host, txtA->text(), txtCC->text(), this);
     sendWindow.txtOggetto->setText(subject);
     sendWindow.txtMessaggio->setPlainText(QStringLiteral("Invio documentazione vincita\r") + subject
@@ -341,6 +350,8 @@ QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folde
             problems << QStringLiteral("La mail è stata inviata, ma la vincita non è stata segnata come inviata: ")
                     + e.description();
         }
+    } else if (sendWindow.unconfirmed()) {
+        problems << sendWindow.result().trimmed();
     } else {
         problems << QStringLiteral("Invio non riuscito:\r") + sendWindow.result().trimmed();
     }
@@ -348,8 +359,7 @@ QString FrmVincite::mailWinning(const QTreeWidgetItem& row, const QString& folde
         problems << QStringLiteral("Documenti non allegati:\r") + gathered.leftOut.join(QLatin1Char('\r'));
     if (problems.isEmpty())
         return {};
-    return QStringLiteral("Vincita del ") + row.text(Date) + QStringLiteral("Tiket:") + ticket + QLatin1Char('\r')
-        + problems.join(QLatin1Char('\r'));
+    return heading + QLatin1Char('\r') + problems.join(QLatin1Char('\r'));
 }
 
 } // namespace toremail

@@ -78,6 +78,12 @@ MailerRun mailerRun(const QString& program, const MailProfile& profile, const Ma
     return run;
 }
 
+bool outcomeLogged(const QString& mailerLog)
+{
+    static const QRegularExpression line(QStringLiteral("^\\S+ \\S+ Esito: \\d+ "), QRegularExpression::MultilineOption);
+    return line.match(mailerLog).hasMatch();
+}
+
 QStringList notAttached(const QStringList& copied, const QString& mailerLog)
 {
     static const QRegularExpression line(QStringLiteral("^\\S+ \\S+ Allegato: (.*) \\(\\d+ byte\\)$"),

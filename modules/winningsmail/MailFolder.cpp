@@ -30,20 +30,28 @@ QString plainName(QString name)
     return name;
 }
 
-// Copies a stored document to the folder under the name; false when it is left out.
-bool copyDocument(const QString& programFolder, const QString& storedPath, const QString& target)
+enum class Copy { Made, LeftOut, Failed };
+
+// Copies a stored document to the folder under the name; why a copy failed goes to `failure`.
+Copy copyDocument(const QString& programFolder, const QString& storedPath, const QString& target,
+                  const platform::paths::DataAccess& access, QString& failure)
 {
     QString source;
     try {
         source = frame::documentFile(programFolder, storedPath);
     } catch (const platform::Error&) {
-        return false;
+        return Copy::LeftOut;
     }
     if (!QFileInfo(source).isFile())
-        return false;
+        return Copy::LeftOut;
     QFile::remove(target);
-    // The copy takes the document's permissions; in the mail folder it is its user's alone.
-    return QFile::copy(source, target) && platform::paths::protectData(target, platform::paths::DataAccess{});
+    try {
+        frame::copyWhole(source, target, access);
+    } catch (const platform::Error& e) {
+        failure = e.description();
+        return Copy::Failed;
+    }
+    return Copy::Made;
 }
 
 } // namespace
@@ -78,14 +86,23 @@ GatheredDocuments gatherDocuments(platform::host::Applicazione& host, const QStr
                                   const QString& customerCode, const QString& ticket)
 {
     const QString programFolder = host.percorso();
+    const platform::paths::DataAccess access = platform::paths::dataAccessOf(programFolder);
     QSet<QString> taken;
     GatheredDocuments gathered;
     const auto gather = [&](const QString& stem, const QString& storedPath) {
         const QString name = mailFileName(stem, storedPath, taken);
-        if (copyDocument(programFolder, storedPath, QDir(folder).filePath(name)))
+        QString failure;
+        switch (copyDocument(programFolder, storedPath, QDir(folder).filePath(name), access, failure)) {
+        case Copy::Made:
             gathered.copied << name;
-        else
+            break;
+        case Copy::LeftOut:
             gathered.leftOut << storedPath;
+            break;
+        case Copy::Failed:
+            gathered.notCopied << failure;
+            break;
+        }
     };
     for (auto documents = MailQueries::customerDocuments(host, customerCode); !documents->eof(); documents->moveNext())
         gather(documents->text(QStringLiteral("CodCliente")) + documents->text(QStringLiteral("id")),

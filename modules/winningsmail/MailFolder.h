@@ -26,13 +26,16 @@ bool emptyMailFolder(const QString& folder);
 QString mailFileName(const QString& stem, const QString& storedPath, QSet<QString>& taken);
 
 struct GatheredDocuments {
-    QStringList copied;  // the names the copies got in the folder
-    QStringList leftOut; // stored paths of documents outside Documenti/, missing or not copied
+    QStringList copied;    // the names the copies got in the folder
+    QStringList leftOut;   // stored paths of documents outside Documenti/ or missing
+    QStringList notCopied; // why a document that is there could not be copied (a full disk...)
 };
 
 // Copies one winning's documents into the folder: the identity documents of
 // its customer (code, id) and its attachments (ticket, document type). Sources
-// must lie inside Documenti/ under the program folder.
+// must lie inside Documenti/ under the program folder. A copy counts only when
+// it is whole; it is its user's alone (and the hall's group's, where the
+// installation has one).
 GatheredDocuments gatherDocuments(platform::host::Applicazione& host, const QString& folder, const QVariant& winningId,
                             const QString& customerCode, const QString& ticket);
 

@@ -6,20 +6,52 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform::mailer {
 
 namespace {
 
+Failure notAPlainFile(const QString& path)
+{
+    return Failure(ExitCode::AttachmentUnreadable, QStringLiteral("\"%1\" non è un file normale: non si allega").arg(path));
+}
+
+Failure unreadable(const QString& path, const QString& reason)
+{
+    return Failure(ExitCode::AttachmentUnreadable, QStringLiteral("impossibile leggere \"%1\": %2").arg(path, reason));
+}
+
+// What is attached is what was opened: the file is opened without following a
+// link (one swapped in after the folder was listed is refused, not read) and
+// without waiting on a pipe, and read only when it is a regular file.
 Attachment readFile(const QFileInfo& file)
 {
-    QFile in(file.absoluteFilePath());
-    if (!file.isFile() || !in.open(QIODevice::ReadOnly))
-        throw Failure(ExitCode::AttachmentUnreadable,
-                      QStringLiteral("impossibile leggere \"%1\"").arg(file.absoluteFilePath()));
+    const QString path = file.absoluteFilePath();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            throw notAPlainFile(path);
+        throw unreadable(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    // From here on the descriptor belongs to `in`, which closes it.
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw unreadable(path, in.errorString());
+    }
+    struct stat opened {};
+    if (::fstat(in.handle(), &opened) != 0)
+        throw unreadable(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(opened.st_mode))
+        throw notAPlainFile(path);
     Attachment attachment{file.fileName(), in.readAll()};
     if (in.error() != QFileDevice::NoError)
-        throw Failure(ExitCode::AttachmentUnreadable,
-                      QStringLiteral("impossibile leggere \"%1\": %2").arg(file.absoluteFilePath(), in.errorString()));
+        throw unreadable(path, in.errorString());
     return attachment;
 }
 
@@ -49,8 +81,7 @@ QList<Attachment> readPattern(const QString& pattern)
             continue;
         // A link could lead anywhere on the machine; a device or a pipe is no document.
         if (entry.isSymLink() || !entry.isFile())
-            throw Failure(ExitCode::AttachmentUnreadable,
-                          QStringLiteral("\"%1\" non è un file normale: non si allega").arg(entry.absoluteFilePath()));
+            throw notAPlainFile(entry.absoluteFilePath());
         attachments << readFile(entry);
     }
     return attachments;

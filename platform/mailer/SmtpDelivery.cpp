@@ -25,6 +25,9 @@ struct Transfer {
     QByteArray lastReply;
     // After QUIT: the goodbye says nothing about the message, so stage and reply stay.
     bool closing = false;
+    bool startTlsOffered = false;  // the server's EHLO listed STARTTLS
+    bool startTlsAccepted = false; // it answered STARTTLS with 220
+    bool clearAfterOffer = false;  // the run was stopped before sending in clear
 };
 
 size_t readMessage(char* buffer, size_t size, size_t count, void* userData)
@@ -59,8 +62,15 @@ void noteCommand(Transfer& transfer, const QByteArray& line)
 void noteReply(Transfer& transfer, const QByteArray& data)
 {
     for (const QByteArray& line : data.split('\n')) {
-        if (!line.trimmed().isEmpty())
-            transfer.lastReply = line.trimmed();
+        const QByteArray reply = line.trimmed();
+        if (reply.isEmpty())
+            continue;
+        transfer.lastReply = reply;
+        // "250-STARTTLS" or "250 STARTTLS" among the EHLO reply's lines.
+        if (transfer.stage == Stage::Hello && reply.startsWith("250") && reply.mid(4).trimmed().toUpper() == "STARTTLS")
+            transfer.startTlsOffered = true;
+        if (transfer.stage == Stage::StartTls && reply.startsWith("220"))
+            transfer.startTlsAccepted = true;
     }
 }
 
@@ -76,6 +86,16 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
     else if (type == CURLINFO_HEADER_IN)
         noteReply(*transfer, text);
     return 0;
+}
+
+// Called once the greeting, EHLO and any STARTTLS are over, before MAIL FROM. A
+// server that offered STARTTLS and then did not start it (a "454", say) would
+// get the message in clear: the run stops here instead.
+int refuseClearAfterOffer(void* userData, char*, char*, int, int)
+{
+    auto* transfer = static_cast<Transfer*>(userData);
+    transfer->clearAfterOffer = transfer->startTlsOffered && !transfer->startTlsAccepted;
+    return transfer->clearAfterOffer ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 // The name this machine greets the server with.
@@ -148,9 +168,16 @@ DeliveryResult deliver(const Delivery& delivery, const QByteArray& message)
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, scheme.constData());
     // A password goes only over an encrypted connection: a server that offers no
     // STARTTLS (or whose offer was stripped on the way) never sees the login.
-    // Without a login, a plain relay still takes the message.
+    // A relay whose certificate the hall named is always spoken to encrypted, so
+    // a stripped offer cannot turn it to clear. Otherwise a plain relay still
+    // takes the message, but one that offered STARTTLS never gets it in clear.
     const bool login = !user.isEmpty();
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    const bool encryptionRequired = login || !caCertificate.isEmpty();
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(encryptionRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (scheme == "smtp") {
+        curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, refuseClearAfterOffer);
+        curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
+    }
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caCertificate.isEmpty())
@@ -177,8 +204,13 @@ DeliveryResult deliver(const Delivery& delivery, const QByteArray& message)
 
     DeliveryResult outcome;
     outcome.code = classify(result, transfer.stage, transfer.lastReply.left(3).toInt());
-    if (result == CURLE_USE_SSL_FAILED)
-        outcome.detail = QStringLiteral("il server non offre una connessione cifrata: la password non è stata inviata");
+    const QString notSent = login ? QStringLiteral("la password non è stata inviata")
+                                  : QStringLiteral("il messaggio non è stato inviato");
+    if (result == CURLE_USE_SSL_FAILED || transfer.clearAfterOffer)
+        outcome.detail = (transfer.startTlsOffered
+                              ? QStringLiteral("il server ha offerto STARTTLS ma non ha avviato la connessione cifrata: ")
+                              : QStringLiteral("il server non offre una connessione cifrata: "))
+            + notSent;
     else if (result != CURLE_OK)
         outcome.detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
     outcome.lastReply = QString::fromUtf8(transfer.lastReply);

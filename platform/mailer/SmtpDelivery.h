@@ -1,8 +1,9 @@
 #pragma once
 // One message handed to an SMTP server through libcurl, the certificate always
-// verified: with a login, only over TLS (STARTTLS, or implicit TLS on port 465),
-// so a server that cannot encrypt never receives the password; without one,
-// STARTTLS whenever the server offers it.
+// verified: with a login or a named authority, only over TLS (STARTTLS, or
+// implicit TLS on port 465), so a server that cannot encrypt never receives the
+// password; without either, STARTTLS whenever the server offers it, and once
+// offered, the message goes encrypted or not at all.
 #include "platform/mailer/ExitCode.h"
 #include "platform/mailer/MailInput.h"
 

@@ -1,6 +1,7 @@
 #include "platform/secrets/InstallationKey.h"
 
 #include "platform/errors/Error.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 
 #include <QFile>
@@ -62,16 +63,16 @@ void writeAll(int fd, const QByteArray& bytes, const QString& path)
     }
 }
 
-// Readable by the installation's users: the group of Parametri/ when the file
-// can take it; otherwise its owner alone.
-void restrictToInstallationUsers(int fd, const QString& folder)
+// The installation's rule for its private files: its owner and the hall's
+// group, or its owner alone where the installation has no hall group (or the
+// file cannot take it).
+void restrictToInstallationUsers(int fd, const platform::paths::DataAccess& access, const QString& path)
 {
-    struct stat folderInfo {};
-    if (::stat(QFile::encodeName(folder).constData(), &folderInfo) == 0
-        && ::fchown(fd, static_cast<uid_t>(-1), folderInfo.st_gid) == 0)
-        ::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP);
-    else
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    platform::paths::DataAccess rule = access;
+    if (rule.group && ::fchown(fd, static_cast<uid_t>(-1), *rule.group) != 0)
+        rule.group.reset();
+    if (::fchmod(fd, rule.fileMode()) != 0)
+        throw fileError(QStringLiteral("%1: %2"), path);
 }
 
 } // namespace
@@ -94,7 +95,7 @@ KeyFileOutcome ensureKeyFile(const QString& programFolder)
     TemporaryKeyFile file(QFile::encodeName(target + QStringLiteral(".new-%1").arg(::getpid())));
     if (file.fd() < 0)
         throw fileError(QStringLiteral("%1: %2"), QFile::decodeName(file.path()));
-    restrictToInstallationUsers(file.fd(), folder);
+    restrictToInstallationUsers(file.fd(), platform::paths::dataAccessOf(programFolder), target);
     QByteArray text = SecretKey::generate().bytes().toBase64() + '\n';
     writeAll(file.fd(), text, target);
     OPENSSL_cleanse(text.data(), size_t(text.size()));

@@ -2,8 +2,8 @@
 // The installation's own key for its secrets: a file in Parametri/ holding 32
 // random bytes (base64, one line). The installation builder creates it when it
 // is missing and never replaces it, so the secrets already stored stay
-// readable. It is readable by its owner and by the group of Parametri/ (the
-// installation's users), by nobody else.
+// readable. It is readable by its owner and by the hall's group where the
+// installation has one (platform/paths/DataAccess.h), by nobody else.
 #include "platform/secrets/SecretKey.h"
 
 #include <QString>

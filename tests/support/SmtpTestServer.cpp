@@ -47,6 +47,8 @@ SmtpTestServer::SmtpTestServer(const QString& folder, const Options& options)
         arguments << QStringLiteral("--user") << options.user << QStringLiteral("--password") << options.password;
     if (options.loginOptional)
         arguments << QStringLiteral("--auth-optional");
+    if (options.refuseStartTls)
+        arguments << QStringLiteral("--starttls-refused");
     if (!options.certificate.isEmpty())
         arguments << QStringLiteral("--tls-cert") << options.certificate << QStringLiteral("--tls-key") << options.key;
     m_process.start(Python, arguments);

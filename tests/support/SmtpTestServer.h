@@ -2,8 +2,8 @@
 // An own instance of scripts/smtp_server.py on a free loopback port, for tests
 // that need what the test command's shared server does not do: a login,
 // STARTTLS with a certificate made at test time, AUTH offered without
-// encryption. It keeps the verbs of the commands it received. Stopped when the
-// object goes; check started() before use.
+// encryption, STARTTLS offered and refused. It keeps the verbs of the commands
+// it received. Stopped when the object goes; check started() before use.
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,6 +17,8 @@ public:
         QString key;
         // With a user: AUTH offered (without encryption too), and mail taken without a login.
         bool loginOptional = false;
+        // STARTTLS offered and answered "454", mail taken in clear (no certificate needed).
+        bool refuseStartTls = false;
     };
     SmtpTestServer(const QString& folder, const Options& options);
     ~SmtpTestServer();

@@ -345,6 +345,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, RelayCertificateTest,
                                            CaCertCase{"Absolute", CaCertCase::Absolute, true}),
                          [](const auto& test) { return std::string(test.param.label); });
 
+// Without a login: a relay that offered STARTTLS and did not start it, or one
+// that offers none while the hall named its relay's certificate, never gets the
+// customer's documents in clear. The winning stays not sent and the box says why.
+struct ClearRelayCase {
+    const char* label;
+    bool refusesStartTls; // else: offers none, and [TorPosta] CaCert is set
+};
+
+void PrintTo(const ClearRelayCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ClearRelayTest : public MailSendTest, public ::testing::WithParamInterface<ClearRelayCase> {};
+
+TEST_P(ClearRelayTest, NeverGetsTheDocuments)
+{
+    installMailer(Mailer::Real);
+    SmtpTestServer::Options options;
+    options.refuseStartTls = GetParam().refusesStartTls;
+    SmtpTestServer relay(path(QStringLiteral("relay")), options);
+    ASSERT_TRUE(relay.started()) << relay.failure().toStdString();
+    setProfile(relay.address());
+    if (!GetParam().refusesStartTls)
+        platform::settings::InstallationSettings(percorso()).setValue(QStringLiteral("TorPosta"), QStringLiteral("CaCert"),
+                                                                      makeThrowAwayCertificate(path())[0]);
+    addWinning(1, QStringLiteral("1-1"), QStringLiteral("TE1"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    addIdentityDocument(QStringLiteral("1-1"), QStringLiteral("carta.pdf"), "carta di Rossi");
+
+    window();
+    send(QStringLiteral("aml@example.com"));
+    ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("Invio non riuscito"))) << boxes().at(1).toStdString();
+    EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("connessione cifrata: il messaggio non è stato inviato")))
+        << boxes().at(1).toStdString();
+    EXPECT_TRUE(QDir(relay.folder()).entryList({QStringLiteral("*.eml")}, QDir::Files).isEmpty());
+    EXPECT_FALSE(relay.commands().contains(QStringLiteral("MAIL"))) << relay.commands().join(u' ').toStdString();
+    EXPECT_EQ(inviato(1), QVariant(false));
+    EXPECT_TRUE(mailFolderFiles().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClearRelayTest,
+                         ::testing::Values(ClearRelayCase{"StartTlsRefused", true},
+                                           ClearRelayCase{"NoStartTlsWithTheRelaysCertificateNamed", false}),
+                         [](const auto& test) { return std::string(test.param.label); });
+
 // A winning without a ticket whose attachment has no type: that copy's name
 // must not be a hidden one, or the mail would go without it.
 TEST_F(MailSendTest, EveryDocumentGoesAlsoWithoutTicketOrType)
@@ -387,7 +433,9 @@ TEST_F(MailSendTest, AMailWhoseLogMissesADocumentIsNotMarkedSent)
     send(QStringLiteral("aml@example.com"));
     EXPECT_EQ(inviato(1), QVariant(false));
     ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
-    EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("non ha allegato questi documenti"))) << boxes().at(1).toStdString();
+    // With no log at all, nothing says what went.
+    EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("Non è stato possibile confermare l'esito della mail")))
+        << boxes().at(1).toStdString();
     EXPECT_TRUE(boxes().at(1).contains(QStringLiteral("1-11.pdf"))) << boxes().at(1).toStdString();
     EXPECT_TRUE(mailFolderFiles().isEmpty());
 }

@@ -1,11 +1,14 @@
 // What reaches the server: envelope, headers, text and attachments, read back by
 // an independent parser from the test command's shared SMTP server.
+#include "FolderReadGate.h"
 #include "MailerFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 
+#include <atomic>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace mailertest;
@@ -120,6 +123,25 @@ TEST_P(MatchedEntries, ThatCannotBeAttachedStopTheMail)
     EXPECT_TRUE(log.contains(path(QStringLiteral("Email/voce")))) << log.toStdString();
 }
 
+// The same entry named by itself rather than through a pattern.
+TEST_P(MatchedEntries, NamedByThemselvesStopTheMailToo)
+{
+    const QString subject = uniqueSubject(QStringLiteral("Voce da sola"));
+    const QString outside = writeFile(QStringLiteral("fuori.txt"), "fuori dalla cartella");
+    QDir().mkpath(path(QStringLiteral("Email")));
+    ASSERT_TRUE(GetParam().make(path(QStringLiteral("Email/voce")), outside));
+
+    const MailerRun run = runMailer({QStringLiteral("-server"), sharedServer(), QStringLiteral("-f"),
+                                     QStringLiteral("sala@example.it"), QStringLiteral("-to"),
+                                     QStringLiteral("a@example.it"), QStringLiteral("-attach"),
+                                     path(QStringLiteral("Email/voce")), QStringLiteral("-s"), subject,
+                                     QStringLiteral("-log"), logFile()});
+
+    EXPECT_EQ(run.exitCode, 3) << run.standardError.toStdString();
+    EXPECT_TRUE(messagesWith(sharedMailFolder(), subject).isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("Esito: 3 allegato non leggibile"))) << logText().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Mailer, MatchedEntries,
     ::testing::Values(
@@ -130,6 +152,41 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"Pipe",
                   [](const QString& entry, const QString&) { return ::mkfifo(QFile::encodeName(entry).constData(), 0600) == 0; }}),
     [](const ::testing::TestParamInfo<EntryCase>& param) { return std::string(param.param.name); });
+
+// The folder is listed before its files are opened. A file swapped for a link
+// in between (here while the listing reads the folder's end, after it has
+// looked at every name) is refused when it is opened, never followed.
+TEST_F(MailerTest, AFileSwappedForALinkAfterTheListingIsNeverMailed)
+{
+    const QString subject = uniqueSubject(QStringLiteral("Scambio"));
+    writeFile(QStringLiteral("Email/C0001.pdf"), "documento");
+    const QString swappedFile = writeFile(QStringLiteral("Email/C0002.pdf"), "altro documento");
+    const QString outside = writeFile(QStringLiteral("fuori.txt"), "fuori dalla cartella");
+    const QString link = path(QStringLiteral("collegamento"));
+    ASSERT_TRUE(QFile::link(outside, link));
+
+    std::atomic<bool> swapped = false;
+    MailerRun run;
+    {
+        FolderReadGate gate(path(QStringLiteral("Email")), [&](int read) {
+            // The first read gives the names, the second finds their end.
+            if (read == 2)
+                swapped = ::rename(QFile::encodeName(link).constData(), QFile::encodeName(swappedFile).constData()) == 0;
+        });
+        ASSERT_TRUE(gate.isWatching());
+        run = runMailer({QStringLiteral("-server"), sharedServer(), QStringLiteral("-f"), QStringLiteral("sala@example.it"),
+                         QStringLiteral("-to"), QStringLiteral("a@example.it"), QStringLiteral("-attach"),
+                         path(QStringLiteral("Email/*.*")), QStringLiteral("-s"), subject, QStringLiteral("-log"),
+                         logFile()});
+    }
+
+    ASSERT_TRUE(swapped) << "the listing never read the folder's end";
+    EXPECT_EQ(run.exitCode, 3) << run.standardError.toStdString();
+    EXPECT_TRUE(messagesWith(sharedMailFolder(), subject).isEmpty());
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Esito: 3 allegato non leggibile: \"%1\" non è un file normale").arg(swappedFile)))
+        << log.toStdString();
+}
 
 // Header texts that must come back exactly as given, whatever their form.
 struct HeaderCase {

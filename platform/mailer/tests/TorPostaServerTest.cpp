@@ -2,6 +2,7 @@
 // with a private authority, a closed port, a server that never greets.
 #include "MailerFixture.h"
 
+#include <QDir>
 #include <QTcpServer>
 
 using namespace mailertest;
@@ -122,6 +123,75 @@ TEST_F(ServerTest, APasswordGoesOnlyOverAnEncryptedConnection)
     EXPECT_EQ(messagesWith(server.folder(), withoutLogin).size(), 1);
     EXPECT_FALSE(server.commands().contains(QStringLiteral("AUTH"))) << server.commands().join(u' ').toStdString();
 }
+
+// Without a login: a relay that offered STARTTLS, or whose certificate the hall
+// named, gets the message (here with an identity document) encrypted or not at
+// all. A relay that offers no STARTTLS looks just like one whose offer a
+// network stripped from its EHLO reply.
+struct EncryptionCase {
+    const char* name;
+    enum Relay { RefusesStartTls, UntrustedCertificate, TrustedCertificate, NoStartTls } relay;
+    bool namedCertificate; // -cacert given
+    int exitCode;
+    const char* logged;
+};
+
+void PrintTo(const EncryptionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Encryption : public ServerTest, public ::testing::WithParamInterface<EncryptionCase> {};
+
+TEST_P(Encryption, OnceOfferedOrNamedIsRequired)
+{
+    const EncryptionCase& c = GetParam();
+    const QStringList certificate = throwAwayCertificate();
+    SmtpTestServer::Options options;
+    options.refuseStartTls = c.relay == EncryptionCase::RefusesStartTls;
+    if (c.relay == EncryptionCase::UntrustedCertificate || c.relay == EncryptionCase::TrustedCertificate) {
+        options.certificate = certificate[0];
+        options.key = certificate[1];
+    }
+    SmtpTestServer server(path(QStringLiteral("mail")), options);
+    ASSERT_TRUE(server.started()) << server.failure().toStdString();
+    writeFile(QStringLiteral("Email/C0001.pdf"), "carta d'identità");
+    QStringList arguments = mailTo(server.address(), uniqueSubject())
+        + QStringList{QStringLiteral("-attach"), path(QStringLiteral("Email/*.*"))};
+    if (c.relay == EncryptionCase::TrustedCertificate || c.namedCertificate)
+        arguments += trusting(certificate[0]);
+
+    const MailerRun run = runMailer(arguments);
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError.toStdString();
+    const QStringList commands = server.commands();
+    const QStringList stored = QDir(server.folder()).entryList({QStringLiteral("*.eml")}, QDir::Files);
+    EXPECT_TRUE(logText().contains(QString::fromUtf8(c.logged))) << logText().toStdString();
+    if (c.exitCode == 0) {
+        EXPECT_EQ(stored.size(), 1);
+        EXPECT_TRUE(commands.contains(QStringLiteral("STARTTLS"))) << commands.join(u' ').toStdString();
+    } else {
+        EXPECT_TRUE(stored.isEmpty()) << stored.join(u' ').toStdString();
+        EXPECT_FALSE(commands.contains(QStringLiteral("MAIL"))) << commands.join(u' ').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relays, Encryption,
+    ::testing::Values(
+        EncryptionCase{"StartTlsRefused", EncryptionCase::RefusesStartTls, false, 4,
+                       "Esito: 4 connessione o TLS non riuscita: il server ha offerto STARTTLS ma non ha avviato la "
+                       "connessione cifrata: il messaggio non è stato inviato"},
+        EncryptionCase{"StartTlsRefusedWithNamedCertificate", EncryptionCase::RefusesStartTls, true, 4,
+                       "il server ha offerto STARTTLS ma non ha avviato la connessione cifrata: il messaggio non è "
+                       "stato inviato"},
+        EncryptionCase{"HandshakeFails", EncryptionCase::UntrustedCertificate, false, 4,
+                       "Esito: 4 connessione o TLS non riuscita"},
+        EncryptionCase{"StrippedWithNamedCertificate", EncryptionCase::NoStartTls, true, 4,
+                       "Esito: 4 connessione o TLS non riuscita: il server non offre una connessione cifrata: il "
+                       "messaggio non è stato inviato"},
+        EncryptionCase{"NamedCertificate", EncryptionCase::TrustedCertificate, true, 0, "Esito: 0 messaggio inviato"}),
+    [](const ::testing::TestParamInfo<EncryptionCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ServerTest, ClosedPortIsAConnectionFailure)
 {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::secrets;
 
@@ -41,6 +42,45 @@ TEST_F(InstallationKeyTest, MadeOnceReadableOnlyByTheInstallation)
     EXPECT_EQ(QDir(path(QStringLiteral("Parametri"))).entryList(QDir::Files),
               QStringList{QStringLiteral("Secrets.key")});
 }
+
+// The key follows the installation's rule for its private files: the hall's
+// group (the one Installazione.ini is readable by) may read it, nobody else; with
+// no hall group, its owner alone, whatever the group of Parametri/.
+struct KeyAccessCase {
+    const char* name;
+    bool hallGroup;
+};
+
+void PrintTo(const KeyAccessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeyAccess : public InstallationKeyTest, public ::testing::WithParamInterface<KeyAccessCase> {};
+
+TEST_P(KeyAccess, FollowsTheInstallationsRule)
+{
+    constexpr gid_t HallGroup = 4242;
+    const QString settings = writeFile(QStringLiteral("Parametri/Installazione.ini"), "[Varello]\n");
+    const QByteArray native = QFile::encodeName(settings);
+    ASSERT_EQ(::chown(native.constData(), uid_t(-1), HallGroup), 0);
+    ASSERT_EQ(::chmod(native.constData(), GetParam().hallGroup ? 0640 : 0600), 0);
+
+    ASSERT_EQ(ensureKeyFile(path()), KeyFileOutcome::Created);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("Parametri/Secrets.key"))).constData(), &info), 0);
+    if (GetParam().hallGroup) {
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(info.st_gid, HallGroup);
+    } else {
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, KeyAccess,
+                         ::testing::Values(KeyAccessCase{"WithoutHallGroup", false},
+                                           KeyAccessCase{"WithHallGroup", true}),
+                         [](const ::testing::TestParamInfo<KeyAccessCase>& param) { return std::string(param.param.name); });
 
 TEST_F(InstallationKeyTest, AnyFileOfThatNameIsNeverReplaced)
 {
