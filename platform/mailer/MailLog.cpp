@@ -9,8 +9,10 @@ MailLog::MailLog(const QString& path)
     if (path.isEmpty())
         return;
     m_file.setFileName(path);
-    // Appended, so a caller that keeps one log for several runs loses nothing.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    // Appended, so a caller that keeps one log for several runs loses nothing. It
+    // names recipients and documents: a new log is its owner's alone.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         qWarning("TorPosta: impossibile scrivere il log %s", qPrintable(path));
 }
 

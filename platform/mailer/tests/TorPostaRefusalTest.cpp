@@ -2,6 +2,8 @@
 // the log says why, and nothing reaches the server.
 #include "MailerFixture.h"
 
+#include <QFile>
+
 using namespace mailertest;
 
 namespace {
@@ -40,6 +42,8 @@ TEST_P(Refusals, SendNothing)
     EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("segreto"))) << log.toStdString();
     EXPECT_TRUE(messagesWith(sharedMailFolder(), token).isEmpty());
+    // The log names recipients and documents: a new one is its owner's alone.
+    EXPECT_EQ(QFile::permissions(logFile()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 QStringList withDefaults(const QStringList& changes)
