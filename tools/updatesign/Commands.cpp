@@ -4,10 +4,11 @@
 #include "updater/signing/ReleaseStatement.h"
 #include "updater/signing/SignatureCheck.h"
 
+#include "platform/paths/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace updatesign {
@@ -25,6 +26,14 @@ bool writeWhole(QFileDevice& file, const QByteArray& content)
     return file.write(content) == content.size();
 }
 
+int writeOrFail(const QString& file, const QByteArray& content)
+{
+    QString why;
+    if (!platform::paths::writeWholeFile(file, content, &why))
+        return failed(QStringLiteral("cannot write %1 (%2)").arg(file, why));
+    return Done;
+}
+
 } // namespace
 
 int keygen(const QString& folder)
@@ -37,13 +46,14 @@ int keygen(const QString& folder)
     QFile privateKey(QDir(folder).filePath(QStringLiteral("private.pem")));
     if (!privateKey.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return failed(QStringLiteral("cannot create %1 (%2)").arg(privateKey.fileName(), privateKey.errorString()));
-    if (!writeWhole(privateKey, pair.privatePem) || !privateKey.flush())
-        return failed(QStringLiteral("cannot write %1 (%2)").arg(privateKey.fileName(), privateKey.errorString()));
+    if (!writeWhole(privateKey, pair.privatePem) || !privateKey.flush()) {
+        const QString why = privateKey.errorString();
+        privateKey.remove(); // a cut key is no key, and would stop the next keygen
+        return failed(QStringLiteral("cannot write %1 (%2)").arg(privateKey.fileName(), why));
+    }
 
-    QSaveFile publicKey(QDir(folder).filePath(QStringLiteral("public.key")));
-    if (!publicKey.open(QIODevice::WriteOnly) || !writeWhole(publicKey, pair.publicKey.toLatin1() + '\n')
-        || !publicKey.commit())
-        return failed(QStringLiteral("cannot write %1 (%2)").arg(publicKey.fileName(), publicKey.errorString()));
+    if (writeOrFail(QDir(folder).filePath(QStringLiteral("public.key")), pair.publicKey.toLatin1() + '\n') != Done)
+        return Failed;
 
     QTextStream(stdout) << pair.publicKey << Qt::endl;
     return Done;
@@ -57,9 +67,8 @@ int sign(const QString& privateKeyFile, const QStringList& files)
     const QByteArray pem = keyFile.readAll();
     for (const QString& file : files) {
         const QByteArray signature = updater::signing::signFile(file, pem);
-        QSaveFile out(file + QStringLiteral(".sig"));
-        if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, signature) || !out.commit())
-            return failed(QStringLiteral("cannot write %1 (%2)").arg(out.fileName(), out.errorString()));
+        if (writeOrFail(file + QStringLiteral(".sig"), signature) != Done)
+            return Failed;
     }
     return Done;
 }
@@ -75,10 +84,8 @@ int stamp(const QString& privateKeyFile, const QString& listFile, const QString&
     if (hash.isEmpty())
         return failed(QStringLiteral("cannot read %1").arg(listFile));
     const QString stampFile = listFile + QStringLiteral(".stamp");
-    QSaveFile out(stampFile);
-    if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, updater::signing::statementText({number, hash}))
-        || !out.commit())
-        return failed(QStringLiteral("cannot write %1 (%2)").arg(stampFile, out.errorString()));
+    if (writeOrFail(stampFile, updater::signing::statementText({number, hash})) != Done)
+        return Failed;
     return sign(privateKeyFile, {stampFile});
 }
 

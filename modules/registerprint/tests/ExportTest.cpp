@@ -6,6 +6,7 @@
 #include "modules/registerprint/FrmStampaCassa.h"
 #include "modules/registerprint/ModuloStampa.h"
 #include "platform/errors/Error.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/report/tests/ReportTestSupport.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,8 +76,14 @@ TEST_P(ExportTest, WritesANewFileEachTimeAndOpensIt)
     const QStringList written = files();
     ASSERT_EQ(written.size(), 2) << written.join(u' ').toStdString();
     const QRegularExpression name(QStringLiteral("^Registro([0-9]|[1-9][0-9]{1,2})\\.%1$").arg(QLatin1String(GetParam().extension)));
-    for (const QString& f : written)
+    // the register names the hall's customers: its exports carry the rule of personal data
+    const mode_t rule = platform::paths::dataAccessOf(percorso()).fileMode();
+    for (const QString& f : written) {
         EXPECT_TRUE(name.match(f).hasMatch()) << f.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder() + u'/' + f).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, rule) << f.toStdString();
+    }
     QStringList sorted = opened();
     sorted.sort();
     EXPECT_EQ(sorted, (QStringList{folder() + u'/' + written[0], folder() + u'/' + written[1]}));
