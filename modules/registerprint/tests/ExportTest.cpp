@@ -8,6 +8,7 @@
 #include "platform/errors/Error.h"
 #include "platform/paths/DataAccess.h"
 #include "platform/report/tests/ReportTestSupport.h"
+#include "tests/support/SmallFilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -144,6 +147,22 @@ TEST_P(ExportTest, AFormatFolderInThePlaceOfAFileGivesOneBoxAndNoFile)
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_EQ(QDir(percorso() + QStringLiteral("export")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QString::fromLatin1(GetParam().folder)});
+}
+
+TEST_P(ExportTest, AFullDiskGivesOneBoxWithItsReasonAndNoFile)
+{
+    SmallFilesystem fs(1024 * 1024);
+    ASSERT_TRUE(fs.isMounted());
+    ASSERT_TRUE(QDir().mkpath(percorso() + QStringLiteral("export")));
+    // the format's folder lies on the small disk
+    ASSERT_TRUE(QFile::link(fs.path(), folder()));
+    fs.fill(0);
+    auto& w = window();
+    (w.*GetParam().button)();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << boxes().first().toStdString();
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(QDir(fs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".filler")});
 }
 
 TEST_P(ExportTest, WhenEveryNameIsTakenNothingIsOverwritten)
