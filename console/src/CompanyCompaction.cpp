@@ -4,10 +4,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/errors/Error.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace amministrazione {
 
@@ -23,10 +23,10 @@ void copyFile(const QString& from, const QString& to)
     if (!source.open(QIODevice::ReadOnly))
         throw platform::Error(platform::Error::FileNotFound,
                               QStringLiteral("Impossibile leggere il file %1: %2").arg(from, source.errorString()));
-    QSaveFile target(to);
+    platform::paths::WholeFile target(to);
     if (!target.open(QIODevice::WriteOnly))
         throw platform::Error(kFileAccessError,
-                              QStringLiteral("Impossibile scrivere il file %1: %2").arg(to, target.errorString()));
+                              QStringLiteral("Impossibile scrivere il file %1: %2").arg(to, target.failure()));
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
@@ -37,7 +37,7 @@ void copyFile(const QString& from, const QString& to)
     }
     if (!target.commit())
         throw platform::Error(kFileAccessError,
-                              QStringLiteral("Impossibile scrivere il file %1: %2").arg(to, target.errorString()));
+                              QStringLiteral("Impossibile scrivere il file %1: %2").arg(to, target.failure()));
     // The copy holds the same data: no one reads it who cannot read the original.
     QFile::setPermissions(to, QFile::permissions(from));
 }

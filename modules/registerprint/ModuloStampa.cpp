@@ -4,6 +4,7 @@
 #include "modules/winnings/ModuloStampa.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
 #include "platform/report/Report.h"
 
@@ -70,6 +71,8 @@ void ImpostaEsportazione(Report& report, const platform::host::Applicazione& hos
 {
     report.setTitle(descrizione);
     report.setAuthor(torvincite::testoAutore(host, torvincite::AuthorForm::Register));
+    // the register names the hall's customers: its exports are personal data
+    report.setDataAccess(platform::paths::dataAccessOf(host.percorso()));
     report.setOption(Report::Option::EnableParameterPrompting, false);
     report.setOption(Report::Option::DiscardSavedData, true);
     if (!percorsoTemplate.isEmpty())

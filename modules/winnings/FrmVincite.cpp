@@ -281,6 +281,7 @@ void FrmVincite::EsportaExcel()
     prgBar->setValue(0);
     prgBar->show();
     QString file;
+    QString why;
     {
         // Written beside the window, which repaints and says how far it is; the
         // workbook is written whole or not at all, so the run is not stopped.
@@ -289,14 +290,20 @@ void FrmVincite::EsportaExcel()
         job.setProgress(0, total);
         const QString folder = m_host.percorso();
         job.runInThread([&](platform::longjob::Progress& progress) {
-            file = VinciteExcel::write(folder, headers, rows, [&progress, total](int written) {
-                progress.report(written, total, QStringLiteral("Esportazione riga %1 di %2").arg(written).arg(total));
-            });
+            file = VinciteExcel::write(
+                folder, headers, rows,
+                [&progress, total](int written) {
+                    progress.report(written, total,
+                                    QStringLiteral("Esportazione riga %1 di %2").arg(written).arg(total));
+                },
+                QDateTime::currentDateTime(), &why);
         });
     }
     prgBar->setValue(total);
     if (!file.isEmpty())
         platform::ui::OpenDocumentOrSay(file, this);
+    else if (!why.isEmpty())
+        platform::ui::MsgBox(why, platform::ui::Button::Ok, platform::ui::Icon::Critical);
 }
 
 } // namespace torvincite

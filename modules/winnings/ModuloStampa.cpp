@@ -9,6 +9,7 @@
 #include "platform/host/Applicazione.h"
 #include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/WholeFile.h"
 #include "platform/ui/MessageService.h"
 
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QSet>
 #include <QTabWidget>
 
@@ -51,26 +51,13 @@ RecordsetPtr ofPrintKey(RecordsetPtr stampe, const QString& printKey)
                                          .arg(origine, copia, perche));
 }
 
-// The copy replaces the earlier one only when complete.
+// The copy replaces the earlier one only when complete. It will hold customers'
+// data: its user's alone, like the folder it lies in.
 void copyWhole(const QString& origine, const QString& copia)
 {
-    QFile in(origine);
-    if (!in.open(QIODevice::ReadOnly))
-        copyFailed(origine, copia, in.errorString());
-    QSaveFile out(copia);
-    if (!out.open(QIODevice::WriteOnly))
-        copyFailed(origine, copia, out.errorString());
-    while (!in.atEnd()) {
-        const QByteArray pezzo = in.read(1 << 16);
-        if (pezzo.isEmpty() && in.error() != QFileDevice::NoError)
-            copyFailed(origine, copia, in.errorString());
-        if (out.write(pezzo) != pezzo.size())
-            copyFailed(origine, copia, out.errorString());
-    }
-    if (!out.commit())
-        copyFailed(origine, copia, out.errorString());
-    // It will hold customers' data: its user's alone, like the folder it lies in.
-    platform::paths::protectData(copia, platform::paths::DataAccess{});
+    QString perche;
+    if (!platform::paths::copyWholeFile(origine, copia, &perche, platform::paths::DataAccess{}))
+        copyFailed(origine, copia, perche);
 }
 
 // The progress bar runs over the copied rows and gets its range back afterwards,

@@ -1,13 +1,21 @@
 #include "modules/winnings/VinciteExcel.h"
 
 #include "platform/amount/Amount.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
+#include "platform/report/WorkbookCheck.h"
 #include "platform/text/ItalianDate.h"
 
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <xlsxwriter.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace torvincite::VinciteExcel {
 
@@ -47,6 +55,20 @@ std::optional<lxw_datetime> dateCell(const QString& cell)
     return lxw_datetime{day->year(), day->month(), day->day(), time.hour(), time.minute(), double(time.second())};
 }
 
+// The written workbook on the disk, or the system's reason.
+QString synced(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return why;
+    }
+    ::close(fd);
+    return {};
+}
+
 // Moves the written workbook to the first free name; never over another file.
 QString placeUnderFreeName(const QString& written, const QString& folder, const QString& base)
 {
@@ -66,25 +88,35 @@ QString placeUnderFreeName(const QString& written, const QString& folder, const 
 } // namespace
 
 QString write(const QString& programFolder, const QStringList& headers, const QList<QStringList>& rows,
-              const std::function<void(int written)>& progress, const QDateTime& now)
+              const std::function<void(int written)>& progress, const QDateTime& now, QString* error)
 {
+    const auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
     const QString folder = platform::paths::ensureFolder(programFolder, QStringLiteral("documenti"));
     if (folder.isEmpty())
-        return {};
+        return failed(QStringLiteral("Impossibile creare la cartella documenti in '%1'.").arg(programFolder));
     QFile::remove(platform::paths::join(folder, QStringLiteral("EsportazioneAss.xls")));
     // written whole under a name of its own, then given the export's name
     QTemporaryFile partial(platform::paths::join(folder, QStringLiteral(".Tiket_XXXXXX.xlsx")));
     partial.setAutoRemove(false);
     if (!partial.open())
-        return {};
+        return failed(QStringLiteral("Impossibile scrivere nella cartella '%1': %2").arg(folder, partial.errorString()));
     const QString file = partial.fileName();
     partial.close();
-
-    Workbook wb{workbook_new(QFile::encodeName(file).constData())};
-    if (!wb.book) {
+    const auto notWritten = [&](const QString& why) {
         QFile::remove(file);
-        return {};
-    }
+        return failed(QStringLiteral("Impossibile scrivere il foglio di calcolo '%1': %2").arg(file, why));
+    };
+
+    QByteArray temporaryFolder = platform::report::workbookTemporaryFolder();
+    lxw_workbook_options options{};
+    options.tmpdir = temporaryFolder.data();
+    Workbook wb{workbook_new_opt(QFile::encodeName(file).constData(), &options)};
+    if (!wb.book)
+        return notWritten(QStringLiteral("il foglio di calcolo non si può creare"));
     lxw_worksheet* sheet = workbook_add_worksheet(wb.book, nullptr);
     lxw_format* dateFormat = workbook_add_format(wb.book);
     format_set_num_format(dateFormat, "m/d/yyyy");
@@ -128,12 +160,21 @@ QString write(const QString& programFolder, const QStringList& headers, const QL
 
     lxw_workbook* book = wb.book;
     wb.book = nullptr;
-    if (workbook_close(book) != LXW_NO_ERROR) {
-        QFile::remove(file);
-        return {};
-    }
-    return placeUnderFreeName(file, folder,
-                              QStringLiteral("Tiket_") + now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR)
+        return notWritten(QString::fromLocal8Bit(lxw_strerror(closed)) + platform::report::workbookDiskReason(file));
+    QString why = platform::report::workbookDefect(file);
+    if (why.isEmpty())
+        why = synced(file);
+    if (!why.isEmpty())
+        return notWritten(why);
+    // the winnings of the hall's customers: its users' alone
+    platform::paths::protectData(file, platform::paths::dataAccessOf(programFolder));
+    const QString placed = placeUnderFreeName(file, folder,
+                                              QStringLiteral("Tiket_") + now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
+    if (placed.isEmpty())
+        return failed(QStringLiteral("Impossibile dare un nome al foglio di calcolo nella cartella '%1'.").arg(folder));
+    return placed;
 }
 
 } // namespace torvincite::VinciteExcel

@@ -16,8 +16,10 @@ namespace torvincite::VinciteExcel {
 // told the rows written so far. The workbook is named "Tiket_" and `now` as
 // "yyyy-MM-dd_HH-mm-ss", with "_2", "_3"... when an export of the same second
 // is there already: no file is ever replaced. The old "EsportazioneAss.xls" is
-// deleted. The file's path, or "" when it could not be written.
+// deleted. The file's path, or "" when it could not be written whole, with the
+// reason in *error; no file is then left.
 QString write(const QString& programFolder, const QStringList& headers, const QList<QStringList>& rows,
-              const std::function<void(int written)>& progress, const QDateTime& now = QDateTime::currentDateTime());
+              const std::function<void(int written)>& progress, const QDateTime& now = QDateTime::currentDateTime(),
+              QString* error = nullptr);
 
 } // namespace torvincite::VinciteExcel

@@ -1,6 +1,7 @@
 #include "platform/components/ComponentExport.h"
 
 #include "platform/components/ComponentRegistry.h"
+#include "platform/components/RegistrationFailure.h"
 #include "platform/errors/Error.h"
 
 #include <QFileInfo>
@@ -8,10 +9,31 @@
 #include <QStringList>
 
 #include <dlfcn.h>
+#include <mutex>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcComponents)
 
 namespace platform::components {
+
+namespace {
+
+std::mutex failureMutex;
+QString lastFailure;
+
+} // namespace
+
+void noteRegistrationFailure(const QString& reason)
+{
+    std::lock_guard lock(failureMutex);
+    lastFailure = reason;
+}
+
+QString takeRegistrationFailure()
+{
+    std::lock_guard lock(failureMutex);
+    return std::exchange(lastFailure, QString());
+}
 
 namespace {
 
@@ -49,8 +71,10 @@ int changeRegistration(const ClassEntry* begin, const ClassEntry* end, const voi
         return 0;
     } catch (const Error& e) {
         qCWarning(lcComponents).noquote() << library << e.numberAndDescription();
+        noteRegistrationFailure(e.description());
     } catch (const std::exception& e) {
         qCWarning(lcComponents) << library << e.what();
+        noteRegistrationFailure(QString::fromLocal8Bit(e.what()));
     }
     return 2;
 }

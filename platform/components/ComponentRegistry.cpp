@@ -1,8 +1,10 @@
 #include "platform/components/ComponentRegistry.h"
 
 #include "platform/components/ComponentExport.h"
+#include "platform/components/RegistrationFailure.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,6 @@
 #include <QLibrary>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <condition_variable>
@@ -73,10 +74,10 @@ void writeEntries(const QString& file, const QList<Entry>& entries)
     QByteArray text;
     for (const Entry& entry : entries)
         text += (entry.progId + QLatin1Char('=') + entry.library + QLatin1Char('\n')).toUtf8();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        throw Error(RegistryFileError, QStringLiteral("Il registro dei componenti \"%1\" non si può scrivere: %2")
-                                           .arg(file, out.errorString()));
+    QString why;
+    if (!paths::writeWholeFile(file, text, &why))
+        throw Error(RegistryFileError,
+                    QStringLiteral("Il registro dei componenti \"%1\" non si può scrivere: %2").arg(file, why));
 }
 
 // Two registrations at once (two processes) must not lose each other's lines.
@@ -308,6 +309,7 @@ RegistrationResult registerLibrary(const QString& libraryFile, bool unregister, 
         reportUnusable(libraryFile, why, reason);
         return RegistrationResult::CannotLoad;
     }
+    takeRegistrationFailure();
     using EntryFunction = int (*)();
     const char* entryName = unregister ? BRX_ENTRY_UNREGISTER : BRX_ENTRY_REGISTER;
     const auto entry = reinterpret_cast<EntryFunction>(library->resolve(entryName));
@@ -356,7 +358,12 @@ RegistrationResult registerLibrary(const QString& libraryFile, bool unregister, 
     const int result = outcome->result;
     lock.unlock();
     worker.join();
-    return result == 0 ? RegistrationResult::Done : RegistrationResult::Failed;
+    const QString failure = takeRegistrationFailure();
+    if (result == 0)
+        return RegistrationResult::Done;
+    if (reason)
+        *reason = failure;
+    return RegistrationResult::Failed;
 }
 
 bool libraryVersion(const QString& libraryFile, ComponentVersion& version, QString* reason)

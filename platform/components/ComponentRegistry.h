@@ -69,7 +69,8 @@ private:
 // Loads a library and calls its self-registration (unregister = false) or
 // unregistration entry on a separate thread, waiting at most timeoutMs.
 // reason, when given, receives why a library could not be loaded or lacks the
-// entry (the loader's own words); the same is logged.
+// entry (the loader's own words), or why its entry failed when it said (the
+// registry that could not be written); the same is logged.
 enum class RegistrationResult { Done, CannotLoad, NoEntryPoint, TimedOut, Failed };
 RegistrationResult registerLibrary(const QString& libraryFile, bool unregister, int timeoutMs = 10000,
                                    QString* reason = nullptr);

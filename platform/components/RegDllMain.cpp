@@ -81,7 +81,8 @@ int main(int argc, char** argv)
     const QString entry = QString::fromLatin1(unregister ? BRX_ENTRY_UNREGISTER : BRX_ENTRY_REGISTER);
     const QString path = QFileInfo(library).absoluteFilePath();
     using platform::components::RegistrationResult;
-    switch (platform::components::registerLibrary(path, unregister)) {
+    QString reason;
+    switch (platform::components::registerLibrary(path, unregister, 10000, &reason)) {
     case RegistrationResult::Done:
         return report(QStringLiteral("%1 in %2 riuscito.").arg(entry, library), Icon::Information, Success);
     case RegistrationResult::CannotLoad:
@@ -94,7 +95,8 @@ int main(int argc, char** argv)
                       Icon::Critical, NoEntryPoint);
     case RegistrationResult::Failed:
         return report(QStringLiteral("Il modulo \"%1\" è stato caricato ma la chiamata a %2 non è riuscita.")
-                          .arg(library, entry),
+                              .arg(library, entry)
+                          + (reason.isEmpty() ? QString() : QStringLiteral("\r") + reason),
                       Icon::Critical, RegistrationFailed);
     case RegistrationResult::TimedOut:
         report(QStringLiteral("Il modulo \"%1\" è stato caricato ma la chiamata a %2 non è terminata in tempo.")

@@ -1,15 +1,11 @@
 #include "platform/report/OutputFile.h"
 
 #include "platform/errors/Error.h"
+#include "platform/paths/WholeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace platform::report {
 
@@ -20,47 +16,50 @@ namespace {
     throw Error(Error::PathNotFound, QStringLiteral("Impossibile scrivere il file '%1': %2").arg(file, why));
 }
 
+void putInPlace(paths::WholeFile& out, const QString& file)
+{
+    if (!out.commit())
+        cannotWrite(file, out.failure());
+}
+
 } // namespace
 
-void writeWhole(const QString& file, const std::function<void(QIODevice&)>& write)
+void writeWhole(const QString& file, const std::function<void(QIODevice&)>& write,
+                const std::optional<paths::DataAccess>& access)
 {
-    QSaveFile out(file);
+    paths::WholeFile out(file);
+    if (access)
+        out.setDataAccess(*access);
     if (!out.open(QIODevice::WriteOnly))
-        cannotWrite(file, out.errorString());
-    write(out); // a throw leaves the save file uncommitted: it removes its temporary
-    if (!out.commit())
-        cannotWrite(file, out.errorString());
+        cannotWrite(file, out.failure());
+    write(out); // a throw leaves the file uncommitted: its temporary goes
+    putInPlace(out, file);
 }
 
-void writeBytes(const QString& file, const QByteArray& content)
+void writeBytes(const QString& file, const QByteArray& content, const std::optional<paths::DataAccess>& access)
 {
-    writeWhole(file, [&](QIODevice& out) {
-        if (out.write(content) != content.size())
-            cannotWrite(file, out.errorString());
-    });
+    QString why;
+    if (!paths::writeWholeFile(file, content, &why, access))
+        cannotWrite(file, why);
 }
 
-void writeWholeByName(const QString& file, const std::function<bool(const QString&)>& write)
+void writeWholeByName(const QString& file, const std::function<QString(const QString&)>& write,
+                      const std::optional<paths::DataAccess>& access)
 {
+    // The library writes its own file, private until it is checked and copied
+    // whole into place.
     const QFileInfo target(file);
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                              + QStringLiteral(".XXXXXX"));
     if (!temporary.open())
         cannotWrite(file, temporary.errorString());
     temporary.close();
-    if (!write(temporary.fileName()))
-        cannotWrite(file, QStringLiteral("scrittura non riuscita"));
-    // the permissions a new file gets (or the existing target's), not the temporary's 0600
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    struct stat existing {};
-    const QByteArray targetName = QFile::encodeName(file);
-    const mode_t mode = ::stat(targetName.constData(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~mask);
-    ::chmod(QFile::encodeName(temporary.fileName()).constData(), mode);
-    // rename() replaces an existing target in one step
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), targetName.constData()) != 0)
-        cannotWrite(file, QString::fromLocal8Bit(std::strerror(errno)));
-    temporary.setAutoRemove(false);
+    const QString why = write(temporary.fileName());
+    if (!why.isEmpty())
+        cannotWrite(file, why);
+    QString copyFailure;
+    if (!paths::copyWholeFile(temporary.fileName(), file, &copyFailure, access))
+        cannotWrite(file, copyFailure);
 }
 
 } // namespace platform::report

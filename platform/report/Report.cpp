@@ -191,7 +191,7 @@ void Report::exportPdf(const QString& file, const AfterPage& afterPage) const
         QPdfWriter writer(&out);
         setUp(writer, pageLayout(), m_title);
         laidOut(*m_template, *composition, writer)->print(writer, afterPage);
-    });
+    }, m_access);
 }
 
 QString Report::oneFlowHtml(const Composition& composition) const
@@ -215,7 +215,7 @@ void Report::exportOdt(const QString& file) const
     if (!writer.write(doc.get()))
         throw Error(Error::PathNotFound, QStringLiteral("Impossibile scrivere il documento '%1'.").arg(file));
     // The template's page (a landscape register stays landscape), as the PDF has it.
-    writeBytes(file, withOdtPage(content.data(), pageLayout()));
+    writeBytes(file, withOdtPage(content.data(), pageLayout()), m_access);
 }
 
 QString Report::text() const
@@ -226,7 +226,7 @@ QString Report::text() const
 
 void Report::exportText(const QString& file) const
 {
-    writeBytes(file, text().toUtf8());
+    writeBytes(file, text().toUtf8(), m_access);
 }
 
 void Report::exportXlsx(const QString& file) const
@@ -234,7 +234,7 @@ void Report::exportXlsx(const QString& file) const
     // the spreadsheet reads the rows, not the filled text
     const DataSet data(*m_template, dataFile());
     requireKnownNames(*m_template, data);
-    writeXlsx(file, *m_template, data, m_title, m_author);
+    writeXlsx(file, *m_template, data, m_title, m_author, m_access);
 }
 
 } // namespace platform::report

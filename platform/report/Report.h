@@ -2,11 +2,14 @@
 // A report: a template, its data file, a title and an author. It renders and
 // exports without prompting and shows no UI; every failure is a platform::Error
 // naming the file and the item.
+#include "platform/paths/DataAccess.h"
+
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -47,6 +50,8 @@ public:
     bool option(Option option) const;
     void setOption(Option option, bool value);
     QPageLayout pageLayout() const;
+    // Output files holding personal data carry the installation's rule for it.
+    void setDataAccess(const paths::DataAccess& access) { m_access = access; }
 
     // The names the template uses that its data does not have (reads the data).
     QStringList check() const;
@@ -78,6 +83,7 @@ private:
     bool m_prompting = false;
     bool m_discardSavedData = false;
     bool m_groupTree = true;
+    std::optional<paths::DataAccess> m_access;
     mutable std::shared_ptr<const Composition> m_composition;
 };
 

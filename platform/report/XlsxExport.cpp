@@ -3,6 +3,7 @@
 #include "platform/errors/Error.h"
 #include "platform/report/Formats.h"
 #include "platform/report/OutputFile.h"
+#include "platform/report/WorkbookCheck.h"
 
 #include <QFile>
 
@@ -52,11 +53,15 @@ public:
                             .arg(report.file));
     }
 
-    bool write(const QString& path)
+    // Why the workbook could not be written; "" when it is whole.
+    QString write(const QString& path)
     {
-        Workbook wb{workbook_new(QFile::encodeName(path).constData())};
+        QByteArray temporaryFolder = workbookTemporaryFolder();
+        lxw_workbook_options options{};
+        options.tmpdir = temporaryFolder.data();
+        Workbook wb{workbook_new_opt(QFile::encodeName(path).constData(), &options)};
         if (!wb.book)
-            return false;
+            return QStringLiteral("il foglio di calcolo non si può creare");
         lxw_doc_properties properties{};
         properties.title = m_title.data();
         properties.author = m_author.data();
@@ -71,7 +76,7 @@ public:
         lxw_format* dateTime = workbook_add_format(wb.book);
         format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
         if (!sheet || !bold || !money || !date || !dateTime)
-            return false;
+            return QStringLiteral("il foglio di calcolo non si può creare");
 
         const QList<ExportColumn>& columns = m_report.exportColumns;
         for (int c = 0; c < columns.size(); ++c) {
@@ -97,7 +102,10 @@ public:
         }
         lxw_workbook* book = wb.book;
         wb.book = nullptr;
-        return workbook_close(book) == LXW_NO_ERROR;
+        const lxw_error closed = workbook_close(book);
+        if (closed != LXW_NO_ERROR)
+            return QString::fromLocal8Bit(lxw_strerror(closed)) + workbookDiskReason(path);
+        return workbookDefect(path);
     }
 
 private:
@@ -146,10 +154,10 @@ private:
 } // namespace
 
 void writeXlsx(const QString& file, const Template& report, const DataSet& data, const QString& title,
-               const QString& author)
+               const QString& author, const std::optional<paths::DataAccess>& access)
 {
     Writer writer(report, data, title, author);
-    writeWholeByName(file, [&](const QString& temporary) { return writer.write(temporary); });
+    writeWholeByName(file, [&](const QString& temporary) { return writer.write(temporary); }, access);
 }
 
 } // namespace platform::report

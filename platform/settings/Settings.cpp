@@ -1,14 +1,18 @@
 #include "platform/settings/Settings.h"
 
 #include "platform/paths/Paths.h"
+#include "platform/paths/WholeFile.h"
+#include "platform/settings/IniText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QStringList>
+
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcSettings, "brixola.settings")
 
@@ -18,27 +22,21 @@ namespace {
 
 const QString kOrganisation = QStringLiteral("Brixola");
 
-// The stored spelling of a name in the current group, matched without regard to
-// case as the registry did; the name itself when nothing matches.
-QString storedName(const QStringList& names, const QString& name)
+// The file QSettings keeps an application's per-user settings in. The file is
+// read and written here, as text: QSettings' own write can report success on a
+// full disk and leave the file empty.
+QString userFile(const QString& application)
 {
-    if (names.contains(name))
-        return name;
-    for (const QString& candidate : names) {
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-            return candidate;
-    }
-    return name;
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, application).fileName();
 }
 
-// Enters the group of a section, found without regard to case.
-void beginSection(QSettings& settings, const QString& section)
+QByteArray contentOf(const QString& file)
 {
-    settings.beginGroup(storedName(settings.childGroups(), section));
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Anything stored reads back as text: numbers and flags as written, a list (an
-// INI value with commas) joined again.
+// Anything stored reads back as text: numbers and flags as written, a list joined.
 QString asText(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QStringList)
@@ -46,25 +44,30 @@ QString asText(const QVariant& value)
     return value.toString();
 }
 
-QString readValue(QSettings& settings, const QString& section, const QString& key,
-                  const QString& defaultValue)
+// Reads the file, lets change alter its text and writes it back whole, one
+// program at a time.
+bool rewrite(const QString& file, IniText::Style style, const std::function<void(IniText&)>& change,
+             QString* error)
 {
-    beginSection(settings, section);
-    const QString stored = storedName(settings.childKeys(), key);
-    const QVariant value = settings.value(stored);
-    settings.endGroup();
-    return value.isValid() ? asText(value) : defaultValue;
-}
-
-void writeValue(QSettings& settings, const QString& section, const QString& key,
-                const QVariant& value)
-{
-    beginSection(settings, section);
-    settings.setValue(storedName(settings.childKeys(), key), value);
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        qCWarning(lcSettings) << "cannot write" << settings.fileName();
+    const QFileInfo info(file);
+    if (!QDir().mkpath(info.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("impossibile creare la cartella %1").arg(info.absolutePath());
+        qCWarning(lcSettings) << "cannot create the folder of" << file;
+        return false;
+    }
+    // Without room even for the lock, the write below fails with the reason.
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.tryLock(5000);
+    IniText text(contentOf(file), style);
+    change(text);
+    QString why;
+    if (paths::writeWholeFile(file, text.text(), &why))
+        return true;
+    qCWarning(lcSettings).noquote() << "cannot write" << file << why;
+    if (error)
+        *error = why;
+    return false;
 }
 
 } // namespace
@@ -72,28 +75,23 @@ void writeValue(QSettings& settings, const QString& section, const QString& key,
 QString GetSetting(const QString& application, const QString& section, const QString& key,
                    const QString& defaultValue)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, application);
-    return readValue(settings, section, key, defaultValue);
+    return IniText(contentOf(userFile(application)), IniText::Style::QtIni).value(section, key).value_or(defaultValue);
 }
 
-void SaveSetting(const QString& application, const QString& section, const QString& key,
-                 const QVariant& value)
+bool SaveSetting(const QString& application, const QString& section, const QString& key, const QVariant& value,
+                 QString* error)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, application);
-    writeValue(settings, section, key, value);
+    return rewrite(
+        userFile(application), IniText::Style::QtIni,
+        [&](IniText& text) { text.setValue(section, key, asText(value)); }, error);
 }
 
-void DeleteSetting(const QString& application, const QString& section, const QString& key)
+bool DeleteSetting(const QString& application, const QString& section, const QString& key, QString* error)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, application);
-    if (key.isEmpty()) {
-        settings.remove(storedName(settings.childGroups(), section));
-    } else {
-        beginSection(settings, section);
-        settings.remove(storedName(settings.childKeys(), key));
-        settings.endGroup();
-    }
-    settings.sync();
+    const QString file = userFile(application);
+    if (!QFile::exists(file))
+        return true;
+    return rewrite(file, IniText::Style::QtIni, [&](IniText& text) { text.remove(section, key); }, error);
 }
 
 void setUserSettingsFolder(const QString& folder)
@@ -108,62 +106,8 @@ QString fixedProgramFolder()
 }
 
 // Installazione.ini is written by hand and by the build, so it is read as plain INI
-// text, as the system's INI functions read it: the value is everything after the
-// first "=" (trimmed, one pair of enclosing double quotes removed). QSettings would
-// cut a ";" and split a "," out of a password.
-namespace {
-
-struct IniLine {
-    QString section; // the section the line belongs to
-    QString key;     // empty: not a key line
-    QString value;
-};
-
-QList<IniLine> parseIni(const QStringList& lines)
-{
-    QList<IniLine> parsed;
-    QString section;
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        IniLine entry{section, {}, {}};
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = line.mid(1, line.size() - 2).trimmed();
-            entry.section = section;
-        } else if (!line.startsWith(QLatin1Char(';')) && !line.startsWith(QLatin1Char('#'))) {
-            const qsizetype equals = line.indexOf(QLatin1Char('='));
-            if (equals > 0) {
-                entry.key = line.left(equals).trimmed();
-                entry.value = line.mid(equals + 1).trimmed();
-                if (entry.value.size() >= 2 && entry.value.startsWith(QLatin1Char('"'))
-                    && entry.value.endsWith(QLatin1Char('"')))
-                    entry.value = entry.value.mid(1, entry.value.size() - 2);
-            }
-        }
-        parsed.append(entry);
-    }
-    return parsed;
-}
-
-QStringList readLines(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
+// text, as the system's INI functions read it. QSettings would cut a ";" and split
+// a "," out of a password.
 InstallationSettings::InstallationSettings(const QString& programFolder)
     : m_file(paths::resolve(programFolder, QStringLiteral("Parametri/Installazione.ini")))
 {
@@ -172,54 +116,23 @@ InstallationSettings::InstallationSettings(const QString& programFolder)
 QString InstallationSettings::value(const QString& section, const QString& key,
                                     const QString& defaultValue) const
 {
-    for (const IniLine& line : parseIni(readLines(m_file))) {
-        if (!line.key.isEmpty() && sameName(line.section, section) && sameName(line.key, key))
-            return line.value;
-    }
-    return defaultValue;
+    return IniText(contentOf(m_file), IniText::Style::Plain).value(section, key).value_or(defaultValue);
 }
 
-void InstallationSettings::setValue(const QString& section, const QString& key, const QString& value)
+bool InstallationSettings::setValue(const QString& section, const QString& key, const QString& value,
+                                    QString* error)
 {
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) || key.contains(QLatin1Char('='))) {
         qCWarning(lcSettings) << "a value of" << m_file << "must be one line, key" << key << "not written";
-        return;
+        if (error)
+            *error = QStringLiteral("il valore di %1 deve stare su una riga").arg(key);
+        return false;
     }
-    QStringList lines = readLines(m_file);
-    const QList<IniLine> parsed = parseIni(lines);
-    const QString newLine = key + QLatin1Char('=') + value;
-    qsizetype lastOfSection = -1;
-    bool written = false;
-    for (qsizetype i = 0; i < parsed.size() && !written; ++i) {
-        if (!sameName(parsed.at(i).section, section))
-            continue;
-        lastOfSection = i;
-        if (!parsed.at(i).key.isEmpty() && sameName(parsed.at(i).key, key)) {
-            lines[i] = parsed.at(i).key + QLatin1Char('=') + value;
-            written = true;
-        }
-    }
-    if (!written) {
-        if (lastOfSection < 0) {
-            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-                lines << QString();
-            lines << QLatin1Char('[') + section + QLatin1Char(']') << newLine;
-        } else {
-            // After the section's last non-blank line.
-            qsizetype at = lastOfSection;
-            while (at > 0 && lines.at(at).trimmed().isEmpty())
-                --at;
-            lines.insert(at + 1, newLine);
-        }
-    }
-
     const QFileInfo info(m_file);
     if (!info.absoluteDir().exists())
         paths::ensureFolder(QFileInfo(info.absolutePath()).absolutePath(), QFileInfo(info.absolutePath()).fileName());
-    QSaveFile out(m_file);
-    const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        qCWarning(lcSettings) << "cannot write" << m_file << out.errorString();
+    return rewrite(
+        m_file, IniText::Style::Plain, [&](IniText& text) { text.setValue(section, key, value); }, error);
 }
 
 } // namespace platform::settings

@@ -7,12 +7,15 @@
 
 namespace platform::settings {
 
+// A write that returns false changed nothing: the file could not be written whole,
+// the old one is kept and *error receives the system's reason.
 QString GetSetting(const QString& application, const QString& section, const QString& key,
                    const QString& defaultValue = {});
-void SaveSetting(const QString& application, const QString& section, const QString& key,
-                 const QVariant& value);
+bool SaveSetting(const QString& application, const QString& section, const QString& key,
+                 const QVariant& value, QString* error = nullptr);
 // Without a key the whole section goes.
-void DeleteSetting(const QString& application, const QString& section, const QString& key = {});
+bool DeleteSetting(const QString& application, const QString& section, const QString& key = {},
+                   QString* error = nullptr);
 
 // Where per-user settings live; tests point it at their temporary folder.
 void setUserSettingsFolder(const QString& folder);
@@ -27,7 +30,9 @@ class InstallationSettings {
 public:
     explicit InstallationSettings(const QString& programFolder);
     QString value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
-    void setValue(const QString& section, const QString& key, const QString& value);
+    // False (the file as it was, the reason in *error) when it cannot be written
+    // or the value is not one line.
+    bool setValue(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
     QString fileName() const { return m_file; }
 
 private:

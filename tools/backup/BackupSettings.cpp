@@ -2,13 +2,13 @@
 
 #include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -137,7 +137,7 @@ long long wholeNumber(const QString& text)
     return static_cast<long long>(std::nearbyint(value)); // the default rounding: halves to even
 }
 
-bool ScriviIni(const QString& file, const BackupSettings& v)
+bool ScriviIni(const QString& file, const BackupSettings& v, QString* error)
 {
     const QStringList lines = {QStringLiteral("[Config]"),
                                QStringLiteral("pathKestra=") + v.pathKestra,
@@ -148,12 +148,9 @@ bool ScriviIni(const QString& file, const BackupSettings& v)
                                QStringLiteral("pathBackup=") + v.pathBackup,
                                QStringLiteral("pathSQL=") + v.pathSQL};
     const QByteArray text = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        return false;
     // It names where the hall's backups lie: the installation's rule, like its other settings.
-    platform::paths::protectData(file, platform::paths::dataAccessOf(platform::paths::toNative(v.pathKestra)));
-    return true;
+    return platform::paths::writeWholeFile(file, text, error,
+                                           platform::paths::dataAccessOf(platform::paths::toNative(v.pathKestra)));
 }
 
 ReadResult LeggiIni(const QString& programFolder)
@@ -163,10 +160,12 @@ ReadResult LeggiIni(const QString& programFolder)
     const QString file = platform::paths::join(programFolder, kFileName);
     const QString installation = installationFolder(programFolder);
 
+    QString why;
     if (!EsisteFile(file)
         && !ScriviIni(file, {installation, {}, QStringLiteral("20"), QStringLiteral("5"), QStringLiteral("1"),
-                             installation + QStringLiteral("Backup/"), {}}))
-        result.error = QStringLiteral("Impossibile creare il file delle impostazioni \"%1\"").arg(file);
+                             installation + QStringLiteral("Backup/"), {}},
+                      &why))
+        result.error = QStringLiteral("Impossibile creare il file delle impostazioni \"%1\": %2").arg(file, why);
 
     bool readable = false;
     for (const QString& line : linesOf(file, &readable)) {

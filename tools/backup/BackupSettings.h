@@ -36,8 +36,8 @@ long long wholeNumber(const QString& text);
 
 // Creates or overwrites the file with the eight lines; a non-numeric oraInizio
 // is written as "20", a non-numeric numBackup as "5". False when the file
-// cannot be written.
-bool ScriviIni(const QString& file, const BackupSettings& values);
+// cannot be written (the old one kept), with the system's reason in *error.
+bool ScriviIni(const QString& file, const BackupSettings& values, QString* error = nullptr);
 
 struct ReadResult {
     BackupSettings settings;

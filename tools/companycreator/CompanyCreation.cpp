@@ -8,13 +8,13 @@
 #include "platform/paths/DataAccess.h"
 #include "platform/longjob/LongJob.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/WholeFile.h"
 #include "platform/process/EseguiEAttendi.h"
 #include "platform/security/PasswordHash.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace fondaria {
 
@@ -68,21 +68,13 @@ void CompanyCreation::copyReferenceStructure()
     if (!in.open(QIODevice::ReadOnly))
         throw platform::Error(platform::Error::FileNotFound,
                               QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(source, in.errorString()));
+    in.close();
     // Replaces an existing file only when the whole copy is written.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw platform::Error(platform::Error::PathNotFound,
-                              QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(target, out.errorString()));
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(1 << 20);
-        if (block.isEmpty() || out.write(block) != block.size())
-            break;
-    }
-    if (!in.atEnd() || in.error() != QFileDevice::NoError || !out.commit())
+    QString why;
+    if (!platform::paths::copyWholeFile(source, target, &why, access))
         throw platform::Error(platform::Error::PathNotFound,
                               QStringLiteral("Copia del database di riferimento in \"%1\" non riuscita: %2")
-                                  .arg(target, out.errorString()));
-    platform::paths::protectData(target, access);
+                                  .arg(target, why));
 
     if (!QFileInfo(target).isFile())
         throw platform::Error(platform::Error::FileNotFound,

@@ -5,12 +5,13 @@
 #include "updater/signing/ReleaseStatement.h"
 #include "updater/signing/SignatureCheck.h"
 
+#include "platform/paths/WholeFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <optional>
@@ -33,9 +34,9 @@ bool writeWhole(QFileDevice& file, const QByteArray& content)
 // Replaces the file whole; false, after the message, when it cannot.
 bool writeFile(const QString& file, const QByteArray& content)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, content) || !out.commit()) {
-        failed(QStringLiteral("cannot write %1 (%2)").arg(file, out.errorString()));
+    QString why;
+    if (!platform::paths::writeWholeFile(file, content, &why)) {
+        failed(QStringLiteral("cannot write %1 (%2)").arg(file, why));
         return false;
     }
     return true;
@@ -73,13 +74,14 @@ int keygen(const QString& folder)
     QFile privateKey(QDir(folder).filePath(QStringLiteral("private.pem")));
     if (!privateKey.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return failed(QStringLiteral("cannot create %1 (%2)").arg(privateKey.fileName(), privateKey.errorString()));
-    if (!writeWhole(privateKey, pair.privatePem) || !privateKey.flush())
-        return failed(QStringLiteral("cannot write %1 (%2)").arg(privateKey.fileName(), privateKey.errorString()));
+    if (!writeWhole(privateKey, pair.privatePem) || !privateKey.flush()) {
+        const QString why = privateKey.errorString();
+        privateKey.remove(); // a cut key is no key, and would stop the next keygen
+        return failed(QStringLiteral("cannot write %1 (%2)").arg(privateKey.fileName(), why));
+    }
 
-    QSaveFile publicKey(QDir(folder).filePath(QStringLiteral("public.key")));
-    if (!publicKey.open(QIODevice::WriteOnly) || !writeWhole(publicKey, pair.publicKey.toLatin1() + '\n')
-        || !publicKey.commit())
-        return failed(QStringLiteral("cannot write %1 (%2)").arg(publicKey.fileName(), publicKey.errorString()));
+    if (!writeFile(QDir(folder).filePath(QStringLiteral("public.key")), pair.publicKey.toLatin1() + '\n'))
+        return Failed;
 
     QTextStream(stdout) << pair.publicKey << Qt::endl;
     return Done;
@@ -93,9 +95,8 @@ int sign(const QString& privateKeyFile, const QStringList& files)
     const QByteArray pem = keyFile.readAll();
     for (const QString& file : files) {
         const QByteArray signature = updater::signing::signFile(file, pem);
-        QSaveFile out(file + QStringLiteral(".sig"));
-        if (!out.open(QIODevice::WriteOnly) || !writeWhole(out, signature) || !out.commit())
-            return failed(QStringLiteral("cannot write %1 (%2)").arg(out.fileName(), out.errorString()));
+        if (!writeFile(file + QStringLiteral(".sig"), signature))
+            return Failed;
     }
     return Done;
 }

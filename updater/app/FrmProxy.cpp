@@ -119,7 +119,14 @@ void FrmProxy::CmdSalva_Click()
         txtProxyPort->setFocus();
         return;
     }
-    proxysettings::save(ChkProxy->isChecked(), txtProxyServer->text(), txtProxyPort->text(), ChkAttesa->isChecked());
+    QString why;
+    if (!proxysettings::save(ChkProxy->isChecked(), txtProxyServer->text(), txtProxyPort->text(),
+                             ChkAttesa->isChecked(), &why)) {
+        platform::ui::MsgBox(QStringLiteral("Impossibile salvare le impostazioni del proxy: %1").arg(why),
+                             platform::ui::Button::Ok, platform::ui::Icon::Critical,
+                             QStringLiteral("Configurazione Proxy"), {}, this);
+        return;
+    }
     // Each value on its own: a port kept as typed beside an unticked box must not
     // leave the wait of the run as it was.
     ProxyValues& run = m_state.proxy;

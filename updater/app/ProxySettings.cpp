@@ -88,13 +88,13 @@ bool isValidPort(const QString& text)
     return digits.match(trimmed).hasMatch() && trimmed.toUInt() <= 65535;
 }
 
-void save(bool useProxy, const QString& address, const QString& port, bool wait)
+bool save(bool useProxy, const QString& address, const QString& port, bool wait, QString* error)
 {
     using platform::settings::SaveSetting;
-    SaveSetting(kApplication, kSection, kProxy, flagText(useProxy));
-    SaveSetting(kApplication, kSection, kAddress, address);
-    SaveSetting(kApplication, kSection, kPort, port);
-    SaveSetting(kApplication, kSection, kWait, flagText(wait));
+    return SaveSetting(kApplication, kSection, kProxy, flagText(useProxy), error)
+        && SaveSetting(kApplication, kSection, kAddress, address, error)
+        && SaveSetting(kApplication, kSection, kPort, port, error)
+        && SaveSetting(kApplication, kSection, kWait, flagText(wait), error);
 }
 
 } // namespace tidewell::proxysettings

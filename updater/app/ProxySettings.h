@@ -28,7 +28,9 @@ void readAll(ProxyValues& values);
 // A port as the window accepts it: a whole number from 0 to 65535.
 bool isValidPort(const QString& text);
 // Stores the four values: the flags as "True"/"False", address and port as typed.
-void save(bool useProxy, const QString& address, const QString& port, bool wait);
+// False when they cannot be written, with the system's reason in *error; the
+// settings file is then left as it was.
+bool save(bool useProxy, const QString& address, const QString& port, bool wait, QString* error = nullptr);
 
 } // namespace proxysettings
 } // namespace tidewell

@@ -3,10 +3,10 @@
 #include "updater/stages/ReleasePath.h"
 
 #include "platform/paths/Paths.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace updater::stages {
 
@@ -16,23 +16,6 @@ bool sameFile(const QString& a, const QString& b)
 {
     const QString first = QFileInfo(a).canonicalFilePath();
     return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
-}
-
-// The copy replaces the destination whole, or leaves it as it was.
-bool copyOver(const QString& source, const QString& destination)
-{
-    QFile in(source);
-    QSaveFile out(destination);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
 }
 
 } // namespace
@@ -47,7 +30,8 @@ void CopiaFileFine(const QString& programFolder, const QStringList& fetchedLines
         const QString destination = platform::paths::resolve(programFolder, segments->join(QLatin1Char('/')));
         if (!QFileInfo(source).isFile() || sameFile(source, destination))
             continue;
-        if (copyOver(source, destination))
+        // the destination is replaced whole, or left as it was
+        if (platform::paths::copyWholeFile(source, destination))
             QFile::remove(source);
     }
 }

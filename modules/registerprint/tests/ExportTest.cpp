@@ -6,13 +6,19 @@
 #include "modules/registerprint/FrmStampaCassa.h"
 #include "modules/registerprint/ModuloStampa.h"
 #include "platform/errors/Error.h"
+#include "platform/paths/DataAccess.h"
 #include "platform/report/tests/ReportTestSupport.h"
+#include "tests/support/SmallFilesystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,8 +79,14 @@ TEST_P(ExportTest, WritesANewFileEachTimeAndOpensIt)
     const QStringList written = files();
     ASSERT_EQ(written.size(), 2) << written.join(u' ').toStdString();
     const QRegularExpression name(QStringLiteral("^Registro([0-9]|[1-9][0-9]{1,2})\\.%1$").arg(QLatin1String(GetParam().extension)));
-    for (const QString& f : written)
+    // the register names the hall's customers: its exports carry the rule of personal data
+    const mode_t rule = platform::paths::dataAccessOf(percorso()).fileMode();
+    for (const QString& f : written) {
         EXPECT_TRUE(name.match(f).hasMatch()) << f.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder() + u'/' + f).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, rule) << f.toStdString();
+    }
     QStringList sorted = opened();
     sorted.sort();
     EXPECT_EQ(sorted, (QStringList{folder() + u'/' + written[0], folder() + u'/' + written[1]}));
@@ -135,6 +147,22 @@ TEST_P(ExportTest, AFormatFolderInThePlaceOfAFileGivesOneBoxAndNoFile)
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_EQ(QDir(percorso() + QStringLiteral("export")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QString::fromLatin1(GetParam().folder)});
+}
+
+TEST_P(ExportTest, AFullDiskGivesOneBoxWithItsReasonAndNoFile)
+{
+    SmallFilesystem fs(1024 * 1024);
+    ASSERT_TRUE(fs.isMounted());
+    ASSERT_TRUE(QDir().mkpath(percorso() + QStringLiteral("export")));
+    // the format's folder lies on the small disk
+    ASSERT_TRUE(QFile::link(fs.path(), folder()));
+    fs.fill(0);
+    auto& w = window();
+    (w.*GetParam().button)();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << boxes().first().toStdString();
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(QDir(fs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".filler")});
 }
 
 TEST_P(ExportTest, WhenEveryNameIsTakenNothingIsOverwritten)

@@ -16,6 +16,7 @@
 #include "platform/plugin/ConfiguraInterface.h"
 #include "tests/support/JobWatch.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SmallFilesystem.h"
 #include "tests/support/Shots.h"
 #include "tests/support/ToolRun.h"
 
@@ -37,6 +38,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using fixture::FixtureHost;
@@ -347,6 +350,60 @@ TEST(VinciteExcel, AnExportOfTheSameSecondTakesTheNextNameAndReplacesNothing)
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("precedente"));
 }
+
+enum class ExcelDisk { FolderFull, FolderReadOnly, TemporaryFolderFull };
+
+struct ExcelDiskCase {
+    const char* name;
+    ExcelDisk disk;
+    const char* reason; // in the error, beside the system's words
+};
+
+void PrintTo(const ExcelDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class VinciteExcelOnSmallDisk : public ::testing::TestWithParam<ExcelDiskCase> {};
+
+// A workbook that cannot be written whole, in its folder or in the temporary
+// folder that holds its parts meanwhile, is not kept and says why.
+TEST_P(VinciteExcelOnSmallDisk, NoWorkbookIsKeptAndTheReasonIsGiven)
+{
+    const ExcelDiskCase& c = GetParam();
+    SmallFilesystem fs(1024 * 1024);
+    ASSERT_TRUE(fs.isMounted());
+    QTemporaryDir elsewhere;
+    const bool onSmallDisk = c.disk != ExcelDisk::TemporaryFolderFull;
+    const QString programFolder = (onSmallDisk ? fs.path() : elsewhere.path()) + QLatin1Char('/');
+    const QString documenti = programFolder + QStringLiteral("documenti");
+    ASSERT_TRUE(QDir().mkpath(documenti));
+    QList<QStringList> rows;
+    for (int i = 0; i < 500; ++i)
+        rows.append({QStringLiteral("02/01/2026"), QStringLiteral("T-%1").arg(i), QStringLiteral("Cliente %1").arg(i),
+                     QStringLiteral("1500,00"), QStringLiteral("0,00"), QStringLiteral("1500,00")});
+    if (c.disk == ExcelDisk::FolderReadOnly)
+        fs.setReadOnly(true);
+    else
+        fs.fill(0);
+    std::unique_ptr<ScopedEnv> temporary;
+    if (c.disk == ExcelDisk::TemporaryFolderFull)
+        temporary = std::make_unique<ScopedEnv>("TMPDIR", fs.path());
+
+    QString why;
+    const QString written = torvincite::VinciteExcel::write(programFolder, {QStringLiteral("Data")}, rows, {},
+                                                            QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), &why);
+    EXPECT_EQ(written, QString());
+    EXPECT_TRUE(why.contains(QString::fromLocal8Bit(
+        std::strerror(c.disk == ExcelDisk::FolderReadOnly ? EROFS : ENOSPC))))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
+    EXPECT_EQ(QDir(documenti).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Winnings, VinciteExcelOnSmallDisk,
+    ::testing::Values(ExcelDiskCase{"FolderFull", ExcelDisk::FolderFull, "documenti"},
+                      ExcelDiskCase{"FolderReadOnly", ExcelDisk::FolderReadOnly, "documenti"},
+                      ExcelDiskCase{"TemporaryFolderFull", ExcelDisk::TemporaryFolderFull, "cartella temporanea"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_P(FrmVinciteTest, TorVinciteByItsProgIdOpensTheListForVincite)
 {

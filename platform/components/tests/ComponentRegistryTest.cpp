@@ -1,6 +1,7 @@
 #include "platform/components/ComponentRegistry.h"
 #include "platform/components/tests/TestGreeter.h"
 #include "platform/errors/Error.h"
+#include "tests/support/SmallFilesystem.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+
+#include <cerrno>
+#include <cstring>
 
 #include <functional>
 
@@ -162,6 +166,64 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOption", {QStringLiteral("/x"), QStringLiteral("%lib")}, "TestAlpha.so", {}, 1,
                     "Parametro non riconosciuto"},
         FailureCase{"NoLibrary", {QStringLiteral("/u")}, "", {}, 1, "Uso: regsvr32"}));
+
+struct DiskCase {
+    const char* name;
+    bool silent;
+    bool readOnly; // else full
+    int error;
+};
+
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
+
+class RegistryOnSmallDisk : public ComponentsTest, public ::testing::WithParamInterface<DiskCase> {};
+
+// A registration that cannot write the registry leaves it as it was, exits
+// non-zero and, unless silent, shows the disk's own reason.
+TEST_P(RegistryOnSmallDisk, TheRegistryStaysWholeAndTheExitCodeSaysSo)
+{
+    const DiskCase& c = GetParam();
+    SmallFilesystem fs(1024 * 1024);
+    ASSERT_TRUE(fs.isMounted());
+    const QString smallBin = fs.path(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(smallBin));
+    const QString alpha = smallBin + QStringLiteral("/TestAlpha.so");
+    ASSERT_TRUE(QFile::copy(kPlugins + QStringLiteral("/TestAlpha.so"), alpha));
+    const QString registryFile = smallBin + QStringLiteral("/Componenti.reg");
+    QByteArray before;
+    for (int i = 0; i < 60; ++i)
+        before += "Modulo" + QByteArray::number(i) + ".Configura=Modulo" + QByteArray::number(i) + ".so\n";
+    {
+        QFile f(registryFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    if (c.readOnly)
+        fs.setReadOnly(true);
+    else
+        fs.fill(0);
+
+    QStringList arguments{alpha};
+    if (c.silent)
+        arguments.prepend(QStringLiteral("/s"));
+    EXPECT_EQ(regsvr32(arguments), 5);
+    EXPECT_EQ(readText(registryFile).toUtf8(), before);
+    EXPECT_EQ(QDir(smallBin).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("Componenti.reg"), QStringLiteral("TestAlpha.so")}));
+    const QString shown = readText(log());
+    if (c.silent) {
+        EXPECT_EQ(shown, QString());
+    } else {
+        EXPECT_TRUE(shown.contains(QStringLiteral("DllRegisterServer non è riuscita")));
+        EXPECT_TRUE(shown.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << shown.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, RegistryOnSmallDisk,
+                         ::testing::Values(DiskCase{"SilentOnAFullDisk", true, false, ENOSPC},
+                                           DiskCase{"ShownOnAFullDisk", false, false, ENOSPC},
+                                           DiskCase{"ShownReadOnly", false, true, EROFS}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ComponentsTest, MissingRegistryFileMeansNothingIsRegistered)
 {

@@ -1,8 +1,14 @@
 #include "platform/settings/Settings.h"
+#include "tests/support/SmallFilesystem.h"
 #include "tests/support/TempDirTest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace platform::settings;
 
@@ -127,3 +133,102 @@ TEST_F(SettingsTest, InstallationSettingsKeepTheRestOfTheFile)
               "[Fondaria]\nPwd=p;w,d\n");
     EXPECT_EQ(installation.value(QStringLiteral("Fondaria"), QStringLiteral("PWD")), QStringLiteral("p;w,d"));
 }
+
+namespace {
+
+QByteArray contentOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// Texts QSettings must read back as written, and ours what QSettings writes.
+const QStringList kAwkwardValues = {
+    QStringLiteral("semplice"),   QStringLiteral("a, b"),         QStringLiteral("p;w=d#x"),
+    QStringLiteral("  spazi  "),  QStringLiteral("\"citato\""),   QStringLiteral("C:\\Varello\\bin"),
+    QStringLiteral("@Variant(x)"), QStringLiteral("riga\nnuova\t"), QStringLiteral("perché €"),
+    QString(),
+};
+
+} // namespace
+
+TEST_F(SettingsTest, PerUserFilesStayInTheFormQSettingsReadsAndWrites)
+{
+    for (const QString& value : kAwkwardValues) {
+        ASSERT_TRUE(SaveSetting(QStringLiteral("Varello"), QStringLiteral("Avvio"), QStringLiteral("Valore"), value));
+        QSettings raw(userFile(QStringLiteral("Varello")), QSettings::IniFormat);
+        EXPECT_EQ(raw.value(QStringLiteral("Avvio/Valore")).toString(), value);
+
+        QSettings other(userFile(QStringLiteral("Altro")), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Sezione con spazi/Chiave"), value);
+        other.sync();
+        EXPECT_EQ(GetSetting(QStringLiteral("Altro"), QStringLiteral("sezione con spazi"), QStringLiteral("chiave"),
+                             QStringLiteral("-")),
+                  value);
+    }
+}
+
+enum class Disk { Full, ReadOnly };
+
+struct SettingsWrite {
+    const char* name;
+    Disk disk;
+    bool installation; // Installazione.ini, or a per-user file
+    bool deletion;
+};
+
+void PrintTo(const SettingsWrite& c, std::ostream* os) { *os << c.name; }
+
+class SettingsOnSmallDisk : public ::testing::TestWithParam<SettingsWrite> {};
+
+// On a full or read-only disk a write reports the system's reason and the file
+// keeps every setting it had.
+TEST_P(SettingsOnSmallDisk, AWriteThatFailsSaysSoAndKeepsTheFile)
+{
+    const SettingsWrite& c = GetParam();
+    SmallFilesystem fs(256 * 1024);
+    ASSERT_TRUE(fs.isMounted());
+    setUserSettingsFolder(fs.path(QStringLiteral("user")));
+    const QString program = fs.path(QStringLiteral("sala/"));
+    InstallationSettings installation(program);
+    const QString file = c.installation ? fs.path(QStringLiteral("sala/Parametri/Installazione.ini"))
+                                        : fs.path(QStringLiteral("user/Brixola/Varello.ini"));
+    for (int i = 0; i < 60; ++i) { // about 1.8 KB, as a real Installazione.ini
+        const QString key = QStringLiteral("Chiave%1").arg(i);
+        const QString value = QStringLiteral("valore-%1-abcdefghijklmn").arg(i);
+        ASSERT_TRUE(c.installation ? installation.setValue(QStringLiteral("Tidewell"), key, value)
+                                   : SaveSetting(QStringLiteral("Varello"), QStringLiteral("Tidewell"), key, value));
+    }
+    const QByteArray before = contentOf(file);
+    ASSERT_GT(before.size(), 1700);
+    if (c.disk == Disk::Full)
+        fs.fill(0);
+    else
+        fs.setReadOnly(true);
+
+    QString why;
+    bool written = true;
+    if (c.installation)
+        written = installation.setValue(QStringLiteral("Tidewell"), QStringLiteral("LastAcceptedRelease"),
+                                        QStringLiteral("7"), &why);
+    else if (c.deletion)
+        written = DeleteSetting(QStringLiteral("Varello"), QStringLiteral("Tidewell"), QStringLiteral("Chiave3"), &why);
+    else
+        written = SaveSetting(QStringLiteral("Varello"), QStringLiteral("Tidewell"), QStringLiteral("Proxy"),
+                              QStringLiteral("1"), &why);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(c.disk == Disk::Full ? ENOSPC : EROFS)));
+    EXPECT_EQ(contentOf(file), before);
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(file).fileName()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsOnSmallDisk,
+    ::testing::Values(SettingsWrite{"InstallationOnAFullDisk", Disk::Full, true, false},
+                      SettingsWrite{"InstallationReadOnly", Disk::ReadOnly, true, false},
+                      SettingsWrite{"PerUserSaveOnAFullDisk", Disk::Full, false, false},
+                      SettingsWrite{"PerUserDeleteOnAFullDisk", Disk::Full, false, true},
+                      SettingsWrite{"PerUserSaveReadOnly", Disk::ReadOnly, false, false}),
+    [](const auto& param) { return std::string(param.param.name); });

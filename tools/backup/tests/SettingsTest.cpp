@@ -2,11 +2,15 @@
 // edited by hand is read (items, quotes, keys in any case, defaults).
 #include "tools/backup/BackupSettings.h"
 
+#include "tests/support/SmallFilesystem.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace torbackup;
 
@@ -65,6 +69,18 @@ TEST_F(BackupSettingsTest, AFileThatCannotBeMadeIsAnError)
     const ReadResult read = LeggiIni(bin());
     EXPECT_FALSE(read.error.isEmpty());
     EXPECT_EQ(read.settings.pathKestra, installation()); // still usable for a log line
+}
+
+TEST(BackupSettingsOnSmallDisk, AFirstStartOnAFullDiskSaysWhyAndLeavesNoFile)
+{
+    SmallFilesystem fs(256 * 1024);
+    ASSERT_TRUE(fs.isMounted());
+    const QString bin = fs.path(QStringLiteral("sala/bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    fs.fill(0);
+    const ReadResult read = LeggiIni(bin);
+    EXPECT_TRUE(read.error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << read.error.toStdString();
+    EXPECT_EQ(QDir(bin).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(BackupSettingsTest, ABackupFolderThatCannotBeMadeIsAnError)

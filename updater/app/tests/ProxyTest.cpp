@@ -4,11 +4,15 @@
 #include "updater/app/FrmProxy.h"
 #include "updater/app/PlaceholderUpdateRun.h"
 #include "updater/app/tests/TidewellFixture.h"
+#include "tests/support/SmallFilesystem.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <cerrno>
+#include <cstring>
 
 using tidewell::FrmProxy;
 
@@ -172,3 +176,28 @@ TEST_F(TidewellProxyTest, AStoredValueThatCannotBeReadWarnsAtTheWizardsLoadAndIs
 }
 
 } // namespace
+
+// Settings that cannot be written are said so; the window stays open with what
+// was typed and the stored values stay as they were.
+TEST_F(TidewellProxyTest, SettingsThatCannotBeWrittenAreSaidSoAndTheWindowStays)
+{
+    SmallFilesystem fs(256 * 1024);
+    ASSERT_TRUE(fs.isMounted());
+    platform::settings::setUserSettingsFolder(fs.path());
+    store(QStringLiteral("Proxy_Adr"), QStringLiteral("vecchio.proxy"));
+    fs.fill(0);
+    FrmProxy window(state);
+    window.show();
+    check(window, "ChkProxy")->setChecked(true);
+    text(window, "txtProxyServer")->setText(QStringLiteral("proxy.sala"));
+    text(window, "txtProxyPort")->setText(QStringLiteral("3128"));
+    window.CmdSalva_Click();
+
+    EXPECT_EQ(boxLines(*boxes), QStringList{QStringLiteral("Configurazione Proxy|Impossibile salvare le impostazioni "
+                                                           "del proxy: ")
+                                            + QString::fromLocal8Bit(std::strerror(ENOSPC))});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(stored(QStringLiteral("Proxy_Adr")), QStringLiteral("vecchio.proxy"));
+    EXPECT_EQ(stored(QStringLiteral("Proxy")), QStringLiteral("<none>"));
+    platform::settings::setUserSettingsFolder(path(QStringLiteral("settings")));
+}

@@ -1,0 +1,163 @@
+// A whole file written onto a disk that is full, fills up meanwhile or is read-only.
+#include "platform/paths/WholeFile.h"
+#include "tests/support/SmallFilesystem.h"
+#include "tests/support/TempDirTest.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform::paths;
+
+namespace {
+
+QByteArray contentOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+mode_t modeOf(const QString& file)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+    return st.st_mode & 07777;
+}
+
+QString reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+enum class Disk { Full, FillsDuringTheWrite, ReadOnly };
+
+struct DiskCase {
+    const char* name;
+    Disk disk;
+    qint64 newSize;
+    bool streamed; // many small writes through the device rather than one
+    int error;
+};
+
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeFileOnSmallDisk : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(WholeFileOnSmallDisk, KeepsTheOldFileAndGivesTheSystemsReason)
+{
+    const DiskCase& c = GetParam();
+    SmallFilesystem fs(512 * 1024);
+    ASSERT_TRUE(fs.isMounted());
+    const QString target = fs.path(QStringLiteral("Installazione.ini"));
+    const QByteArray old(1786, 'o');
+    ASSERT_TRUE(writeWholeFile(target, old));
+    switch (c.disk) {
+    case Disk::Full:
+        fs.fill(0);
+        break;
+    case Disk::FillsDuringTheWrite:
+        fs.fill(16 * 1024);
+        break;
+    case Disk::ReadOnly:
+        fs.setReadOnly(true);
+        break;
+    }
+
+    const QByteArray content(int(c.newSize), 'n');
+    QString why;
+    bool written = false;
+    if (c.streamed) {
+        WholeFile out(target);
+        if (out.open(QIODevice::WriteOnly)) {
+            for (qint64 at = 0; at < content.size(); at += 100)
+                out.write(content.mid(at, 100));
+        }
+        written = out.commit();
+        why = out.failure();
+    } else {
+        written = writeWholeFile(target, content, &why);
+    }
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(why, reason(c.error));
+    EXPECT_EQ(contentOf(target), old);
+    QStringList expected{QStringLiteral("Installazione.ini")};
+    if (c.disk != Disk::ReadOnly)
+        expected.prepend(QStringLiteral(".filler"));
+    EXPECT_EQ(QDir(fs.path()).entryList(QDir::Files | QDir::Hidden), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WholeFileOnSmallDisk,
+    ::testing::Values(DiskCase{"FullSmallFile", Disk::Full, 100, false, ENOSPC},
+                      DiskCase{"FullBelowSixteenKilobytes", Disk::Full, 16000, false, ENOSPC},
+                      DiskCase{"FillsDuringTheWrite", Disk::FillsDuringTheWrite, 64 * 1024, false, ENOSPC},
+                      DiskCase{"FillsDuringManyWrites", Disk::FillsDuringTheWrite, 64 * 1024, true, ENOSPC},
+                      DiskCase{"ReadOnly", Disk::ReadOnly, 100, false, EROFS}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(WholeFileOnSmallDiskCopy, ACopyThatDoesNotFitLeavesTheOldTarget)
+{
+    SmallFilesystem fs(512 * 1024);
+    ASSERT_TRUE(fs.isMounted());
+    QTemporaryDir elsewhere;
+    const QString source = elsewhere.filePath(QStringLiteral("Ditta.mdb"));
+    ASSERT_TRUE(writeWholeFile(source, QByteArray(200 * 1024, 's')));
+    const QString target = fs.path(QStringLiteral("Ditta.mdb"));
+    ASSERT_TRUE(writeWholeFile(target, "vecchia"));
+    fs.fill(64 * 1024);
+
+    QString why;
+    EXPECT_FALSE(copyWholeFile(source, target, &why));
+    EXPECT_EQ(why, reason(ENOSPC));
+    EXPECT_EQ(contentOf(target), "vecchia");
+    EXPECT_EQ(QDir(fs.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+class WholeFileTest : public TempDirTest {};
+
+TEST_F(WholeFileTest, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask)
+{
+    const QString kept = writeFile(QStringLiteral("kept.ini"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    ASSERT_TRUE(writeWholeFile(kept, "new"));
+    EXPECT_EQ(contentOf(kept), "new");
+    EXPECT_EQ(modeOf(kept), 0640u);
+
+    const mode_t mask = ::umask(022);
+    const QString fresh = path(QStringLiteral("fresh.ini"));
+    const bool written = writeWholeFile(fresh, "x");
+    ::umask(mask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(modeOf(fresh), 0644u);
+}
+
+TEST_F(WholeFileTest, PersonalDataGetsTheDataRuleWhateverTheOldFileHad)
+{
+    const QString file = writeFile(QStringLiteral("Registro1.xlsx"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    ASSERT_TRUE(writeWholeFile(file, "new", nullptr, DataAccess{}));
+    EXPECT_EQ(modeOf(file), 0600u);
+    const QString grouped = path(QStringLiteral("Registro2.xlsx"));
+    ASSERT_TRUE(writeWholeFile(grouped, "new", nullptr, DataAccess{::getegid()}));
+    EXPECT_EQ(modeOf(grouped), 0640u);
+}
+
+TEST_F(WholeFileTest, ClosingWithoutCommitLeavesTheOldFileAndNoTemporary)
+{
+    const QString file = writeFile(QStringLiteral("Componenti.reg"), "A=a.so\n");
+    {
+        WholeFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("B=b.so\n");
+        out.close();
+    }
+    EXPECT_EQ(contentOf(file), "A=a.so\n");
+    EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Componenti.reg")});
+}
+
+} // namespace
