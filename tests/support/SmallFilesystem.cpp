@@ -81,7 +81,9 @@ void SmallFilesystem::release()
 void SmallFilesystem::setReadOnly(bool readOnly)
 {
     const QByteArray where = QFile::encodeName(m_dir.path());
-    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0UL);
+    unsigned long flags = MS_REMOUNT;
+    if (readOnly)
+        flags |= MS_RDONLY;
     if (::mount("brx-small", where.constData(), "tmpfs", flags, nullptr) != 0)
         ADD_FAILURE() << "cannot remount " << where.constData() << (readOnly ? " read-only: " : " writable: ")
                       << std::strerror(errno);
