@@ -6,7 +6,8 @@
 //       SalvaVincita from start-ms (epoch) for the given seconds, back to back (per-second 0) or
 //       paced, each workstation's saves spread evenly over the second by its number, sleeping on
 //       a timer until the next one is due; writes "done <n>", "errors <n>", the first error text,
-//       "cpu <total> <waiting>" (the process's CPU time and the part spent waiting, microseconds)
+//       "cpu <total> <waiting>" (the process's CPU time from the start and the part the waits
+//       took, microseconds)
 //       and each save's latency in microseconds
 //   bench_workstations count <folder> <company>
 //       prints the winnings stored and how many distinct tickets they hold
@@ -111,10 +112,12 @@ void work(const QStringList& a)
                       {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo"), dati.iban});
 
     qint64 waitingCpu = 0;
+    // The waiting thread's own CPU: what the wait costs, whatever the
+    // process's other threads do meanwhile.
     const auto waitUntil = [&waitingCpu](qint64 due) {
-        const qint64 before = cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const qint64 before = cpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
         sleepUntil(due);
-        waitingCpu += cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - before;
+        waitingCpu += cpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - before;
     };
     const qint64 cpuAtStart = cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
     waitUntil(start);
