@@ -87,7 +87,7 @@ FrmAnagraficaOperatori::FrmAnagraficaOperatori(platform::host::Applicazione& hos
 void FrmAnagraficaOperatori::buildPage()
 {
     auto* page = new QWidget;
-    auto* fields = new QFormLayout(page);
+    auto* fields = m_fields = new QFormLayout(page);
     txtNomeSala = textBox(page, "txtNomeSala", true);
     txtCodiceSala = textBox(page, "txtCodiceSala", true);
     CmbCodConcessionario = dropDownList(page, "CmbCodConcessionario");
@@ -108,7 +108,7 @@ void FrmAnagraficaOperatori::buildPage()
                                    "concessionaireRegistry");
     concessionaireRegistry->setAutoDefault(false);
     connect(concessionaireRegistry, &QPushButton::clicked, this, &FrmAnagraficaOperatori::openConcessionaireRegistry);
-    auto* notice = new QHBoxLayout;
+    auto* notice = m_noticeRow = new QHBoxLayout;
     notice->setContentsMargins(0, 0, 0, 0);
     notice->addWidget(noConcessionaire, 1);
     notice->addWidget(concessionaireRegistry, 0, Qt::AlignTop);
@@ -145,8 +145,8 @@ void FrmAnagraficaOperatori::fillLists()
 
 void FrmAnagraficaOperatori::showConcessionaireNotice()
 {
-    noConcessionaire->setVisible(CmbCodConcessionario->count() == 0);
-    concessionaireRegistry->setVisible(CmbCodConcessionario->count() == 0);
+    // the whole row, so that no gap stays under the list
+    m_fields->setRowVisible(m_noticeRow, CmbCodConcessionario->count() == 0);
 }
 
 void FrmAnagraficaOperatori::openConcessionaireRegistry()

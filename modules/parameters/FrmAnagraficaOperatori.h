@@ -12,6 +12,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,6 +56,8 @@ private:
     QComboBox* CmbCodConcessionario = nullptr;
     QLabel* noConcessionaire = nullptr;
     QPushButton* concessionaireRegistry = nullptr;
+    QFormLayout* m_fields = nullptr;
+    QHBoxLayout* m_noticeRow = nullptr;
     QComboBox* CmbNomeStampa = nullptr;
     QLineEdit* txtMittente = nullptr;
     QLineEdit* txtIndirizzoServer = nullptr;
