@@ -5,8 +5,10 @@
 # 10, 50 back to back and paced at 1 and 5 saves a second each (spread evenly);
 # SQLite with N = 10 on one company file, back to back and at 1 a second each;
 # then a three-node Galera cluster with a node killed (below). For each run:
-# saves a second, p50/p99/max latency, errors, and the winnings counted at the
-# end against the saves reported done (lost or doubled rows show there).
+# saves a second, p50/p99/max latency, errors, the winnings counted at the end
+# against the saves reported done (lost or doubled rows show there), and the
+# workstations' CPU time a save with the share of it spent waiting for the next
+# due save (a paced workstation sleeps on a timer until then).
 # Usage: bash bench/run-workstations.sh [seconds]   (default 60; BRX_BENCH_GALERA=0: no cluster;
 #        BRX_BENCH_SINGLE=0: only the cluster)
 set -euo pipefail
@@ -16,7 +18,7 @@ ROOT=$PWD
 BUILD=${BRX_BUILD_DIR:-build}
 SECONDS_RUN=${1:-60}
 [ -f "$BUILD/build.ninja" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRX_WERROR=ON >/dev/null
-cmake --build "$BUILD" --target bench_workstations Schemora brx_mkinstall brx_installation >/dev/null
+cmake --build "$BUILD" -j"${BRX_JOBS:-$(nproc)}" --target bench_workstations Schemora brx_mkinstall brx_installation >/dev/null
 BENCH=$ROOT/$BUILD/bench/bench_workstations
 [ -x "$BENCH" ] || BENCH=$(find "$ROOT/$BUILD" -name bench_workstations -type f -perm -u+x | head -1)
 RUN_BASE=$(mktemp -d /tmp/brx-bench.XXXXXX)
@@ -71,6 +73,7 @@ import os, sys
 label, n, rate, secs, before, counted, failed, out = sys.argv[1:9]
 counts = [int(x) for x in counted.split()]
 done = errors = 0
+cpu = waiting = 0
 lat = []
 first = ''
 for name in os.listdir(out):
@@ -80,7 +83,8 @@ for name in os.listdir(out):
     done += int(lines[0].split()[1]); errors += int(lines[1].split()[1])
     if not first and lines[2][6:].strip():
         first = lines[2][6:].strip()
-    lat += [int(x) for x in lines[3:] if x]
+    cpu += int(lines[3].split()[1]); waiting += int(lines[3].split()[2])
+    lat += [int(x) for x in lines[4:] if x]
 lat.sort()
 pct = lambda p: lat[min(len(lat) - 1, int(p * len(lat)))] / 1000 if lat else 0
 nodes = []
@@ -91,9 +95,10 @@ for i in range(0, len(counts), 2):
     # a save whose node died in flight may have been committed without its answer
     ok = ok and counts[i] == counts[i + 1] and done <= added <= done + errors
 pace = 'back to back' if float(rate) == 0 else '%s/s each' % rate
-print('%-8s N=%-3s %-13s %8.1f saves/s  p50 %7.1f ms  p99 %7.1f ms  max %7.1f ms  errors %d  rows %s / done %d%s%s'
+print('%-8s N=%-3s %-13s %8.1f saves/s  p50 %7.1f ms  p99 %7.1f ms  max %7.1f ms  errors %d  rows %s / done %d'
+      '  CPU %.2f ms a save (%.1f%% waiting)%s%s'
       % (label, n, pace, done / float(secs), pct(0.5), pct(0.99), (lat[-1] / 1000 if lat else 0), errors,
-         ', '.join(nodes), done,
+         ', '.join(nodes), done, cpu / 1000.0 / max(1, done + errors), 100.0 * waiting / max(1, cpu),
          '' if ok else '  MISMATCH (lost or doubled rows)',
          '' if int(failed) == 0 else '  (%s workstations failed to start)' % failed))
 if first:

@@ -111,6 +111,26 @@ void clearFields(QWidget* form, bool txl)
     }
 }
 
+// A field the check coloured takes the window colour back as soon as it is
+// filled, not only at the next save.
+void clearMarkWhenFilled(QWidget* control)
+{
+    if (control->property("markClearsWhenFilled").toBool())
+        return;
+    control->setProperty("markClearsWhenFilled", true);
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        QObject::connect(line, &QLineEdit::textChanged, line, [line](const QString& text) {
+            if (!text.isEmpty())
+                impostaColoreSfondo(line, windowColour(line));
+        });
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        QObject::connect(list, &QComboBox::currentIndexChanged, list, [list](int index) {
+            if (index > -1)
+                impostaColoreSfondo(list, windowColour(list));
+        });
+    }
+}
+
 int checkMandatory(QWidget* form, bool comboBlocca)
 {
     int contatore = 0;
@@ -133,6 +153,7 @@ int checkMandatory(QWidget* form, bool comboBlocca)
                     contatore = -1000;
                 contatore += 1;
                 impostaColoreSfondo(control, colore);
+                clearMarkWhenFilled(control);
             }
         } else if (hasPrefix(control, "cmb")) {
             if (comboBox(control)->currentIndex() > -1) {
@@ -142,6 +163,7 @@ int checkMandatory(QWidget* form, bool comboBlocca)
                     contatore = -1000;
                 contatore += 1;
                 impostaColoreSfondo(control, colore);
+                clearMarkWhenFilled(control);
             }
         }
     }

@@ -429,8 +429,7 @@ void RecordForm::Salva()
         return;
     const int unfilled = checkMandatory();
     if (unfilled < 0) {
-        platform::ui::MsgBox(QStringLiteral("Attenzione!: i campi evidenziati in rosso devono essere compilati."),
-                             Button::Ok, Icon::Critical, QStringLiteral("Campi obbligatori non compilati"), {},
+        platform::ui::MsgBox(mandatoryRefusalText(), Button::Ok, Icon::Critical, QStringLiteral("Campi obbligatori non compilati"), {},
                              this);
         return;
     }
@@ -466,6 +465,11 @@ void RecordForm::Salva()
     }
     skipping([this] { enableControls(); });
     aggiornaVideo();
+}
+
+QString RecordForm::mandatoryRefusalText() const
+{
+    return QStringLiteral("Attenzione!: i campi evidenziati in rosso devono essere compilati.");
 }
 
 void RecordForm::writeRecord(bool& written)

@@ -155,6 +155,9 @@ protected:
     virtual void prepareModify() {}    // Modifica: after the edit flag is set
     virtual void toolbarSave() { Salva(); } // the toolbar's "Salva" (F12 always calls Salva)
     virtual bool checkBeforeSave() { return true; } // Salva: before the mandatory check
+    // Salva: the box's text when a mandatory field is empty (the form may say
+    // what to do about a field it cannot fill by itself).
+    virtual QString mandatoryRefusalText() const;
     // Salva: the row's values set, before its Update, in the same transaction.
     virtual void prepareUpdate(platform::db::Recordset& /*row*/, bool /*added*/) {}
     // Salva: after the row's Update, in the same transaction (a throw undoes both);

@@ -4,8 +4,11 @@
 //   bench_workstations work <folder> <company> <number> <start-ms> <seconds> <per-second> <out>
 //       one workstation: the host object logs ADMIN into the company and saves winnings through
 //       SalvaVincita from start-ms (epoch) for the given seconds, back to back (per-second 0) or
-//       paced, each workstation's saves spread evenly over the second by its number; writes
-//       "done <n>", "errors <n>", the first error text and each save's latency in microseconds
+//       paced, each workstation's saves spread evenly over the second by its number, sleeping on
+//       a timer until the next one is due; writes "done <n>", "errors <n>", the first error text,
+//       "cpu <total> <waiting>" (the process's CPU time from the start and the part the waits
+//       took, microseconds)
+//       and each save's latency in microseconds
 //   bench_workstations count <folder> <company>
 //       prints the winnings stored and how many distinct tickets they hold
 #include "modules/winnings/SalvaVincita.h"
@@ -19,9 +22,10 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -45,6 +49,23 @@ void make(const QStringList& a)
     fondaria::CompanyCreation(target, fondaria::DriverChoice::Primary, QStringLiteral("ADMIN"),
                               QStringLiteral("admin"), opener)
         .run();
+}
+
+// Sleeps until the wall clock reaches msSinceEpoch: one timer, one wake-up.
+void sleepUntil(qint64 msSinceEpoch)
+{
+    timespec due{};
+    due.tv_sec = time_t(msSinceEpoch / 1000);
+    due.tv_nsec = long(msSinceEpoch % 1000) * 1000000L;
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+    }
+}
+
+qint64 cpuMicroseconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 std::unique_ptr<brixoapplicazione::Applicazione> login(const QString& folder, const QString& company)
@@ -90,8 +111,16 @@ void work(const QStringList& a)
         host->Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome, Iban) VALUES (?, ?, ?, ?)"),
                       {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo"), dati.iban});
 
-    while (QDateTime::currentMSecsSinceEpoch() < start)
-        QThread::msleep(1);
+    qint64 waitingCpu = 0;
+    // The waiting thread's own CPU: what the wait costs, whatever the
+    // process's other threads do meanwhile.
+    const auto waitUntil = [&waitingCpu](qint64 due) {
+        const qint64 before = cpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+        sleepUntil(due);
+        waitingCpu += cpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - before;
+    };
+    const qint64 cpuAtStart = cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+    waitUntil(start);
     const qint64 end = start + seconds * 1000;
     // paced: the n-th save of this workstation is due at start + phase + n/rate
     const double interval = perSecond > 0 ? 1000.0 / perSecond : 0;
@@ -106,8 +135,7 @@ void work(const QStringList& a)
             const qint64 due = start + qint64(phase + n * interval);
             if (due >= end)
                 break;
-            while (QDateTime::currentMSecsSinceEpoch() < due)
-                QThread::usleep(200);
+            waitUntil(due);
         } else if (QDateTime::currentMSecsSinceEpoch() >= end) {
             break;
         }
@@ -123,10 +151,12 @@ void work(const QStringList& a)
         }
         latencies.append(clock.nsecsElapsed() / 1000);
     }
-    QByteArray text = QStringLiteral("done %1\nerrors %2\nerror %3\n")
+    QByteArray text = QStringLiteral("done %1\nerrors %2\nerror %3\ncpu %4 %5\n")
                           .arg(done)
                           .arg(errors)
                           .arg(QString(firstError).replace(u'\n', u' '))
+                          .arg(cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuAtStart)
+                          .arg(waitingCpu)
                           .toUtf8();
     for (qint64 l : latencies)
         text += QByteArray::number(l) + '\n';

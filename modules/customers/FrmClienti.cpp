@@ -194,7 +194,8 @@ void FrmClienti::buildPage()
     connect(m_lista, &QTreeWidget::itemDoubleClicked, this, [this] { CmApri_Click(); });
 
     Tab1()->addTab(page, QStringLiteral("Anagafica Cliente"));
-    resize(1120, 720);
+    // Room left on a 1024x768 screen for the title bar the window manager adds.
+    resize(1120, 680);
     setMinimumSize(900, 600);
 }
 

@@ -6,6 +6,7 @@
 #include "modules/parameters/ParameterQueries.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
+#include "platform/launcher/EseguiComando.h"
 #include "platform/secrets/InstallationKey.h"
 #include "platform/secrets/SecretText.h"
 #include "platform/ui/ErrorBox.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +34,9 @@ using platform::ui::Icon;
 using platform::ui::named;
 
 const QString kSecretColumn = QStringLiteral("PasswordServer");
+const QString kNoConcessionaire =
+    QStringLiteral("Nessun concessionario registrato: inserire il concessionario della sala in \"Anagrafica "
+                   "concessionari\", poi sceglierlo in questo elenco.");
 
 frame::RecordFormDescription parametersForm()
 {
@@ -82,7 +87,7 @@ FrmAnagraficaOperatori::FrmAnagraficaOperatori(platform::host::Applicazione& hos
 void FrmAnagraficaOperatori::buildPage()
 {
     auto* page = new QWidget;
-    auto* fields = new QFormLayout(page);
+    auto* fields = m_fields = new QFormLayout(page);
     txtNomeSala = textBox(page, "txtNomeSala", true);
     txtCodiceSala = textBox(page, "txtCodiceSala", true);
     CmbCodConcessionario = dropDownList(page, "CmbCodConcessionario");
@@ -96,6 +101,18 @@ void FrmAnagraficaOperatori::buildPage()
     fields->addRow(QStringLiteral("Nome Sala"), txtNomeSala);
     fields->addRow(QStringLiteral("Codice Sala"), txtCodiceSala);
     fields->addRow(QStringLiteral("Concessionario"), CmbCodConcessionario);
+    // Not an input control: the registry opens also while nothing is edited.
+    noConcessionaire = named(new QLabel(kNoConcessionaire, page), "noConcessionaire");
+    noConcessionaire->setWordWrap(true);
+    concessionaireRegistry = named(new QPushButton(QStringLiteral("Anagrafica concessionari..."), page),
+                                   "concessionaireRegistry");
+    concessionaireRegistry->setAutoDefault(false);
+    connect(concessionaireRegistry, &QPushButton::clicked, this, &FrmAnagraficaOperatori::openConcessionaireRegistry);
+    auto* notice = m_noticeRow = new QHBoxLayout;
+    notice->setContentsMargins(0, 0, 0, 0);
+    notice->addWidget(noConcessionaire, 1);
+    notice->addWidget(concessionaireRegistry, 0, Qt::AlignTop);
+    fields->addRow(QString(), notice);
     fields->addRow(QStringLiteral("Modulo di dichiarazione preferito"), CmbNomeStampa);
     fields->addRow(QStringLiteral("Indirizzo Email del Mittente"), txtMittente);
     fields->addRow(QStringLiteral("SMTP Server"), txtIndirizzoServer);
@@ -122,7 +139,35 @@ void FrmAnagraficaOperatori::fillLists()
 {
     platform::host::Applicazione& h = m_host;
     CaricaCombo(openConcessionaireCodes(h), QStringLiteral("codiceConcessionario"), CmbCodConcessionario);
+    showConcessionaireNotice();
     CaricaCombo(openDeclarationPrints(h), QStringLiteral("Descrizione"), CmbNomeStampa);
+}
+
+void FrmAnagraficaOperatori::showConcessionaireNotice()
+{
+    // the whole row, so that no gap stays under the list
+    m_fields->setRowVisible(m_noticeRow, CmbCodConcessionario->count() == 0);
+}
+
+void FrmAnagraficaOperatori::openConcessionaireRegistry()
+{
+    platform::launcher::LauncherContext context;
+    context.host = &m_host;
+    // the modules' launcher: it never closes the program
+    context.variant = platform::launcher::Variant::WinningsModule;
+    context.parent = this;
+    context.modal = true;
+    platform::launcher::EseguiComando(context, QStringLiteral("Concessionari"));
+    try {
+        // What was chosen stays chosen among the codes read again.
+        const QString chosen = CmbCodConcessionario->currentIndex() < 0 ? QString() : CmbCodConcessionario->currentText();
+        CaricaCombo(openConcessionaireCodes(m_host), QStringLiteral("codiceConcessionario"), CmbCodConcessionario);
+        if (!chosen.isEmpty())
+            CmbCodConcessionario->setCurrentIndex(CmbCodConcessionario->findText(chosen, Qt::MatchFixedString));
+    } catch (const std::exception& e) {
+        platform::ui::showError(e, {}, this);
+    }
+    showConcessionaireNotice();
 }
 
 void FrmAnagraficaOperatori::displayStarts()
@@ -153,6 +198,7 @@ void FrmAnagraficaOperatori::displayEnds()
     txtPasswordServer->clear();
     showStoredListEntry(CmbCodConcessionario, QStringLiteral("CodConcessionario"));
     showStoredListEntry(CmbNomeStampa, QStringLiteral("NomeStampa"));
+    showConcessionaireNotice();
     // What still fits the column once encrypted.
     const int size = recordset()->field(kSecretColumn).size;
     if (size > 0)
@@ -219,6 +265,12 @@ int FrmAnagraficaOperatori::checkMandatory()
     if (CmbCodConcessionario->currentIndex() < 0)
         return qMin(unfilled, -1);
     return unfilled;
+}
+
+QString FrmAnagraficaOperatori::mandatoryRefusalText() const
+{
+    const QString refusal = RecordForm::mandatoryRefusalText();
+    return CmbCodConcessionario->count() == 0 ? refusal + QLatin1Char('\r') + kNoConcessionaire : refusal;
 }
 
 void FrmAnagraficaOperatori::completeSave(platform::db::Recordset& row, bool /*added*/)

@@ -12,6 +12,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +30,10 @@ class FrmAnagraficaOperatori : public frame::RecordForm {
 public:
     explicit FrmAnagraficaOperatori(platform::host::Applicazione& host);
 
+    // The concessionaire registry, opened modal through the launcher; back from
+    // it, the list holds the concessionaires stored there.
+    void openConcessionaireRegistry();
+
 protected:
     void fillLists() override;
     void displayStarts() override;
@@ -35,15 +42,22 @@ protected:
     void prepareModify() override;
     bool checkBeforeSave() override;
     int checkMandatory() override;
+    QString mandatoryRefusalText() const override;
     void completeSave(platform::db::Recordset& row, bool added) override;
 
 private:
     void buildPage();
     void showStoredListEntry(QComboBox* list, const QString& column);
+    // An empty concessionaire list says why and where its entries come from.
+    void showConcessionaireNotice();
 
     QLineEdit* txtNomeSala = nullptr;
     QLineEdit* txtCodiceSala = nullptr;
     QComboBox* CmbCodConcessionario = nullptr;
+    QLabel* noConcessionaire = nullptr;
+    QPushButton* concessionaireRegistry = nullptr;
+    QFormLayout* m_fields = nullptr;
+    QHBoxLayout* m_noticeRow = nullptr;
     QComboBox* CmbNomeStampa = nullptr;
     QLineEdit* txtMittente = nullptr;
     QLineEdit* txtIndirizzoServer = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/longjob/LongJob.h"
 #include "platform/report/Report.h"
 #include "platform/text/DbValues.h"
+#include "platform/text/LeadingNumber.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/MessageService.h"
@@ -38,6 +39,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -163,6 +167,9 @@ FrmVincita::FrmVincita(platform::host::Applicazione& host, frame::LibraryValues&
 
     Form_Load();
     markSaved();
+    // The operator types the customer first: the form opens with the cursor
+    // there, so keys typed as it comes up land in the field.
+    txeCliente->setFocus(Qt::OtherFocusReason);
 }
 
 FrmVincita::~FrmVincita()
@@ -283,10 +290,23 @@ void FrmVincita::Form_Load()
         m_values.CodiceStampa = QStringLiteral("Vincite");
         m_print.setPrintKey(m_values.CodiceStampa);
         m_print.CaricaStampe(List1, List2);
+        fitPrintLists();
         loadParameters();
     } catch (const std::exception& error) {
         platform::ui::showError(error, eventBox(m_values.titolo), this);
     }
+}
+
+// The print lists as wide as their tabs and their prints' names: the operator
+// chooses the declaration by its whole name, without scrolling to a tab.
+void FrmVincita::fitPrintLists()
+{
+    int width = Pers->tabBar()->sizeHint().width();
+    for (const QListWidget* list : {List1, List2})
+        width = qMax(width, list->sizeHintForColumn(0) + 2 * list->frameWidth()
+                                + list->verticalScrollBar()->sizeHint().width());
+    // the tab widget's own frame around the page
+    Pers->setMinimumWidth(width + 2 * Pers->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Pers) + 4);
 }
 
 void FrmVincita::loadParameters()
@@ -379,7 +399,10 @@ bool FrmVincita::applyAmountRules()
 {
     const QString typed = txtValore->text();
     const QString formatted = FormattaValuta(typed, QStringLiteral("€"));
-    if (!platform::amount::Amount::fromItalianText(formatted)) {
+    // Text with no number in it ("abc") would read as 0,00; an empty field is 0.
+    const QString digits = QString(typed.trimmed()).remove(u'.');
+    const bool nothingReadable = !digits.isEmpty() && !platform::text::leadingNumber(digits);
+    if (nothingReadable || !platform::amount::Amount::fromItalianText(formatted)) {
         // kept as typed, for the operator to correct
         platform::ui::MsgBox(QStringLiteral("Importo non valido in %1: %2").arg(kTicketAmountField, typed.trimmed()),
                              Button::Ok, Icon::Exclamation, QStringLiteral("Importo"), {}, this);

@@ -106,6 +106,7 @@ private:
     void buildDocumentoPage();
     void Form_Load();
     void loadParameters();
+    void fitPrintLists();
     void txeCliente_Selezionato();
     void txtValore_LostFocus();
     // The amount rules on the typed amount: normalised, then the paid amount,

@@ -328,6 +328,8 @@ void Launch::startPlugin(const MenuRow& row, bool askFirst)
     values.CodiceEsportazione = row.codiceesportazioni;
     values.Codice = m_codicePlugin;
     values.Parametri = row.parametri;
+    if (m_context.modal)
+        values.Modale = QStringLiteral("1");
     platform::plugin::ConfiguraObject started;
     // A plug-in that cannot be created, or whose Start fails, gets one box.
     step([&] { started = platform::plugin::startConfigura(*target, values); });

@@ -49,6 +49,9 @@ struct LauncherContext {
     std::function<void(const QString& program, const QStringList& arguments)> runAndWait;
     // Parent of the boxes shown.
     QWidget* parent = nullptr;
+    // A plug-in is started modal (Modale "1"): the call returns once its form
+    // has closed, so the caller can read again what the module changed.
+    bool modal = false;
 };
 
 // Menu code text: "Vincite", or "Vincite,<preferred flag>,<customised flag>".

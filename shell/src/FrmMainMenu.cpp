@@ -200,9 +200,10 @@ FrmMainMenu::FrmMainMenu(ProgramState& state, QWidget* parent) : QMainWindow(par
         label->setGeometry(80, 4 + i * 22, 120, 20);
         lab1 << label;
     }
-    LabOperatore = new QLabel(QStringLiteral("Operatore:"), picSearch);
-    LabConcessionario = new QLabel(QStringLiteral("Operatore:"), picSearch);
-    LabVincita = new QLabel(QStringLiteral("Operatore:"), picSearch);
+    // Empty until the first refresh fills them.
+    LabOperatore = new QLabel(picSearch);
+    LabConcessionario = new QLabel(picSearch);
+    LabVincita = new QLabel(picSearch);
     const QList<QLabel*> valori{LabOperatore, LabConcessionario, LabVincita};
     const char* const nomiValori[] = {"LabOperatore", "LabConcessionario", "LabVincita"};
     for (int i = 0; i < valori.size(); ++i) {
@@ -410,6 +411,8 @@ void FrmMainMenu::AggiornaDati()
             MsgBox(QStringLiteral("Parametri non impostati, è necessario procedere alla configurazione per poter "
                                   "utilizzare correttamente il programma."),
                    Button::Ok, Icon::Information, QStringLiteral("Configurazione"), {}, this);
+            // No parameters, no concessionaire (also once the row has been deleted).
+            LabConcessionario->clear();
             EseguiComando(QStringLiteral("Parametri"));
         } else {
             parametri->moveFirst();

@@ -242,6 +242,8 @@ TEST_F(SessionTest, EmptyParametersAskForTheConfigurationAndOpenTheParametersEve
     }
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_EQ(label(window, "LabVincita"), QStringLiteral("Nessuna vincita registrata"));
+    // No parameters: no concessionaire to show, and no placeholder in its place.
+    EXPECT_EQ(label(window, "LabConcessionario"), QString());
 }
 
 // A parameters row saved without a concessionaire (before the form required

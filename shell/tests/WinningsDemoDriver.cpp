@@ -42,6 +42,8 @@
 
 namespace {
 
+using drivertest::after;
+using drivertest::Step;
 using drivertest::visibleWindow;
 
 void takeScreenshot(const QString& file)
@@ -53,51 +55,6 @@ void report(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
-}
-
-// The operator's steps, one after the other: each is polled until it reports
-// that it is done. A step that opens a modal window starts it from a fresh
-// event, so the steps after it run inside the window's loop.
-struct Step {
-    const char* name;
-    std::function<bool()> run;
-};
-
-class Script : public QObject {
-public:
-    explicit Script(QList<Step> steps) : m_steps(std::move(steps))
-    {
-        m_timer.setInterval(200);
-        connect(&m_timer, &QTimer::timeout, this, &Script::tick);
-        m_timer.start();
-    }
-
-private:
-    void tick()
-    {
-        if (m_running || m_next >= m_steps.size())
-            return;
-        m_running = true;
-        const Step& step = m_steps.at(m_next);
-        if (step.run()) {
-            std::fprintf(stderr, "winnings_session_demo: %s\n", step.name);
-            ++m_next;
-        }
-        m_running = false;
-    }
-
-    QList<Step> m_steps;
-    qsizetype m_next = 0;
-    bool m_running = false;
-    QTimer m_timer;
-};
-
-// True once `ms` milliseconds passed since the first call with this timer.
-bool after(std::optional<QDeadlineTimer>& since, int ms)
-{
-    if (!since)
-        since = QDeadlineTimer(ms);
-    return since->hasExpired();
 }
 
 void writeText(const QString& file, const QString& text)
@@ -275,7 +232,7 @@ int main(int argc, char** argv)
              return true;
          }},
     };
-    Script script(steps);
+    drivertest::Script script("winnings_session_demo", steps);
 
     varello::ProgramState state;
     if (!varello::Main(state, {}, folder + QStringLiteral("/bin")))

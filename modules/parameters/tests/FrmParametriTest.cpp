@@ -3,6 +3,7 @@
 #include "frame/LibraryValues.h"
 #include "frame/ModDichiarazioniClasse.h"
 #include "modules/parameters/FrmAnagraficaOperatori.h"
+#include "platform/components/ComponentRegistry.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/PasswordBox.h"
 #include "platform/errors/Error.h"
@@ -10,10 +11,14 @@
 #include "platform/secrets/InstallationKey.h"
 #include "platform/secrets/SecretText.h"
 #include "tests/support/RegistryFormTest.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -209,6 +214,84 @@ TEST_P(ParametersTest, AnEmptyTableOpensSilentlyAndAModifyAddsTheFirstRow)
     EXPECT_EQ(row->text(QStringLiteral("CodConcessionario")), QStringLiteral("SUD"));
     EXPECT_FALSE(row->value(QStringLiteral("NomeStampa")).isValid());
     EXPECT_FALSE(row->value(QStringLiteral("PasswordServer")).isValid());
+}
+
+// A company without concessionaires: the list says so and where they come
+// from, the refused save says it too, and the registry opens from the form
+// through the launcher, modal; back from it the list holds what was stored there.
+TEST_P(ParametersTest, AnEmptyConcessionaireListSaysWhyAndOpensTheRegistry)
+{
+    host->exec(Db::Ditta, QStringLiteral("delete from AnagraficaConcessionari"));
+    const QString bin = host->percorso() + QStringLiteral("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString library = bin + QStringLiteral("/LauncherTestPlugin.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRX_TEST_PLUGIN), library));
+    platform::components::ComponentRegistry(bin).add({QStringLiteral("LauncherTestPlugin.Configura")}, library);
+    host->exec(Db::Menu, QStringLiteral("update estensioni set esecuzione=1, programma='LauncherTestPlugin.Configura' "
+                                        "where codice='Concessionari'"));
+    const QString log = path(QStringLiteral("plugin.txt"));
+    const ScopedEnv pluginLog("BRX_TESTPLUGIN_LOG", log);
+    const QString notice = QStringLiteral("Nessun concessionario registrato: inserire il concessionario della sala in "
+                                          "\"Anagrafica concessionari\", poi sceglierlo in questo elenco.");
+
+    FrmAnagraficaOperatori& f = open();
+    auto* list = control<QComboBox>("CmbCodConcessionario");
+    auto* said = control<QLabel>("noConcessionaire");
+    auto* registry = control<QPushButton>("concessionaireRegistry");
+    ASSERT_TRUE(list && said && registry);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(said->isVisibleTo(&f));
+    EXPECT_EQ(said->text(), notice);
+    EXPECT_TRUE(registry->isVisibleTo(&f));
+    EXPECT_TRUE(registry->isEnabled()) << "reachable while nothing is edited";
+
+    f.Modifica();
+    for (const auto& [name, text] : {std::pair{"txtNomeSala", "Sala"}, std::pair{"txtCodiceSala", "S1"},
+                                     std::pair{"txtMittente", "a@b.it"}, std::pair{"txtIndirizzoServer", "smtp"},
+                                     std::pair{"txtNomeProfilo", "Sala"}})
+        type(name, QString::fromLatin1(text));
+    f.Salva();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Attenzione!: i campi evidenziati in rosso devono essere "
+                                                  "compilati.\r") + notice});
+    EXPECT_EQ(list->palette().color(QPalette::Base), frame::kMandatoryColour);
+
+    // what the operator stores in the registry
+    host->exec(Db::Ditta, QStringLiteral("INSERT INTO AnagraficaConcessionari (CodiceConcessionario) VALUES ('LAZIO1')"));
+    registry->click();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << boxes().join(u'|').toStdString();
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"CodiceStampa=Concessionari", "CodiceEsportazione=Concessionari", "Codice=0", "Parametri=",
+                           "Applicazione=ADMIN", "Modale=1", "Start"}));
+    EXPECT_EQ(items(list), QStringList{QStringLiteral("LAZIO1")});
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_FALSE(said->isVisibleTo(&f));
+    EXPECT_FALSE(registry->isVisibleTo(&f));
+    EXPECT_TRUE(f.editing());
+
+    list->setCurrentIndex(0);
+    EXPECT_EQ(list->palette().color(QPalette::Base), frame::windowColour(list)) << "chosen, no longer red";
+    f.Salva();
+    EXPECT_EQ(boxes().size(), 1) << boxes().join(u'|').toStdString();
+    const auto row = stored();
+    ASSERT_EQ(row->recordCount(), 1);
+    EXPECT_EQ(row->text(QStringLiteral("CodConcessionario")), QStringLiteral("LAZIO1"));
+}
+
+// A field marked red by a refused save loses its mark as soon as it is filled.
+TEST_P(ParametersTest, AFieldFilledAfterARefusedSaveIsNoLongerRed)
+{
+    FrmAnagraficaOperatori& f = open();
+    f.Modifica();
+    f.Salva();
+    ASSERT_EQ(boxes().size(), 1);
+    auto* nomeSala = control<QLineEdit>("txtNomeSala");
+    auto* codiceSala = control<QLineEdit>("txtCodiceSala");
+    ASSERT_TRUE(nomeSala && codiceSala);
+    EXPECT_EQ(nomeSala->palette().color(QPalette::Base), frame::kMandatoryColour);
+    type("txtNomeSala", QStringLiteral("Sala"));
+    EXPECT_EQ(nomeSala->palette().color(QPalette::Base), frame::windowColour(nomeSala));
+    EXPECT_EQ(codiceSala->palette().color(QPalette::Base), frame::kMandatoryColour) << "still empty, still red";
 }
 
 TEST_P(ParametersTest, ClosingWhileEditingIsRefused)

@@ -313,6 +313,28 @@ TEST_P(FrmVincitaTest, LeavingTheAmountUnreadableSaysSoAndKeepsWhatWasTyped)
     EXPECT_EQ(entry->CmbTipoPagamento->currentText(), QStringLiteral("Bonifico"));
 }
 
+// Letters alone hold no amount: refused and kept like any unreadable amount,
+// whether the operator leaves the field or presses Enter in it.
+TEST_P(FrmVincitaTest, LettersAloneInTheAmountAreRefusedAndKept)
+{
+    auto entry = form();
+    fill(*entry);
+    const QString paid = entry->txtVincita->text();
+    for (const bool byEnter : {false, true}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "leaving");
+        (*messages)->clear();
+        entry->txtValore->setText(QStringLiteral("abc"));
+        if (byEnter)
+            QTest::keyClick(entry->txtValore, Qt::Key_Return);
+        else
+            leave(entry->txtValore);
+        ASSERT_EQ((*messages)->shown().size(), 1);
+        EXPECT_EQ((*messages)->shown().first().message.text, QStringLiteral("Importo non valido in Importo Tiket: abc"));
+        EXPECT_EQ(entry->txtValore->text(), QStringLiteral("abc"));
+        EXPECT_EQ(entry->txtVincita->text(), paid);
+    }
+}
+
 TEST_P(FrmVincitaTest, TheCustomerFieldIsAsTallAsATextBoxAndTheInformationBreaksItsLine)
 {
     auto entry = form();
@@ -579,6 +601,7 @@ const BadAmount kBadAmounts[] = {
     {"TwoCommas", "txtValore", "1,5,3", "1,5,3", "Importo non valido in Importo Tiket: 1,5,3"},
     {"CurrencySign", "txtValore", "€ 100", "€ 100", "Importo non valido in Importo Tiket: € 100"},
     {"CurrencyWord", "txtValore", "100 EUR", "100 EUR", "Importo non valido in Importo Tiket: 100 EUR"},
+    {"Letters", "txtValore", "abc", "abc", "Importo non valido in Importo Tiket: abc"},
     {"Negative", "txtValore", "-5", "-5,00",
      "Importo non valido in Importo Tiket: -5,00 (deve essere maggiore di zero)"},
     {"Zero", "txtValore", "0", "0,00", "Importo non valido in Importo Tiket: 0,00 (deve essere maggiore di zero)"},

@@ -209,6 +209,27 @@ TEST_P(FrmVinciteTest, NewWinningThenDoubleClickEditAndCloseShowTheChange)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste")).toInt(), 1);
 }
 
+// A new winning opens with the cursor in "Cliente": what the operator types
+// through the window system as it comes up lands there.
+TEST_P(FrmVinciteTest, WhatIsTypedAsANewWinningOpensLandsInTheCustomer)
+{
+    window();
+    QString typed;
+    QString focused;
+    list->setEntryRunner([&](FrmVincita& entry) {
+        entry.show();
+        for (const char key : {'R', 'o', 's'})
+            QTest::keyClick(entry.windowHandle(), key);
+        const auto* cliente = entry.findChild<QLineEdit*>(QStringLiteral("TxtRisultato"));
+        typed = cliente ? cliente->text() : QStringLiteral("<none>");
+        focused = entry.focusWidget() ? entry.focusWidget()->objectName() : QString();
+    });
+    list->Toolbar1_ButtonClick(QStringLiteral("Nuovo"));
+    EXPECT_EQ(focused, QStringLiteral("TxtRisultato"));
+    EXPECT_EQ(typed, QStringLiteral("Ros"));
+    EXPECT_TRUE((*messages)->shown().isEmpty()) << shown().toStdString();
+}
+
 TEST_P(FrmVinciteTest, ClientiIgnoringCaseOpensTheRegistryThroughTheLauncher)
 {
     const QString bin = host->percorso() + QStringLiteral("bin");

@@ -10,7 +10,8 @@ struct ClockTest : ::testing::Test {
 
 TEST_F(ClockTest, ASetMomentIsTodayAndAdvancesFromThere)
 {
-    const QDateTime start(QDate(2024, 2, 29), QTime(23, 59, 59));
+    // Midday: however long the machine takes between the calls, still the same day.
+    const QDateTime start(QDate(2024, 2, 29), QTime(12, 0));
     platform::clock::setNow(start);
     EXPECT_EQ(platform::clock::today(), QDate(2024, 2, 29));
     const QDateTime read = platform::clock::now();

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
-#include <QThread>
 
 using platform::longjob::LongJob;
 using platform::longjob::Progress;
@@ -87,22 +87,38 @@ TEST_F(LongJobTest, StandardInputAndAMissingProgramInsideAJob)
 
 TEST_F(LongJobTest, InterrompiStopsThreadWorkAfterItsCurrentItem)
 {
+    // The worker is driven item by item: an item's work ends only once the
+    // watch, having seen the item on screen, lets it.
+    QSemaphore itemMayEnd;
+    const auto onScreen = [](int item) {
+        return [item](const QString& text) { return text.section(u' ', 1, 1).toInt() == item; };
+    };
+    const QString shots = path(QStringLiteral("shots"));
     JobWatch watch;
     watch.clickOn(&other);
-    watch.stopWhen([](const QString& text) { return text.section(u' ', 1, 1).toInt() >= 3; });
-    const QString shots = path(QStringLiteral("shots"));
-    watch.atText([](const QString& text) { return text.section(u' ', 1, 1).toInt() >= 2; }, [&](QWidget* window) {
+    watch.atText(onScreen(1), [&](QWidget*) { itemMayEnd.release(); });
+    watch.atText(onScreen(2), [&](QWidget* window) {
         window->grab().save(shotFile(shots, QStringLiteral("job-stoppable.png")));
+        itemMayEnd.release();
     });
-    watch.afterStop([&](QWidget* window) { window->grab().save(shotFile(shots, QStringLiteral("job-stopping.png"))); });
+    // Pressed while the third item is at work; then that item may end.
+    watch.stopWhen(onScreen(3));
+    watch.afterStop([&](QWidget* window) {
+        window->grab().save(shotFile(shots, QStringLiteral("job-stopping.png")));
+        itemMayEnd.release();
+    });
     int finished = 0;
-    QString textWhenStopSeen;
+    bool stuck = false;
     {
         LongJob job(&owner, QStringLiteral("Prova"), LongJob::Stop::AfterCurrentItem);
         job.runInThread([&](Progress& progress) {
             for (int item = 1; item <= 50; ++item) {
                 progress.report(item, 50, QStringLiteral("Elemento %1 di 50").arg(item));
-                QThread::msleep(60); // the item's work
+                // the item's work; a watch that never lets it end fails the test, never hangs it
+                if (!itemMayEnd.tryAcquire(1, 60000)) {
+                    stuck = true;
+                    return;
+                }
                 finished = item;
                 if (progress.stopRequested())
                     return;
@@ -113,11 +129,14 @@ TEST_F(LongJobTest, InterrompiStopsThreadWorkAfterItsCurrentItem)
         ASSERT_TRUE(stop);
         EXPECT_FALSE(stop->isEnabled());
     }
+    EXPECT_FALSE(stuck) << "an item shown was never let end";
     EXPECT_TRUE(watch.stopPressed());
-    // The item on screen when the button was pressed was finished; the rest never started.
-    EXPECT_GE(finished, 3);
-    EXPECT_LT(finished, 50);
-    EXPECT_GE(watch.mainTexts().size(), 3) << "the progress text did not change";
+    // The item on screen when the button was pressed was finished; no other started.
+    EXPECT_EQ(finished, 3);
+    for (const QString& item : {QStringLiteral("Elemento 1 di 50"), QStringLiteral("Elemento 2 di 50"),
+                                QStringLiteral("Elemento 3 di 50")})
+        EXPECT_TRUE(watch.mainTexts().contains(item)) << watch.mainTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(watch.mainTexts().contains(QStringLiteral("Elemento 4 di 50")));
     EXPECT_GT(watch.paints(), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(otherClicks, 0);
