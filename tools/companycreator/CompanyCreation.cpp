@@ -10,6 +10,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
 #include "platform/security/PasswordHash.h"
+#include "tools/schemaupgrade/RunResult.h"
 
 #include <QApplication>
 #include <QFile>
@@ -119,8 +120,11 @@ void CompanyCreation::runSchemora()
 {
     const QString program = platform::paths::binFile(platform::paths::join(m_target.folder, QStringLiteral("bin")),
                                                      QStringLiteral("Schemora.exe"));
-    // waited for in the creation's long job
-    platform::process::EseguiEAttendi(program, {m_target.folder + u',' + m_target.name});
+    // waited for in the creation's long job; a company it did not bring up is
+    // not given its operator as if it were ready
+    const int exitCode = platform::process::EseguiEAttendi(program, {m_target.folder + u',' + m_target.name});
+    if (const QString result = schemora::runResultText(exitCode, m_target.name); !result.isEmpty())
+        throw platform::Error(platform::Error::InvalidProcedureCall, result);
 }
 
 void CompanyCreation::addCompanyOperator()
