@@ -121,27 +121,31 @@ void Frm_AggVersionedb::Form_Activate()
     m_running = true;
     setPosition(0);
     try {
-        // The run works beside the window, in a long job over it: both windows
-        // repaint, and the run is never stopped halfway.
-        platform::longjob::LongJob job(this, QStringLiteral("Schemora"));
-        const QString text = QStringLiteral("Aggiornamento ditta ") + m_commandLine.companyCode;
-        job.setText(text);
-        WorkerProgress worker(text);
-        QTimer mirror;
-        mirror.setInterval(50);
-        const auto showBar = [this, &worker] {
-            setMaximum(worker.maximum());
-            setPosition(worker.position());
-        };
-        connect(&mirror, &QTimer::timeout, this, showBar);
-        mirror.start();
-        UpgradeJob upgrade(m_commandLine, worker);
         UpgradeJob::Outcome outcome = UpgradeJob::Outcome::NotUpgraded;
-        job.runInThread([&worker, &upgrade, &outcome](platform::longjob::Progress& progress) {
-            worker.attach(&progress);
-            outcome = upgrade.run();
-        });
-        showBar();
+        QString notMade;
+        {
+            // The run works beside the window, in a long job over it: both windows
+            // repaint, and the run is never stopped halfway.
+            platform::longjob::LongJob job(this, QStringLiteral("Schemora"));
+            const QString text = QStringLiteral("Aggiornamento ditta ") + m_commandLine.companyCode;
+            job.setText(text);
+            WorkerProgress worker(text);
+            QTimer mirror;
+            mirror.setInterval(50);
+            const auto showBar = [this, &worker] {
+                setMaximum(worker.maximum());
+                setPosition(worker.position());
+            };
+            connect(&mirror, &QTimer::timeout, this, showBar);
+            mirror.start();
+            UpgradeJob upgrade(m_commandLine, worker);
+            job.runInThread([&worker, &upgrade, &outcome](platform::longjob::Progress& progress) {
+                worker.attach(&progress);
+                outcome = upgrade.run();
+            });
+            showBar();
+            notMade = upgrade.notMade().join(u'\r') + QStringLiteral("\r\rRegistro: ") + upgrade.logFile();
+        }
         switch (outcome) {
         case UpgradeJob::Outcome::Upgraded:
             m_result = Upgraded;
@@ -154,8 +158,7 @@ void Frm_AggVersionedb::Form_Activate()
             // Said where the one who ran it looks, and kept in the log.
             platform::ui::MsgBox(QStringLiteral("La struttura della ditta %1 non è stata aggiornata del tutto:\r")
                                          .arg(m_commandLine.companyCode)
-                                     + upgrade.notMade().join(u'\r') + QStringLiteral("\r\rRegistro: ")
-                                     + upgrade.logFile(),
+                                     + notMade,
                                  platform::ui::Button::Ok, platform::ui::Icon::Exclamation,
                                  QStringLiteral("Aggiornamento incompleto"), {}, this);
             break;
