@@ -141,7 +141,7 @@ void CompaniesView::upgradeStructure()
                         QStringLiteral("Aggiorna Struttura"), QStringLiteral("Aggiornamento ditta ") + code);
     // A run that did not bring the company up is told, also when its own box was
     // closed unread.
-    if (const QString result = exitCode ? schemora::runResultText(*exitCode, code) : QString(); !result.isEmpty())
+    if (const QString result = exitCode ? schemora::runResultText(*exitCode, code, m_state.PercorsoProgramma) : QString(); !result.isEmpty())
         MsgBox(result, Button::Ok, Icon::Exclamation, QStringLiteral("Aggiorna Struttura"), {}, m_parent);
 }
 

@@ -138,6 +138,32 @@ INSTANTIATE_TEST_SUITE_P(
                       UpgradeEnd{"UpgradedInPart", "2", "Ditta DEMO: struttura aggiornata solo in parte"}),
     [](const auto& param) { return std::string(param.param.label); });
 
+// The real Schemora on a company that holds a customer code twice: the
+// console's result names the codes it could not make unique.
+TEST_F(CompanyCommandsTest, RepeatedCustomerCodesAreNamedInTheRunResult)
+{
+    auto company = demo();
+    ASSERT_TRUE(company);
+    company->executeNative(QStringLiteral("DROP INDEX Clienti_CodClienteUnivoco"));
+    for (const char* code : {"9-1", "9-1"})
+        company->execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome) VALUES (?, 'Doppio')"), {QLatin1String(code)});
+    company->close();
+    company.reset();
+    hosttest::copyFile(testBinDir() + QStringLiteral("/Schemora"), folder + QStringLiteral("bin/Schemora"));
+    // Schemora's own box, answered and logged
+    const QString schemoraBoxes = path(QStringLiteral("schemora-boxes.log"));
+    const ScopedEnv logged("BRX_UI_LOG", schemoraBoxes);
+    ASSERT_TRUE(openConsole());
+    window->TreeOperazioni_NodeClick(node(QStringLiteral("Aziende:DEMO")));
+    window->CmdAggiorna_Click();
+    QFile shownBySchemora(schemoraBoxes);
+    ASSERT_TRUE(shownBySchemora.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(shownBySchemora.readAll()).contains(QStringLiteral("9-1 (2 volte)")));
+    EXPECT_TRUE(boxText().contains(QStringLiteral("Ditta DEMO: struttura aggiornata solo in parte")))
+        << boxText().toStdString();
+    EXPECT_TRUE(boxText().contains(QStringLiteral("valori ripetuti in CodCliente: 9-1 (2 volte)"))) << boxText().toStdString();
+}
+
 TEST_F(CompanyCommandsTest, WithoutSchemoraTheViewComesBackWithoutAMessage)
 {
     ASSERT_TRUE(openConsole());

@@ -123,7 +123,7 @@ void CompanyCreation::runSchemora()
     // waited for in the creation's long job; a company it did not bring up is
     // not given its operator as if it were ready
     const int exitCode = platform::process::EseguiEAttendi(program, {m_target.folder + u',' + m_target.name});
-    if (const QString result = schemora::runResultText(exitCode, m_target.name); !result.isEmpty())
+    if (const QString result = schemora::runResultText(exitCode, m_target.name, m_target.folder); !result.isEmpty())
         throw platform::Error(platform::Error::InvalidProcedureCall, result);
 }
 

@@ -1,8 +1,9 @@
 #include "tools/schemaupgrade/PassedOver.h"
 
+#include "tools/schemaupgrade/RunResult.h"
+
 #include "platform/errors/Error.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QMutex>
 
@@ -34,9 +35,7 @@ void appendToRunLog(const QString& text)
     // A log that cannot be written stops no upgrade: standard error has the line.
     if (!out.open(QIODevice::Append | QIODevice::Text))
         return;
-    out.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + log.company
-               + QStringLiteral(": ") + text + u'\n')
-                  .toUtf8());
+    out.write((runLogLine(log.company, text) + u'\n').toUtf8());
 }
 
 } // namespace

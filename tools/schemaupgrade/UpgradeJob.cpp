@@ -5,6 +5,7 @@
 #include "tools/schemaupgrade/PassedOver.h"
 #include "tools/schemaupgrade/ReferenceDataCopy.h"
 #include "tools/schemaupgrade/RunLock.h"
+#include "tools/schemaupgrade/RunResult.h"
 #include "tools/schemaupgrade/Savepoint.h"
 #include "tools/schemaupgrade/SqlServerDdl.h"
 #include "tools/schemaupgrade/SqliteDdlSteps.h"
@@ -46,7 +47,7 @@ QString UpgradeJob::lockFile() const
 
 QString UpgradeJob::logFile() const
 {
-    return platform::paths::resolve(m_commandLine.programFolder, QStringLiteral("Parametri\\Schemora.log"));
+    return runLogFile(m_commandLine.programFolder);
 }
 
 platform::db::ConnectionPtr UpgradeJob::ApriDbParametri() const
@@ -93,7 +94,7 @@ UpgradeJob::Outcome UpgradeJob::run()
             logRunLine(QStringLiteral("struttura aggiornata"));
             break;
         case Outcome::Incomplete:
-            logRunLine(QStringLiteral("struttura aggiornata in parte: ") + m_notMade.join(QStringLiteral("; ")));
+            logRunLine(inPartText() + m_notMade.join(QStringLiteral("; ")));
             break;
         case Outcome::NotUpgraded:
             logRunLine(QStringLiteral("struttura non aggiornata: ditta non trovata o database non aperto"));

@@ -45,7 +45,7 @@ QStringList VerificaDatabase(const QString& programFolder, bool structure, Wizar
         job.setProgress(i, count);
         job.setText(QStringLiteral("Aggiornamento ditta %1 (%2 di %3)").arg(companies.at(i)).arg(i + 1).arg(count));
         const int exitCode = platform::process::EseguiEAttendi(upgrader, {programFolder + QLatin1Char(',') + companies.at(i)});
-        if (const QString result = schemora::runResultText(exitCode, companies.at(i)); !result.isEmpty())
+        if (const QString result = schemora::runResultText(exitCode, companies.at(i), programFolder); !result.isEmpty())
             notUpgraded << result;
     }
     return notUpgraded;
