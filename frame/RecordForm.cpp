@@ -481,6 +481,11 @@ void RecordForm::writeRecord(bool& written)
     const platform::db::ConnectionPtr company = h.companyConnection();
     if (!company)
         throw platform::objectNotSet();
+    // Declared before the transaction: told after it has ended, either way.
+    const struct Ended {
+        RecordForm& form;
+        ~Ended() { form.saveEnded(); }
+    } ended{*this};
     platform::db::Transaction transaction(*company);
     const bool added = Val(m_etiId->text()) == 0;
     if (added)

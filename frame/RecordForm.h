@@ -163,6 +163,8 @@ protected:
     // Salva: after the row's Update, in the same transaction (a throw undoes both);
     // added: the row is a new one.
     virtual void completeSave(platform::db::Recordset& /*row*/, bool /*added*/) {}
+    // Salva: the save's transaction has ended, committed or not; must not throw.
+    virtual void saveEnded() noexcept {}
     virtual void afterSave() {}        // Salva: after the write, before the display
     virtual void cancelAccepted() {}   // Annulla: after Yes, before the display
     // Elimina: in the delete's transaction, before the row is deleted.

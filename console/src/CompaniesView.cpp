@@ -16,6 +16,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/DbValues.h"
 #include "platform/ui/WaitCursor.h"
+#include "tools/schemaupgrade/RunResult.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -108,10 +109,11 @@ void CompaniesView::show(const QString& code)
                 {cell(*versioni, "Versione"), cell(*versioni, "DescrizioneModifiche")});
 }
 
-void CompaniesView::runAndShowAgain(const QString& program, const QString& argument, const QString& caption,
-                                    const QString& text)
+std::optional<int> CompaniesView::runAndShowAgain(const QString& program, const QString& argument,
+                                                  const QString& caption, const QString& text)
 {
     closeCompany(m_state);
+    std::optional<int> exitCode;
     {
         // The program is left to end by itself: stopping it halfway could leave
         // a company half made, so the window only says it is still running.
@@ -119,21 +121,28 @@ void CompaniesView::runAndShowAgain(const QString& program, const QString& argum
         job.setText(text + QStringLiteral("\nIl programma %1 è in esecuzione: attendere che termini.")
                                .arg(QFileInfo(program).completeBaseName()));
         try {
-            platform::process::EseguiEAttendi(binProgram(m_state, program), {argument});
+            exitCode = platform::process::EseguiEAttendi(binProgram(m_state, program), {argument});
         } catch (const platform::Error& e) {
             // A program that is not there starts nothing: the view comes back all the same.
             qCInfo(lcAmministrazione) << "not started:" << program << e.description();
         }
     }
     m_showAgain(m_state.AziendaCorrente);
+    return exitCode;
 }
 
 void CompaniesView::upgradeStructure()
 {
-    if (m_state.AziendaCorrente.isEmpty())
+    const QString code = m_state.AziendaCorrente;
+    if (code.isEmpty())
         return;
-    runAndShowAgain(QStringLiteral("Schemora.exe"), m_state.PercorsoProgramma + QLatin1Char(',') + m_state.AziendaCorrente,
-                    QStringLiteral("Aggiorna Struttura"), QStringLiteral("Aggiornamento ditta ") + m_state.AziendaCorrente);
+    const std::optional<int> exitCode =
+        runAndShowAgain(QStringLiteral("Schemora.exe"), m_state.PercorsoProgramma + QLatin1Char(',') + code,
+                        QStringLiteral("Aggiorna Struttura"), QStringLiteral("Aggiornamento ditta ") + code);
+    // A run that did not bring the company up is told, also when its own box was
+    // closed unread.
+    if (const QString result = exitCode ? schemora::runResultText(*exitCode, code, m_state.PercorsoProgramma) : QString(); !result.isEmpty())
+        MsgBox(result, Button::Ok, Icon::Exclamation, QStringLiteral("Aggiorna Struttura"), {}, m_parent);
 }
 
 void CompaniesView::create()

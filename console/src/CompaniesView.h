@@ -51,9 +51,10 @@ public:
 private:
     // Runs a program of bin/ with its one argument and waits, the company
     // connection closed meanwhile, in a progress window saying what runs
-    // (caption, text); then the company view again.
-    void runAndShowAgain(const QString& program, const QString& argument, const QString& caption,
-                         const QString& text);
+    // (caption, text); then the company view again. Returns the program's exit
+    // code (-1: it crashed), or nothing when it could not be started.
+    std::optional<int> runAndShowAgain(const QString& program, const QString& argument, const QString& caption,
+                                       const QString& text);
     void showCompactionError(const platform::Error& error);
 
     ProgramState& m_state;

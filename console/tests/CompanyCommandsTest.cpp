@@ -103,6 +103,67 @@ TEST_P(StructureUpgradeTest, SchemoraAddsTheMissingColumnAndTheViewComesBackOnAN
 INSTANTIATE_TEST_SUITE_P(Console, StructureUpgradeTest, ::testing::Bool(),
                          [](const auto& param) { return param.param ? "MariaDb" : "Sqlite"; });
 
+// How Schemora's run ended, by its exit code: a company it did not bring up is
+// told, also when its own box was closed unread.
+struct UpgradeEnd {
+    const char* label;
+    const char* exitCode;
+    const char* told; // empty: no box
+};
+
+void PrintTo(const UpgradeEnd& end, std::ostream* os) { *os << end.label; }
+
+class UpgradeEndTest : public CompanyCommandsTest, public ::testing::WithParamInterface<UpgradeEnd> {};
+
+TEST_P(UpgradeEndTest, TheConsoleTellsACompanySchemoraDidNotBringUp)
+{
+    hosttest::copyFile(QStringLiteral(BRX_STUB_PROGRAM), folder + QStringLiteral("bin/Schemora"));
+    const ScopedEnv exitCode("BRX_STUB_EXIT_CODE", GetParam().exitCode);
+    ASSERT_TRUE(openConsole());
+    window->TreeOperazioni_NodeClick(node(QStringLiteral("Aziende:DEMO")));
+    window->CmdAggiorna_Click();
+    ASSERT_EQ(waitForStubRuns(argsFile, 1, 100).size(), 1);
+    const QString told = QString::fromUtf8(GetParam().told);
+    if (told.isEmpty())
+        EXPECT_TRUE(boxLines().isEmpty()) << boxText().toStdString();
+    else
+        EXPECT_TRUE(boxText().contains(told)) << boxText().toStdString();
+    EXPECT_EQ(info(), QStringLiteral("Database ok"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, UpgradeEndTest,
+    ::testing::Values(UpgradeEnd{"Upgraded", "0", ""},
+                      UpgradeEnd{"NotUpgraded", "1", "Ditta DEMO: struttura non aggiornata (Schemora è terminato con il codice 1"},
+                      UpgradeEnd{"UpgradedInPart", "2", "Ditta DEMO: struttura aggiornata solo in parte"}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+// The real Schemora on a company that holds a customer code twice: the
+// console's result names the codes it could not make unique.
+TEST_F(CompanyCommandsTest, RepeatedCustomerCodesAreNamedInTheRunResult)
+{
+    auto company = demo();
+    ASSERT_TRUE(company);
+    company->executeNative(QStringLiteral("DROP INDEX Clienti_CodClienteUnivoco"));
+    for (const char* code : {"9-1", "9-1"})
+        company->execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome) VALUES (?, 'Doppio')"), {QLatin1String(code)});
+    company->close();
+    company.reset();
+    hosttest::copyFile(testBinDir() + QStringLiteral("/Schemora"), folder + QStringLiteral("bin/Schemora"));
+    // Schemora's own box, answered and logged
+    const QString schemoraBoxes = path(QStringLiteral("schemora-boxes.log"));
+    const ScopedEnv logged("BRX_UI_LOG", schemoraBoxes);
+    ASSERT_TRUE(openConsole());
+    window->TreeOperazioni_NodeClick(node(QStringLiteral("Aziende:DEMO")));
+    window->CmdAggiorna_Click();
+    QFile shownBySchemora(schemoraBoxes);
+    ASSERT_TRUE(shownBySchemora.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(shownBySchemora.readAll()).contains(QStringLiteral("9-1 (2 volte)")));
+    EXPECT_TRUE(boxText().contains(QStringLiteral("Ditta DEMO: struttura aggiornata solo in parte")))
+        << boxText().toStdString();
+    EXPECT_TRUE(boxText().contains(QStringLiteral("valori ripetuti in CodCliente: 9-1 (2 volte)"))) << boxText().toStdString();
+}
+
 TEST_F(CompanyCommandsTest, WithoutSchemoraTheViewComesBackWithoutAMessage)
 {
     ASSERT_TRUE(openConsole());

@@ -6,6 +6,7 @@
 #include "modules/customers/CustomerQueries.h"
 #include "modules/customers/FrmDocumenti.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ServerLock.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/text/ItalianDate.h"
@@ -41,6 +42,7 @@ constexpr int kListedDocuments = 200; // the list stops once it holds more than 
 // The document buttons' failures: the description alone, in a plain box.
 const platform::ui::ErrorBox kDocumentErrorBox{.icon = platform::ui::Icon::None,
                                                .wording = platform::ui::ErrorWording::DescriptionOnly};
+constexpr int kCodeLockSeconds = 30; // a save waits this long for another's code before its failure is shown
 constexpr int kCodeAttempts = 100;    // codes refused to a save before its failure is shown
 
 FrmClienti::DocumentFormRunner& documentFormRunner()
@@ -83,6 +85,8 @@ frame::RecordFormDescription FrmClienti::clientiDescription()
     d.closeText = QStringLiteral("Modifica in corso non salvata!\rAnnulli le modifiche?");
     return d;
 }
+
+FrmClienti::~FrmClienti() = default;
 
 FrmClienti::FrmClienti(platform::host::Applicazione& host, QWidget* parent)
     : frame::RecordForm(clientiDescription(), parent), m_host(host)
@@ -276,11 +280,21 @@ void FrmClienti::toolbarSave()
 // (another workstation, or the documents and winnings of a deleted customer),
 // the next free number. A code another save holds, committed or not, refuses
 // this one's, which then tries the next; this entry's documents follow it.
+// Without that index (a company holding a code twice cannot have it) the code is
+// still taken by one save at a time: SQLite's save holds the write lock from its
+// start; on a server the save takes the company's code lock before its row goes
+// in, so that what it reads afterwards includes every earlier save's code, and
+// keeps it until its transaction has ended.
 void FrmClienti::prepareUpdate(platform::db::Recordset& row, bool added)
 {
     m_proposedCode.clear();
     if (!added)
         return;
+    const platform::db::ConnectionPtr company = m_host.companyConnection();
+    if (!company)
+        throw platform::objectNotSet();
+    if (company->engine() == platform::db::Engine::MySql)
+        m_codeLock = std::make_unique<platform::db::ServerLock>(*company, QStringLiteral("CodCliente"), kCodeLockSeconds);
     m_proposedCode = row.text(QStringLiteral("CodCliente"));
     row.setValue(QStringLiteral("CodCliente"), QVariant());
 }
@@ -379,6 +393,8 @@ void FrmClienti::completeSave(platform::db::Recordset& row, bool added)
         row.update();
     }
 }
+
+void FrmClienti::saveEnded() noexcept { m_codeLock.reset(); }
 
 // A new customer saved under another code than the one shown when the save
 // began is told which one it got.

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -13,6 +14,9 @@ class QTreeWidget;
 
 namespace platform::host {
 class Applicazione;
+}
+namespace platform::db {
+class ServerLock;
 }
 
 namespace torclienti {
@@ -30,6 +34,7 @@ public:
     static frame::RecordFormDescription clientiDescription();
 
     explicit FrmClienti(platform::host::Applicazione& host, QWidget* parent = nullptr);
+    ~FrmClienti() override;
 
     // Refills the document list with the documents of the code in txtCodCliente.
     void AggiornaLista();
@@ -55,6 +60,7 @@ protected:
     void prepareUpdate(platform::db::Recordset& row, bool added) override;
     bool checkBeforeSave() override;
     void completeSave(platform::db::Recordset& row, bool added) override;
+    void saveEnded() noexcept override;
     void afterSave() override;
     void deleteRelated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +75,8 @@ private:
     QString m_prefisso;                 // the customer-code prefix
     QString m_proposedCode;             // a new customer's code as the save began; empty otherwise
     QList<qlonglong> m_entryDocuments;  // documents attached while a new customer is entered
+    // While a new customer's save takes its code on a server: the one code taker.
+    std::unique_ptr<platform::db::ServerLock> m_codeLock;
     QLineEdit* m_codCliente = nullptr;
     QLineEdit* m_codFiscale = nullptr;
     QList<QLineEdit*> m_dateFields;

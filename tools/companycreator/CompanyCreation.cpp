@@ -11,6 +11,7 @@
 #include "platform/paths/WholeFile.h"
 #include "platform/process/EseguiEAttendi.h"
 #include "platform/security/PasswordHash.h"
+#include "tools/schemaupgrade/RunResult.h"
 
 #include <QApplication>
 #include <QFile>
@@ -111,8 +112,11 @@ void CompanyCreation::runSchemora()
 {
     const QString program = platform::paths::binFile(platform::paths::join(m_target.folder, QStringLiteral("bin")),
                                                      QStringLiteral("Schemora.exe"));
-    // waited for in the creation's long job
-    platform::process::EseguiEAttendi(program, {m_target.folder + u',' + m_target.name});
+    // waited for in the creation's long job; a company it did not bring up is
+    // not given its operator as if it were ready
+    const int exitCode = platform::process::EseguiEAttendi(program, {m_target.folder + u',' + m_target.name});
+    if (const QString result = schemora::runResultText(exitCode, m_target.name, m_target.folder); !result.isEmpty())
+        throw platform::Error(platform::Error::InvalidProcedureCall, result);
 }
 
 void CompanyCreation::addCompanyOperator()

@@ -26,7 +26,8 @@ private:
     void createServerDatabase();
     // The old Jet rows, the new aziende row and the login code, in one transaction.
     void registerCompany();
-    // Schemora "<folder>,<name>", waited for.
+    // Schemora "<folder>,<name>", waited for; throws platform::Error when it did
+    // not bring the company up.
     void runSchemora();
     void addCompanyOperator();
 

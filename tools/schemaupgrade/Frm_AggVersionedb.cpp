@@ -1,5 +1,6 @@
 #include "tools/schemaupgrade/Frm_AggVersionedb.h"
 
+#include "tools/schemaupgrade/RunResult.h"
 #include "tools/schemaupgrade/UpgradeJob.h"
 
 #include "platform/errors/Error.h"
@@ -48,15 +49,22 @@ public:
     // window has the wait cursor.
     void yieldToRepaint() override {}
     void setBusy(bool) override {}
+    // Called on the worker thread only, as every other change.
+    void tellWaiting(const QString& text) override
+    {
+        m_waiting = text;
+        tell();
+    }
 
 private:
     void tell()
     {
         if (m_job)
-            m_job->report(m_position, m_maximum, m_text);
+            m_job->report(m_position, m_maximum, m_waiting.isEmpty() ? m_text : m_text + u'\n' + m_waiting);
     }
 
     const QString m_text;
+    QString m_waiting;
     platform::longjob::Progress* m_job = nullptr;
     std::atomic<int> m_position{0};
     std::atomic<int> m_maximum{100};
@@ -113,25 +121,48 @@ void Frm_AggVersionedb::Form_Activate()
     m_running = true;
     setPosition(0);
     try {
-        // The run works beside the window, in a long job over it: both windows
-        // repaint, and the run is never stopped halfway.
-        platform::longjob::LongJob job(this, QStringLiteral("Schemora"));
-        const QString text = QStringLiteral("Aggiornamento ditta ") + m_commandLine.companyCode;
-        job.setText(text);
-        WorkerProgress worker(text);
-        QTimer mirror;
-        mirror.setInterval(50);
-        const auto showBar = [this, &worker] {
-            setMaximum(worker.maximum());
-            setPosition(worker.position());
-        };
-        connect(&mirror, &QTimer::timeout, this, showBar);
-        mirror.start();
-        job.runInThread([this, &worker](platform::longjob::Progress& progress) {
-            worker.attach(&progress);
-            UpgradeJob(m_commandLine, worker).run();
-        });
-        showBar();
+        UpgradeJob::Outcome outcome = UpgradeJob::Outcome::NotUpgraded;
+        QString notMade;
+        {
+            // The run works beside the window, in a long job over it: both windows
+            // repaint, and the run is never stopped halfway.
+            platform::longjob::LongJob job(this, QStringLiteral("Schemora"));
+            const QString text = QStringLiteral("Aggiornamento ditta ") + m_commandLine.companyCode;
+            job.setText(text);
+            WorkerProgress worker(text);
+            QTimer mirror;
+            mirror.setInterval(50);
+            const auto showBar = [this, &worker] {
+                setMaximum(worker.maximum());
+                setPosition(worker.position());
+            };
+            connect(&mirror, &QTimer::timeout, this, showBar);
+            mirror.start();
+            UpgradeJob upgrade(m_commandLine, worker);
+            job.runInThread([&worker, &upgrade, &outcome](platform::longjob::Progress& progress) {
+                worker.attach(&progress);
+                outcome = upgrade.run();
+            });
+            showBar();
+            notMade = upgrade.notMade().join(u'\r') + QStringLiteral("\r\rRegistro: ") + upgrade.logFile();
+        }
+        switch (outcome) {
+        case UpgradeJob::Outcome::Upgraded:
+            m_result = Upgraded;
+            break;
+        case UpgradeJob::Outcome::NotUpgraded:
+            m_result = NotUpgraded;
+            break;
+        case UpgradeJob::Outcome::Incomplete:
+            m_result = UpgradedInPart;
+            // Said where the one who ran it looks, and kept in the log.
+            platform::ui::MsgBox(QStringLiteral("La struttura della ditta %1 non è stata aggiornata del tutto:\r")
+                                         .arg(m_commandLine.companyCode)
+                                     + notMade,
+                                 platform::ui::Button::Ok, platform::ui::Icon::Exclamation,
+                                 QStringLiteral("Aggiornamento incompleto"), {}, this);
+            break;
+        }
     } catch (const platform::Error& e) {
         platform::ui::MsgBox(e.numberAndDescription(), platform::ui::Button::Ok, platform::ui::Icon::Critical,
                              QStringLiteral("Errore"), {}, this);

@@ -22,6 +22,9 @@ public:
     void yieldToRepaint() override;
     void setBusy(bool on) override;
 
+    // The program's exit code once the job has finished (RunResult).
+    int result() const { return m_result; }
+
 signals:
     // The job has ended (its error, if any, shown): the program may end.
     void finished();
@@ -39,6 +42,7 @@ private:
     bool m_started = false;
     bool m_running = false;
     bool m_busy = false;
+    int m_result = 1;
 };
 
 } // namespace schemora

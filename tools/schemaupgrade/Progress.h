@@ -2,6 +2,8 @@
 // What the upgrader's stages tell the window: the progress bar, the moments the
 // window may repaint, the busy pointer. The window implements it; tests and the
 // benchmark use SilentProgress.
+#include <QString>
+
 namespace schemora {
 
 class Progress {
@@ -14,6 +16,8 @@ public:
     // Lets the window repaint (yields to the message loop).
     virtual void yieldToRepaint() = 0;
     virtual void setBusy(bool on) = 0;
+    // What the run waits for, said beside the bar; empty once it goes on.
+    virtual void tellWaiting(const QString& /*text*/) {}
 
     // Repaint, set, repaint: the pattern around every change of the bar.
     void moveTo(int newValue);

@@ -12,24 +12,27 @@ namespace schemora {
 namespace {
 
 constexpr int kPollMs = 100;
-// A live owner writes its process id right after creating the file, in the
-// same call: an empty file older than this was left by an owner killed between
-// the two.
+// A live owner takes its own lock of the file right after creating it, before
+// writing its process id: an empty file younger than this may be one whose
+// owner is between the two.
 constexpr qint64 kEmptyGraceMs = 1000;
 
-// QLockFile tells a lock left behind by the process id written in it; with no
-// id written, and without an age limit (a run may take any time), it would
-// wait forever. The owner of a live lock holds a lock of the file's own from
-// its creation on, so an old empty file nobody holds is removed, while holding
-// it, and only if it is still the file at that path.
-void removeAbandonedEmptyLock(const QString& path)
+// QLockFile tells a lock left behind only by an owner it can read (a process
+// id of this host); a file it cannot read, or another host's, it would wait for
+// forever, since a run may take any time and there is no age limit. The owner
+// of a live lock holds a lock of the file's own from its creation on: a file
+// nobody holds is removed, while holding it, and only if it is still the file
+// at that path.
+void removeAbandonedLock(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != 0)
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    const QDateTime modified = QFileInfo(file).lastModified().toUTC();
-    if (modified.msecsTo(QDateTime::currentDateTimeUtc()) < kEmptyGraceMs)
-        return;
+    if (file.size() == 0) {
+        const QDateTime modified = QFileInfo(file).lastModified().toUTC();
+        if (modified.msecsTo(QDateTime::currentDateTimeUtc()) < kEmptyGraceMs)
+            return;
+    }
     if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
         return;
     struct stat opened {};
@@ -37,19 +40,24 @@ void removeAbandonedEmptyLock(const QString& path)
     const bool stillThere = ::fstat(file.handle(), &opened) == 0
         && ::stat(QFile::encodeName(path).constData(), &atPath) == 0 && opened.st_dev == atPath.st_dev
         && opened.st_ino == atPath.st_ino;
-    if (stillThere && file.size() == 0)
+    if (stillThere)
         QFile::remove(path);
 }
 
 } // namespace
 
-RunLock::RunLock(const QString& file) : m_lock(file)
+RunLock::RunLock(const QString& file, const std::function<void()>& waiting) : m_lock(file)
 {
     m_lock.setStaleLockTime(0);
+    bool told = false;
     while (!m_lock.tryLock(kPollMs)) {
         if (m_lock.error() != QLockFile::LockFailedError)
             return;
-        removeAbandonedEmptyLock(file);
+        removeAbandonedLock(file);
+        if (!told && waiting && QFileInfo::exists(file)) {
+            told = true;
+            waiting();
+        }
     }
 }
 

@@ -3,15 +3,19 @@
 #include <QLockFile>
 #include <QString>
 
+#include <functional>
+
 namespace schemora {
 
 // One run at a time on an installation: the scratch tables are shared by every
-// run. Waits as long as another run holds the lock; a lock left by a program
-// that is gone is taken over, whenever it died. Without the folder of the
-// file there is no lock, and no wait.
+// run. Waits as long as another run holds the lock (waiting, when given, is
+// called once when it must wait); a lock file nobody holds is taken over,
+// whatever it holds: a program that is gone, one killed before writing its
+// owner, garbage, another host's. Without the folder of the file there is no
+// lock, and no wait.
 class RunLock {
 public:
-    explicit RunLock(const QString& file);
+    explicit RunLock(const QString& file, const std::function<void()>& waiting = {});
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 

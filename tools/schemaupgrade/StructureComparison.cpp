@@ -75,6 +75,17 @@ QString StructureComparison::missingIndexesQuery()
                          "ExtractCatalogBaseIndici.nomecampo;");
 }
 
+QString StructureComparison::leftPlaceholdersQuery()
+{
+    return QStringLiteral(" SELECT DISTINCT ExtractCatalogDest.nometabella")
+        + QStringLiteral(" FROM ExtractCatalogDest LEFT JOIN ExtractCatalogBase ON (ExtractCatalogBase.nomecampo = "
+                         "ExtractCatalogDest.nomecampo) AND (ExtractCatalogBase.nometabella = "
+                         "ExtractCatalogDest.nometabella)")
+        + QStringLiteral(" WHERE ExtractCatalogDest.nomecampo = 'nomedelprimocampo999' And ExtractCatalogBase.nometabella "
+                         "Is Null")
+        + QStringLiteral(" ORDER BY ExtractCatalogDest.nometabella");
+}
+
 QList<QVariantList> StructureComparison::rows(const QString& sql)
 {
     // A query that cannot be opened gives its stage no rows.
@@ -160,10 +171,21 @@ void StructureComparison::ConfrontaEApplica()
         m_steps.widenColumns(t, toWiden);
     }
 
-    // Stage D: the placeholder of the new tables.
+    // Stage D: the placeholder of the new tables, and of the tables a stopped
+    // run made: MariaDB and SQL Server commit each statement, so a run killed
+    // between a table's creation and this stage leaves it, and the next run finds
+    // the table there.
     if (m_steps.usesPlaceholder()) {
-        for (const QVariantList& r : rows(missingTablesQuery()))
-            m_steps.dropPlaceholder(r.at(0).toString().trimmed());
+        QSet<QString> dropped;
+        for (const QString& sql : {missingTablesQuery(), leftPlaceholdersQuery()}) {
+            for (const QVariantList& r : rows(sql)) {
+                const QString t = r.at(0).toString().trimmed();
+                if (!dropped.contains(key(t))) {
+                    dropped.insert(key(t));
+                    m_steps.dropPlaceholder(t);
+                }
+            }
+        }
     }
 
     // Stage E: missing indexes and primary keys, by table and index name.

@@ -1,7 +1,8 @@
 #pragma once
 // Compares the two catalogues in the scratch tables and brings the company up
 // to the reference in five stages: missing tables, missing columns, text
-// sizes, the placeholder column's removal, missing indexes and primary keys.
+// sizes, the placeholder column's removal (also where a stopped run left it),
+// missing indexes and primary keys.
 // The catalogue queries run on the reference database; the changes are made by
 // the company engine's steps, each ignoring its own failure.
 #include "tools/schemaupgrade/DdlSteps.h"
@@ -24,6 +25,9 @@ public:
     static QString missingColumnsQuery();
     static QString sizesQuery();
     static QString missingIndexesQuery();
+    // The company's tables that hold the placeholder column the reference lacks:
+    // made by a run that was stopped before it removed the placeholder.
+    static QString leftPlaceholdersQuery();
 
 private:
     QList<QVariantList> rows(const QString& sql);

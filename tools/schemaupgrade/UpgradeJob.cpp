@@ -5,9 +5,11 @@
 #include "tools/schemaupgrade/PassedOver.h"
 #include "tools/schemaupgrade/ReferenceDataCopy.h"
 #include "tools/schemaupgrade/RunLock.h"
+#include "tools/schemaupgrade/RunResult.h"
 #include "tools/schemaupgrade/Savepoint.h"
 #include "tools/schemaupgrade/SqlServerDdl.h"
 #include "tools/schemaupgrade/SqliteDdlSteps.h"
+#include "tools/schemaupgrade/StructureCheck.h"
 #include "tools/schemaupgrade/StructureComparison.h"
 #include "tools/schemaupgrade/TextDdlSteps.h"
 
@@ -41,6 +43,11 @@ UpgradeJob::UpgradeJob(CommandLine commandLine, Progress& progress)
 QString UpgradeJob::lockFile() const
 {
     return platform::paths::resolve(m_commandLine.programFolder, QStringLiteral("Parametri\\Schemora.lock"));
+}
+
+QString UpgradeJob::logFile() const
+{
+    return runLogFile(m_commandLine.programFolder);
 }
 
 platform::db::ConnectionPtr UpgradeJob::ApriDbParametri() const
@@ -77,20 +84,53 @@ platform::db::ConnectionPtr UpgradeJob::ApriCatalogo() const
     return platform::db::Connection::open(jetPrefix() + file);
 }
 
-void UpgradeJob::run()
+UpgradeJob::Outcome UpgradeJob::run()
+{
+    setRunLog(logFile(), m_commandLine.companyCode);
+    try {
+        const Outcome outcome = runStages();
+        switch (outcome) {
+        case Outcome::Upgraded:
+            logRunLine(QStringLiteral("struttura aggiornata"));
+            break;
+        case Outcome::Incomplete:
+            logRunLine(inPartText() + m_notMade.join(QStringLiteral("; ")));
+            break;
+        case Outcome::NotUpgraded:
+            logRunLine(QStringLiteral("struttura non aggiornata: ditta non trovata o database non aperto"));
+            break;
+        }
+        return outcome;
+    } catch (const platform::Error& e) {
+        logRunLine(QStringLiteral("aggiornamento interrotto: ") + e.numberAndDescription());
+        throw;
+    } catch (const std::exception& e) {
+        logRunLine(QStringLiteral("aggiornamento interrotto: 0 - ") + QString::fromLocal8Bit(e.what()));
+        throw;
+    }
+}
+
+UpgradeJob::Outcome UpgradeJob::runStages()
 {
     // Without the Parametri folder there is no lock: the run then fails its own way.
-    const RunLock lock(lockFile());
+    const RunLock lock(lockFile(), [this] {
+        m_progress.tellWaiting(QStringLiteral("In attesa che termini un altro aggiornamento di questa installazione"));
+    });
+    m_progress.tellWaiting({});
 
     if (!AllineaStrutturaDb())
-        return;
+        return Outcome::NotUpgraded;
     if (!AggiornaDatiSistema())
-        return;
+        return Outcome::NotUpgraded;
     if (m_sqliteUpgrade) {
         m_sqliteUpgrade->commit();
         m_sqliteUpgrade.reset();
         m_sqliteCompany->close();
     }
+    m_companyLock.reset();
+    if (m_lockConnection)
+        m_lockConnection->close();
+    return m_notMade.isEmpty() ? Outcome::Upgraded : Outcome::Incomplete;
 }
 
 std::optional<CompanyConnection> UpgradeJob::companyConnectionSteps()
@@ -132,6 +172,16 @@ platform::db::ConnectionPtr UpgradeJob::openCompany(const CompanyConnection& con
             // transaction its write lock.
             m_sqliteUpgrade.emplace(*opened, platform::db::Transaction::WriteLock::AtStart);
             m_sqliteCompany = opened;
+        } else if (connection.engine == EngineMySql) {
+            // MariaDB commits each change at once: another installation's run
+            // on the same company would meet this one halfway.
+            m_lockConnection = platform::db::Connection::open(connection.connectionString);
+            m_companyLock = std::make_unique<platform::db::ServerLock>(
+                *m_lockConnection, QStringLiteral("Schemora"), -1, [this] {
+                    m_progress.tellWaiting(
+                        QStringLiteral("In attesa che termini l'aggiornamento della ditta da un'altra installazione"));
+                });
+            m_progress.tellWaiting({});
         }
         return opened;
     } catch (const std::exception& e) {
@@ -158,6 +208,9 @@ bool UpgradeJob::AllineaStrutturaDb()
     if (!company)
         return false;
     compareAndApply(*catalogue, *company, connection->engine, m_progress);
+    passOver(*company, QStringLiteral("The check of the structure"), [&] {
+        m_notMade = StructureCheck(*catalogue, *company, connection->engine).missing();
+    });
 
     if (!m_sqliteCompany)
         company->close();

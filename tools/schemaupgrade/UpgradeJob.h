@@ -2,7 +2,9 @@
 // One run of the upgrader for one company: the structure stage group (company
 // connection, both catalogues into the scratch tables, comparison and changes)
 // and then the reference data stage group. Runs on one installation are
-// serialised by a lock file beside the reference structure database.
+// serialised by a lock file beside the reference structure database; runs of
+// every installation on one MariaDB company by a lock on its server, held for
+// the whole run.
 // On SQLite, whose DDL is transactional, both stage groups are one transaction
 // on one connection: a run stopped anywhere leaves the company wholly as it was
 // or wholly upgraded. MariaDB and SQL Server commit DDL at once: there each
@@ -12,7 +14,10 @@
 #include "tools/schemaupgrade/Progress.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/ServerLock.h"
 
+#include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace schemora {
@@ -21,10 +26,19 @@ class UpgradeJob {
 public:
     UpgradeJob(CommandLine commandLine, Progress& progress);
 
+    enum class Outcome {
+        Upgraded,    // the company has the reference's structure and data
+        Incomplete,  // upgraded, but some of the reference's structure is missing (notMade())
+        NotUpgraded, // no company row, or its database could not be opened
+    };
+
     // The whole job. Returns when it is done or when the program is to end
     // without a message (no company row, company database not opened); throws
     // platform::Error for the error stop (a box with its number and text).
-    void run();
+    // Each run's result is appended to the log file.
+    Outcome run();
+    // What the company still lacks of the reference after the run, in words.
+    const QStringList& notMade() const { return m_notMade; }
 
     // False when the program ends here without a message.
     bool AllineaStrutturaDb();
@@ -39,6 +53,8 @@ public:
 
     // The file of the lock that serialises runs on the installation.
     QString lockFile() const;
+    // The upgrader's log, Parametri/Schemora.log.
+    QString logFile() const;
 
     // The structure stages on open databases (a scratch copy of the reference,
     // as the installation builder has): both catalogues into the reference's
@@ -60,8 +76,14 @@ private:
     // run's transaction starts here, with the write lock).
     platform::db::ConnectionPtr openCompany(const CompanyConnection& connection);
 
+    Outcome runStages();
+
     CommandLine m_commandLine;
     Progress& m_progress;
+    QStringList m_notMade;
+    // A MariaDB company's lock on its server and the connection that holds it.
+    platform::db::ConnectionPtr m_lockConnection;
+    std::unique_ptr<platform::db::ServerLock> m_companyLock;
     // A SQLite company, open from the structure stage to the end of the data
     // stage, and the run's transaction on it (rolled back unless committed).
     platform::db::ConnectionPtr m_sqliteCompany;

@@ -2,6 +2,7 @@
 // copies the reference data. Command line: "<program folder>,<company code>".
 #include "tools/schemaupgrade/CommandLine.h"
 #include "tools/schemaupgrade/Frm_AggVersionedb.h"
+#include "tools/schemaupgrade/RunResult.h"
 
 #include "platform/process/Process.h"
 #include "platform/ui/MessageService.h"
@@ -24,10 +25,12 @@ int main(int argc, char* argv[])
 
     const auto commandLine = schemora::CommandLine::parse(platform::process::commandLineText(app.arguments().mid(1)));
     if (!commandLine)
-        return 0;
+        return schemora::NotUpgraded;
 
     schemora::Frm_AggVersionedb window(*commandLine);
     QObject::connect(&window, &schemora::Frm_AggVersionedb::finished, &app, &QApplication::quit, Qt::QueuedConnection);
     window.show();
-    return app.exec();
+    app.exec();
+    // The programs that run it read how the run ended (RunResult).
+    return window.result();
 }

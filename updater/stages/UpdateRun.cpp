@@ -384,7 +384,10 @@ void UpdateRun::Fine()
 
 void UpdateRun::VerificaDatabase()
 {
-    stages::VerificaDatabase(m_folder, m_flags.structure, m_view);
+    const QStringList notUpgraded = stages::VerificaDatabase(m_folder, m_flags.structure, m_view);
+    if (!notUpgraded.isEmpty())
+        MsgBox(QStringLiteral("Aggiornamento dei database non riuscito per:\r") + notUpgraded.join(u'\r'),
+               platform::ui::Button::Ok, platform::ui::Icon::Exclamation);
 }
 
 void UpdateRun::CmdAggiorna_Click()

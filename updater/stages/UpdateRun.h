@@ -38,7 +38,7 @@ public:
     void Fine();
     // "Aggiorna Database": VerificaDatabase, a failure shown in a box.
     void CmdAggiorna_Click();
-    // Throws platform::Error.
+    // A box names the companies Schemora did not bring up. Throws platform::Error.
     void VerificaDatabase();
     // Stops the download in progress (the wizard closing); its partial files go.
     void ArrestaConnessione();

@@ -6,12 +6,13 @@
 #include "platform/longjob/LongJob.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
+#include "tools/schemaupgrade/RunResult.h"
 
 #include <QApplication>
 
 namespace updater::stages {
 
-void VerificaDatabase(const QString& programFolder, bool structure, WizardView& view)
+QStringList VerificaDatabase(const QString& programFolder, bool structure, WizardView& view)
 {
     view.setRunDescription(QStringLiteral("Aggiornamento database in corso"));
     view.clearCompanies();
@@ -32,18 +33,22 @@ void VerificaDatabase(const QString& programFolder, bool structure, WizardView& 
     }
     rows.reset();
     if (companies.isEmpty() || !structure)
-        return;
+        return {};
     const QString upgrader = platform::paths::binFile(bin, QStringLiteral("Schemora.exe"));
     // One company after the other, each waiting for the previous upgrade; the
     // wizard stays painted and takes no input meanwhile.
     platform::longjob::LongJob job(QApplication::activeWindow(), QStringLiteral("Aggiornamento database"));
     const int count = int(companies.size());
+    QStringList notUpgraded;
     for (int i = 0; i < count; ++i) {
         view.selectCompany(i);
         job.setProgress(i, count);
         job.setText(QStringLiteral("Aggiornamento ditta %1 (%2 di %3)").arg(companies.at(i)).arg(i + 1).arg(count));
-        platform::process::EseguiEAttendi(upgrader, {programFolder + QLatin1Char(',') + companies.at(i)});
+        const int exitCode = platform::process::EseguiEAttendi(upgrader, {programFolder + QLatin1Char(',') + companies.at(i)});
+        if (const QString result = schemora::runResultText(exitCode, companies.at(i), programFolder); !result.isEmpty())
+            notUpgraded << result;
     }
+    return notUpgraded;
 }
 
 } // namespace updater::stages

@@ -361,17 +361,15 @@ TEST_P(FrmClientiTest, TheSearchWindowGetsTheCustomersAndShowsTheChosenOne)
     EXPECT_EQ(box("txtCognome")->text(), QStringLiteral("Rossi"));
 }
 
-// Two workstations adding customers at once, each a process of its own with the
-// real form: every customer gets a code of its own, none is refused.
-TEST_P(FrmClientiTest, TwoWorkstationsAddingAtOnceGiveEveryCustomerItsOwnCode)
+// Workstations adding customers at once, each a process of its own with the
+// real form, each adding `each` customers: every save lands.
+void addAtOnce(const QString& folder, const QString& company, int workstations, int each)
 {
-    constexpr int kEach = 100;
     std::vector<std::unique_ptr<QProcess>> adders;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < workstations; ++i) {
         auto adder = std::make_unique<QProcess>();
         adder->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        adder->start(QStringLiteral(BRX_CUSTOMER_ADDER),
-                     {percorso(), host->companyConnectionString(), QString::number(kEach)});
+        adder->start(QStringLiteral(BRX_CUSTOMER_ADDER), {folder, company, QString::number(each)});
         adders.push_back(std::move(adder));
     }
     for (const auto& adder : adders) {
@@ -379,12 +377,40 @@ TEST_P(FrmClientiTest, TwoWorkstationsAddingAtOnceGiveEveryCustomerItsOwnCode)
         EXPECT_EQ(adder->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(adder->exitCode(), 0);
     }
+}
+
+// Two workstations adding customers at once: every customer gets a code of its
+// own, none is refused.
+TEST_P(FrmClientiTest, TwoWorkstationsAddingAtOnceGiveEveryCustomerItsOwnCode)
+{
+    constexpr int kEach = 100;
+    addAtOnce(percorso(), host->companyConnectionString(), 2, kEach);
     EXPECT_EQ(count(QStringLiteral("Clienti")), 2 * kEach);
     EXPECT_EQ(count(QStringLiteral("Clienti"), QStringLiteral("CodCliente IS NULL")), 0);
     EXPECT_EQ(host->database(fixture::FixtureHost::Db::Ditta)
                   .scalar(QStringLiteral("SELECT count(DISTINCT CodCliente) FROM Clienti"))
                   .toInt(),
               2 * kEach);
+}
+
+// A company that already held a code twice has no unique index on the code
+// (the upgrader cannot make it): the codes of new customers are still their own.
+TEST_P(FrmClientiTest, WithoutTheUniqueIndexEightWorkstationsAddingAtOnceStillGiveCodesOfTheirOwn)
+{
+    platform::db::Connection& company = host->database(fixture::FixtureHost::Db::Ditta);
+    company.executeNative(GetParam() == Engine::MySql ? QStringLiteral("DROP INDEX Clienti_CodClienteUnivoco ON Clienti")
+                                                      : QStringLiteral("DROP INDEX Clienti_CodClienteUnivoco"));
+    addCustomer(QStringLiteral("1-1"), QStringLiteral("Rossi"));
+    addCustomer(QStringLiteral("1-1"), QStringLiteral("Verdi"));
+
+    constexpr int kWorkstations = 8;
+    constexpr int kEach = 40;
+    addAtOnce(percorso(), host->companyConnectionString(), kWorkstations, kEach);
+    EXPECT_EQ(count(QStringLiteral("Clienti")), 2 + kWorkstations * kEach);
+    EXPECT_EQ(count(QStringLiteral("Clienti"), QStringLiteral("CodCliente IS NULL")), 0);
+    // the two that were there keep their one code; each new one has its own
+    EXPECT_EQ(company.scalar(QStringLiteral("SELECT count(DISTINCT CodCliente) FROM Clienti")).toInt(),
+              1 + kWorkstations * kEach);
 }
 
 // The index decides where two saves meet: a code stored twice is refused.

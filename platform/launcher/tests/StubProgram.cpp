@@ -3,7 +3,8 @@
 // BRX_STUB_RECORD_INPUT=1 it first reads its standard input to the end and adds
 // it as "input" (opt-in: an inherited terminal or pipe would never end). With
 // BRX_STUB_SLEEP_MS=n it works n milliseconds before it records its run, like a
-// slow mailer or upgrader.
+// slow mailer or upgrader. With BRX_STUB_EXIT_CODE=n it records its run and
+// exits n, like a program that failed.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -34,5 +35,5 @@ int main(int argc, char** argv)
     if (!out.open(QIODevice::Append))
         return 3;
     out.write(QJsonDocument(run).toJson(QJsonDocument::Compact) + '\n');
-    return 0;
+    return qEnvironmentVariableIntValue("BRX_STUB_EXIT_CODE");
 }

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/security/PasswordHash.h"
 #include "tests/support/JobWatch.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/Shots.h"
 
 #include <QDir>
@@ -195,6 +196,24 @@ TEST_F(CreatorTest, AFailedUpgraderStartIsShownAndEndsTheProgram)
     EXPECT_TRUE(w->programEnded());
     // What was written before stays written.
     EXPECT_EQ(companyRow(QStringLiteral("Sala_Est")).section(u'|', 3, 3), QStringLiteral("Sala_Est.mdb"));
+}
+
+// An upgrade that did not bring the new company up stops the creation before
+// its operator, with a box that says so.
+TEST_F(CreatorTest, AnUpgradeThatFailedIsShownAndTheCompanyGetsNoOperator)
+{
+    hosttest::copyFile(QStringLiteral(BRX_STUB_PROGRAM), folder + QStringLiteral("bin/Schemora"));
+    const ScopedEnv runs("BRX_STUB_ARGS_FILE", folder + QStringLiteral("schemora.runs"));
+    const ScopedEnv failed("BRX_STUB_EXIT_CODE", "1");
+    auto w = wizard();
+    generate(*w, QStringLiteral("Sala Ovest"), QStringLiteral("Ms Access"));
+
+    ASSERT_EQ(boxes->shown().size(), 2);
+    EXPECT_EQ(boxes->shown().at(1).message.icon, platform::ui::Icon::Critical);
+    EXPECT_TRUE(boxes->shown().at(1).message.text.contains(QStringLiteral("Ditta Sala_Ovest: struttura non aggiornata")))
+        << boxes->shown().at(1).message.text.toStdString();
+    EXPECT_TRUE(w->programEnded());
+    EXPECT_TRUE(operatorCodes(*openAccess(QStringLiteral("database/Sala_Ovest.mdb"))).isEmpty());
 }
 
 // ------------------------------------------------------------------ bad input

@@ -139,7 +139,8 @@ TEST_F(ReferenceDataTest, ATableMissingFromTheReferenceStopsWithTheErrorBox)
             QStringLiteral("INSERT INTO Zeta (Codice) VALUES ('Z')")});
     const auto result = installation->run("SALA");
     ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.code, 0);
+    // the box, and an exit code that tells the programs that ran it
+    EXPECT_EQ(result.code, 1);
     ASSERT_EQ(result.messages.size(), 1);
     EXPECT_TRUE(result.messages.at(0).startsWith(QStringLiteral("box|Errore|"))) << result.messages.at(0).toStdString();
     EXPECT_EQ(rows(*installation->open(QStringLiteral("database/Ditta.mdb")), QStringLiteral("Zeta")), QStringLiteral("1|Z"));

@@ -210,10 +210,11 @@ protected:
         return text;
     }
 
-    void expectUnchangedBy(const TestInstallation::RunResult& result, const QString& before) const
+    // exitCode: 0 upgraded, 1 not upgraded (the callers tell their user).
+    void expectUnchangedBy(const TestInstallation::RunResult& result, const QString& before, int exitCode = 0) const
     {
         EXPECT_TRUE(result.finished);
-        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.code, exitCode);
         EXPECT_EQ(state(), before);
     }
 
@@ -340,7 +341,7 @@ TEST_P(SchemoraTest, BadCommandLinesAndUnknownCompaniesEndSilently)
         SCOPED_TRACE(argument.toStdString());
         const auto result = installation->run(argument);
         EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join(u'\n').toStdString();
-        expectUnchangedBy(result, before);
+        expectUnchangedBy(result, before, 1);
     }
     // nothing was opened: the scratch tables were never made
     EXPECT_FALSE(QFile::exists(installation->file(QStringLiteral("Parametri/StrutturaBase.cat.mdb"))));
@@ -358,7 +359,7 @@ TEST_P(SchemoraTest, AMissingCompanyDatabaseEndsSilentlyAndIsNotCreated)
     }
     const auto result = installation->run("VUOTA");
     EXPECT_TRUE(result.finished);
-    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.code, 1);
     EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join(u'\n').toStdString();
     if (GetParam() == Engine::Access) {
         EXPECT_FALSE(QFile::exists(installation->file(QStringLiteral("database/Manca.mdb"))));
@@ -381,7 +382,7 @@ TEST_P(SchemoraTest, ANullConnectionTextStopsWithTheErrorBox)
     EXPECT_TRUE(result.finished);
     ASSERT_EQ(result.messages.size(), 1);
     EXPECT_TRUE(result.messages.at(0).startsWith(QStringLiteral("box|Errore|94 - "))) << result.messages.at(0).toStdString();
-    EXPECT_EQ(state(), before);
+    expectUnchangedBy(result, before, 1);
 }
 
 TEST_P(SchemoraTest, AMissingReferenceStructureStopsWithTheErrorBox)
@@ -391,7 +392,7 @@ TEST_P(SchemoraTest, AMissingReferenceStructureStopsWithTheErrorBox)
     const auto result = installation->run("SALA");
     ASSERT_EQ(result.messages.size(), 1);
     EXPECT_TRUE(result.messages.at(0).startsWith(QStringLiteral("box|Errore|"))) << result.messages.at(0).toStdString();
-    expectUnchangedBy(result, before);
+    expectUnchangedBy(result, before, 1);
 }
 
 // How many times the lock file was opened (each attempt of a waiting run reads
@@ -506,6 +507,58 @@ TEST_P(SchemoraTest, ALockLeftByAProgramKilledBeforeWritingItsOwnerDoesNotStopTh
     expectTheRunTakesOverALockLeftWith(QByteArray());
 }
 
+// A lock file nobody holds is taken over whatever it holds, also what no
+// program of this host can read back as an owner.
+TEST_P(SchemoraTest, ALockFileNobodyHoldsIsTakenOverWhateverItHolds)
+{
+    const QByteArray contents[] = {
+        QByteArray(24, '\0'),
+        QByteArray("\x7f\x01 non un blocco \xff\xfe"),
+        QByteArray("4242\nSchemora\naltra-postazione.sala.local\n"), // another host's, on a shared folder
+    };
+    for (const QByteArray& left : contents) {
+        SCOPED_TRACE(left.toHex().toStdString());
+        expectTheRunTakesOverALockLeftWith(left);
+    }
+}
+
+// A company that holds a customer code more than once cannot have the
+// reference's unique index on it: the run makes the rest, names the repeated
+// codes in its box and in its log, and its exit code says the company was
+// upgraded only in part.
+TEST_P(SchemoraTest, RepeatedCodesBarringAUniqueIndexAreNamedAndTheRestIsMade)
+{
+    auto c = company();
+    for (const char* code : {"C1", "C1", "C2"})
+        c->execute(QStringLiteral("INSERT INTO CLIENTI (CodCliente, Nome) VALUES (?, 'Doppio')"), {QLatin1String(code)});
+    c.reset();
+
+    const auto result = installation->run("SALA");
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.code, 2);
+    ASSERT_EQ(result.messages.size(), 1) << result.messages.join(u'\n').toStdString();
+    const QString named = QStringLiteral("della tabella Clienti non creato: valori ripetuti in CodCliente: C1 (3 volte), "
+                                         "C2 (2 volte)");
+    EXPECT_TRUE(result.messages.at(0).startsWith(QStringLiteral("box|Aggiornamento incompleto|La struttura della ditta "
+                                                                "SALA non è stata aggiornata del tutto:")))
+        << result.messages.at(0).toStdString();
+    EXPECT_TRUE(result.messages.at(0).contains(named)) << result.messages.at(0).toStdString();
+    QFile log(installation->file(QStringLiteral("Parametri/Schemora.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(named));
+
+    // the rest of the reference is there
+    EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
+    EXPECT_TRUE(companyHasColumn(QStringLiteral("Movimenti"), QStringLiteral("Importo")));
+    EXPECT_TRUE(declared(*company(), QStringLiteral("Operatori")).contains(QStringLiteral("Operatori_Codice")));
+    // and a later run says it again, until the codes are made unique
+    EXPECT_EQ(installation->run("SALA").code, 2);
+    company()->execute(QStringLiteral("DELETE FROM CLIENTI WHERE Nome = 'Doppio'"));
+    const auto fixed = installation->run("SALA");
+    EXPECT_EQ(fixed.code, 0);
+    EXPECT_TRUE(fixed.messages.isEmpty()) << fixed.messages.join(u'\n').toStdString();
+}
+
 std::string engineName(const ::testing::TestParamInfo<Engine>& info)
 {
     return info.param == Engine::Access ? "SQLite" : "MariaDB";
@@ -526,7 +579,7 @@ TEST_P(SchemoraAccessTest, ACompanyLockedByAnotherProgramIsLeftAlone)
     other->executeNative(QStringLiteral("ROLLBACK"));
     other.reset();
     EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join(u'\n').toStdString();
-    expectUnchangedBy(result, before);
+    expectUnchangedBy(result, before, 1);
 }
 
 TEST_P(SchemoraAccessTest, ANullAddPathCountsAsNo)

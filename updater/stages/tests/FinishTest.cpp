@@ -90,6 +90,22 @@ TEST_F(FinishTest, TheStructureDatabaseUpgradesEveryCompanyInTurn)
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
 }
 
+// A company Schemora did not bring up (its exit code) is named in a box once
+// every company has had its turn.
+TEST_F(FinishTest, CompaniesSchemoraDidNotBringUpAreNamed)
+{
+    const ScopedEnv failed("BRX_STUB_EXIT_CODE", "2");
+    flags.structure = true;
+    run->CmdAggiorna_Click();
+    const QStringList codes = companies();
+    EXPECT_EQ(waitForStubRuns(runsFile, int(codes.size()), 10000).size(), codes.size());
+    ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxTexts().at(0).startsWith(QStringLiteral("Aggiornamento dei database non riuscito per:")));
+    for (const QString& code : codes)
+        EXPECT_TRUE(boxTexts().at(0).contains(QStringLiteral("Ditta %1: struttura aggiornata solo in parte").arg(code)))
+            << boxTexts().at(0).toStdString();
+}
+
 TEST_F(FinishTest, WithoutTheStructureTheCompaniesAreOnlyListed)
 {
     publish({{QStringLiteral("\\bin\\a.dll"), "a", kReleaseTime, 0644}});
