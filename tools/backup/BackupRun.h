@@ -25,7 +25,9 @@ public:
     std::optional<QDate> dueDate() const;
 
     void EseguiBackupConLog(const QDate& date);
-    void EseguiBackup(const QDate& date);
+    // True when the day is done: its archive holds every company it should.
+    // Otherwise no archive is left, and the next start does the day again.
+    bool EseguiBackup(const QDate& date);
 
     QString archiveOf(const QDate& date) const;
 
@@ -38,11 +40,12 @@ private:
     void reportInterruptedUpdate() const;
     // Archives a stopped run left half written; each is logged.
     void removeUnfinishedArchives() const;
+    // Copies an earlier run left in the private temporary folder.
+    void removeLeftoverCopies() const;
     // The working folder into the archive, through its temporary name; false
-    // (logged) when no whole archive could be made.
-    bool writeArchive(const QString& workingFolder, const QString& archive,
+    // (logged) when no archive holding exactly the entries could be made.
+    bool writeArchive(const QString& workingFolder, const QString& archive, QStringList entries,
                       const platform::paths::DataAccess& access) const;
-    void backUpCompanies(const QString& workingFolder);
     void removeWorkingFolder(const QString& workingFolder) const;
 
     BackupSettings m_settings;
