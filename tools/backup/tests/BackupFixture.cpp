@@ -2,6 +2,7 @@
 
 #include "tools/backup/BackupRun.h"
 #include "tools/backup/ComprimiFile.h"
+#include "tools/backup/Snapshots.h"
 
 #include "platform/host/tests/InstallationCopy.h"
 
@@ -24,6 +25,12 @@ void BackupTest::SetUp()
     const QString options = writeFile(QStringLiteral("dump.cnf"), "[client]\npassword=" + server.password.toUtf8() + "\n");
     QFile::setPermissions(options, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     dump = {server.user, options};
+}
+
+void BackupTest::TearDown()
+{
+    QDir().rmdir(torbackup::snapshotFolderOf(settings.pathBackup));
+    TempDirTest::TearDown();
 }
 
 torbackup::Clock BackupTest::clock() const

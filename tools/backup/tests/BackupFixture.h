@@ -16,6 +16,8 @@
 class BackupTest : public TempDirTest {
 protected:
     void SetUp() override;
+    // The run's empty folder for its copies goes with the test.
+    void TearDown() override;
 
     torbackup::Clock clock() const;
     // One start of the backup, in this process.

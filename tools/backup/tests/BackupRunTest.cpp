@@ -53,6 +53,7 @@ protected:
     {
         server.dropDatabase(database);
         server.dropDatabase(database + QStringLiteral("_r"));
+        BackupTest::TearDown();
     }
 
     // Loads a dump into a new database with the mariadb client; the row counts.
@@ -762,7 +763,11 @@ protected:
         hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), snapshots + QStringLiteral("/snapshot-Ab12Cd/Demo.mdb"));
         QDir().mkpath(snapshots + QStringLiteral("/altro"));
     }
-    void TearDown() override { QDir(snapshots).removeRecursively(); }
+    void TearDown() override
+    {
+        QDir(snapshots).removeRecursively();
+        BackupDayTest::TearDown();
+    }
 
     QString snapshots;
 };
