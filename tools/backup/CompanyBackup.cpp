@@ -81,7 +81,8 @@ QString roomNote(const QString& folder, const QString& file)
     const qint64 needed = QFileInfo(file).size();
     if (!disk.isValid() || disk.bytesAvailable() >= needed)
         return {};
-    return QStringLiteral(" (spazio esaurito sul disco della cartella \"%1\": %2 byte liberi, il database ne occupa %3)")
+    return QStringLiteral(" (spazio insufficiente sul disco della cartella \"%1\": %2 byte liberi, il database ne "
+                          "occupa %3)")
         .arg(folder)
         .arg(disk.bytesAvailable())
         .arg(needed);
@@ -112,8 +113,8 @@ CompanyOutcome CompanyBackup::backupAccess(const CompanyRow& company)
     // The entry keeps the file's folder below the database folder: two companies
     // of one name in two folders are two entries.
     const QString file = accessFile(company);
-    const QString relative =
-        file.isEmpty() ? QString() : QDir(QFileInfo(databaseFolderOf(m_settings)).canonicalFilePath()).relativeFilePath(file);
+    const QDir databaseFolder(QFileInfo(databaseFolderOf(m_settings)).canonicalFilePath());
+    const QString relative = file.isEmpty() ? QString() : databaseFolder.relativeFilePath(file);
     const QStringList parts = relative.split(u'/');
     if (file.isEmpty() || !std::all_of(parts.begin(), parts.end(), isPlainArgument))
         return {{}, kRefusedName};
@@ -128,10 +129,12 @@ CompanyOutcome CompanyBackup::backupAccess(const CompanyRow& company)
     // a copy that was made and reads back whole is archived: never the original,
     // which may be anything the row names.
     const QString name = QFileInfo(file).fileName();
+    const QString noFolder = QStringLiteral("Impossibile creare la cartella temporanea della copia del database \"%1\"");
+    if (m_snapshotFolder.isEmpty())
+        return {{}, noFolder.arg(name)};
     QTemporaryDir snapshotFolder(snapshotTemplate(m_snapshotFolder));
-    if (m_snapshotFolder.isEmpty() || !snapshotFolder.isValid())
-        return {{}, QStringLiteral("Impossibile creare la cartella temporanea della copia del database \"%1\"%2")
-                        .arg(name, roomNote(m_snapshotFolder, file))};
+    if (!snapshotFolder.isValid())
+        return {{}, noFolder.arg(name) + roomNote(m_snapshotFolder, file)};
     const QString snapshot = snapshotFolder.filePath(name);
     platform::db::ConnectionInfo info;
     info.engine = platform::db::Engine::Access;
@@ -143,7 +146,7 @@ CompanyOutcome CompanyBackup::backupAccess(const CompanyRow& company)
     } catch (const platform::Error& e) {
         QFile::remove(snapshot);
         return {{}, QStringLiteral("Copia del database \"%1\" nella cartella temporanea \"%2\" non riuscita: %3%4")
-                        .arg(name, snapshotFolder.path(), e.description(), roomNote(snapshotFolder.path(), file))};
+                        .arg(name, m_snapshotFolder, e.description(), roomNote(m_snapshotFolder, file))};
     }
     try {
         info.file = snapshot;
@@ -161,7 +164,10 @@ CompanyOutcome CompanyBackup::backupAccess(const CompanyRow& company)
     QString report;
     const int result = ComprimiFile(snapshot, target, &report);
     if (result != 0)
-        return {{}, QStringLiteral("Compressione del file \"%1\" non riuscita (codice %2): %3").arg(name).arg(result).arg(report)};
+        return {{}, QStringLiteral("Compressione del file \"%1\" non riuscita (codice %2): %3")
+                        .arg(name)
+                        .arg(result)
+                        .arg(report)};
     m_sources.insert(entry, file);
     return {entry, {}};
 }

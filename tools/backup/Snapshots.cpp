@@ -45,7 +45,8 @@ QStringList removeLeftoverSnapshots(const QString& snapshotFolder)
     if (snapshotFolder.isEmpty())
         return failed;
     const QDir folder(snapshotFolder);
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    const QFileInfoList entries = folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() || !own.match(entry.fileName()).hasMatch())
             continue;
         if (!QDir(entry.absoluteFilePath()).removeRecursively())

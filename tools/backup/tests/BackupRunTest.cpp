@@ -707,7 +707,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingDay{"BackupDiskFull", Cause::BackupDiskFull, "spazio esaurito sul disco della cartella \"%S/2024-03-1",
                    true},
         FailingDay{"TemporaryDiskNearlyFull", Cause::TemporaryDiskNearlyFull,
-                   "spazio esaurito sul disco della cartella \"%S/brixola-", true}),
+                   "spazio insufficiente sul disco della cartella \"%S/brixola-", true}),
     [](const ::testing::TestParamInfo<FailingDay>& p) { return std::string(p.param.name); });
 
 // The main program's login offers the backup folder's files as simulated
@@ -760,7 +760,8 @@ protected:
         snapshots = torbackup::snapshotFolderOf(folder + QStringLiteral("Backup"));
         ASSERT_FALSE(snapshots.isEmpty());
         QDir().mkpath(snapshots + QStringLiteral("/snapshot-Ab12Cd"));
-        hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), snapshots + QStringLiteral("/snapshot-Ab12Cd/Demo.mdb"));
+        hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"),
+                           snapshots + QStringLiteral("/snapshot-Ab12Cd/Demo.mdb"));
         QDir().mkpath(snapshots + QStringLiteral("/altro"));
     }
     void TearDown() override
