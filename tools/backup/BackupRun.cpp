@@ -34,6 +34,19 @@ namespace {
 
 QString dateName(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
+// The files an archive holds, without its folder entries.
+QStringList entriesOf(const QString& archive)
+{
+    updater::ccZip zip;
+    zip.Init(archive);
+    QStringList held;
+    for (const QString& name : zip.Col()) {
+        if (!name.endsWith(u'/'))
+            held << name;
+    }
+    return held;
+}
+
 // The 22 bytes of a zip archive without entries.
 const QByteArray kEmptyArchive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
 
@@ -110,12 +123,17 @@ void BackupRun::EseguiBackupConLog(const QDate& date)
 {
     m_log.ScriviLog(QStringLiteral(" Avvio Backup"));
     reportInterruptedUpdate();
+    const QString day = date.toString(QStringLiteral("dd/MM/yyyy"));
     if (EseguiBackup(date))
         m_log.ScriviLog(QStringLiteral(" Fine Backup"));
+    else if (const QString partial = partialArchiveOf(archiveOf(date)); EsisteFile(partial))
+        m_log.ScriviLog(QStringLiteral(" Backup del %1 NON completato: le aziende copiate sono nell'archivio parziale "
+                                       "\"%2\", sarà rifatto al prossimo avvio")
+                            .arg(day, QFileInfo(partial).fileName()));
     else
         m_log.ScriviLog(QStringLiteral(" Backup del %1 NON completato: nessun archivio scritto, sarà rifatto al "
                                        "prossimo avvio")
-                            .arg(date.toString(QStringLiteral("dd/MM/yyyy"))));
+                            .arg(day));
 }
 
 void BackupRun::removeLeftoverCopies() const
@@ -199,9 +217,11 @@ bool BackupRun::EseguiBackup(const QDate& date)
     companies.reset();
 
     // A day that misses a company is no backup of that day: no archive, so the
-    // next start tries again, and retention keeps the older whole archives.
+    // next start tries again, and retention keeps the older whole archives. What
+    // was copied is kept apart until then.
     if (!failed.isEmpty()) {
         m_log.error(QStringLiteral("Backup non riuscito per le aziende %1").arg(failed.join(QStringLiteral(", "))));
+        keepCopiedCompanies(workingFolder, date, entries, access);
         removeWorkingFolder(workingFolder);
         return false;
     }
@@ -215,11 +235,32 @@ bool BackupRun::EseguiBackup(const QDate& date)
     return true;
 }
 
+void BackupRun::keepCopiedCompanies(const QString& workingFolder, const QDate& date, const QStringList& entries,
+                                    const platform::paths::DataAccess& access) const
+{
+    if (entries.isEmpty())
+        return;
+    const QString partial = partialArchiveOf(archiveOf(date));
+    QStringList lost;
+    if (EsisteFile(partial)) {
+        for (const QString& name : entriesOf(partial)) {
+            if (!entries.contains(name))
+                lost << u'"' + name + u'"';
+        }
+    }
+    if (!lost.isEmpty()) {
+        m_log.error(QStringLiteral("L'archivio parziale \"%1\" resta com'è: quello nuovo non avrebbe %2")
+                        .arg(QFileInfo(partial).fileName(), lost.join(QStringLiteral(", "))));
+        return;
+    }
+    writeArchive(workingFolder, partial, entries, access);
+}
+
 QString BackupRun::partialOf(const QString& archive) { return archive + QStringLiteral(".part"); }
 
 void BackupRun::removeUnfinishedArchives() const
 {
-    static const QRegularExpression partial(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\.zip\\.part$"));
+    static const QRegularExpression partial(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(-parziale)?\\.zip\\.part$"));
     const QDir folder(backupFolder());
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!partial.match(name).hasMatch())
@@ -236,8 +277,8 @@ void BackupRun::removeUnfinishedArchives() const
 bool BackupRun::writeArchive(const QString& workingFolder, const QString& archive, QStringList entries,
                              const platform::paths::DataAccess& access) const
 {
-    // Written under a temporary name and given the day's name only once it is
-    // whole and holds every company's entry: an archive named for a day is
+    // Written under a temporary name and given its own name only once it is
+    // whole and holds exactly the entries: an archive named for a day is
     // always a complete backup, and a stopped run leaves none.
     const QString partial = partialOf(archive);
     QFile::remove(partial);
@@ -265,11 +306,7 @@ bool BackupRun::writeArchive(const QString& workingFolder, const QString& archiv
         zip.Init(partial);
         result = zip.Test();
         report = zip.GetZipInfo();
-        QStringList held;
-        for (const QString& name : zip.Col()) {
-            if (!name.endsWith(u'/'))
-                held << name;
-        }
+        QStringList held = entriesOf(partial);
         held.sort();
         entries.sort();
         if (result == 0 && held != entries) {

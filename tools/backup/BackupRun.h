@@ -26,7 +26,8 @@ public:
 
     void EseguiBackupConLog(const QDate& date);
     // True when the day is done: its archive holds every company it should.
-    // Otherwise no archive is left, and the next start does the day again.
+    // Otherwise the day has no archive and the next start does it again; the
+    // companies that were copied are kept in the day's partial archive.
     bool EseguiBackup(const QDate& date);
 
     QString archiveOf(const QDate& date) const;
@@ -47,6 +48,11 @@ private:
     bool writeArchive(const QString& workingFolder, const QString& archive, QStringList entries,
                       const platform::paths::DataAccess& access) const;
     void removeWorkingFolder(const QString& workingFolder) const;
+    // The companies copied on a day that missed some, into the day's partial
+    // archive; one a former run wrote is replaced only by one holding at least
+    // its companies.
+    void keepCopiedCompanies(const QString& workingFolder, const QDate& date, const QStringList& entries,
+                             const platform::paths::DataAccess& access) const;
 
     BackupSettings m_settings;
     DumpSettings m_dump;

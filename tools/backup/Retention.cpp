@@ -19,6 +19,17 @@ bool IsNomeBackup(const QString& path)
     return own.match(path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1)).hasMatch();
 }
 
+QString partialArchiveOf(const QString& archive)
+{
+    return archive.chopped(4) + QStringLiteral("-parziale.zip");
+}
+
+bool isPartialArchiveName(const QString& name)
+{
+    static const QRegularExpression partial(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}-parziale\\.zip$"));
+    return partial.match(name).hasMatch();
+}
+
 bool isWholeArchive(const QString& path)
 {
     updater::ccZip zip;
@@ -30,13 +41,14 @@ QStringList applyRetention(const QString& folder, const QString& numBackup)
 {
     QStringList failed;
     const double keep = numberOf(numBackup).value_or(0);
-    if (keep <= 0)
-        return failed;
     const QDir dir(folder);
     QStringList archives;
+    QStringList partials;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (IsNomeBackup(name))
             archives << name;
+        else if (isPartialArchiveName(name))
+            partials << name;
     }
     // Sorted by name, as the original folders listed them: the oldest first.
     std::sort(archives.begin(), archives.end());
@@ -48,14 +60,20 @@ QStringList applyRetention(const QString& folder, const QString& numBackup)
     // The newest whole archive always stays, whatever the number says.
     const double excess = std::min(std::nearbyint(static_cast<double>(whole.size()) - keep), // halves to even
                                    static_cast<double>(whole.size()) - 1);
-    if (excess < 1)
-        return failed;
-    const QString oldestKept = whole.at(qsizetype(excess));
-    for (const QString& name : archives) {
-        if (name >= oldestKept)
-            break;
+    // The day of the oldest archive kept; empty when every one is kept.
+    const QString oldestDay = keep > 0 && excess >= 1 ? whole.at(qsizetype(excess)).left(10) : QString();
+    const auto remove = [&](const QString& name) {
         if (!QFile::remove(dir.filePath(name)))
             failed << name;
+    };
+    for (const QString& name : archives) {
+        if (name.left(10) < oldestDay)
+            remove(name);
+    }
+    for (const QString& name : partials) {
+        const QString day = name.left(10);
+        if (day < oldestDay || archives.contains(day + QStringLiteral(".zip")))
+            remove(name);
     }
     return failed;
 }

@@ -148,15 +148,20 @@ TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndLeaveTheDayTo
                            QStringLiteral(" Inizio backup \"Buona\""), QStringLiteral(" Fine backup \"Buona\""),
                            QStringLiteral(" Backup non riuscito per le aziende \"Porta chiusa\", \"Comando\", "
                                           "\"Fuori\", \"Opzione\", \"Server strano\", \"Server SQL\""),
-                           QStringLiteral(" Backup del 15/03/2024 NON completato: nessun archivio scritto, sarà rifatto "
-                                          "al prossimo avvio")}));
+                           QStringLiteral(" Backup del 15/03/2024 NON completato: le aziende copiate sono "
+                                          "nell'archivio parziale \"2024-03-15-parziale.zip\", sarà rifatto al "
+                                          "prossimo avvio")}));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/pwn")));
     EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
+    const QString partial = torbackup::partialArchiveOf(archive("2024-03-15"));
+    EXPECT_EQ(entries(partial), QStringList{database + QStringLiteral(".SQL")});
 
-    // Once the rows are mended, the next start makes the day, the good dump in it.
+    // Once the rows are mended, the next start makes the day, the good dump in
+    // it, and the partial archive goes.
     openSuite()->execute(QStringLiteral("delete from aziende where NomeEsteso <> ?"), {QStringLiteral("Buona")});
     start();
     EXPECT_EQ(entries(archive("2024-03-15")), QStringList{database + QStringLiteral(".SQL")});
+    EXPECT_FALSE(QFileInfo::exists(partial));
 }
 
 // Two companies of one database name on two servers would be one file.
@@ -337,7 +342,11 @@ TEST_P(HostileRowTest, IsLoggedAndNothingOfItIsArchived)
     EXPECT_EQ(log.at(3), QStringLiteral(" Fine backup \"Ostile\""));
     EXPECT_EQ(log.at(6), QStringLiteral(" Backup non riuscito per le aziende \"Ostile\""));
     EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
-    EXPECT_TRUE(QDir(folder + QStringLiteral("Backup")).entryList({QStringLiteral("2024-03-15*")}).isEmpty());
+    // Only the good company is kept, apart from the day's archive.
+    const QString partial = torbackup::partialArchiveOf(archive("2024-03-15"));
+    EXPECT_EQ(QDir(folder + QStringLiteral("Backup")).entryList({QStringLiteral("2024-03-15*")}),
+              QStringList{QFileInfo(partial).fileName()});
+    EXPECT_EQ(entries(partial), QStringList{QStringLiteral("Demo.mdb.zip")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -427,6 +436,52 @@ TEST_F(BackupDayTest, AnUnfinishedArchiveIsRemovedAndTheDayDoneAgain)
     updater::ccZip zip;
     zip.Init(archive("2024-03-15"));
     EXPECT_EQ(zip.Test(), 0) << zip.GetZipInfo().toStdString();
+}
+
+// A start that copies fewer of the day's companies than an earlier one did
+// leaves the earlier partial archive as it is; one that copies at least as many
+// writes it anew.
+TEST_F(BackupDayTest, APartialArchiveIsReplacedOnlyByOneHoldingItsCompanies)
+{
+    const QString access = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=");
+    for (const char* name : {"Due", "Tre"}) {
+        const QString file = QLatin1String(name) + QStringLiteral(".mdb");
+        hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), folder + QStringLiteral("database/") + file);
+        addCompany(QLatin1String(name), access, file, QStringLiteral(";Uid=Admin;Pwd=;"), true);
+    }
+    const auto hide = [&](const char* name) {
+        const QString file = folder + QStringLiteral("database/") + QLatin1String(name);
+        ASSERT_TRUE(QFile::rename(file, path(QLatin1String(name))));
+    };
+    const auto bringBack = [&](const char* name) {
+        const QString file = folder + QStringLiteral("database/") + QLatin1String(name);
+        ASSERT_TRUE(QFile::rename(path(QLatin1String(name)), file));
+    };
+    const QString partial = torbackup::partialArchiveOf(archive("2024-03-15"));
+
+    hide("Demo.mdb");
+    start();
+    EXPECT_EQ(entries(partial), (QStringList{QStringLiteral("Due.mdb.zip"), QStringLiteral("Tre.mdb.zip")}));
+
+    // Demo is back, Tre is gone: the new copy would lose Tre.
+    bringBack("Demo.mdb");
+    hide("Tre.mdb");
+    start();
+    const QStringList log = logTexts();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral(" L'archivio parziale \"2024-03-15-parziale.zip\" resta com'è: "
+                                                     "quello nuovo non avrebbe \"Tre.mdb.zip\""));
+    EXPECT_EQ(entries(partial), (QStringList{QStringLiteral("Due.mdb.zip"), QStringLiteral("Tre.mdb.zip")}));
+
+    // Tre is back, a new company cannot be copied: the new copy holds more, and
+    // takes the earlier one's place.
+    bringBack("Tre.mdb");
+    addCompany(QStringLiteral("Quattro"), access, QStringLiteral("Quattro.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"),
+               true);
+    start();
+    EXPECT_EQ(entries(partial), (QStringList{QStringLiteral("Demo.mdb.zip"), QStringLiteral("Due.mdb.zip"),
+                                             QStringLiteral("Tre.mdb.zip")}));
+    EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
 }
 
 // What the run makes and leaves (the backup folder it creates, the archive, the
@@ -587,12 +642,14 @@ struct FailingDay {
     Cause cause;
     const char* logged; // what the failure's line holds; %S stands for the small disk
     bool companyFails;  // else the company is copied and the day's archive cannot be written
+    bool healthyCompany; // a second company, untouched by the fault, is kept in the day's partial archive
 };
 
 void PrintTo(const FailingDay& c, std::ostream* os) { *os << c.name; }
 
 // Two good days, then three days on which the company cannot be copied, then
-// the repair. numBackup is 2.
+// the repair. numBackup is 2. Where the fault is the company's own, a second
+// company of the hall is still backed up on the failing days.
 class FailingDayTest : public BackupDayTest, public ::testing::WithParamInterface<FailingDay> {
 protected:
     void SetUp() override
@@ -601,6 +658,14 @@ protected:
         settings.numBackup = QStringLiteral("2");
         if (onSmallBackupDisk())
             settings.pathBackup = disk.path() + u'/';
+        if (GetParam().healthyCompany) {
+            // Told apart from the first by its operators.
+            const QString due = folder + QStringLiteral("database/Due.mdb");
+            hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), due);
+            hosttest::openAccess(due)->execute(QStringLiteral("delete from operatori"));
+            addCompany(QStringLiteral("Sala Due"), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="),
+                       QStringLiteral("Due.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"), true);
+        }
     }
     bool onSmallBackupDisk() const
     {
@@ -610,6 +675,7 @@ protected:
     {
         return settings.pathBackup + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".zip");
     }
+    QString dayPartial(const QDate& day) const { return torbackup::partialArchiveOf(dayArchive(day)); }
     void runOn(const QDate& day)
     {
         now = QDateTime(day, QTime(21, 0, 0));
@@ -657,6 +723,7 @@ protected:
 TEST_P(FailingDayTest, LeavesTheDayToDoAndKeepsTheWholeArchives)
 {
     ASSERT_TRUE(disk.isMounted());
+    const bool healthy = GetParam().healthyCompany;
     const QDate first(2024, 3, 10);
     runOn(first);
     runOn(first.addDays(1));
@@ -666,48 +733,78 @@ TEST_P(FailingDayTest, LeavesTheDayToDoAndKeepsTheWholeArchives)
     breakIt();
     QString logged = QString::fromUtf8(GetParam().logged);
     logged.replace(QStringLiteral("%S"), disk.path());
+    QStringList expectedLeft{QStringLiteral("2024-03-10.zip"), QStringLiteral("2024-03-11.zip")};
     for (int day = 2; day <= 4; ++day) {
         runOn(first.addDays(day));
         const QStringList log = logTexts();
         SCOPED_TRACE(log.join(u'\n').toStdString());
-        ASSERT_EQ(log.size(), GetParam().companyFails ? 6 : 5);
+        ASSERT_EQ(log.size(), (GetParam().companyFails ? 6 : 5) + (healthy ? 2 : 0));
         EXPECT_EQ(log.at(1), QStringLiteral(" Inizio backup \"Sala Giochi Demo\""));
         EXPECT_TRUE(log.at(GetParam().companyFails ? 2 : 3).contains(logged));
         if (GetParam().companyFails) {
-            EXPECT_EQ(log.at(4), QStringLiteral(" Backup non riuscito per le aziende \"Sala Giochi Demo\""));
+            EXPECT_EQ(log.at(log.size() - 2),
+                      QStringLiteral(" Backup non riuscito per le aziende \"Sala Giochi Demo\""));
         }
-        EXPECT_EQ(log.constLast(), QStringLiteral(" Backup del %1 NON completato: nessun archivio scritto, sarà rifatto al "
-                                            "prossimo avvio")
-                                 .arg(now.toString(QStringLiteral("dd/MM/yyyy"))));
+        const QString date = now.toString(QStringLiteral("dd/MM/yyyy"));
         EXPECT_FALSE(QFileInfo::exists(dayArchive(first.addDays(day))));
+        if (healthy) {
+            EXPECT_EQ(log.constLast(), QStringLiteral(" Backup del %1 NON completato: le aziende copiate sono "
+                                                      "nell'archivio parziale \"%2\", sarà rifatto al prossimo avvio")
+                                           .arg(date, QFileInfo(dayPartial(first.addDays(day))).fileName()));
+            EXPECT_EQ(entries(dayPartial(first.addDays(day))), QStringList{QStringLiteral("Due.mdb.zip")});
+            expectedLeft << QFileInfo(dayPartial(first.addDays(day))).fileName();
+        } else {
+            // Nothing copied: not even an empty archive.
+            EXPECT_EQ(log.constLast(), QStringLiteral(" Backup del %1 NON completato: nessun archivio scritto, sarà "
+                                                      "rifatto al prossimo avvio")
+                                           .arg(date));
+        }
     }
     QStringList left = QDir(settings.pathBackup).entryList({QStringLiteral("2024*")}, QDir::AllEntries);
-    EXPECT_EQ(left, (QStringList{QStringLiteral("2024-03-10.zip"), QStringLiteral("2024-03-11.zip")}));
+    EXPECT_EQ(left, expectedLeft);
 
-    // After the repair the same day's next start makes its archive; then the
-    // oldest whole archive goes.
+    // The healthy company's backup of a failing day restores.
+    if (healthy) {
+        const QString inner = path(QStringLiteral("Due.mdb.zip"));
+        ASSERT_TRUE(extract(dayPartial(first.addDays(2)), QStringLiteral("Due.mdb.zip"), inner));
+        ASSERT_TRUE(extract(inner, QStringLiteral("Due.mdb"), path(QStringLiteral("Due.mdb"))));
+        auto restored = hosttest::openAccess(path(QStringLiteral("Due.mdb")));
+        EXPECT_EQ(restored->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(restored->scalar(QStringLiteral("select count(*) from operatori")).toInt(), 0);
+    }
+
+    // After the repair the same day's next start makes its whole archive, which
+    // takes the place of its partial one; then the oldest whole archive goes.
+    // The partial archives of the other days stay until numBackup newer whole
+    // ones are there.
     repair();
     now = now.addSecs(3600);
     runOn(now.date());
-    EXPECT_EQ(entries(dayArchive(first.addDays(4))), QStringList{QStringLiteral("Demo.mdb.zip")});
+    QStringList whole{QStringLiteral("Demo.mdb.zip")};
+    if (healthy)
+        whole << QStringLiteral("Due.mdb.zip");
+    EXPECT_EQ(entries(dayArchive(first.addDays(4))), whole);
     EXPECT_EQ(logTexts().constLast(), QStringLiteral(" Fine Backup"));
+    expectedLeft.removeOne(QStringLiteral("2024-03-10.zip"));
+    expectedLeft.removeOne(QStringLiteral("2024-03-14-parziale.zip"));
+    expectedLeft << QStringLiteral("2024-03-14.zip");
     left = QDir(settings.pathBackup).entryList({QStringLiteral("2024*")}, QDir::AllEntries);
-    EXPECT_EQ(left, (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-14.zip")}));
+    EXPECT_EQ(left, expectedLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailingDayTest,
     ::testing::Values(
         FailingDay{"CorruptFile", Cause::CorruptFile, "Copia del database \"Demo.mdb\" nella cartella temporanea",
-                   true},
-        FailingDay{"MissingFile", Cause::MissingFile, "Nome del database o del server non valido", true},
+                   true, true},
+        FailingDay{"MissingFile", Cause::MissingFile, "Nome del database o del server non valido", true, true},
         // Room for the company's zip, not for the day's archive.
         FailingDay{"BackupDiskNearlyFull", Cause::BackupDiskNearlyFull,
-                   "impossibile scrivere l'archivio, spazio esaurito sul disco della cartella \"%S\"", false},
+                   "impossibile scrivere l'archivio, spazio esaurito sul disco della cartella \"%S\"", false, false},
         FailingDay{"BackupDiskFull", Cause::BackupDiskFull, "spazio esaurito sul disco della cartella \"%S/2024-03-1",
-                   true},
+                   true, false},
         FailingDay{"TemporaryDiskNearlyFull", Cause::TemporaryDiskNearlyFull,
-                   "spazio insufficiente sul disco della cartella \"%S/brixola-", true}),
+                   "spazio insufficiente sul disco della cartella \"%S/brixola-", true, false}),
     [](const ::testing::TestParamInfo<FailingDay>& p) { return std::string(p.param.name); });
 
 // The main program's login offers the backup folder's files as simulated

@@ -31,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Names, IsNomeBackupTest,
                                            NameCase{"2020-01-02-keep-me.zip", false},
                                            NameCase{"1999-12-31 photos.zip", false},
                                            NameCase{"2024-03-15.zip.part", false},
+                                           NameCase{"2024-03-15-parziale.zip", false},
                                            NameCase{"/srv/sala/Backup/2024-03-15.zip", true},
                                            NameCase{"C:\\Sala\\Backup\\2024-03-15.zip", true},
                                            NameCase{"2024-3-5.zip", false}, NameCase{"2024_03_15.zip", false},
@@ -122,6 +123,33 @@ TEST_F(RetentionTest, AnArchiveGoesOnlyOnceNumBackupNewerWholeOnesAreThere)
     writeArchives({"2024-03-16.zip"});
     EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-15.zip"), QStringLiteral("2024-03-16.zip")}));
+}
+
+// A day that missed a company keeps the others in a partial archive: it never
+// counts as whole, and goes once its day is whole or numBackup newer whole ones
+// are there.
+TEST_F(RetentionTest, APartialArchiveNeverCountsAndGoesOnceItsDayIsWholeOrOld)
+{
+    writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12-parziale.zip", "2024-03-13-parziale.zip",
+                   "2024-03-14-parziale.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files().size(), 5);
+
+    writeArchives({"2024-03-13.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12-parziale.zip"),
+                                    QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip")}));
+
+    writeArchives({"2024-03-15.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip"),
+                                    QStringLiteral("2024-03-15.zip")}));
+
+    // Keeping them all still lets a partial archive go once its day is whole.
+    writeArchives({"2024-03-16-parziale.zip", "2024-03-16.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("0")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip"),
+                                    QStringLiteral("2024-03-15.zip"), QStringLiteral("2024-03-16.zip")}));
 }
 
 } // namespace
