@@ -1,8 +1,8 @@
 #pragma once
 // The daily log, pathKestra/Backup/log/backup_<yyyymmdd>.log: one line per
 // message, the date and time ("dd/MM/yyyy HH:mm:ss") followed directly by the
-// text (which begins with a blank); line breaks in the text become blanks. A
-// line that cannot be written is lost.
+// text (which begins with a blank); control characters and line or paragraph
+// separators in the text become blanks. A line that cannot be written is lost.
 #include "tools/backup/BackupSettings.h"
 
 #include <QDateTime>
@@ -26,6 +26,7 @@ public:
 
 private:
     QString m_folder;
+    QString m_installation;
     bool m_enabled;
     Clock m_clock;
 };

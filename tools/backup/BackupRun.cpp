@@ -2,9 +2,9 @@
 
 #include "tools/backup/CompanyBackup.h"
 #include "tools/backup/CompanyRow.h"
-#include "tools/backup/ComprimiFile.h"
 #include "tools/backup/Retention.h"
 #include "tools/backup/RunLock.h"
+#include "tools/backup/Snapshots.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace torbackup {
@@ -32,6 +33,19 @@ namespace torbackup {
 namespace {
 
 QString dateName(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The files an archive holds, without its folder entries.
+QStringList entriesOf(const QString& archive)
+{
+    updater::ccZip zip;
+    zip.Init(archive);
+    QStringList held;
+    for (const QString& name : zip.Col()) {
+        if (!name.endsWith(u'/'))
+            held << name;
+    }
+    return held;
+}
 
 // The 22 bytes of a zip archive without entries.
 const QByteArray kEmptyArchive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
@@ -46,6 +60,19 @@ bool syncFile(const QString& path)
     ::close(fd);
     return synced;
 }
+
+// What the run creates (snapshots, dumps, the zips of the working folder) is
+// private from the moment it exists; what stays gets the installation's rule.
+class PrivateFiles {
+public:
+    PrivateFiles() : m_old(::umask(077)) {}
+    ~PrivateFiles() { ::umask(m_old); }
+    PrivateFiles(const PrivateFiles&) = delete;
+    PrivateFiles& operator=(const PrivateFiles&) = delete;
+
+private:
+    mode_t m_old;
+};
 
 } // namespace
 
@@ -80,12 +107,14 @@ std::optional<QDate> BackupRun::dueDate() const
 
 void BackupRun::start()
 {
+    const PrivateFiles privateFiles;
     // Two runs at once overwrote each other's archive and working folder.
-    if (!EsisteCartella(backupFolder()))
-        QDir().mkdir(backupFolder());
+    makeDataFolder(backupFolder(), m_settings.pathKestra);
     const RunLock lock(backupFolder());
     if (lock.state() == RunLock::Busy)
         return;
+    if (lock.state() == RunLock::Held)
+        removeLeftoverCopies();
     if (const auto date = dueDate())
         EseguiBackupConLog(*date);
 }
@@ -94,8 +123,27 @@ void BackupRun::EseguiBackupConLog(const QDate& date)
 {
     m_log.ScriviLog(QStringLiteral(" Avvio Backup"));
     reportInterruptedUpdate();
-    EseguiBackup(date);
-    m_log.ScriviLog(QStringLiteral(" Fine Backup"));
+    const QString day = date.toString(QStringLiteral("dd/MM/yyyy"));
+    if (EseguiBackup(date))
+        m_log.ScriviLog(QStringLiteral(" Fine Backup"));
+    else if (const QString partial = partialArchiveOf(archiveOf(date)); EsisteFile(partial))
+        m_log.ScriviLog(QStringLiteral(" Backup del %1 NON completato: le aziende copiate sono nell'archivio parziale "
+                                       "\"%2\", sarà rifatto al prossimo avvio")
+                            .arg(day, QFileInfo(partial).fileName()));
+    else
+        m_log.ScriviLog(QStringLiteral(" Backup del %1 NON completato: nessun archivio scritto, sarà rifatto al "
+                                       "prossimo avvio")
+                            .arg(day));
+}
+
+void BackupRun::removeLeftoverCopies() const
+{
+    // A run killed while it copied a company left the copy: personal data that
+    // nobody would remove.
+    const QString snapshots = snapshotFolderOf(backupFolder());
+    for (const QString& name : removeLeftoverSnapshots(snapshots))
+        m_log.error(QStringLiteral("Impossibile eliminare la copia temporanea \"%1\" lasciata da un backup interrotto")
+                        .arg(platform::paths::join(snapshots, name)));
 }
 
 // Nobody watches this program: the hall learns of a half-done update from the log.
@@ -111,17 +159,14 @@ void BackupRun::reportInterruptedUpdate() const
     }
 }
 
-void BackupRun::EseguiBackup(const QDate& date)
+bool BackupRun::EseguiBackup(const QDate& date)
 {
     const QString folder = backupFolder();
-    if (!EsisteCartella(folder))
-        QDir().mkdir(folder);
-    if (!EsisteCartella(folder)) {
+    if (!makeDataFolder(folder, m_settings.pathKestra)) {
         m_log.ScriviLog(QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP"));
-        return;
+        return false;
     }
     const platform::paths::DataAccess access = platform::paths::dataAccessOf(platform::paths::toNative(m_settings.pathKestra));
-    platform::paths::protectData(folder, access);
     removeUnfinishedArchives();
 
     // Named after the day the program runs, also for yesterday's backup. What a
@@ -129,8 +174,10 @@ void BackupRun::EseguiBackup(const QDate& date)
     const QString workingFolder = platform::paths::join(folder, dateName(m_clock().date()));
     if (EsisteCartella(workingFolder))
         removeWorkingFolder(workingFolder);
-    if (!EsisteCartella(workingFolder) && !QDir().mkdir(workingFolder))
+    if (!EsisteCartella(workingFolder) && !QDir().mkdir(workingFolder)) {
         m_log.error(QStringLiteral("Impossibile creare la cartella \"%1\"").arg(workingFolder));
+        return false;
+    }
 
     platform::db::RecordsetPtr companies;
     try {
@@ -143,42 +190,77 @@ void BackupRun::EseguiBackup(const QDate& date)
         // Nothing was backed up: a later start tries again.
         m_log.error(e.description());
         removeWorkingFolder(workingFolder);
-        return;
-    }
-    if (companies->isEmpty()) {
-        // An archive without entries: nothing else to back up today.
-        writeArchive(workingFolder, archiveOf(date), access);
-        removeWorkingFolder(workingFolder);
-        return;
+        return false;
     }
 
-    const CompanyBackup backup(m_settings, m_dump, m_log, workingFolder);
+    QStringList entries;
+    QStringList failed;
+    CompanyBackup backup(m_settings, m_dump, m_log, workingFolder, snapshotFolderOf(folder));
+    const auto flag = [&](const char* column) { return companies->value(QLatin1String(column)).toBool(); };
     for (companies->moveFirst(); !companies->eof(); companies->moveNext()) {
         CompanyRow row;
         row.nomeEsteso = companies->text(QStringLiteral("NomeEsteso"));
         row.database = companies->text(QStringLiteral("Database"));
         row.connessione = companies->text(QStringLiteral("connessione"));
         row.connessione2 = companies->text(QStringLiteral("connessione2"));
-        row.addPath = companies->value(QStringLiteral("AddPath")).toBool();
+        row.addPath = flag("AddPath");
+        row.simulated = flag("Master") && flag("Simulazione") && flag("Demo");
         m_log.ScriviLog(QStringLiteral(" Inizio backup \"") + row.nomeEsteso + u'"');
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        backup.backup(engineOf(row.connessione), row);
+        const CompanyOutcome outcome = backup.backup(engineOf(row.connessione), row);
+        if (!outcome.failure.isEmpty())
+            failed << u'"' + row.nomeEsteso + u'"';
+        else if (!outcome.entry.isEmpty() && !entries.contains(outcome.entry))
+            entries << outcome.entry;
         m_log.ScriviLog(QStringLiteral(" Fine backup \"") + row.nomeEsteso + u'"');
     }
     companies.reset();
 
-    writeArchive(workingFolder, archiveOf(date), access);
+    // A day that misses a company is no backup of that day: no archive, so the
+    // next start tries again, and retention keeps the older whole archives. What
+    // was copied is kept apart until then.
+    if (!failed.isEmpty()) {
+        m_log.error(QStringLiteral("Backup non riuscito per le aziende %1").arg(failed.join(QStringLiteral(", "))));
+        keepCopiedCompanies(workingFolder, date, entries, access);
+        removeWorkingFolder(workingFolder);
+        return false;
+    }
+    const bool written = writeArchive(workingFolder, archiveOf(date), entries, access);
     removeWorkingFolder(workingFolder);
+    if (!written)
+        return false;
 
     for (const QString& name : applyRetention(folder, m_settings.numBackup))
         m_log.error(QStringLiteral("Impossibile eliminare il backup \"%1\"").arg(name));
+    return true;
+}
+
+void BackupRun::keepCopiedCompanies(const QString& workingFolder, const QDate& date, const QStringList& entries,
+                                    const platform::paths::DataAccess& access) const
+{
+    if (entries.isEmpty())
+        return;
+    const QString partial = partialArchiveOf(archiveOf(date));
+    QStringList lost;
+    if (EsisteFile(partial)) {
+        for (const QString& name : entriesOf(partial)) {
+            if (!entries.contains(name))
+                lost << u'"' + name + u'"';
+        }
+    }
+    if (!lost.isEmpty()) {
+        m_log.error(QStringLiteral("L'archivio parziale \"%1\" resta com'è: quello nuovo non avrebbe %2")
+                        .arg(QFileInfo(partial).fileName(), lost.join(QStringLiteral(", "))));
+        return;
+    }
+    writeArchive(workingFolder, partial, entries, access);
 }
 
 QString BackupRun::partialOf(const QString& archive) { return archive + QStringLiteral(".part"); }
 
 void BackupRun::removeUnfinishedArchives() const
 {
-    static const QRegularExpression partial(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\.zip\\.part$"));
+    static const QRegularExpression partial(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(-parziale)?\\.zip\\.part$"));
     const QDir folder(backupFolder());
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!partial.match(name).hasMatch())
@@ -192,38 +274,45 @@ void BackupRun::removeUnfinishedArchives() const
     }
 }
 
-bool BackupRun::writeArchive(const QString& workingFolder, const QString& archive,
+bool BackupRun::writeArchive(const QString& workingFolder, const QString& archive, QStringList entries,
                              const platform::paths::DataAccess& access) const
 {
-    // Written under a temporary name and given the day's name only once it is
-    // whole and holds every entry of the working folder: an archive named for a
-    // day is always a complete backup, and a stopped run leaves none.
+    // Written under a temporary name and given its own name only once it is
+    // whole and holds exactly the entries: an archive named for a day is
+    // always a complete backup, and a stopped run leaves none.
     const QString partial = partialOf(archive);
     QFile::remove(partial);
-    QStringList expected = QDir(workingFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     QString report;
     int result = 0;
-    if (expected.isEmpty()) {
+    if (entries.isEmpty()) {
+        // No company to back up: an archive without entries.
         QFile empty(partial);
-        if (!empty.open(QIODevice::WriteOnly) || empty.write(kEmptyArchive) != kEmptyArchive.size()) {
+        if (!empty.open(QIODevice::WriteOnly) || empty.write(kEmptyArchive) != kEmptyArchive.size() || !empty.flush()) {
             result = updater::ZipDll::ZE_WRITE;
-            report = empty.errorString();
+            report = QStringLiteral("%1: %2").arg(partial, empty.errorString());
         }
     } else {
-        result = ComprimiFile(workingFolder, partial, &report);
+        // Entries named from the working folder: a company's folder below the
+        // database folder stays in its entry's name.
+        updater::ccZip zip;
+        zip.Init(partial);
+        zip.setLevel(6);
+        zip.setRootDir(workingFolder);
+        result = zip.AddFile(workingFolder, true, false);
+        report = zip.GetZipInfo();
     }
     if (result == 0) {
         updater::ccZip zip;
         zip.Init(partial);
         result = zip.Test();
         report = zip.GetZipInfo();
-        QStringList entries = zip.Col();
+        QStringList held = entriesOf(partial);
+        held.sort();
         entries.sort();
-        expected.sort();
-        if (result == 0 && entries != expected) {
+        if (result == 0 && held != entries) {
             result = updater::ZipDll::PK_ERR;
             report = QStringLiteral("le voci sono %1 invece di %2")
-                         .arg(entries.join(QStringLiteral(", ")), expected.join(QStringLiteral(", ")));
+                         .arg(held.join(QStringLiteral(", ")), entries.join(QStringLiteral(", ")));
         }
     }
     if (result == 0) {

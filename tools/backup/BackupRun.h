@@ -25,7 +25,10 @@ public:
     std::optional<QDate> dueDate() const;
 
     void EseguiBackupConLog(const QDate& date);
-    void EseguiBackup(const QDate& date);
+    // True when the day is done: its archive holds every company it should.
+    // Otherwise the day has no archive and the next start does it again; the
+    // companies that were copied are kept in the day's partial archive.
+    bool EseguiBackup(const QDate& date);
 
     QString archiveOf(const QDate& date) const;
 
@@ -38,12 +41,18 @@ private:
     void reportInterruptedUpdate() const;
     // Archives a stopped run left half written; each is logged.
     void removeUnfinishedArchives() const;
+    // Copies an earlier run left in the private temporary folder.
+    void removeLeftoverCopies() const;
     // The working folder into the archive, through its temporary name; false
-    // (logged) when no whole archive could be made.
-    bool writeArchive(const QString& workingFolder, const QString& archive,
+    // (logged) when no archive holding exactly the entries could be made.
+    bool writeArchive(const QString& workingFolder, const QString& archive, QStringList entries,
                       const platform::paths::DataAccess& access) const;
-    void backUpCompanies(const QString& workingFolder);
     void removeWorkingFolder(const QString& workingFolder) const;
+    // The companies copied on a day that missed some, into the day's partial
+    // archive; one a former run wrote is replaced only by one holding at least
+    // its companies.
+    void keepCopiedCompanies(const QString& workingFolder, const QDate& date, const QStringList& entries,
+                             const platform::paths::DataAccess& access) const;
 
     BackupSettings m_settings;
     DumpSettings m_dump;

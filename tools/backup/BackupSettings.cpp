@@ -110,6 +110,17 @@ bool EsisteCartella(const QString& path)
     return !path.isEmpty() && QFileInfo(platform::paths::toNative(path)).isDir();
 }
 
+bool makeDataFolder(const QString& folder, const QString& installationFolder)
+{
+    const QString native = platform::paths::toNative(folder);
+    if (EsisteCartella(native))
+        return true;
+    if (!QDir().mkdir(native))
+        return false;
+    platform::paths::protectData(native, platform::paths::dataAccessOf(platform::paths::toNative(installationFolder)));
+    return true;
+}
+
 std::optional<double> numberOf(const QString& text)
 {
     // The hall's files are written on Italian workstations: "20,5" is twenty and a half.
@@ -187,7 +198,7 @@ ReadResult LeggiIni(const QString& programFolder)
         s.pathBackup = s.pathKestra + QStringLiteral("Backup/");
 
     const QString backupFolder = platform::paths::toNative(s.pathKestra + QStringLiteral("Backup/"));
-    if (!EsisteCartella(backupFolder) && !QDir().mkdir(backupFolder) && result.error.isEmpty())
+    if (!makeDataFolder(backupFolder, s.pathKestra) && result.error.isEmpty())
         result.error = QStringLiteral("Impossibile creare la cartella \"%1\"").arg(backupFolder);
     if (s.pathSQL.isEmpty())
         s.pathSQL = s.pathKestra + QStringLiteral("Backup/");

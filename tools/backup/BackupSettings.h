@@ -27,6 +27,11 @@ QString installationFolder(const QString& programFolder);
 bool EsisteFile(const QString& path);
 bool EsisteCartella(const QString& path);
 
+// Creates a missing folder (one level) and gives it the installation's rule for
+// personal data; a folder that is already there keeps its mode, whoever made it.
+// True when the folder is there.
+bool makeDataFolder(const QString& folder, const QString& installationFolder);
+
 // A whole text that reads as a number (blanks around it allowed), with a decimal
 // comma as the Italian workstations write it, or a decimal point.
 std::optional<double> numberOf(const QString& text);

@@ -1,6 +1,7 @@
 #include "tools/backup/CompanyBackup.h"
 
 #include "tools/backup/ComprimiFile.h"
+#include "tools/backup/Snapshots.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -8,10 +9,15 @@
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace torbackup {
 
@@ -23,28 +29,70 @@ const QString kRefusedName =
 } // namespace
 
 CompanyBackup::CompanyBackup(const BackupSettings& settings, const DumpSettings& dump, const BackupLog& log,
-                             QString workingFolder)
+                             QString workingFolder, QString snapshotFolder)
     : m_settings(settings)
     , m_dump(dump)
     , m_log(log)
     , m_workingFolder(std::move(workingFolder))
+    , m_snapshotFolder(std::move(snapshotFolder))
 {
 }
 
-void CompanyBackup::backup(BackupEngine engine, const CompanyRow& company) const
+CompanyOutcome CompanyBackup::backup(BackupEngine engine, const CompanyRow& company)
 {
+    if (company.simulated && engine != BackupEngine::Unknown) {
+        m_log.error(QStringLiteral("Azienda simulata da un file di backup: non è salvata"));
+        return {};
+    }
+    CompanyOutcome outcome;
     switch (engine) {
-    case BackupEngine::Access: backupAccess(company); break;
-    case BackupEngine::MySql: backupMySql(company); break;
-    case BackupEngine::SqlServer: backupSqlServer(company); break;
+    case BackupEngine::Access: outcome = backupAccess(company); break;
+    case BackupEngine::MySql: outcome = backupMySql(company); break;
+    case BackupEngine::SqlServer: outcome = backupSqlServer(company); break;
     case BackupEngine::Unknown: break;
     }
+    if (!outcome.failure.isEmpty())
+        m_log.error(outcome.failure);
+    return outcome;
 }
+
+QString CompanyBackup::clashOf(const QString& entry, const QString& source) const
+{
+    const auto held = m_sources.constFind(entry);
+    if (held == m_sources.constEnd() || *held == source)
+        return {};
+    // Two companies' files under one name: the second would overwrite the first.
+    return QStringLiteral("Il nome \"%1\" nell'archivio è già quello di un'altra azienda: il backup dell'azienda "
+                          "non è eseguito")
+        .arg(entry);
+}
+
+namespace {
+
+QString databaseFolderOf(const BackupSettings& settings)
+{
+    return platform::paths::resolve(platform::paths::toNative(settings.pathKestra), QStringLiteral("database"));
+}
+
+// Says so when the folder's disk has less room than the copy of the file needs.
+QString roomNote(const QString& folder, const QString& file)
+{
+    const QStorageInfo disk(folder);
+    const qint64 needed = QFileInfo(file).size();
+    if (!disk.isValid() || disk.bytesAvailable() >= needed)
+        return {};
+    return QStringLiteral(" (spazio insufficiente sul disco della cartella \"%1\": %2 byte liberi, il database ne "
+                          "occupa %3)")
+        .arg(folder)
+        .arg(disk.bytesAvailable())
+        .arg(needed);
+}
+
+} // namespace
 
 QString CompanyBackup::accessFile(const CompanyRow& company) const
 {
-    const QString databaseFolder = platform::paths::resolve(platform::paths::toNative(m_settings.pathKestra),
-                                                            QStringLiteral("database"));
+    const QString databaseFolder = databaseFolderOf(m_settings);
     const QString folder = QFileInfo(databaseFolder).canonicalFilePath();
     if (folder.isEmpty())
         return {};
@@ -54,56 +102,74 @@ QString CompanyBackup::accessFile(const CompanyRow& company) const
     const QString file = QFileInfo(named).canonicalFilePath();
     if (file.isEmpty() || !QFileInfo(file).isFile() || !file.startsWith(folder + u'/'))
         return {};
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || st.st_nlink != 1)
+        return {};
     return file;
 }
 
-void CompanyBackup::backupAccess(const CompanyRow& company) const
+CompanyOutcome CompanyBackup::backupAccess(const CompanyRow& company)
 {
-    // The entry keeps the plain name, also for a file in a subfolder.
-    const QString name = QFileInfo(platform::paths::toNative(company.database)).fileName();
+    // The entry keeps the file's folder below the database folder: two companies
+    // of one name in two folders are two entries.
     const QString file = accessFile(company);
-    if (file.isEmpty() || !isPlainArgument(name)) {
-        m_log.error(kRefusedName);
-        return;
-    }
+    const QDir databaseFolder(QFileInfo(databaseFolderOf(m_settings)).canonicalFilePath());
+    const QString relative = file.isEmpty() ? QString() : databaseFolder.relativeFilePath(file);
+    const QStringList parts = relative.split(u'/');
+    if (file.isEmpty() || !std::all_of(parts.begin(), parts.end(), isPlainArgument))
+        return {{}, kRefusedName};
+    const QString entry = relative + QStringLiteral(".zip");
+    if (m_sources.value(entry) == file)
+        return {entry, {}}; // a second row for the same file
+    if (QString clash = clashOf(entry, file); !clash.isEmpty())
+        return {{}, clash};
 
     // A copy of one moment, made by SQLite itself while others may write, in a
     // private folder outside the working folder, under the original's name. Only
     // a copy that was made and reads back whole is archived: never the original,
     // which may be anything the row names.
-    QTemporaryDir snapshotFolder(platform::paths::join(platform::paths::privateTempFolder(QStringLiteral("TorBackup")),
-                                                       QStringLiteral("snapshot-XXXXXX")));
+    const QString name = QFileInfo(file).fileName();
+    const QString noFolder = QStringLiteral("Impossibile creare la cartella temporanea della copia del database \"%1\"");
+    if (m_snapshotFolder.isEmpty())
+        return {{}, noFolder.arg(name)};
+    QTemporaryDir snapshotFolder(snapshotTemplate(m_snapshotFolder));
+    if (!snapshotFolder.isValid())
+        return {{}, noFolder.arg(name) + roomNote(m_snapshotFolder, file)};
     const QString snapshot = snapshotFolder.filePath(name);
+    platform::db::ConnectionInfo info;
+    info.engine = platform::db::Engine::Access;
     try {
-        if (!snapshotFolder.isValid())
-            throw platform::Error(platform::Error::PathNotFound,
-                                  QStringLiteral("Impossibile creare la cartella temporanea della copia."));
-        platform::db::ConnectionInfo info;
-        info.engine = platform::db::Engine::Access;
         info.file = file;
         const platform::db::ConnectionPtr original = platform::db::Connection::open(info);
         original->dialect().snapshotToFile(*original, snapshot);
         original->close();
+    } catch (const platform::Error& e) {
+        QFile::remove(snapshot);
+        return {{}, QStringLiteral("Copia del database \"%1\" nella cartella temporanea \"%2\" non riuscita: %3%4")
+                        .arg(name, m_snapshotFolder, e.description(), roomNote(m_snapshotFolder, file))};
+    }
+    try {
         info.file = snapshot;
         const platform::db::ConnectionPtr copy = platform::db::Connection::open(info);
         const QString check = copy->dialect().quickCheck(*copy);
         copy->close();
         if (check != u"ok")
-            throw platform::Error(platform::Error::FileNotFound,
-                                  QStringLiteral("La copia del database \"%1\" non è integra: %2").arg(name, check));
+            return {{}, QStringLiteral("La copia del database \"%1\" non è integra: %2").arg(name, check)};
     } catch (const platform::Error& e) {
-        m_log.error(e.description());
-        return;
+        return {{}, e.description()};
     }
 
+    const QString target = platform::paths::join(m_workingFolder, entry);
+    QDir().mkpath(QFileInfo(target).absolutePath());
     QString report;
-    const int result =
-        ComprimiFile(snapshot, platform::paths::join(m_workingFolder, name + QStringLiteral(".zip")), &report);
+    const int result = ComprimiFile(snapshot, target, &report);
     if (result != 0)
-        m_log.error(QStringLiteral("Compressione del file \"%1\" non riuscita (codice %2): %3")
+        return {{}, QStringLiteral("Compressione del file \"%1\" non riuscita (codice %2): %3")
                         .arg(name)
                         .arg(result)
-                        .arg(report));
+                        .arg(report)};
+    m_sources.insert(entry, file);
+    return {entry, {}};
 }
 
 bool CompanyBackup::optionsFileIsPrivate() const
@@ -131,41 +197,44 @@ QStringList CompanyBackup::dumpArguments(const QString& host, int port, const QS
     return arguments;
 }
 
-void CompanyBackup::backupMySql(const CompanyRow& company) const
+CompanyOutcome CompanyBackup::backupMySql(const CompanyRow& company)
 {
     platform::db::ConnectionInfo server;
     try {
         server = platform::db::ConnectionInfo::parse(company.connessione);
     } catch (const platform::Error& e) {
-        m_log.error(e.description());
-        return;
+        return {{}, e.description()};
     }
-    if (!isPlainArgument(company.database) || (!server.server.isEmpty() && !isPlainArgument(server.server))) {
-        m_log.error(kRefusedName);
-        return;
-    }
-    if (!m_dump.optionsFile.isEmpty() && !optionsFileIsPrivate()) {
-        m_log.error(QStringLiteral("Il file delle opzioni di MariaDB \"%1\" deve esistere ed essere leggibile solo "
+    if (!isPlainArgument(company.database) || (!server.server.isEmpty() && !isPlainArgument(server.server)))
+        return {{}, kRefusedName};
+    if (!m_dump.optionsFile.isEmpty() && !optionsFileIsPrivate())
+        return {{}, QStringLiteral("Il file delle opzioni di MariaDB \"%1\" deve esistere ed essere leggibile solo "
                                    "dal suo proprietario (0600)")
-                        .arg(m_dump.optionsFile));
-        return;
-    }
+                        .arg(m_dump.optionsFile)};
+    const QString entry = company.database + QStringLiteral(".SQL");
+    const QString source = QStringLiteral("%1:%2/%3").arg(server.server).arg(server.port).arg(company.database);
+    if (m_sources.value(entry) == source)
+        return {entry, {}};
+    if (QString clash = clashOf(entry, source); !clash.isEmpty())
+        return {{}, clash};
 
-    const QString result = platform::paths::join(m_workingFolder, company.database + QStringLiteral(".SQL"));
+    const QString result = platform::paths::join(m_workingFolder, entry);
     try {
         const int code = platform::process::EseguiEAttendi(QStringLiteral("mariadb-dump"),
                                                           dumpArguments(server.server, server.port, company.database));
         if (code != 0) {
             QFile::remove(result); // a partial dump is no backup
-            m_log.error(QStringLiteral("Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con "
+            return {{}, QStringLiteral("Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con "
                                        "il codice %2")
                             .arg(company.database)
-                            .arg(code));
+                            .arg(code)};
         }
     } catch (const platform::Error& e) {
         QFile::remove(result);
-        m_log.error(e.description());
+        return {{}, e.description()};
     }
+    m_sources.insert(entry, source);
+    return {entry, {}};
 }
 
 QString sqlServerBackupStatement(const QString& database, const QString& pathSQL)
@@ -179,35 +248,46 @@ QString sqlServerBackupStatement(const QString& database, const QString& pathSQL
         + QStringLiteral(" WITH NOSKIP,INIT ");
 }
 
-void CompanyBackup::backupSqlServer(const CompanyRow& company) const
+CompanyOutcome CompanyBackup::backupSqlServer(const CompanyRow& company)
 {
-    if (m_settings.pathSQL.isEmpty()) {
-        m_log.ScriviLog(QStringLiteral(" Impossibile eseguire il backup, cartella SQL non impostata"));
-        return;
-    }
+    if (m_settings.pathSQL.isEmpty())
+        return {{}, QStringLiteral("Impossibile eseguire il backup, cartella SQL non impostata")};
     const QString statement = sqlServerBackupStatement(company.database, m_settings.pathSQL);
-    if (statement.isEmpty()) {
-        m_log.error(kRefusedName);
-        return;
-    }
-    // Failures other than the BACKUP statement's are passed over.
+    if (statement.isEmpty())
+        return {{}, kRefusedName};
+    const QString entry = company.database + QStringLiteral(".bak");
+    const QString source = company.connessione + company.database;
+    if (m_sources.value(entry) == source)
+        return {entry, {}};
+    if (QString clash = clashOf(entry, source); !clash.isEmpty())
+        return {{}, clash};
+
     platform::db::ConnectionPtr server;
     try {
         server = platform::db::Connection::open(company.connessione + QStringLiteral("master") + company.connessione2);
-    } catch (const platform::Error&) {
-        return;
+    } catch (const platform::Error& e) {
+        return {{}, e.description()};
     }
     const QString written = platform::paths::toNative(m_settings.pathSQL + company.database + QStringLiteral(".bak"));
     QFile::remove(written);
+    QString failure;
     try {
         server->executeNative(statement);
     } catch (const platform::Error& e) {
-        m_log.error(e.description());
+        failure = e.description();
     }
-    const QString target = platform::paths::join(m_workingFolder, company.database + QStringLiteral(".bak"));
+    // The file is moved all the same: the server may have written it.
+    const QString target = platform::paths::join(m_workingFolder, entry);
     if (!QFile::rename(written, target) && QFile::copy(written, target))
         QFile::remove(written);
     server->close();
+    if (failure.isEmpty() && !QFileInfo(target).isFile())
+        failure = QStringLiteral("Il file \"%1\" del backup di SQL Server non è arrivato nella cartella del backup")
+                      .arg(written);
+    if (!failure.isEmpty())
+        return {{}, failure};
+    m_sources.insert(entry, source);
+    return {entry, {}};
 }
 
 } // namespace torbackup

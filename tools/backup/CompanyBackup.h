@@ -7,30 +7,44 @@
 #include "tools/backup/CompanyRow.h"
 #include "tools/backup/DumpSettings.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 namespace torbackup {
 
+// What became of one company: the entry that holds it in the day's archive, or
+// why it has none. Neither for a company that is not backed up (an engine the
+// program does not know, a simulated company).
+struct CompanyOutcome {
+    QString entry;
+    QString failure;
+};
+
 class CompanyBackup {
 public:
+    // Snapshots of the SQLite companies are made in snapshotFolder (Snapshots.h).
     CompanyBackup(const BackupSettings& settings, const DumpSettings& dump, const BackupLog& log,
-                  QString workingFolder);
+                  QString workingFolder, QString snapshotFolder = {});
 
-    void backup(BackupEngine engine, const CompanyRow& company) const;
+    // Backs the company up; a failure is logged as well.
+    CompanyOutcome backup(BackupEngine engine, const CompanyRow& company);
 
     // The file of an Access company: under the installation's database folder
     // when AddPath is set (a subfolder too), else Database as stored. Empty
-    // unless it is a file that lies below that database folder, links resolved.
+    // unless it is a file that lies below that database folder, links resolved,
+    // and has no other name (a hard link may be any database of the installation).
     QString accessFile(const CompanyRow& company) const;
     // mariadb-dump's arguments: the option file first, then the server, the
     // user, one consistent transaction and the result file "<db>.SQL".
     QStringList dumpArguments(const QString& host, int port, const QString& database) const;
 
 private:
-    void backupAccess(const CompanyRow& company) const;
-    void backupMySql(const CompanyRow& company) const;
-    void backupSqlServer(const CompanyRow& company) const;
+    CompanyOutcome backupAccess(const CompanyRow& company);
+    CompanyOutcome backupMySql(const CompanyRow& company);
+    CompanyOutcome backupSqlServer(const CompanyRow& company);
+    // Why the entry cannot hold this source (another company's is there), or "".
+    QString clashOf(const QString& entry, const QString& source) const;
     // An option file that others can read is not used.
     bool optionsFileIsPrivate() const;
 
@@ -38,6 +52,8 @@ private:
     const DumpSettings& m_dump;
     const BackupLog& m_log;
     QString m_workingFolder;
+    QString m_snapshotFolder;
+    QHash<QString, QString> m_sources; // entry name -> what it holds, once written
 };
 
 // BACKUP DATABASE of a SQL Server company into pathSQL, quotes in the path

@@ -11,6 +11,9 @@ struct CompanyRow {
     QString connessione;
     QString connessione2;
     bool addPath = false; // a Null counts as no
+    // Master, Simulazione and Demo all set: a company the main program's login
+    // made from a backup file for a while, no company of the hall.
+    bool simulated = false;
 };
 
 enum class BackupEngine { Unknown, Access, SqlServer, MySql };

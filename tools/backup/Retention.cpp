@@ -2,6 +2,8 @@
 
 #include "tools/backup/BackupSettings.h"
 
+#include "updater/zip/ccZip.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,44 +13,67 @@
 
 namespace torbackup {
 
-namespace {
-
-bool digits(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-} // namespace
-
 bool IsNomeBackup(const QString& path)
 {
-    const QString name = path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
-    if (name.size() < 14 || !name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
-        return false;
-    const QStringView n(name);
-    return digits(n.mid(0, 4)) && n.at(4) == u'-' && digits(n.mid(5, 2)) && n.at(7) == u'-' && digits(n.mid(8, 2));
+    static const QRegularExpression own(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\.zip$"));
+    return own.match(path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1)).hasMatch();
+}
+
+QString partialArchiveOf(const QString& archive)
+{
+    return archive.chopped(4) + QStringLiteral("-parziale.zip");
+}
+
+bool isPartialArchiveName(const QString& name)
+{
+    static const QRegularExpression partial(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}-parziale\\.zip$"));
+    return partial.match(name).hasMatch();
+}
+
+bool isWholeArchive(const QString& path)
+{
+    updater::ccZip zip;
+    zip.Init(path);
+    return zip.Count() > 0;
 }
 
 QStringList applyRetention(const QString& folder, const QString& numBackup)
 {
     QStringList failed;
     const double keep = numberOf(numBackup).value_or(0);
-    if (keep <= 0)
-        return failed;
+    const QDir dir(folder);
     QStringList archives;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    QStringList partials;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (IsNomeBackup(name))
             archives << name;
+        else if (isPartialArchiveName(name))
+            partials << name;
     }
     // Sorted by name, as the original folders listed them: the oldest first.
     std::sort(archives.begin(), archives.end());
-    double excess = std::nearbyint(static_cast<double>(archives.size()) - keep); // halves to even
+    QStringList whole;
     for (const QString& name : archives) {
-        if (excess < 1)
-            break;
-        if (!QFile::remove(QDir(folder).filePath(name)))
+        if (isWholeArchive(dir.filePath(name)))
+            whole << name;
+    }
+    // The newest whole archive always stays, whatever the number says.
+    const double excess = std::min(std::nearbyint(static_cast<double>(whole.size()) - keep), // halves to even
+                                   static_cast<double>(whole.size()) - 1);
+    // The day of the oldest archive kept; empty when every one is kept.
+    const QString oldestDay = keep > 0 && excess >= 1 ? whole.at(qsizetype(excess)).left(10) : QString();
+    const auto remove = [&](const QString& name) {
+        if (!QFile::remove(dir.filePath(name)))
             failed << name;
-        --excess;
+    };
+    for (const QString& name : archives) {
+        if (name.left(10) < oldestDay)
+            remove(name);
+    }
+    for (const QString& name : partials) {
+        const QString day = name.left(10);
+        if (day < oldestDay || archives.contains(day + QStringLiteral(".zip")))
+            remove(name);
     }
     return failed;
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <vector>
 
 namespace updater::ZipDll {
@@ -49,17 +50,20 @@ public:
     ItemList(const ZPOPT& options, const QString& archive)
         : m_junk(options.fJunkDir)
         , m_recurse(options.fRecurse)
+        , m_root(options.szRootDir)
         , m_archive(QFileInfo(archive).canonicalFilePath())
     {
     }
 
     std::vector<Item> collect(const QString& fileSpec)
     {
-        const QFileInfo top(fileSpec);
+        const QFileInfo top = m_root.isEmpty() ? QFileInfo(fileSpec) : QFileInfo(QDir(m_root), fileSpec);
+        // Inside the root, the name is the path from it (the root itself has none).
+        const QString given = m_root.isEmpty() ? fileSpec : QDir(m_root).relativeFilePath(top.absoluteFilePath());
         if (top.isFile()) {
-            addFile(top, m_junk ? top.fileName() : pathName(fileSpec));
+            addFile(top, m_junk ? top.fileName() : pathName(given));
         } else if (top.isDir()) {
-            const QString name = pathName(fileSpec);
+            const QString name = pathName(given);
             addFolder(name);
             if (m_recurse)
                 walk(top.filePath(), name);
@@ -102,6 +106,7 @@ private:
 
     bool m_junk;
     bool m_recurse;
+    QString m_root;
     QString m_archive;
     std::vector<Item> m_items;
 };
@@ -143,6 +148,16 @@ bool addItem(zip_t* archive, const Item& item, int level)
     return zip_set_file_compression(archive, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                     store ? 0 : zip_uint32_t(level))
         == 0;
+}
+
+// What a failed write says; a full disk names the folder whose disk it is.
+QString writeFailure(zip_t* archive, const QString& path)
+{
+    zip_error_t* error = zip_get_error(archive);
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) == ENOSPC)
+        return QStringLiteral("%1: impossibile scrivere l'archivio, spazio esaurito sul disco della cartella \"%2\"")
+            .arg(path, QFileInfo(path).absolutePath());
+    return QStringLiteral("%1: impossibile scrivere l'archivio (%2)").arg(path, libzipError(archive));
 }
 
 int closeResult(zip_t* archive)
@@ -203,7 +218,7 @@ int VBZip32(const ZPOPT& options, const QString& archive, const QString& fileSpe
     // libzip writes a temporary file and renames it over the archive: a failure
     // on the way leaves the old archive as it was.
     if (zip_close(zip.get()) != 0) {
-        report.info = QStringLiteral("%1: impossibile scrivere l'archivio (%2)").arg(archive, libzipError(zip.get()));
+        report.info = writeFailure(zip.get(), archive);
         return closeResult(zip.get());
     }
     zip.release();

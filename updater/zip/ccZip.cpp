@@ -55,6 +55,7 @@ int ccZip::AddFile(const QString& fileSpec, bool recurse, bool junk)
     options.fComment = !m_comm.isEmpty();
     // The level's first digit: 10 compresses at 1.
     options.fLevel = QString::number(m_level).at(0).toLatin1();
+    options.szRootDir = m_rootDir;
 
     ZipReport report;
     const int result = VBZip32(options, m_name, fileSpec, m_comm, report);

@@ -17,6 +17,9 @@ public:
     void setComm(const QString& comment) { m_comm = comment; }
     int Level() const { return m_level; }
     void setLevel(int level) { m_level = level; }
+    // The folder AddFile names entries from ("" : from the specification as given).
+    QString RootDir() const { return m_rootDir; }
+    void setRootDir(const QString& folder) { m_rootDir = folder; }
 
     // Binds the object to an archive; an existing regular file is listed (entry
     // names into Col, its comment, when it has one, into Comm). Level becomes 6.
@@ -52,6 +55,7 @@ private:
     QString m_name;
     QString m_comm;
     int m_level = 6;
+    QString m_rootDir;
     QString m_info;
 };
 

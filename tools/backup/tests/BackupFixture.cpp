@@ -1,6 +1,8 @@
 #include "tools/backup/tests/BackupFixture.h"
 
 #include "tools/backup/BackupRun.h"
+#include "tools/backup/ComprimiFile.h"
+#include "tools/backup/Snapshots.h"
 
 #include "platform/host/tests/InstallationCopy.h"
 
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 void BackupTest::SetUp()
 {
@@ -21,6 +25,12 @@ void BackupTest::SetUp()
     const QString options = writeFile(QStringLiteral("dump.cnf"), "[client]\npassword=" + server.password.toUtf8() + "\n");
     QFile::setPermissions(options, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     dump = {server.user, options};
+}
+
+void BackupTest::TearDown()
+{
+    QDir().rmdir(torbackup::snapshotFolderOf(settings.pathBackup));
+    TempDirTest::TearDown();
 }
 
 torbackup::Clock BackupTest::clock() const
@@ -65,6 +75,22 @@ bool BackupTest::extract(const QString& zip, const QString& entry, const QString
     unzip.setStandardOutputFile(target);
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
     return unzip.waitForFinished(60000) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
+}
+
+void BackupTest::makeWholeArchive(const QString& zip) const
+{
+    const QString company = path(QStringLiteral("earlier/Demo.mdb.zip"));
+    QDir().mkpath(path(QStringLiteral("earlier")));
+    QFile::remove(company);
+    ASSERT_EQ(torbackup::ComprimiFile(folder + QStringLiteral("database/Demo.mdb"), company), 0);
+    ASSERT_EQ(torbackup::ComprimiFile(company, zip), 0);
+}
+
+unsigned BackupTest::modeOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
 }
 
 platform::db::ConnectionPtr BackupTest::openSuite() const

@@ -16,6 +16,8 @@
 class BackupTest : public TempDirTest {
 protected:
     void SetUp() override;
+    // The run's empty folder for its copies goes with the test.
+    void TearDown() override;
 
     torbackup::Clock clock() const;
     // One start of the backup, in this process.
@@ -28,6 +30,10 @@ protected:
     static QStringList entries(const QString& zip);
     // Extracts one entry to a file; false when unzip fails.
     static bool extract(const QString& zip, const QString& entry, const QString& target);
+    // A whole archive of an earlier day, as a run makes it: one company inside.
+    void makeWholeArchive(const QString& zip) const;
+    // The mode bits of a file or folder.
+    static unsigned modeOf(const QString& path);
 
     platform::db::ConnectionPtr openSuite() const;
     void addCompany(const QString& name, const QString& connessione, const QString& database,

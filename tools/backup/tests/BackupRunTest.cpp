@@ -5,12 +5,17 @@
 
 #include "tools/backup/BackupRun.h"
 #include "tools/backup/CompanyBackup.h"
+#include "tools/backup/Retention.h"
+#include "tools/backup/RunLock.h"
+#include "tools/backup/Snapshots.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/host/tests/InstallationCopy.h"
 #include "platform/paths/DataAccess.h"
 #include "platform/systemdb/SystemConnection.h"
 #include "platform/systemdb/UpdateRunLock.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/SmallFilesystem.h"
 #include "updater/zip/ccZip.h"
 
 #include <QDir>
@@ -18,11 +23,13 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
 
 using torbackup::BackupRun;
+using torbackup::isWholeArchive;
 
 // A company database on the test server with rows in two tables.
 class MariaDbBackupTest : public BackupTest {
@@ -46,6 +53,7 @@ protected:
     {
         server.dropDatabase(database);
         server.dropDatabase(database + QStringLiteral("_r"));
+        BackupTest::TearDown();
     }
 
     // Loads a dump into a new database with the mariadb client; the row counts.
@@ -100,7 +108,7 @@ TEST_F(MariaDbBackupTest, EveryCompanyIntoTheDayArchive)
     EXPECT_EQ(reloadedCounts(path(QStringLiteral("dump.sql"))), (QList<int>{25, 1}));
 }
 
-TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndPassedOver)
+TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndLeaveTheDayToDo)
 {
     removeCompanies();
     addMariaDbCompany(QStringLiteral("Porta chiusa"), database, 1);
@@ -116,9 +124,16 @@ TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndPassedOver)
     QFile::remove(QStringLiteral("/tmp/pwn"));
     start();
 
+    // The server that cannot be reached says why in the driver's words.
+    QStringList log = logTexts();
+    const qsizetype sqlServer = log.indexOf(QStringLiteral(" Inizio backup \"Server SQL\""));
+    ASSERT_GE(sqlServer, 0);
+    ASSERT_EQ(log.value(sqlServer + 2), QStringLiteral(" Fine backup \"Server SQL\""));
+    EXPECT_FALSE(log.at(sqlServer + 1).trimmed().isEmpty());
+    log.removeAt(sqlServer + 1);
     const QString refused =
         QStringLiteral(" Nome del database o del server non valido: il backup dell'azienda non è eseguito");
-    EXPECT_EQ(logTexts(),
+    EXPECT_EQ(log,
               (QStringList{QStringLiteral(" Avvio Backup"), QStringLiteral(" Inizio backup \"Porta chiusa\""),
                            QStringLiteral(" Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con "
                                           "il codice 2")
@@ -129,12 +144,43 @@ TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndPassedOver)
                            QStringLiteral(" Inizio backup \"Opzione\""), refused,
                            QStringLiteral(" Fine backup \"Opzione\""), QStringLiteral(" Inizio backup \"Server strano\""),
                            refused, QStringLiteral(" Fine backup \"Server strano\""),
-                           QStringLiteral(" Inizio backup \"Server SQL\""),
-                           QStringLiteral(" Fine backup \"Server SQL\""), QStringLiteral(" Inizio backup \"Buona\""),
-                           QStringLiteral(" Fine backup \"Buona\""), QStringLiteral(" Fine Backup")}));
+                           QStringLiteral(" Inizio backup \"Server SQL\""), QStringLiteral(" Fine backup \"Server SQL\""),
+                           QStringLiteral(" Inizio backup \"Buona\""), QStringLiteral(" Fine backup \"Buona\""),
+                           QStringLiteral(" Backup non riuscito per le aziende \"Porta chiusa\", \"Comando\", "
+                                          "\"Fuori\", \"Opzione\", \"Server strano\", \"Server SQL\""),
+                           QStringLiteral(" Backup del 15/03/2024 NON completato: le aziende copiate sono "
+                                          "nell'archivio parziale \"2024-03-15-parziale.zip\", sarà rifatto al "
+                                          "prossimo avvio")}));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/pwn")));
-    // The failed dump left no entry; the good one is there.
+    EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
+    const QString partial = torbackup::partialArchiveOf(archive("2024-03-15"));
+    EXPECT_EQ(entries(partial), QStringList{database + QStringLiteral(".SQL")});
+
+    // Once the rows are mended, the next start makes the day, the good dump in
+    // it, and the partial archive goes.
+    openSuite()->execute(QStringLiteral("delete from aziende where NomeEsteso <> ?"), {QStringLiteral("Buona")});
+    start();
     EXPECT_EQ(entries(archive("2024-03-15")), QStringList{database + QStringLiteral(".SQL")});
+    EXPECT_FALSE(QFileInfo::exists(partial));
+}
+
+// Two companies of one database name on two servers would be one file.
+TEST_F(MariaDbBackupTest, TwoCompaniesNeverShareAnEntry)
+{
+    removeCompanies();
+    addMariaDbCompany(QStringLiteral("Prima"), database);
+    addCompany(QStringLiteral("Seconda"),
+               QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=%1;Port=%2;Database=")
+                   .arg(server.host == u"localhost" ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"))
+                   .arg(server.port),
+               database, QStringLiteral("; User=%1;Password=%2;Option=3;").arg(server.user, server.password));
+    start();
+    const QStringList log = logTexts();
+    ASSERT_GE(log.size(), 6);
+    EXPECT_EQ(log.at(4), QStringLiteral(" Il nome \"%1.SQL\" nell'archivio è già quello di un'altra azienda: il backup "
+                                        "dell'azienda non è eseguito")
+                             .arg(database));
+    EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
 }
 
 TEST_F(MariaDbBackupTest, AnOptionFileOthersCanReadIsNotUsed)
@@ -249,7 +295,7 @@ TEST_F(BackupDayTest, TheHourIsAWholeNumberHalvesToEven)
 TEST_F(BackupDayTest, TheOldestArchiveGoesBeyondNumBackup)
 {
     for (const char* date : {"2024-03-12", "2024-03-10", "2024-03-14", "2024-03-11", "2024-03-13"})
-        hosttest::copyFile(folder + QStringLiteral("Parametri/Brixola.mdb"), archive(date));
+        makeWholeArchive(archive(date));
     start();
     QStringList left = QDir(folder + QStringLiteral("Backup")).entryList({QStringLiteral("*.zip")}, QDir::Files);
     left.sort();
@@ -270,8 +316,9 @@ void PrintTo(const HostileRow& c, std::ostream* os) { *os << c.name; }
 
 class HostileRowTest : public BackupDayTest, public ::testing::WithParamInterface<HostileRow> {};
 
-// Only a checked copy of a database that lies in the database folder is archived;
-// the original is never zipped in its place.
+// Only a checked copy of a database that lies in the database folder, under no
+// other name, is archived; the original is never zipped in its place. A company
+// that cannot be backed up leaves the day to do: no archive is written.
 TEST_P(HostileRowTest, IsLoggedAndNothingOfItIsArchived)
 {
     removeCompanies();
@@ -279,6 +326,9 @@ TEST_P(HostileRowTest, IsLoggedAndNothingOfItIsArchived)
     QDir().mkpath(folder + QStringLiteral("database/cartella.mdb"));
     hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), path(QStringLiteral("altrove/Buona.mdb")));
     QFile::link(path(QStringLiteral("altrove/Buona.mdb")), folder + QStringLiteral("database/Link.mdb"));
+    ASSERT_EQ(::link(QFile::encodeName(folder + QStringLiteral("Parametri/Brixola.mdb")).constData(),
+                     QFile::encodeName(folder + QStringLiteral("database/Brixola.mdb")).constData()),
+              0);
     QString database = QString::fromUtf8(GetParam().database);
     database.replace(QStringLiteral("%A"), path(QStringLiteral("altrove")));
     const QString access = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=");
@@ -287,10 +337,16 @@ TEST_P(HostileRowTest, IsLoggedAndNothingOfItIsArchived)
     start();
 
     const QStringList log = logTexts();
-    ASSERT_EQ(log.size(), 7) << log.join(u'|').toStdString();
+    ASSERT_EQ(log.size(), 8) << log.join(u'|').toStdString();
     EXPECT_EQ(log.at(1), QStringLiteral(" Inizio backup \"Ostile\""));
     EXPECT_EQ(log.at(3), QStringLiteral(" Fine backup \"Ostile\""));
-    EXPECT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
+    EXPECT_EQ(log.at(6), QStringLiteral(" Backup non riuscito per le aziende \"Ostile\""));
+    EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
+    // Only the good company is kept, apart from the day's archive.
+    const QString partial = torbackup::partialArchiveOf(archive("2024-03-15"));
+    EXPECT_EQ(QDir(folder + QStringLiteral("Backup")).entryList({QStringLiteral("2024-03-15*")}),
+              QStringList{QFileInfo(partial).fileName()});
+    EXPECT_EQ(entries(partial), QStringList{QStringLiteral("Demo.mdb.zip")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,10 +357,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileRow{"ADatabaseOutside", "%A/Buona.mdb", QVariant()},
                       HostileRow{"OutByDots", "..\\Parametri\\Brixola.mdb", true},
                       HostileRow{"AFolder", "cartella.mdb", true}, HostileRow{"NotADatabase", "Rotta.mdb", true},
-                      HostileRow{"ALinkToOutside", "Link.mdb", true}, HostileRow{"Missing", "Nessuna.mdb", true}),
+                      HostileRow{"ALinkToOutside", "Link.mdb", true}, HostileRow{"Missing", "Nessuna.mdb", true},
+                      HostileRow{"AHardLinkToTheSuiteDatabase", "Brixola.mdb", true}),
     [](const ::testing::TestParamInfo<HostileRow>& p) { return std::string(p.param.name); });
 
-TEST_F(BackupDayTest, ACompanyInASubfolderIsArchivedUnderItsPlainName)
+TEST_F(BackupDayTest, ACompanyInASubfolderKeepsItsFolderInItsEntry)
 {
     removeCompanies();
     QDir().mkpath(folder + QStringLiteral("database/Sub"));
@@ -316,9 +373,36 @@ TEST_F(BackupDayTest, ACompanyInASubfolderIsArchivedUnderItsPlainName)
     EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"), QStringLiteral(" Inizio backup \"Sotto\""),
                                        QStringLiteral(" Fine backup \"Sotto\""), QStringLiteral(" Fine Backup")}));
     const QString zip = archive("2024-03-15");
-    ASSERT_EQ(entries(zip), QStringList{QStringLiteral("Ditta.mdb.zip")});
-    ASSERT_TRUE(extract(zip, QStringLiteral("Ditta.mdb.zip"), path(QStringLiteral("Ditta.mdb.zip"))));
+    ASSERT_EQ(entries(zip), (QStringList{QStringLiteral("Sub/"), QStringLiteral("Sub/Ditta.mdb.zip")}));
+    ASSERT_TRUE(extract(zip, QStringLiteral("Sub/Ditta.mdb.zip"), path(QStringLiteral("Ditta.mdb.zip"))));
     EXPECT_EQ(entries(path(QStringLiteral("Ditta.mdb.zip"))), QStringList{QStringLiteral("Ditta.mdb")});
+}
+
+// Two companies whose files have one name in two folders: each in its own
+// entry, each restoring to its own database.
+TEST_F(BackupDayTest, TwoSameNamedCompaniesGiveTwoEntries)
+{
+    QDir().mkpath(folder + QStringLiteral("database/sub"));
+    hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), folder + QStringLiteral("database/sub/Demo.mdb"));
+    hosttest::openAccess(folder + QStringLiteral("database/sub/Demo.mdb"))
+        ->execute(QStringLiteral("delete from operatori"));
+    addCompany(QStringLiteral("Sala Due"), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="),
+               QStringLiteral("sub\\Demo.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"), true);
+    start();
+
+    const QString zip = archive("2024-03-15");
+    ASSERT_EQ(entries(zip),
+              (QStringList{QStringLiteral("Demo.mdb.zip"), QStringLiteral("sub/"), QStringLiteral("sub/Demo.mdb.zip")}));
+    QList<int> operators;
+    for (const QString& entry : {QStringLiteral("Demo.mdb.zip"), QStringLiteral("sub/Demo.mdb.zip")}) {
+        QDir().mkpath(path(QStringLiteral("restored/") + entry));
+        const QString inner = path(QStringLiteral("restored/") + entry + QStringLiteral("/Demo.mdb.zip"));
+        const QString restored = path(QStringLiteral("restored/") + entry + QStringLiteral("/Demo.mdb"));
+        ASSERT_TRUE(extract(zip, entry, inner));
+        ASSERT_TRUE(extract(inner, QStringLiteral("Demo.mdb"), restored));
+        operators << hosttest::openAccess(restored)->scalar(QStringLiteral("select count(*) from operatori")).toInt();
+    }
+    EXPECT_EQ(operators, (QList<int>{1, 0}));
 }
 
 TEST_F(BackupDayTest, ACompanyNameWithLineBreaksWritesOneLogLine)
@@ -354,17 +438,89 @@ TEST_F(BackupDayTest, AnUnfinishedArchiveIsRemovedAndTheDayDoneAgain)
     EXPECT_EQ(zip.Test(), 0) << zip.GetZipInfo().toStdString();
 }
 
-TEST_F(BackupDayTest, TheArchiveIsReadableByTheOwnerAndTheHallsGroupAlone)
+// A start that copies fewer of the day's companies than an earlier one did
+// leaves the earlier partial archive as it is; one that copies at least as many
+// writes it anew.
+TEST_F(BackupDayTest, APartialArchiveIsReplacedOnlyByOneHoldingItsCompanies)
 {
-    start();
-    const auto modeOf = [](const QString& file) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-        return st.st_mode & 07777;
+    const QString access = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=");
+    for (const char* name : {"Due", "Tre"}) {
+        const QString file = QLatin1String(name) + QStringLiteral(".mdb");
+        hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), folder + QStringLiteral("database/") + file);
+        addCompany(QLatin1String(name), access, file, QStringLiteral(";Uid=Admin;Pwd=;"), true);
+    }
+    const auto hide = [&](const char* name) {
+        const QString file = folder + QStringLiteral("database/") + QLatin1String(name);
+        ASSERT_TRUE(QFile::rename(file, path(QLatin1String(name))));
     };
+    const auto bringBack = [&](const char* name) {
+        const QString file = folder + QStringLiteral("database/") + QLatin1String(name);
+        ASSERT_TRUE(QFile::rename(path(QLatin1String(name)), file));
+    };
+    const QString partial = torbackup::partialArchiveOf(archive("2024-03-15"));
+
+    hide("Demo.mdb");
+    start();
+    EXPECT_EQ(entries(partial), (QStringList{QStringLiteral("Due.mdb.zip"), QStringLiteral("Tre.mdb.zip")}));
+
+    // Demo is back, Tre is gone: the new copy would lose Tre.
+    bringBack("Demo.mdb");
+    hide("Tre.mdb");
+    start();
+    const QStringList log = logTexts();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral(" L'archivio parziale \"2024-03-15-parziale.zip\" resta com'è: "
+                                                     "quello nuovo non avrebbe \"Tre.mdb.zip\""));
+    EXPECT_EQ(entries(partial), (QStringList{QStringLiteral("Due.mdb.zip"), QStringLiteral("Tre.mdb.zip")}));
+
+    // Tre is back, a new company cannot be copied: the new copy holds more, and
+    // takes the earlier one's place.
+    bringBack("Tre.mdb");
+    addCompany(QStringLiteral("Quattro"), access, QStringLiteral("Quattro.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"),
+               true);
+    start();
+    EXPECT_EQ(entries(partial), (QStringList{QStringLiteral("Demo.mdb.zip"), QStringLiteral("Due.mdb.zip"),
+                                             QStringLiteral("Tre.mdb.zip")}));
+    EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
+}
+
+// What the run makes and leaves (the backup folder it creates, the archive, the
+// log) carries the installation's rule; what it makes for a while (the zips of
+// the working folder, a dump) is its owner's alone.
+TEST_F(MariaDbBackupTest, TheFilesOfARunAreReadableByTheOwnerAndTheHallsGroupAlone)
+{
+    QDir(folder + QStringLiteral("Backup")).removeRecursively();
+    addMariaDbCompany(QStringLiteral("Sala MariaDB"), database);
+    // Looks at the working folder while the dump runs, and at the dump after it.
+    const QString probe = path(QStringLiteral("probe.txt"));
+    writeFile(QStringLiteral("bin/mariadb-dump"),
+              QStringLiteral("#!/bin/sh\n"
+                             "work=\"%1Backup/2024-03-15\"\n"
+                             "stat -c '%a %n' \"$work\"/* >> %2\n"
+                             "/usr/bin/mariadb-dump \"$@\"; rc=$?\n"
+                             "stat -c '%a %n' \"$work\"/*.SQL >> %2\n"
+                             "exit $rc\n")
+                  .arg(folder, probe)
+                  .toUtf8());
+    QFile::setPermissions(path(QStringLiteral("bin/mariadb-dump")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        const ScopedEnv searchPath("PATH", path(QStringLiteral("bin")) + u':' + qEnvironmentVariable("PATH"));
+        start();
+    }
+    ASSERT_TRUE(QFileInfo(archive("2024-03-15")).isFile());
+
     const platform::paths::DataAccess access = platform::paths::dataAccessOf(folder);
     EXPECT_EQ(modeOf(archive("2024-03-15")), access.fileMode());
     EXPECT_EQ(modeOf(folder + QStringLiteral("Backup")), access.folderMode());
+    EXPECT_EQ(modeOf(folder + QStringLiteral("Backup/log")), access.folderMode());
+    EXPECT_EQ(modeOf(torbackup::BackupLog(settings, clock()).fileName()), access.fileMode());
+    QFile seen(probe);
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+    const QString work = folder + QStringLiteral("Backup/2024-03-15/");
+    EXPECT_EQ(QString::fromUtf8(seen.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("600 ") + work + QStringLiteral("Demo.mdb.zip"),
+                           QStringLiteral("600 ") + work + database + QStringLiteral(".SQL")}));
 }
 
 TEST_F(BackupDayTest, AnEmptyCompanyListLeavesAnArchiveWithoutEntries)
@@ -400,7 +556,8 @@ TEST_F(BackupDayTest, ABackupFolderThatCannotBeMadeEndsTheRun)
     start();
     EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"),
                                        QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP"),
-                                       QStringLiteral(" Fine Backup")}));
+                                       QStringLiteral(" Backup del 15/03/2024 NON completato: nessun archivio scritto, "
+                                                      "sarà rifatto al prossimo avvio")}));
 }
 
 // The updater was killed halfway: its run row stays and nobody holds its run. The
@@ -438,6 +595,305 @@ TEST_F(BackupDayTest, NoLogWhenItIsOff)
     start();
     EXPECT_TRUE(QFileInfo(archive("2024-03-15")).isFile());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/log")));
+}
+
+// ------------------------------------------- control characters in the log
+
+struct SeparatorCase {
+    const char* name;
+    char16_t separator;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
+
+class LogSeparatorTest : public BackupDayTest, public ::testing::WithParamInterface<SeparatorCase> {};
+
+// A viewer that splits lines on the character would show a forged line.
+TEST_P(LogSeparatorTest, BecomesABlankInTheCompanysName)
+{
+    removeCompanies();
+    addCompany(QStringLiteral("Sala") + QChar(GetParam().separator) + QStringLiteral("14/12/2026 10:00:00 Fine Backup"),
+               QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="), QStringLiteral("Demo.mdb"),
+               QStringLiteral(";Uid=Admin;Pwd=;"), true);
+    start();
+    EXPECT_EQ(logTexts().value(1), QStringLiteral(" Inizio backup \"Sala 14/12/2026 10:00:00 Fine Backup\""));
+    QFile log(torbackup::BackupLog(settings, clock()).fileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll()).remove(QStringLiteral("\r\n"));
+    EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, LogSeparatorTest,
+                         ::testing::Values(SeparatorCase{"NextLine", u'\u0085'}, SeparatorCase{"VerticalTab", u'\v'},
+                                           SeparatorCase{"FormFeed", u'\f'}, SeparatorCase{"FileSeparator", u'\x1c'},
+                                           SeparatorCase{"Tab", u'\t'}, SeparatorCase{"Escape", u'\x1b'},
+                                           SeparatorCase{"LineSeparator", u'\u2028'},
+                                           SeparatorCase{"ParagraphSeparator", u'\u2029'}),
+                         [](const ::testing::TestParamInfo<SeparatorCase>& p) { return std::string(p.param.name); });
+
+// ------------------------------------------------ days that cannot be done
+
+enum class Cause { CorruptFile, MissingFile, BackupDiskNearlyFull, BackupDiskFull, TemporaryDiskNearlyFull };
+
+struct FailingDay {
+    const char* name;
+    Cause cause;
+    const char* logged; // what the failure's line holds; %S stands for the small disk
+    bool companyFails;  // else the company is copied and the day's archive cannot be written
+    bool healthyCompany; // a second company, untouched by the fault, is kept in the day's partial archive
+};
+
+void PrintTo(const FailingDay& c, std::ostream* os) { *os << c.name; }
+
+// Two good days, then three days on which the company cannot be copied, then
+// the repair. numBackup is 2. Where the fault is the company's own, a second
+// company of the hall is still backed up on the failing days.
+class FailingDayTest : public BackupDayTest, public ::testing::WithParamInterface<FailingDay> {
+protected:
+    void SetUp() override
+    {
+        BackupDayTest::SetUp();
+        settings.numBackup = QStringLiteral("2");
+        if (onSmallBackupDisk())
+            settings.pathBackup = disk.path() + u'/';
+        if (GetParam().healthyCompany) {
+            // Told apart from the first by its operators.
+            const QString due = folder + QStringLiteral("database/Due.mdb");
+            hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), due);
+            hosttest::openAccess(due)->execute(QStringLiteral("delete from operatori"));
+            addCompany(QStringLiteral("Sala Due"), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="),
+                       QStringLiteral("Due.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"), true);
+        }
+    }
+    bool onSmallBackupDisk() const
+    {
+        return GetParam().cause == Cause::BackupDiskNearlyFull || GetParam().cause == Cause::BackupDiskFull;
+    }
+    QString dayArchive(const QDate& day) const
+    {
+        return settings.pathBackup + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".zip");
+    }
+    QString dayPartial(const QDate& day) const { return torbackup::partialArchiveOf(dayArchive(day)); }
+    void runOn(const QDate& day)
+    {
+        now = QDateTime(day, QTime(21, 0, 0));
+        if (GetParam().cause == Cause::TemporaryDiskNearlyFull) {
+            const ScopedEnv temporary("TMPDIR", disk.path());
+            start();
+        } else {
+            start();
+        }
+    }
+    void breakIt()
+    {
+        const QString company = folder + QStringLiteral("database/Demo.mdb");
+        switch (GetParam().cause) {
+        case Cause::CorruptFile:
+            hosttest::copyFile(company, path(QStringLiteral("Demo.mdb.good")));
+            {
+                QFile file(company);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.write(QByteArray(4096, 'x')); // the header and the first page
+            }
+            break;
+        case Cause::MissingFile: ASSERT_TRUE(QFile::rename(company, path(QStringLiteral("Demo.mdb.good")))); break;
+        case Cause::BackupDiskNearlyFull: disk.fill(8192); break;
+        case Cause::BackupDiskFull: disk.fill(0); break;
+        case Cause::TemporaryDiskNearlyFull: disk.fill(16384); break;
+        }
+    }
+    void repair()
+    {
+        const QString company = folder + QStringLiteral("database/Demo.mdb");
+        switch (GetParam().cause) {
+        case Cause::CorruptFile:
+        case Cause::MissingFile:
+            QFile::remove(company);
+            ASSERT_TRUE(QFile::rename(path(QStringLiteral("Demo.mdb.good")), company));
+            break;
+        default: disk.release(); break;
+        }
+    }
+
+    SmallFilesystem disk{1024 * 1024};
+};
+
+TEST_P(FailingDayTest, LeavesTheDayToDoAndKeepsTheWholeArchives)
+{
+    ASSERT_TRUE(disk.isMounted());
+    const bool healthy = GetParam().healthyCompany;
+    const QDate first(2024, 3, 10);
+    runOn(first);
+    runOn(first.addDays(1));
+    ASSERT_TRUE(isWholeArchive(dayArchive(first)));
+    ASSERT_TRUE(isWholeArchive(dayArchive(first.addDays(1))));
+
+    breakIt();
+    QString logged = QString::fromUtf8(GetParam().logged);
+    logged.replace(QStringLiteral("%S"), disk.path());
+    QStringList expectedLeft{QStringLiteral("2024-03-10.zip"), QStringLiteral("2024-03-11.zip")};
+    for (int day = 2; day <= 4; ++day) {
+        runOn(first.addDays(day));
+        const QStringList log = logTexts();
+        SCOPED_TRACE(log.join(u'\n').toStdString());
+        ASSERT_EQ(log.size(), (GetParam().companyFails ? 6 : 5) + (healthy ? 2 : 0));
+        EXPECT_EQ(log.at(1), QStringLiteral(" Inizio backup \"Sala Giochi Demo\""));
+        EXPECT_TRUE(log.at(GetParam().companyFails ? 2 : 3).contains(logged));
+        if (GetParam().companyFails) {
+            EXPECT_EQ(log.at(log.size() - 2),
+                      QStringLiteral(" Backup non riuscito per le aziende \"Sala Giochi Demo\""));
+        }
+        const QString date = now.toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_FALSE(QFileInfo::exists(dayArchive(first.addDays(day))));
+        if (healthy) {
+            EXPECT_EQ(log.constLast(), QStringLiteral(" Backup del %1 NON completato: le aziende copiate sono "
+                                                      "nell'archivio parziale \"%2\", sarà rifatto al prossimo avvio")
+                                           .arg(date, QFileInfo(dayPartial(first.addDays(day))).fileName()));
+            EXPECT_EQ(entries(dayPartial(first.addDays(day))), QStringList{QStringLiteral("Due.mdb.zip")});
+            expectedLeft << QFileInfo(dayPartial(first.addDays(day))).fileName();
+        } else {
+            // Nothing copied: not even an empty archive.
+            EXPECT_EQ(log.constLast(), QStringLiteral(" Backup del %1 NON completato: nessun archivio scritto, sarà "
+                                                      "rifatto al prossimo avvio")
+                                           .arg(date));
+        }
+    }
+    QStringList left = QDir(settings.pathBackup).entryList({QStringLiteral("2024*")}, QDir::AllEntries);
+    EXPECT_EQ(left, expectedLeft);
+
+    // The healthy company's backup of a failing day restores.
+    if (healthy) {
+        const QString inner = path(QStringLiteral("Due.mdb.zip"));
+        ASSERT_TRUE(extract(dayPartial(first.addDays(2)), QStringLiteral("Due.mdb.zip"), inner));
+        ASSERT_TRUE(extract(inner, QStringLiteral("Due.mdb"), path(QStringLiteral("Due.mdb"))));
+        auto restored = hosttest::openAccess(path(QStringLiteral("Due.mdb")));
+        EXPECT_EQ(restored->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(restored->scalar(QStringLiteral("select count(*) from operatori")).toInt(), 0);
+    }
+
+    // After the repair the same day's next start makes its whole archive, which
+    // takes the place of its partial one; then the oldest whole archive goes.
+    // The partial archives of the other days stay until numBackup newer whole
+    // ones are there.
+    repair();
+    now = now.addSecs(3600);
+    runOn(now.date());
+    QStringList whole{QStringLiteral("Demo.mdb.zip")};
+    if (healthy)
+        whole << QStringLiteral("Due.mdb.zip");
+    EXPECT_EQ(entries(dayArchive(first.addDays(4))), whole);
+    EXPECT_EQ(logTexts().constLast(), QStringLiteral(" Fine Backup"));
+    expectedLeft.removeOne(QStringLiteral("2024-03-10.zip"));
+    expectedLeft.removeOne(QStringLiteral("2024-03-14-parziale.zip"));
+    expectedLeft << QStringLiteral("2024-03-14.zip");
+    left = QDir(settings.pathBackup).entryList({QStringLiteral("2024*")}, QDir::AllEntries);
+    EXPECT_EQ(left, expectedLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailingDayTest,
+    ::testing::Values(
+        FailingDay{"CorruptFile", Cause::CorruptFile, "Copia del database \"Demo.mdb\" nella cartella temporanea",
+                   true, true},
+        FailingDay{"MissingFile", Cause::MissingFile, "Nome del database o del server non valido", true, true},
+        // Room for the company's zip, not for the day's archive.
+        FailingDay{"BackupDiskNearlyFull", Cause::BackupDiskNearlyFull,
+                   "impossibile scrivere l'archivio, spazio esaurito sul disco della cartella \"%S\"", false, false},
+        FailingDay{"BackupDiskFull", Cause::BackupDiskFull, "spazio esaurito sul disco della cartella \"%S/2024-03-1",
+                   true, false},
+        FailingDay{"TemporaryDiskNearlyFull", Cause::TemporaryDiskNearlyFull,
+                   "spazio insufficiente sul disco della cartella \"%S/brixola-", true, false}),
+    [](const ::testing::TestParamInfo<FailingDay>& p) { return std::string(p.param.name); });
+
+// The main program's login offers the backup folder's files as simulated
+// companies for a while: they are no companies of the hall, and no failure.
+TEST_F(BackupDayTest, ASimulatedCompanyIsNotBackedUp)
+{
+    makeWholeArchive(archive("2024-03-10"));
+    openSuite()->execute(QStringLiteral("insert into aziende (CodiceAzienda, NomeEsteso, connessione, Database, "
+                                        "connessione2, Master, Simulazione, Demo) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("_Backup_2024-03-10.zip"), QStringLiteral("Simulata"),
+                          QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="), archive("2024-03-10"),
+                          QStringLiteral(";Uid=Admin;Pwd=;"), true, true, true});
+    start();
+    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"),
+                                       QStringLiteral(" Inizio backup \"Sala Giochi Demo\""),
+                                       QStringLiteral(" Fine backup \"Sala Giochi Demo\""),
+                                       QStringLiteral(" Inizio backup \"Simulata\""),
+                                       QStringLiteral(" Azienda simulata da un file di backup: non è salvata"),
+                                       QStringLiteral(" Fine backup \"Simulata\""), QStringLiteral(" Fine Backup")}));
+    EXPECT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
+}
+
+// ------------------------------------------------------ a shared backup folder
+
+TEST_F(BackupDayTest, ASharedFolderKeepsItsModeAndOtherPeoplesFiles)
+{
+    const QString shared = path(QStringLiteral("condivisa"));
+    QDir().mkpath(shared);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    settings.pathBackup = shared + u'/';
+    settings.numBackup = QStringLiteral("1");
+    for (const char* name : {"2020-01-02-keep-me.zip", "1999-12-31 photos.zip", "2024-03-14.zip"})
+        makeWholeArchive(shared + u'/' + QLatin1String(name));
+    start();
+
+    EXPECT_EQ(modeOf(shared), 01777u);
+    QStringList left = QDir(shared).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("1999-12-31 photos.zip"), QStringLiteral("2020-01-02-keep-me.zip"),
+                                 QStringLiteral("2024-03-15.zip"), QStringLiteral("TorBackup.lock")}));
+}
+
+// ------------------------------------------ copies left by a killed run
+
+class LeftoverCopyTest : public BackupDayTest {
+protected:
+    void SetUp() override
+    {
+        BackupDayTest::SetUp();
+        snapshots = torbackup::snapshotFolderOf(folder + QStringLiteral("Backup"));
+        ASSERT_FALSE(snapshots.isEmpty());
+        QDir().mkpath(snapshots + QStringLiteral("/snapshot-Ab12Cd"));
+        hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"),
+                           snapshots + QStringLiteral("/snapshot-Ab12Cd/Demo.mdb"));
+        QDir().mkpath(snapshots + QStringLiteral("/altro"));
+    }
+    void TearDown() override
+    {
+        QDir(snapshots).removeRecursively();
+        BackupDayTest::TearDown();
+    }
+
+    QString snapshots;
+};
+
+TEST_F(LeftoverCopyTest, TheNextStartRemovesIt)
+{
+    makeWholeArchive(archive("2024-03-15")); // nothing due: it goes all the same
+    start();
+    EXPECT_FALSE(QFileInfo::exists(snapshots + QStringLiteral("/snapshot-Ab12Cd")));
+    EXPECT_TRUE(QFileInfo(snapshots + QStringLiteral("/altro")).isDir());
+}
+
+TEST_F(LeftoverCopyTest, StaysWhileAnotherRunHoldsTheBackupFolder)
+{
+    const torbackup::RunLock other(folder + QStringLiteral("Backup"));
+    ASSERT_EQ(other.state(), torbackup::RunLock::Held);
+    start();
+    EXPECT_TRUE(QFileInfo(snapshots + QStringLiteral("/snapshot-Ab12Cd/Demo.mdb")).isFile());
+}
+
+// Another installation of the same user backs up into another folder: its
+// copies are not this run's.
+TEST_F(LeftoverCopyTest, AnotherBackupFoldersCopiesStay)
+{
+    settings.pathBackup = path(QStringLiteral("altra")) + u'/';
+    start();
+    EXPECT_TRUE(QFileInfo(snapshots + QStringLiteral("/snapshot-Ab12Cd/Demo.mdb")).isFile());
+    EXPECT_TRUE(QFileInfo(settings.pathBackup + QStringLiteral("2024-03-15.zip")).isFile());
 }
 
 } // namespace

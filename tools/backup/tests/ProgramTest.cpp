@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QDeadlineTimer>
@@ -118,6 +119,9 @@ TEST_F(TorBackupProgramTest, TwoStartsAtOnceLeaveOneSoundArchive)
 TEST_F(TorBackupProgramTest, AKilledRunNeverLeavesAnArchiveThatIsNotWhole)
 {
     writeIni("0");
+    // The copies of the companies are made in here.
+    QDir().mkpath(path(QStringLiteral("tmp")));
+    const ScopedEnv temporary("TMPDIR", path(QStringLiteral("tmp")));
     QStringList expected{QStringLiteral("Demo.mdb.zip")};
     for (int i = 1; i <= 9; ++i) {
         const QString name = QStringLiteral("Ditta%1.mdb").arg(i);
@@ -157,6 +161,16 @@ TEST_F(TorBackupProgramTest, AKilledRunNeverLeavesAnArchiveThatIsNotWhole)
     EXPECT_EQ(QDir(folder + QStringLiteral("Backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("log")});
     EXPECT_TRUE(QDir(folder + QStringLiteral("Backup")).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+    // No copy of a company is left behind by the killed runs.
+    QDirIterator copies(path(QStringLiteral("tmp")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+    QStringList left;
+    while (copies.hasNext()) {
+        const QString name = copies.next();
+        if (name.contains(QStringLiteral("/snapshot-")))
+            left << name;
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The dated archives: which names count, and which go when more are kept than
-// numBackup allows.
+// The dated archives: which names are the program's own, and which go when more
+// whole archives are kept than numBackup allows.
+#include "tools/backup/ComprimiFile.h"
 #include "tools/backup/Retention.h"
 
 #include "tests/support/TempDirTest.h"
@@ -25,8 +26,12 @@ TEST_P(IsNomeBackupTest, DatedArchiveNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, IsNomeBackupTest,
-                         ::testing::Values(NameCase{"2024-03-15.zip", true}, NameCase{"2024-03-15.ZIP", true},
-                                           NameCase{"2024-03-15 vecchio.zip", true},
+                         ::testing::Values(NameCase{"2024-03-15.zip", true}, NameCase{"2024-03-15.ZIP", false},
+                                           NameCase{"2024-03-15 vecchio.zip", false},
+                                           NameCase{"2020-01-02-keep-me.zip", false},
+                                           NameCase{"1999-12-31 photos.zip", false},
+                                           NameCase{"2024-03-15.zip.part", false},
+                                           NameCase{"2024-03-15-parziale.zip", false},
                                            NameCase{"/srv/sala/Backup/2024-03-15.zip", true},
                                            NameCase{"C:\\Sala\\Backup\\2024-03-15.zip", true},
                                            NameCase{"2024-3-5.zip", false}, NameCase{"2024_03_15.zip", false},
@@ -35,6 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Names, IsNomeBackupTest,
 
 class RetentionTest : public TempDirTest {
 protected:
+    // A zip archive with one entry, as a day's backup holds its company.
+    void writeArchives(std::initializer_list<const char*> names) const
+    {
+        const QString company = writeFile(QStringLiteral("company/Demo.mdb.zip"), "the company's zip");
+        for (const char* name : names)
+            ASSERT_EQ(ComprimiFile(company, path(QLatin1String(name))), 0) << name;
+    }
     QStringList files() const
     {
         QStringList names = QDir(path()).entryList(QDir::Files);
@@ -46,9 +58,9 @@ protected:
 TEST_F(RetentionTest, SixShuffledArchivesKeepTheNewestFive)
 {
     // Made in an order unlike the dates, so no listing order can pass by chance.
-    for (const char* name : {"2024-03-13.zip", "2024-03-10.zip", "2024-03-15.zip", "2024-03-11.zip",
-                             "2024-03-14.zip", "2024-03-12.zip", "note.zip", "2024-03-01.txt"})
-        writeFile(QLatin1String(name), "x");
+    writeArchives({"2024-03-13.zip", "2024-03-10.zip", "2024-03-15.zip", "2024-03-11.zip", "2024-03-14.zip",
+                   "2024-03-12.zip", "note.zip"});
+    writeFile(QStringLiteral("2024-03-01.txt"), "x");
     QDir().mkpath(path(QStringLiteral("2024-03-09.zip"))); // a folder is no archive
 
     EXPECT_TRUE(applyRetention(path(), QStringLiteral("5")).isEmpty());
@@ -60,8 +72,7 @@ TEST_F(RetentionTest, SixShuffledArchivesKeepTheNewestFive)
 
 TEST_F(RetentionTest, ZeroOrNotANumberKeepsThemAll)
 {
-    for (const char* name : {"2024-03-10.zip", "2024-03-11.zip", "2024-03-12.zip"})
-        writeFile(QLatin1String(name), "x");
+    writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12.zip"});
     applyRetention(path(), QStringLiteral("0"));
     applyRetention(path(), QStringLiteral("tutti"));
     EXPECT_EQ(files().size(), 3);
@@ -71,12 +82,74 @@ TEST_F(RetentionTest, ZeroOrNotANumberKeepsThemAll)
 
 TEST_F(RetentionTest, ACountWithTheDecimalCommaIsANumber)
 {
-    for (const char* name : {"2024-03-10.zip", "2024-03-11.zip", "2024-03-12.zip", "2024-03-13.zip",
-                             "2024-03-14.zip", "2024-03-14.zip.part"})
-        writeFile(QLatin1String(name), "x");
+    writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12.zip", "2024-03-13.zip", "2024-03-14.zip"});
+    writeFile(QStringLiteral("2024-03-14.zip.part"), "x");
     applyRetention(path(), QStringLiteral("2,5")); // 5 - 2.5 rounds to 2 (halves to even)
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-12.zip"), QStringLiteral("2024-03-13.zip"),
                                     QStringLiteral("2024-03-14.zip"), QStringLiteral("2024-03-14.zip.part")}));
+}
+
+// A shared folder holds other people's files that begin with a date.
+TEST_F(RetentionTest, OnlyTheProgramsOwnArchiveNamesGo)
+{
+    writeArchives({"2020-01-02-keep-me.zip", "1999-12-31 photos.zip", "2024-03-10.ZIP", "2024-03-11.zip",
+                   "2024-03-12.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("1")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("1999-12-31 photos.zip"), QStringLiteral("2020-01-02-keep-me.zip"),
+                                    QStringLiteral("2024-03-10.ZIP"), QStringLiteral("2024-03-12.zip")}));
+}
+
+// Days that held no company (an archive without entries, or not an archive at
+// all) do not push the real backups out.
+TEST_F(RetentionTest, AnArchiveGoesOnlyOnceNumBackupNewerWholeOnesAreThere)
+{
+    writeArchives({"2024-03-10.zip", "2024-03-11.zip"});
+    writeFile(QStringLiteral("2024-03-12.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    writeFile(QStringLiteral("2024-03-13.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    writeFile(QStringLiteral("2024-03-14.zip"), "");
+    EXPECT_FALSE(isWholeArchive(path(QStringLiteral("2024-03-12.zip"))));
+    EXPECT_TRUE(isWholeArchive(path(QStringLiteral("2024-03-11.zip"))));
+
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files().size(), 5);
+
+    // A new whole day: the oldest whole one goes, and what was older than the
+    // oldest one kept.
+    writeArchives({"2024-03-15.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12.zip"),
+                                    QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14.zip"),
+                                    QStringLiteral("2024-03-15.zip")}));
+    writeArchives({"2024-03-16.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-15.zip"), QStringLiteral("2024-03-16.zip")}));
+}
+
+// A day that missed a company keeps the others in a partial archive: it never
+// counts as whole, and goes once its day is whole or numBackup newer whole ones
+// are there.
+TEST_F(RetentionTest, APartialArchiveNeverCountsAndGoesOnceItsDayIsWholeOrOld)
+{
+    writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12-parziale.zip", "2024-03-13-parziale.zip",
+                   "2024-03-14-parziale.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files().size(), 5);
+
+    writeArchives({"2024-03-13.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12-parziale.zip"),
+                                    QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip")}));
+
+    writeArchives({"2024-03-15.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip"),
+                                    QStringLiteral("2024-03-15.zip")}));
+
+    // Keeping them all still lets a partial archive go once its day is whole.
+    writeArchives({"2024-03-16-parziale.zip", "2024-03-16.zip"});
+    EXPECT_TRUE(applyRetention(path(), QStringLiteral("0")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip"),
+                                    QStringLiteral("2024-03-15.zip"), QStringLiteral("2024-03-16.zip")}));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "updater/zip/ccZip.h"
 #include "updater/zip/ZipDll.h"
+#include "tests/support/SmallFilesystem.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <csignal>
@@ -249,6 +251,49 @@ TEST_F(AddFile, AnAddThatCannotBeWrittenLeavesTheOldArchiveAndNoTemporaryFile)
     tool(QStringLiteral("cmp"), {before, archive});
     EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("backup.zip"), QStringLiteral("old.txt")}));
+}
+
+// Entries named from a root folder, as zip run inside it names them: the
+// folders below it stay, the root's own path does not.
+TEST_F(AddFile, ARootFolderNamesTheEntriesFromIt)
+{
+    makeTree();
+    ccZip zip;
+    zip.Init(archive);
+    zip.setRootDir(path(QStringLiteral("tree")));
+    EXPECT_EQ(zip.AddFile(path(QStringLiteral("tree")), true, false), ZipDll::ZE_OK);
+    const QStringList expected{QStringLiteral("DITTA2.SQL"), QStringLiteral("Ditta1.mdb.zip"), QStringLiteral("sub/"),
+                               QStringLiteral("sub/DITTA3.bak"), QStringLiteral("sub/deeper/"),
+                               QStringLiteral("sub/deeper/.hidden")};
+    EXPECT_EQ(unzipNames(archive), expected);
+
+    // A specification relative to the root lies in it.
+    const QString second = path(QStringLiteral("second.zip"));
+    ccZip relative;
+    relative.Init(second);
+    relative.setRootDir(path(QStringLiteral("tree")));
+    EXPECT_EQ(relative.AddFile(QStringLiteral("sub"), true, false), ZipDll::ZE_OK);
+    EXPECT_EQ(unzipNames(second), (QStringList{QStringLiteral("sub/"), QStringLiteral("sub/DITTA3.bak"),
+                                               QStringLiteral("sub/deeper/"), QStringLiteral("sub/deeper/.hidden")}));
+}
+
+// A disk with some room, not enough: the text says whose disk is full.
+TEST_F(AddFile, AFullDiskIsNamedByItsFolder)
+{
+    SmallFilesystem disk(256 * 1024);
+    ASSERT_TRUE(disk.isMounted());
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    writeFile(QStringLiteral("noise.bin"), noise);
+    disk.fill(16 * 1024);
+
+    ccZip zip;
+    zip.Init(disk.path(QStringLiteral("backup.zip")));
+    EXPECT_EQ(zip.AddFile(path(QStringLiteral("noise.bin")), false, true), ZipDll::ZE_WRITE);
+    EXPECT_TRUE(zip.GetZipInfo().endsWith(
+        QStringLiteral("impossibile scrivere l'archivio, spazio esaurito sul disco della cartella \"%1\"").arg(disk.path())))
+        << zip.GetZipInfo().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(disk.path(QStringLiteral("backup.zip"))));
 }
 
 } // namespace
