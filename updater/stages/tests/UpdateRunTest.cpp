@@ -376,7 +376,7 @@ TEST_F(UpToDateTest, NothingToFetchSaysSoAndMovesOn)
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Non sono disponibili aggiornamenti. Il sistema risulta aggiornato.")});
     EXPECT_EQ(messages->shown().at(0).message.icon, platform::ui::Icon::Information);
     EXPECT_EQ(view.moves, 1);
-    EXPECT_EQ(requestedPaths().size(), 4);
+    EXPECT_EQ(requestedPaths().size(), 6); // the list, the stamp and the archives file, each signed
     EXPECT_EQ(lastAcceptedRelease(folder), 3u);
     EXPECT_EQ(view.progressValue, view.progressMaximum);
 }
