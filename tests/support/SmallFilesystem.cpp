@@ -81,7 +81,7 @@ void SmallFilesystem::release()
 void SmallFilesystem::setReadOnly(bool readOnly)
 {
     const QByteArray where = QFile::encodeName(m_dir.path());
-    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0UL);
+    const unsigned long flags = MS_REMOUNT | (readOnly ? static_cast<unsigned long>(MS_RDONLY) : 0UL);
     if (::mount("brx-small", where.constData(), "tmpfs", flags, nullptr) != 0)
         ADD_FAILURE() << "cannot remount " << where.constData() << (readOnly ? " read-only: " : " writable: ")
                       << std::strerror(errno);
