@@ -92,6 +92,11 @@ bool describedAlike(const ColumnInfo& catalogue, const ColumnInfo& described)
 
 Snapshot Snapshot::read(Connection& connection, const QString& sql, const QVariantList& values)
 {
+    Statement statement = connection.prepare(sql);
+    // Run first: a run that finds its table changed since the statement was
+    // prepared has the connection's catalogue read again.
+    statement.exec(values);
+
     QString base = sqltext::singleBaseTable(sql);
     // A copy: reading another table's catalogue may move the cached lists.
     QList<ColumnInfo> baseColumns;
@@ -101,9 +106,6 @@ Snapshot Snapshot::read(Connection& connection, const QString& sql, const QVaria
             base.clear();
     }
     bool fromBase = !base.isEmpty();
-
-    Statement statement = connection.prepare(sql);
-    statement.exec(values);
 
     QList<ColumnInfo> columns;
     QStringList baseNames;
@@ -115,6 +117,7 @@ Snapshot Snapshot::read(Connection& connection, const QString& sql, const QVaria
     // workstation may have changed the table since this connection read its
     // catalogue: a column of the base table the catalogue does not hold, or
     // holds otherwise than the engine describes it now, has it read again, once.
+    // (A recordset's write refused by what it was given checks it once more too.)
     bool stale = false;
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
@@ -151,7 +154,10 @@ Snapshot Snapshot::read(Connection& connection, const QString& sql, const QVaria
                     }
                 }
             }
-            if (isBase && (!found || (result.described && !describedAlike(c, *result.described))))
+            // (A column under an alias of its own is not found by the name the
+            // engine gives, where it names the query's alias rather than the table.)
+            const bool differs = found && result.described && !describedAlike(c, *result.described);
+            if (isBase && ((!found && !result.tableIsAlias) || differs))
                 stale = true;
             if (!found && result.described) {
                 c = *result.described;

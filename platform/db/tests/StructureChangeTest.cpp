@@ -185,4 +185,17 @@ TEST_F(StructureChangeTest, ARecordsetOpenedBeforeAWideningWritesWithinTheNewLim
     expectValue(other->scalar(QStringLiteral("select vincita from Vincite where id = 1")), 7.1234, "stored");
 }
 
+// A statement this connection never ran before the change, on a table whose
+// catalogue it read before it: the added column is read and written.
+TEST_F(StructureChangeTest, AFirstStatementAfterAnAddedColumnWritesIt)
+{
+    ASSERT_EQ(db->openRecordset(QStringLiteral("select * from Vincite"))->fieldCount(), 4);
+    other->executeNative(QStringLiteral("ALTER TABLE Vincite ADD COLUMN sede VARCHAR(30)"));
+    RecordsetPtr rs = db->openRecordset(kSelect, {1});
+    ASSERT_TRUE(rs->hasField(QStringLiteral("sede")));
+    rs->setValue(QStringLiteral("sede"), QStringLiteral("Roma"));
+    ASSERT_NO_THROW(rs->update());
+    expectValue(other->scalar(QStringLiteral("select sede from Vincite where id = 1")), QStringLiteral("Roma"), "stored");
+}
+
 } // namespace
