@@ -53,11 +53,17 @@ RecordsetPtr openRecordsContaining(platform::host::Applicazione& host, const QSt
     if (!company)
         throw platform::objectNotSet();
     // The column is pasted into the statement: only a column of the table is.
-    QString name;
-    for (const platform::db::ColumnInfo& info : company->tableColumns(table)) {
-        if (info.name.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
-            name = info.name;
-    }
+    const auto find = [&](const QList<platform::db::ColumnInfo>& columns) {
+        for (const platform::db::ColumnInfo& info : columns) {
+            if (info.name.compare(column.trimmed(), Qt::CaseInsensitive) == 0)
+                return info.name;
+        }
+        return QString();
+    };
+    QString name = find(company->tableColumns(table));
+    // a column another workstation added since this connection read the table
+    if (name.isEmpty())
+        name = find(company->freshTableColumns(table));
     if (name.isEmpty())
         throw platform::Error(platform::Error::ItemNotFound,
                               QStringLiteral("La tabella %1 non ha la colonna \"%2\".").arg(table, column));

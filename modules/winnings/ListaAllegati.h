@@ -11,7 +11,7 @@ class QTreeWidgetItem;
 namespace torvincite {
 
 // Column indexes of Lista.
-enum ListColumn { TipoDocumento = 0, Data = 1, Descrizione = 2, Id = 3, Documento = 4, Protocollo = 5 };
+enum AttachmentColumn { TipoDocumento = 0, Data = 1, Descrizione = 2, Id = 3, Documento = 4, Protocollo = 5 };
 
 // Creates the six columns ("Tipo Documento", "Data", "Descrizione", "id",
 // "Documento", "Protocollo"); width 1 hides a column.

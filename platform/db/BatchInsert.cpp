@@ -13,10 +13,10 @@ namespace {
 
 // The currency and decimal columns among those written, by position.
 QList<std::pair<qsizetype, ColumnInfo>> decimalColumns(Connection& connection, const QString& table,
-                                                       const QStringList& columns)
+                                                       const QStringList& columns, bool fresh)
 {
     QList<std::pair<qsizetype, ColumnInfo>> out;
-    const QList<ColumnInfo> catalogue = connection.tableColumns(table);
+    const QList<ColumnInfo> catalogue = fresh ? connection.freshTableColumns(table) : connection.tableColumns(table);
     for (qsizetype i = 0; i < columns.size(); ++i) {
         for (const ColumnInfo& c : catalogue) {
             if (c.name.compare(columns[i], Qt::CaseInsensitive) == 0
@@ -40,7 +40,8 @@ int insertRows(Connection& connection, const QString& table, const QStringList& 
     Statement insert = connection.prepareNative(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                     .arg(dialect.quoteIdentifier(table), names.join(QStringLiteral(", ")),
                                                          marks.join(QStringLiteral(", "))));
-    const auto decimals = decimalColumns(connection, table, columns);
+    auto decimals = decimalColumns(connection, table, columns, false);
+    bool describedAgain = false;
     QVariantList values(columns.size());
     Transaction transaction(connection);
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -58,9 +59,23 @@ int insertRows(Connection& connection, const QString& table, const QStringList& 
         // written as the exact text the column gives back, or refused
         for (qsizetype c = 0; c < columns.size(); ++c)
             values[c] = rows[i][c];
-        for (const auto& [at, column] : decimals)
-            if (!isNullValue(values[at]))
-                values[at] = exactDecimalText(dialect, column, values[at]);
+        try {
+            for (const auto& [at, column] : decimals)
+                if (!isNullValue(values[at]))
+                    values[at] = exactDecimalText(dialect, column, values[at]);
+        } catch (const Error&) {
+            // Refused by the places the catalogue gave: another workstation
+            // may have changed the column since. Checked again as it is now.
+            if (describedAgain)
+                throw;
+            describedAgain = true;
+            decimals = decimalColumns(connection, table, columns, true);
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                values[c] = rows[i][c];
+            for (const auto& [at, column] : decimals)
+                if (!isNullValue(values[at]))
+                    values[at] = exactDecimalText(dialect, column, values[at]);
+        }
         insert.exec(values);
     }
     transaction.commit();

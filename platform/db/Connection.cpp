@@ -52,6 +52,10 @@ Error Connection::failure(const Error& error, const QString& sql, const QString&
 {
     if (m_transactionDepth > 0 && m_dialect->undidForConflict(nativeCode))
         m_undoneForConflict = true;
+    // A name or a limit of the catalogue this connection holds may be out of
+    // date (another workstation changed the table): it is read again next time.
+    if (m_dialect->refusedByStructure(nativeCode))
+        m_catalogue.clear();
     const QString why = clean(error.description());
     qCDebug(lcDb) << "failed:" << sql << why;
     return Error(error.number(), why.isEmpty() ? QStringLiteral("Istruzione SQL non riuscita.") : why);
@@ -145,7 +149,7 @@ bool Connection::reopenToRunAgain(const Cursor& failed)
     if (!failed.lostConnection())
         return false;
     m_lost = true;
-    if (m_transactionDepth > 0 || !failed.sql().trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+    if (failed.timedOut() || m_transactionDepth > 0 || !failed.sql().trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         return false;
     reopen();
     return true;
@@ -212,6 +216,12 @@ RecordsetPtr Connection::openRecordset(const QString& sql, const QVariantList& v
     return std::make_shared<Recordset>(shared_from_this(), sql, values);
 }
 
+const QList<ColumnInfo>& Connection::freshTableColumns(const QString& table)
+{
+    m_catalogue.clear();
+    return tableColumns(table);
+}
+
 const QList<ColumnInfo>& Connection::tableColumns(const QString& table)
 {
     const QString key = table.toLower();
@@ -235,9 +245,12 @@ void Connection::beginTransaction(bool takeWriteLock)
             reopen();
             error = m_dialect->beginTransaction(m_db, takeWriteLock);
         }
-        if (error.isValid())
+        if (error.isValid()) {
+            if (const std::optional<Error> explained = m_dialect->explained(m_db, error, m_info))
+                throw *explained;
             throw Error(Error::DriverError, QStringLiteral("Impossibile iniziare la transazione: %1")
                                                 .arg(clean(driverErrorText(error, m_db.driver()))));
+        }
         m_rollbackOnly = false;
         m_undoneForConflict = false;
     }
@@ -262,7 +275,10 @@ void Connection::commit()
         if (m_dialect->undidForConflict(error.nativeErrorCode()))
             m_undoneForConflict = true;
         const QString why = clean(driverErrorText(error, m_db.driver()));
+        const std::optional<Error> explained = m_dialect->explained(m_db, error, m_info);
         m_db.rollback();
+        if (explained)
+            throw *explained;
         throw Error(Error::DriverError, QStringLiteral("Conferma della transazione non riuscita: %1").arg(why));
     }
 }

@@ -72,6 +72,10 @@ public:
     // The catalogue columns of a table, read once per connection (empty when the
     // table does not exist). Forgotten after DDL run through this connection.
     const QList<ColumnInfo>& tableColumns(const QString& table);
+    // The same read again from the engine now, for a holder that finds a name
+    // or a limit of what it was given refused: another connection may have
+    // changed the table since. Whatever else was read is forgotten too.
+    const QList<ColumnInfo>& freshTableColumns(const QString& table);
 
 private:
     Connection(const ConnectionInfo& info);
@@ -104,7 +108,7 @@ private:
     bool m_rollbackOnly = false; // a nested part rolled back: the outer commit must fail
     bool m_lost = false;         // the server connection went away
     mutable bool m_undoneForConflict = false;
-    QHash<QString, QList<ColumnInfo>> m_catalogue;
+    mutable QHash<QString, QList<ColumnInfo>> m_catalogue;
     QList<Cursor*> m_cursors;    // of the live statements, released at close
     std::vector<std::unique_ptr<Cursor>> m_kept; // prepared and idle, the oldest first
 };

@@ -47,6 +47,13 @@ public:
     virtual void release() = 0;
     // The last failure was the loss of the server connection.
     virtual bool lostConnection() const { return false; }
+    // That loss was the engine's time-out on a server that stopped answering:
+    // what the statement did there cannot be known, so it is not run again.
+    virtual bool timedOut() const { return false; }
+    // The last run found the statement's tables changed by another session
+    // since it was prepared (and ran it prepared again): the connection's
+    // catalogue is read again.
+    virtual bool sawStructureChange() const { return false; }
     // The engine's own code of the last failure ("1213"); empty when it gave none.
     virtual QString failureCode() const { return QString(); }
     // Whether the statement, prepared on the engine and not failed, may serve

@@ -68,6 +68,13 @@ std::unique_ptr<Cursor> Dialect::prepare(QSqlDatabase& db, const QString& native
 
 bool Dialect::undidForConflict(const QString&) const { return false; }
 
+std::optional<Error> Dialect::explained(QSqlDatabase&, const QSqlError&, const ConnectionInfo&) const
+{
+    return std::nullopt;
+}
+
+bool Dialect::refusedByStructure(const QString&) const { return false; }
+
 QSqlError Dialect::beginTransaction(QSqlDatabase& db, bool) const
 {
     return db.transaction() ? QSqlError() : db.lastError();
@@ -102,8 +109,12 @@ bool isNullValue(const QVariant& value)
         return true;
     // a date or time that is not set is no value: Null, as a cleared date field
     switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return !value.toDateTime().isValid();
+    case QMetaType::QDateTime: {
+        // a day and time of day that do not exist here (the hour the clock
+        // skips) are a value, and refused as one (nonexistentLocalTime)
+        const QDateTime dt = value.toDateTime();
+        return !dt.isValid() && !(dt.date().isValid() && dt.time().isValid());
+    }
     case QMetaType::QDate:
         return !value.toDate().isValid();
     case QMetaType::QTime:
@@ -111,6 +122,22 @@ bool isNullValue(const QVariant& value)
     default:
         return false;
     }
+}
+
+bool isNonexistentLocalTime(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QDateTime)
+        return false;
+    const QDateTime dt = value.toDateTime();
+    return !dt.isValid() && dt.date().isValid() && dt.time().isValid();
+}
+
+Error nonexistentLocalTime(const QVariant& value)
+{
+    const QDateTime dt = value.toDateTime();
+    return Error(Error::InvalidProcedureCall,
+                 QStringLiteral("L'ora %1 del %2 non esiste: in quel giorno l'orologio passa all'ora legale e la salta.")
+                     .arg(dt.time().toString(QStringLiteral("HH:mm")), dt.date().toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 QList<QVariantList> catalogueRows(Connection& connection, const QString& sql, const QVariantList& values)

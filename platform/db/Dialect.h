@@ -8,12 +8,14 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Field.h"
+#include "platform/errors/Error.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QSqlDatabase;
 class QSqlError;
@@ -56,6 +58,14 @@ public:
     // transaction to settle a conflict with another session (a deadlock, a
     // cluster's certification failure at commit): run again, it may succeed.
     virtual bool undidForConflict(const QString& nativeCode) const;
+    // The error a failure of Qt's own calls on the connection (a transaction's
+    // start or commit) is reported as, where the engine's words would mislead
+    // the operator; nothing for the engine's own text.
+    virtual std::optional<Error> explained(QSqlDatabase& db, const QSqlError& error, const ConnectionInfo& info) const;
+    // True for the engine's code of a statement refused for a table or column
+    // name, or a value beyond a column's limits: the catalogue the connection
+    // holds may be out of date.
+    virtual bool refusedByStructure(const QString& nativeCode) const;
     // How many prepared statements a connection keeps for the next prepare of
     // the same text (0: each is released with its Statement).
     virtual int keptStatements() const { return 0; }
@@ -132,6 +142,11 @@ protected:
 // True for the values that are bound and stored as Null: an invalid QVariant,
 // and a date, date-time or time that is not valid.
 bool isNullValue(const QVariant& value);
+// A date-time of a day and time of day that the local clock never shows (in
+// the hour it skips for summer time), and the error it is refused with: it
+// would otherwise be stored as Null, or as a moment it does not name.
+bool isNonexistentLocalTime(const QVariant& value);
+Error nonexistentLocalTime(const QVariant& value);
 
 // Parses an Access column type ("text(50)", "counter", "yes/no", "currency", ...)
 // into a ColumnInfo's type, size and counter flag. Throws platform::Error on an

@@ -132,6 +132,13 @@ ConnectionInfo ConnectionInfo::parse(const QString& connectionString)
         info.database = first(pairs, {"database", "db", "initial catalog"});
         info.user = first(pairs, {"uid", "user", "user id"});
         info.password = first(pairs, {"pwd", "password"});
+        // MySQL's ODBC driver's names for its waits on a server that stops answering
+        const int readTimeout = first(pairs, {"readtimeout"}).toInt();
+        const int writeTimeout = first(pairs, {"writetimeout"}).toInt();
+        if (readTimeout > 0)
+            info.readTimeout = readTimeout;
+        if (writeTimeout > 0)
+            info.writeTimeout = writeTimeout;
         return info;
     }
     // The text may hold a password: it never goes into the message.

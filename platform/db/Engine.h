@@ -23,6 +23,12 @@ struct ConnectionInfo {
     bool exclusive = false;
     bool readOnly = false;           // Access: the file is only read (AccessFile.h)
     bool integratedSecurity = false; // SqlServer: Integrated Security / Trusted_Connection
+    // MySql: how long, in seconds, a read from the server or a write to it may
+    // wait (ReadTimeout=, WriteTimeout=). Longer than the server's own lock
+    // wait (50 s), so that a save waiting on another workstation's row gets
+    // the server's answer first.
+    int readTimeout = 60;
+    int writeTimeout = 60;
 
     static ConnectionInfo parse(const QString& connectionString);
 };

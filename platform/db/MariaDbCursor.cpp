@@ -8,7 +8,10 @@
 
 #include <QSqlDriver>
 #include <QSqlField>
+#include <cstring>
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 #include <vector>
 
 namespace platform::db {
@@ -53,6 +56,34 @@ ResultColumn describe(const MYSQL_FIELD& f, int qtType)
     return c;
 }
 
+bool sameText(const char* a, unsigned aLength, const char* b, unsigned bLength)
+{
+    return aLength == bLength && (aLength == 0 || std::memcmp(a, b, aLength) == 0);
+}
+
+// Whether the columns a run sent (the handle's fields, as the client library
+// read them with the run's result) carry the names the statement was prepared with.
+bool sameNames(const MYSQL* mysql, MYSQL_STMT* stmt)
+{
+    const MYSQL_FIELD* sent = mysql->fields;
+    const unsigned count = mysql_stmt_field_count(stmt);
+    if (!sent || mysql->field_count != count)
+        return true; // nothing sent to compare with; a changed count the library refuses itself
+    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
+    if (!meta)
+        return true;
+    const MYSQL_FIELD* kept = mysql_fetch_fields(meta);
+    bool same = true;
+    for (unsigned i = 0; same && i < count; ++i) {
+        same = sameText(sent[i].name, sent[i].name_length, kept[i].name, kept[i].name_length)
+            && sameText(sent[i].org_name, sent[i].org_name_length, kept[i].org_name, kept[i].org_name_length)
+            && sameText(sent[i].table, sent[i].table_length, kept[i].table, kept[i].table_length)
+            && sameText(sent[i].org_table, sent[i].org_table_length, kept[i].org_table, kept[i].org_table_length);
+    }
+    mysql_free_result(meta);
+    return same;
+}
+
 } // namespace
 
 MariaDbCursor::MariaDbCursor(QSqlDatabase& db, const QString& sql)
@@ -62,6 +93,23 @@ MariaDbCursor::MariaDbCursor(QSqlDatabase& db, const QString& sql)
 }
 
 MariaDbCursor::~MariaDbCursor() { release(); }
+
+int MariaDbCursor::waitLimit() const
+{
+    if (!m_driver || !m_driver->isOpen())
+        return 0;
+    const QVariant h = m_driver->handle();
+    MYSQL* mysql = h.isValid() ? *static_cast<MYSQL* const*>(h.constData()) : nullptr;
+    if (!mysql)
+        return 0;
+    unsigned int read = 0;
+    unsigned int write = 0;
+    mysql_get_optionv(mysql, MYSQL_OPT_READ_TIMEOUT, &read);
+    mysql_get_optionv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &write);
+    if (read == 0 || write == 0)
+        return int(qMax(read, write));
+    return int(qMin(read, write));
+}
 
 MYSQL* MariaDbCursor::handle() const
 {
@@ -86,6 +134,17 @@ void MariaDbCursor::fail(unsigned code, const char* message, const char* driverT
     if (!text.isEmpty())
         text += u' ';
     text += QLatin1String(driverText);
+    if (m_lost) {
+        // The client library gives up on a server that stops answering after
+        // its read or write time-out, and closes the connection.
+        const int waited = waitLimit();
+        m_timedOut = waited > 0 && m_running.isValid() && m_running.elapsed() >= qint64(waited) * 1000 - 100;
+        if (m_timedOut)
+            text = QStringLiteral("Il server del database non ha risposto entro %1 secondi: la connessione è stata "
+                                  "chiusa e l'operazione non è stata ripetuta. La prossima operazione si ricollega. (%2)")
+                       .arg(waited)
+                       .arg(text);
+    }
     throw Error(Error::DriverError, text);
 }
 
@@ -93,12 +152,15 @@ void MariaDbCursor::run(const QVariantList& values)
 {
     MYSQL* mysql = handle();
     m_lost = false;
+    m_timedOut = false;
+    m_structureChanged = false;
     m_failureCode.clear();
     freeResult();
     m_columns.clear();
     m_types.clear();
     m_rowsAffected = -1;
     m_insertId = 0;
+    m_running.start();
     if (values.isEmpty())
         runText(mysql);
     else
@@ -118,8 +180,16 @@ void MariaDbCursor::runText(MYSQL* mysql)
     m_rowsAffected = static_cast<int>(mysql_affected_rows(mysql));
     m_insertId = mysql_insert_id(mysql);
     // The results of any further statement in the text: read, so that nothing
-    // stays pending on the connection the next statement needs.
-    while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0) {
+    // stays pending on the connection the next statement needs; the first
+    // that failed (the server runs none after it) fails the run.
+    while (mysql_more_results(mysql)) {
+        const int next = mysql_next_result(mysql);
+        if (next > 0) {
+            freeResult();
+            fail(mysql_errno(mysql), mysql_error(mysql), "QMYSQL: Unable to execute query");
+        }
+        if (next < 0)
+            break;
         if (MYSQL_RES* more = mysql_store_result(mysql))
             mysql_free_result(more);
     }
@@ -150,26 +220,56 @@ void MariaDbCursor::prepare(MYSQL* mysql)
     m_prepared = std::move(prepared);
 }
 
+bool MariaDbCursor::execute(const QVariantList& values)
+{
+    MYSQL_STMT* stmt = m_prepared->stmt;
+    const unsigned long placeholders = mysql_stmt_param_count(stmt);
+    // A statement run before still holds the last run's values, which are
+    // gone: a run without all of its values is refused here, with the words
+    // the client library has for a statement never given them.
+    if (placeholders != static_cast<unsigned long>(values.size()) && placeholders > 0)
+        fail(CR_PARAMS_NOT_BOUND, "No data supplied for parameters in prepared statement",
+             "QMYSQL: Unable to execute statement");
+    Parameters parameters(values);
+    if (placeholders > 0 && mysql_stmt_bind_param(stmt, parameters.binds()))
+        fail(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), "QMYSQL: Unable to bind value");
+    if (mysql_stmt_execute(stmt) != 0) {
+        const unsigned code = mysql_stmt_errno(stmt);
+        // The table changed since the prepare: its column count (the client
+        // library's own check), or what the server could not prepare again itself.
+        if (code == CR_NEW_STMT_METADATA || code == ER_NEED_REPREPARE)
+            return false;
+        fail(code, mysql_stmt_error(stmt), "QMYSQL: Unable to execute statement");
+    }
+    // The client library keeps the names the prepare gave and takes only the
+    // types from what the server sends with each run: the same number of
+    // columns under other names (moved, renamed, a table made again) needs
+    // the statement prepared again.
+    return mysql_stmt_field_count(stmt) == 0 || sameNames(m_prepared->mysql, stmt);
+}
+
 void MariaDbCursor::runPrepared(MYSQL* mysql, const QVariantList& values)
 {
     if (!m_prepared || m_prepared->mysql != mysql)
         prepare(mysql);
+    if (!execute(values)) {
+        // Nothing was read of the run: it runs once more, prepared on the table as it is now.
+        m_structureChanged = true;
+        prepare(mysql);
+        if (!execute(values)) {
+            const unsigned code = mysql_stmt_errno(m_prepared->stmt);
+            fail(code ? code : CR_NEW_STMT_METADATA,
+                 code ? mysql_stmt_error(m_prepared->stmt) : "La struttura della tabella è cambiata durante la lettura.",
+                 "QMYSQL: Unable to execute statement");
+        }
+    }
     MYSQL_STMT* stmt = m_prepared->stmt;
-    Parameters parameters(values);
-    // As Qt's driver: values bound only when they match the placeholders; the
-    // server refuses a statement left without its values.
-    if (mysql_stmt_param_count(stmt) == static_cast<unsigned long>(values.size())
-        && mysql_stmt_bind_param(stmt, parameters.binds()))
-        fail(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), "QMYSQL: Unable to bind value");
-    if (mysql_stmt_execute(stmt) != 0)
-        fail(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), "QMYSQL: Unable to execute statement");
     m_rowsAffected = static_cast<int>(mysql_stmt_affected_rows(stmt));
     m_insertId = mysql_stmt_insert_id(stmt);
     if (mysql_stmt_field_count(stmt) == 0)
         return;
     if (mysql_stmt_store_result(stmt) != 0)
         fail(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), "QMYSQL: Unable to store statement results");
-    // Read after every run: a table changed since the prepare changes its columns.
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
     const unsigned count = meta ? mysql_num_fields(meta) : 0;
     const MYSQL_FIELD* fields = meta ? mysql_fetch_fields(meta) : nullptr;

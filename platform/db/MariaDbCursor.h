@@ -6,6 +6,7 @@
 // driver drops a leading byte order mark.
 #include "platform/db/Cursor.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSqlDatabase>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     QVariant lastInsertId() const override;
     void release() override;
     bool lostConnection() const override { return m_lost; }
+    bool timedOut() const override { return m_timedOut; }
+    bool sawStructureChange() const override { return m_structureChanged; }
     QString failureCode() const override { return m_failureCode; }
     bool keepable() const override;
     void finish() override;
@@ -43,6 +46,11 @@ private:
     void runText(st_mysql* mysql);
     void runPrepared(st_mysql* mysql, const QVariantList& values);
     void prepare(st_mysql* mysql);
+    // Binds the values and runs the prepared statement; false when it must be
+    // prepared again for a table changed since its prepare.
+    bool execute(const QVariantList& values);
+    // The shorter of the connection's read and write time-outs, in seconds (0: none).
+    int waitLimit() const;
     void closeStatement();
     void freeResult();
     [[noreturn]] void fail(unsigned code, const char* message, const char* driverText);
@@ -58,6 +66,9 @@ private:
     unsigned long long m_insertId = 0;
     bool m_active = false;
     bool m_lost = false;
+    bool m_timedOut = false;
+    bool m_structureChanged = false;
+    QElapsedTimer m_running; // since the last run started
     QString m_failureCode;
 };
 

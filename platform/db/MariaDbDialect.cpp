@@ -21,15 +21,23 @@ void MariaDbDialect::configure(QSqlDatabase& db, const ConnectionInfo& info) con
     db.setDatabaseName(info.database);
     db.setUserName(info.user);
     db.setPassword(info.password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;CLIENT_FOUND_ROWS"));
+    // A server or network that stops answering fails the statement after the
+    // time-out (the connection is then lost, and opened again at the next one)
+    // instead of holding the workstation for ever.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2;CLIENT_FOUND_ROWS")
+                             .arg(info.readTimeout)
+                             .arg(info.writeTimeout));
 }
 
 void MariaDbDialect::setUpSession(Connection& connection) const
 {
     connection.executeNative(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
-    // Access literals know no backslash escapes: 'C:\temp\' is a path
-    connection.executeNative(QStringLiteral("SET SESSION sql_mode = IF(@@SESSION.sql_mode = '', 'NO_BACKSLASH_ESCAPES', "
-                                            "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES'))"));
+    // Whatever the server's own mode: a value that does not fit its column
+    // (too long, out of range, not a number) is refused, never cut or
+    // rounded; and Access literals know no backslash escapes: 'C:\temp\' is a path.
+    connection.executeNative(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                                            "NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES'"));
 }
 
 std::unique_ptr<Cursor> MariaDbDialect::prepare(QSqlDatabase& db, const QString& nativeSql) const
@@ -40,6 +48,16 @@ std::unique_ptr<Cursor> MariaDbDialect::prepare(QSqlDatabase& db, const QString&
 // ER_LOCK_DEADLOCK: InnoDB's deadlock victim, and Galera's certification
 // failure at commit, both roll the whole transaction back.
 bool MariaDbDialect::undidForConflict(const QString& nativeCode) const { return nativeCode == u"1213"; }
+
+// Unknown column, unknown table; a value too long, out of range, truncated or
+// not of the column's type.
+bool MariaDbDialect::refusedByStructure(const QString& nativeCode) const
+{
+    static const QStringList codes{QStringLiteral("1054"), QStringLiteral("1146"), QStringLiteral("1406"),
+                                   QStringLiteral("1264"), QStringLiteral("1265"), QStringLiteral("1366"),
+                                   QStringLiteral("1292")};
+    return codes.contains(nativeCode);
+}
 
 void MariaDbDialect::setUpQuery(QSqlQuery& query) const { query.setNumericalPrecisionPolicy(QSql::HighPrecision); }
 

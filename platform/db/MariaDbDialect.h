@@ -16,6 +16,7 @@ public:
     // order mark from text it reads.
     std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const override;
     bool undidForConflict(const QString& nativeCode) const override;
+    bool refusedByStructure(const QString& nativeCode) const override;
     // Each prepare, and each release, of a statement is a round trip to the
     // server: a save's statements stay prepared for the connection's life.
     int keptStatements() const override { return 64; }

@@ -299,6 +299,8 @@ void Recordset::checkValue(int column, const QVariant& v) const
     }
     case FieldType::Date: {
         QDateTime dt;
+        if (isNonexistentLocalTime(v))
+            throw nonexistentLocalTime(v);
         if (!parseDate(v, dt))
             mismatch(QStringLiteral("una data valida"));
         break;

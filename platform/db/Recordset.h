@@ -125,6 +125,9 @@ private:
     void checkValue(int column, const QVariant& value) const;
     QVariant normalised(int column, const QVariant& value) const;
     void writeBack();
+    // The base table's columns described again from the catalogue as it is
+    // now; true when that changed any of them.
+    bool describeAgain();
     void writeOneRow(const QString& sql, const QVariantList& bound, const QString& outcome);
     // "k1 = ? AND k2 IS NULL ..." over the key columns (or every comparable
     // column of the table when there is no key), binding the row's values.

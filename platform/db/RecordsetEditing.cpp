@@ -109,6 +109,30 @@ QString Recordset::changedWhere(const QVector<QVariant>& row, QVariantList& boun
     return where;
 }
 
+bool Recordset::describeAgain()
+{
+    const QList<ColumnInfo> catalogue = m_connection->freshTableColumns(m_baseTable);
+    bool changed = false;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString name = m_baseNames[i].isEmpty() ? m_columns[i].name : m_baseNames[i];
+        for (const ColumnInfo& k : catalogue) {
+            if (k.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            ColumnInfo now = k;
+            now.name = m_columns[i].name;
+            const ColumnInfo& was = m_columns[i];
+            if (m_baseNames[i] != k.name || was.type != now.type || was.size != now.size || was.scale != now.scale
+                || was.precision != now.precision) {
+                m_columns[i] = now;
+                m_baseNames[i] = k.name;
+                changed = true;
+            }
+            break;
+        }
+    }
+    return changed;
+}
+
 void Recordset::writeBack()
 {
     if (!updatable())
@@ -121,15 +145,29 @@ void Recordset::writeBack()
 
     QStringList names;
     QVariantList values;
-    for (int i = 0; i < m_columns.size(); ++i) {
-        if (!m_changed[i])
-            continue;
-        if (m_baseNames[i].isEmpty())
-            throw notUpdatable(QStringLiteral("il campo '%1' non appartiene alla tabella %2.")
-                                   .arg(m_columns[i].name, m_baseTable));
-        checkValue(i, m_editBuffer[i]);
-        names.append(d.quoteIdentifier(m_baseNames[i]));
-        values.append(m_editBuffer[i]);
+    const auto collect = [&] {
+        names.clear();
+        values.clear();
+        for (int i = 0; i < m_columns.size(); ++i) {
+            if (!m_changed[i])
+                continue;
+            if (m_baseNames[i].isEmpty())
+                throw notUpdatable(QStringLiteral("il campo '%1' non appartiene alla tabella %2.")
+                                       .arg(m_columns[i].name, m_baseTable));
+            checkValue(i, m_editBuffer[i]);
+            names.append(d.quoteIdentifier(m_baseNames[i]));
+            values.append(m_editBuffer[i]);
+        }
+    };
+    try {
+        collect();
+    } catch (const Error&) {
+        // Refused by what the catalogue said when the rows were read: another
+        // workstation may have changed the table since. Checked once more
+        // against the catalogue as it is now.
+        if (!describeAgain())
+            throw;
+        collect();
     }
 
     QVector<QVariant> written;

@@ -66,10 +66,37 @@ void typeFromValues(ColumnInfo& c, const QVector<QVector<QVariant>>& rows, int c
     }
 }
 
+bool isDecimal(int type)
+{
+    return type == FieldType::Currency || type == FieldType::Decimal || type == FieldType::Numeric;
+}
+
+// Whether a catalogue column and the engine's description of the column a
+// query read agree where a change of the table shows: a date or not, an
+// exact decimal or not and its places, a text that now holds more.
+bool describedAlike(const ColumnInfo& catalogue, const ColumnInfo& described)
+{
+    if ((catalogue.type == FieldType::Date) != (described.type == FieldType::Date))
+        return false;
+    if (isDecimal(catalogue.type) != (described.type == FieldType::Decimal))
+        return false;
+    if (isDecimal(catalogue.type) && catalogue.scale != described.scale)
+        return false;
+    if (catalogue.type == FieldType::VarWChar && described.type == FieldType::VarWChar && catalogue.size > 0
+        && described.size > catalogue.size)
+        return false;
+    return true;
+}
+
 } // namespace
 
 Snapshot Snapshot::read(Connection& connection, const QString& sql, const QVariantList& values)
 {
+    Statement statement = connection.prepare(sql);
+    // Run first: a run that finds its table changed since the statement was
+    // prepared has the connection's catalogue read again.
+    statement.exec(values);
+
     QString base = sqltext::singleBaseTable(sql);
     // A copy: reading another table's catalogue may move the cached lists.
     QList<ColumnInfo> baseColumns;
@@ -80,45 +107,67 @@ Snapshot Snapshot::read(Connection& connection, const QString& sql, const QVaria
     }
     bool fromBase = !base.isEmpty();
 
-    Statement statement = connection.prepare(sql);
-    statement.exec(values);
-
     QList<ColumnInfo> columns;
     QStringList baseNames;
     QVector<int> types;
     QVector<int> scales;
     const int count = statement.columnCount();
     // A result column read from a table takes that column's catalogue description,
-    // else the driver's, else (types -1) the one its values show.
-    for (int i = 0; i < count; ++i) {
-        const ResultColumn result = statement.column(i);
-        ColumnInfo c;
-        c.name = result.name;
-        QString baseName;
-        bool found = false;
-        if (!result.table.isEmpty()) {
-            const bool isBase = fromBase
-                && (result.tableIsAlias || result.table.compare(base, Qt::CaseInsensitive) == 0);
-            const QList<ColumnInfo>& catalogue = isBase ? baseColumns : connection.tableColumns(result.table);
-            for (const ColumnInfo& k : catalogue) {
-                if (k.name.compare(result.origin, Qt::CaseInsensitive) == 0) {
-                    c = k;
-                    c.name = result.name;
-                    found = true;
-                    if (isBase)
-                        baseName = k.name;
-                    break;
+    // else the driver's, else (types -1) the one its values show. Another
+    // workstation may have changed the table since this connection read its
+    // catalogue: a column of the base table the catalogue does not hold, or
+    // holds otherwise than the engine describes it now, has it read again, once.
+    // (A recordset's write refused by what it was given checks it once more too.)
+    bool stale = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            if (!stale)
+                break;
+            baseColumns = connection.freshTableColumns(base);
+            if (baseColumns.isEmpty()) {
+                base.clear();
+                fromBase = false;
+            }
+            columns.clear();
+            baseNames.clear();
+            types.clear();
+            scales.clear();
+        }
+        for (int i = 0; i < count; ++i) {
+            const ResultColumn result = statement.column(i);
+            ColumnInfo c;
+            c.name = result.name;
+            QString baseName;
+            bool found = false;
+            bool isBase = false;
+            if (!result.table.isEmpty()) {
+                isBase = fromBase && (result.tableIsAlias || result.table.compare(base, Qt::CaseInsensitive) == 0);
+                const QList<ColumnInfo>& catalogue = isBase ? baseColumns : connection.tableColumns(result.table);
+                for (const ColumnInfo& k : catalogue) {
+                    if (k.name.compare(result.origin, Qt::CaseInsensitive) == 0) {
+                        c = k;
+                        c.name = result.name;
+                        found = true;
+                        if (isBase)
+                            baseName = k.name;
+                        break;
+                    }
                 }
             }
+            // (A column under an alias of its own is not found by the name the
+            // engine gives, where it names the query's alias rather than the table.)
+            const bool differs = found && result.described && !describedAlike(c, *result.described);
+            if (isBase && ((!found && !result.tableIsAlias) || differs))
+                stale = true;
+            if (!found && result.described) {
+                c = *result.described;
+                c.name = result.name;
+            }
+            columns.append(c);
+            baseNames.append(baseName);
+            types.append(found || result.described ? c.type : -1);
+            scales.append(c.scale);
         }
-        if (!found && result.described) {
-            c = *result.described;
-            c.name = result.name;
-        }
-        columns.append(c);
-        baseNames.append(baseName);
-        types.append(found || result.described ? c.type : -1);
-        scales.append(c.scale);
     }
 
     QVector<QVector<QVariant>> rows;

@@ -105,7 +105,31 @@ void SqliteCursor::release()
 
 void SqliteCursor::fail() const
 {
-    throw Error(Error::DriverError, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "SQLite non disponibile"));
+    if (!m_db)
+        throw Error(Error::DriverError, QStringLiteral("SQLite non disponibile"));
+    const QString file = QString::fromUtf8(sqlite3_db_filename(m_db, "main"));
+    switch (sqlite3_errcode(m_db) & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED:
+        throw sqliteFileInUse(file);
+    case SQLITE_FULL:
+        throw sqliteDiskFull(file);
+    default:
+        throw Error(Error::DriverError, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+}
+
+Error sqliteFileInUse(const QString& file)
+{
+    return Error(kFileInUse, QStringLiteral("Il database '%1' è in uso da un'altra postazione, che lo tiene "
+                                            "bloccato: riprovare tra qualche istante.")
+                                 .arg(file));
+}
+
+Error sqliteDiskFull(const QString& file)
+{
+    return Error(kDiskFull, QStringLiteral("Il disco che contiene il database '%1' è pieno: i dati non sono stati "
+                                           "salvati. Liberare spazio sul disco e riprovare.")
+                                .arg(file));
 }
 
 void SqliteCursor::run(const QVariantList& values)

@@ -14,11 +14,23 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace platform {
+class Error;
+}
+
 namespace platform::db {
 
 // The SQLite handle under an open Qt connection; throws platform::Error when
 // the connection is closed.
 sqlite3* sqliteHandle(QSqlDatabase& db);
+
+// What SQLite's busy and full failures are reported as, with the Jet
+// engine's numbers: the file held by another workstation past the busy
+// time-out, and the disk holding it full.
+inline constexpr int kFileInUse = 3045;
+inline constexpr int kDiskFull = 3026;
+Error sqliteFileInUse(const QString& file);
+Error sqliteDiskFull(const QString& file);
 
 class SqliteCursor final : public Cursor {
 public:

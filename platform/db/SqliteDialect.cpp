@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace platform::db {
 
@@ -60,6 +61,9 @@ void SqliteDialect::setUpSession(Connection& connection) const
     try {
         connection.executeNative(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const Error& e) {
+        // A file another workstation holds past the busy time-out is in use, not damaged.
+        if (e.number() == kFileInUse)
+            throw;
         throw Error(Error::DriverError, QStringLiteral("Il file '%1' non è un database valido o è danneggiato: %2")
                                             .arg(connection.info().file, e.description()));
     }
@@ -68,6 +72,22 @@ void SqliteDialect::setUpSession(Connection& connection) const
 std::unique_ptr<Cursor> SqliteDialect::prepare(QSqlDatabase& db, const QString& nativeSql) const
 {
     return std::make_unique<SqliteCursor>(db, nativeSql);
+}
+
+// Qt's driver gives its transaction failures without SQLite's code: the
+// handle still holds it.
+std::optional<Error> SqliteDialect::explained(QSqlDatabase& db, const QSqlError&, const ConnectionInfo& info) const
+{
+    if (!db.isOpen())
+        return std::nullopt;
+    switch (sqlite3_errcode(sqliteHandle(db)) & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED:
+        return sqliteFileInUse(QFileInfo(info.file).absoluteFilePath());
+    case SQLITE_FULL:
+        return sqliteDiskFull(QFileInfo(info.file).absoluteFilePath());
+    default:
+        return std::nullopt;
+    }
 }
 
 QSqlError SqliteDialect::beginTransaction(QSqlDatabase& db, bool takeWriteLock) const

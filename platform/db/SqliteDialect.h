@@ -14,6 +14,8 @@ public:
     // Straight on the SQLite handle: the fast path of the snapshots and batches.
     std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const override;
     QSqlError beginTransaction(QSqlDatabase& db, bool takeWriteLock) const override;
+    // The file in use by another workstation, the disk full.
+    std::optional<Error> explained(QSqlDatabase& db, const QSqlError& error, const ConnectionInfo& info) const override;
     QStringList tables(Connection& connection) const override;
     QList<ColumnInfo> columns(Connection& connection, const QString& table) const override;
     QList<IndexInfo> indexes(Connection& connection, const QString& table) const override;

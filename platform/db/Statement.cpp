@@ -52,8 +52,11 @@ int Statement::exec(const QVariantList& values)
     const Dialect& dialect = c.dialect();
     QVariantList bound;
     bound.reserve(values.size());
-    for (const QVariant& v : values)
+    for (const QVariant& v : values) {
+        if (isNonexistentLocalTime(v))
+            throw nonexistentLocalTime(v);
         bound.append(dialect.bindValue(v));
+    }
     try {
         guarded([&] { m_cursor->run(bound); });
     } catch (const Error&) {
@@ -64,7 +67,7 @@ int Statement::exec(const QVariantList& values)
         *this = c.prepareNative(sql);
         guarded([&] { m_cursor->run(bound); });
     }
-    if (m_cursor->changesCatalogue())
+    if (m_cursor->changesCatalogue() || m_cursor->sawStructureChange())
         c.forgetCatalogue();
     return m_cursor->rowsAffected();
 }

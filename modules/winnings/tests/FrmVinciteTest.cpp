@@ -8,6 +8,7 @@
 
 #include "modules/winnings/FrmVincita.h"
 #include "modules/winnings/FrmVincite.h"
+#include "modules/winnings/ListaAllegati.h" // the two lists' column names, side by side in one file
 #include "modules/winnings/VinciteExcel.h"
 #include "platform/components/ComponentRegistry.h"
 #include "platform/db/BatchInsert.h"

@@ -475,4 +475,54 @@ TEST_F(MariaDbCursorConnectionTest, AKeptStatementRunsAgainWithNewValues)
     EXPECT_FALSE(text->keepable());
 }
 
+// A kept statement run with a value missing is refused before it reaches the
+// server, as a statement never run before is: the last run's values are gone.
+TEST_F(MariaDbCursorConnectionTest, AKeptStatementRunWithAValueMissingIsRefusedAsAFreshOne)
+{
+    const QString sql = QStringLiteral("select Nome from Righe where id = ? and Nome = ?");
+    auto kept = ours(sql);
+    kept->run({1, QStringLiteral("uno")});
+    ASSERT_TRUE(kept->next());
+    kept->finish();
+    QString keptText;
+    try {
+        kept->run({2});
+        ADD_FAILURE() << "ran with a value missing";
+    } catch (const Error& e) {
+        keptText = e.description();
+    }
+    QString freshText;
+    try {
+        ours(sql)->run({2});
+    } catch (const Error& e) {
+        freshText = e.description();
+    }
+    EXPECT_FALSE(freshText.isEmpty());
+    EXPECT_EQ(keptText, freshText);
+    EXPECT_EQ(kept->failureCode(), QStringLiteral("2031"));
+    EXPECT_FALSE(kept->keepable());
+    // The same through the connection's kept statements.
+    db->prepare(sql).rows({1, QStringLiteral("uno")});
+    Statement again = db->prepare(sql);
+    EXPECT_THROW(again.exec({1}), Error);
+}
+
+// A text of several statements fails with the first of them that failed; what
+// ran before it stays done, and the connection goes on.
+TEST_F(MariaDbCursorConnectionTest, ATextWhoseLaterStatementFailsRaisesItsError)
+{
+    db->executeNative(QStringLiteral("CREATE UNIQUE INDEX nome_unico ON Righe (Nome)"));
+    try {
+        db->executeNative(QStringLiteral("insert into Righe (Nome) values ('quattro'); "
+                                         "insert into Righe (Nome) values ('uno'); "
+                                         "insert into Righe (Nome) values ('cinque')"));
+        ADD_FAILURE() << "the duplicate was not reported";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Duplicate entry 'uno'"))) << e.description().toStdString();
+    }
+    const QList<QVariantList> names = db->prepare(QStringLiteral("select Nome from Righe order by id")).rows();
+    ASSERT_EQ(names.size(), 4);
+    EXPECT_EQ(names.last().value(0).toString(), QStringLiteral("quattro"));
+}
+
 } // namespace

@@ -2,14 +2,9 @@
 // server is never touched), stopped and started again between two statements of
 // one open connection.
 #include "platform/db/Connection.h"
+#include "platform/db/tests/PrivateMariaDb.h"
 #include "platform/errors/Error.h"
-#include "tests/support/MariaDbTestServer.h"
 #include "tests/support/TempDirTest.h"
-
-#include <QFile>
-#include <QHostAddress>
-#include <QProcess>
-#include <QTcpServer>
 
 using namespace platform::db;
 using platform::Error;
@@ -21,20 +16,9 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        {
-            QTcpServer probe;
-            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-            server.port = probe.serverPort();
-        }
-        server.host = QStringLiteral("127.0.0.1");
-        server.user = QStringLiteral("brx");
-        server.password = QStringLiteral("brx");
-        // The server runs as mysql when the tests run as root: it must reach its folder.
-        QFile::setPermissions(path(), QFile::permissions(path()) | QFile::ExeOther);
-        ASSERT_TRUE(script(QStringLiteral("mariadb-start.sh")));
-        started = true;
-        ASSERT_TRUE(server.recreateDatabase(QStringLiteral("riconnessione")));
-        db = Connection::open(server.connectionString(QStringLiteral("riconnessione")));
+        ASSERT_TRUE(mariaDb.start(path()));
+        ASSERT_TRUE(mariaDb.server.recreateDatabase(QStringLiteral("riconnessione")));
+        db = Connection::open(mariaDb.server.connectionString(QStringLiteral("riconnessione")));
         db->execute(QStringLiteral("create table Vincite (id counter primary key, Nome text(30))"));
     }
 
@@ -42,27 +26,10 @@ protected:
     {
         if (db)
             db->close();
-        if (started)
-            script(QStringLiteral("mariadb-stop.sh"), {QStringLiteral("--purge")});
+        mariaDb.stop(true);
     }
 
-    bool script(const QString& name, const QStringList& arguments = {}) const
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("BRX_MARIADB_BASE"), path(QStringLiteral("mariadb")));
-        environment.insert(QStringLiteral("BRX_MARIADB_PORT"), QString::number(server.port));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("bash"), QStringList{testSourceDir() + QStringLiteral("/scripts/") + name} + arguments);
-        const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
-        if (!ok)
-            ADD_FAILURE() << name.toStdString() << ": " << process.readAll().toStdString();
-        return ok;
-    }
-
-    bool restartServer() const { return script(QStringLiteral("mariadb-stop.sh")) && script(QStringLiteral("mariadb-start.sh")); }
+    bool restartServer() { return mariaDb.restart(); }
 
     void save(const QString& name) const
     {
@@ -79,8 +46,7 @@ protected:
         return out;
     }
 
-    MariaDbTestServer server;
-    bool started = false;
+    PrivateMariaDb mariaDb;
     ConnectionPtr db;
 };
 
@@ -134,7 +100,7 @@ TEST_F(ReconnectTest, AWriteOutsideATransactionFailsOnceThenTheNextLands)
 TEST_F(ReconnectTest, AServerStillDownIsAClearErrorAndItsReturnIsFoundLater)
 {
     save(QStringLiteral("prima"));
-    ASSERT_TRUE(script(QStringLiteral("mariadb-stop.sh")));
+    ASSERT_TRUE(mariaDb.stop());
     try {
         save(QStringLiteral("persa"));
         ADD_FAILURE() << "a save with the server down must fail";
@@ -142,7 +108,7 @@ TEST_F(ReconnectTest, AServerStillDownIsAClearErrorAndItsReturnIsFoundLater)
         EXPECT_TRUE(e.description().startsWith(QLatin1String("Connessione al database non riuscita")))
             << e.description().toStdString();
     }
-    ASSERT_TRUE(script(QStringLiteral("mariadb-start.sh")));
+    ASSERT_TRUE(mariaDb.startAgain());
     ASSERT_NO_THROW(save(QStringLiteral("seconda")));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("prima"), QStringLiteral("seconda")}));
 }

@@ -1,0 +1,27 @@
+#pragma once
+// A MariaDB server of one test alone (its own folder and port, started by the
+// project's own script), for what must never touch the shared test server:
+// stopping it, freezing it, changing its global settings.
+#include "tests/support/MariaDbTestServer.h"
+
+#include <QString>
+#include <QStringList>
+
+class PrivateMariaDb {
+public:
+    // Starts a server whose data live under folder; fails the test when it cannot.
+    bool start(const QString& folder);
+    bool stop(bool purge = false);
+    bool restart() { return stop() && startAgain(); }
+    bool startAgain();
+    // Sends the server process a signal (SIGSTOP freezes it, SIGCONT wakes it).
+    bool signal(int number) const;
+
+    MariaDbTestServer server;
+
+private:
+    bool script(const QString& name, const QStringList& arguments = {}) const;
+
+    QString m_folder;
+    bool m_started = false;
+};
