@@ -95,3 +95,34 @@ bool PrivateMariaDb::script(const QString& name, const QStringList& arguments) c
         ADD_FAILURE() << name.toStdString() << ": " << process.readAll().toStdString();
     return ok;
 }
+
+void PrivateServerTest::startWith(const QString& database, const QString& options)
+{
+    ASSERT_TRUE(mariaDb.start(path()));
+    ASSERT_TRUE(mariaDb.server.recreateDatabase(database));
+    db = platform::db::Connection::open(mariaDb.server.connectionString(database) + options);
+    db->execute(QStringLiteral("create table Vincite (id counter primary key, Nome text(30))"));
+}
+
+void PrivateServerTest::TearDown()
+{
+    mariaDb.signal(SIGCONT); // a test that froze it may have stopped half-way
+    if (db)
+        db->close();
+    mariaDb.stop(true);
+}
+
+void PrivateServerTest::save(const QString& name) const
+{
+    platform::db::Transaction transaction(*db);
+    db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {name});
+    transaction.commit();
+}
+
+QStringList PrivateServerTest::names() const
+{
+    QStringList out;
+    for (const QVariantList& row : db->prepare(QStringLiteral("select Nome from Vincite order by id")).rows())
+        out << row.at(0).toString();
+    return out;
+}

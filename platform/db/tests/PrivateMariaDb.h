@@ -2,7 +2,9 @@
 // A MariaDB server of one test alone (its own folder and port, started by the
 // project's own script), for what must never touch the shared test server:
 // stopping it, freezing it, changing its global settings.
+#include "platform/db/Connection.h"
 #include "tests/support/MariaDbTestServer.h"
+#include "tests/support/TempDirTest.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,4 +26,20 @@ private:
 
     QString m_folder;
     bool m_started = false;
+};
+
+// A test on a private server whose database holds one small table of winnings
+// (Vincite: id, Nome), with a connection open on it.
+class PrivateServerTest : public TempDirTest {
+protected:
+    // Starts the server and opens the database with the connection string's
+    // extra options (such as "ReadTimeout=2;").
+    void startWith(const QString& database, const QString& options = {});
+    void TearDown() override;
+
+    void save(const QString& name) const;
+    QStringList names() const;
+
+    PrivateMariaDb mariaDb;
+    platform::db::ConnectionPtr db;
 };

@@ -4,50 +4,21 @@
 #include "platform/db/Connection.h"
 #include "platform/db/tests/PrivateMariaDb.h"
 #include "platform/errors/Error.h"
-#include "tests/support/TempDirTest.h"
 
 using namespace platform::db;
 using platform::Error;
 
 namespace {
 
-class ReconnectTest : public TempDirTest {
+class ReconnectTest : public PrivateServerTest {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        ASSERT_TRUE(mariaDb.start(path()));
-        ASSERT_TRUE(mariaDb.server.recreateDatabase(QStringLiteral("riconnessione")));
-        db = Connection::open(mariaDb.server.connectionString(QStringLiteral("riconnessione")));
-        db->execute(QStringLiteral("create table Vincite (id counter primary key, Nome text(30))"));
-    }
-
-    void TearDown() override
-    {
-        if (db)
-            db->close();
-        mariaDb.stop(true);
+        PrivateServerTest::SetUp();
+        startWith(QStringLiteral("riconnessione"));
     }
 
     bool restartServer() { return mariaDb.restart(); }
-
-    void save(const QString& name) const
-    {
-        Transaction transaction(*db);
-        db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {name});
-        transaction.commit();
-    }
-
-    QStringList names() const
-    {
-        QStringList out;
-        for (const QVariantList& row : db->prepare(QStringLiteral("select Nome from Vincite order by id")).rows())
-            out << row.at(0).toString();
-        return out;
-    }
-
-    PrivateMariaDb mariaDb;
-    ConnectionPtr db;
 };
 
 TEST_F(ReconnectTest, TheSaveAfterARestartLands)

@@ -5,7 +5,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/tests/PrivateMariaDb.h"
 #include "platform/errors/Error.h"
-#include "tests/support/TempDirTest.h"
 
 #include <condition_variable>
 #include <csignal>
@@ -52,44 +51,14 @@ private:
     std::thread m_watchdog;
 };
 
-class ServerTimeoutTest : public TempDirTest {
+class ServerTimeoutTest : public PrivateServerTest {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        ASSERT_TRUE(mariaDb.start(path()));
-        ASSERT_TRUE(mariaDb.server.recreateDatabase(QStringLiteral("attesa")));
-        db = Connection::open(mariaDb.server.connectionString(QStringLiteral("attesa"))
-                              + QStringLiteral("ReadTimeout=2;WriteTimeout=2;"));
-        db->execute(QStringLiteral("create table Vincite (id counter primary key, Nome text(30))"));
+        PrivateServerTest::SetUp();
+        startWith(QStringLiteral("attesa"), QStringLiteral("ReadTimeout=2;WriteTimeout=2;"));
         save(QStringLiteral("prima"));
     }
-
-    void TearDown() override
-    {
-        mariaDb.signal(SIGCONT);
-        if (db)
-            db->close();
-        mariaDb.stop(true);
-    }
-
-    void save(const QString& name) const
-    {
-        Transaction transaction(*db);
-        db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {name});
-        transaction.commit();
-    }
-
-    QStringList names() const
-    {
-        QStringList out;
-        for (const QVariantList& row : db->prepare(QStringLiteral("select Nome from Vincite order by id")).rows())
-            out << row.at(0).toString();
-        return out;
-    }
-
-    PrivateMariaDb mariaDb;
-    ConnectionPtr db;
 };
 
 TEST_F(ServerTimeoutTest, AReadOnAFrozenServerFailsAsTimedOutAndTheNextReadConnectsAgain)
