@@ -2,6 +2,7 @@
 // folder full: exit 1 with the disk's reason, and no file left behind.
 #include "ReportTestSupport.h"
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/SmallFilesystem.h"
 #include "tests/support/TempDirTest.h"
 
@@ -59,28 +60,24 @@ INSTANTIATE_TEST_SUITE_P(Report, TorreportOnSmallDisk,
                          [](const auto& param) { return std::string(param.param.name); });
 
 // The workbook's parts wait in the temporary folder: with that folder full the
-// workbook cannot be whole, and is not kept. torreport runs in a mount namespace
-// of its own whose /tmp is the full small filesystem.
+// workbook cannot be whole, and is not kept.
 class TorreportTemporaryFolder : public TempDirTest {};
 
 TEST_F(TorreportTemporaryFolder, AnXlsxWithTheTemporaryFolderFullIsRefused)
 {
-    buildDatabase(fixtureDescriptions(), path(), QStringLiteral("Prova.mdb"));
+    const QString data = buildDatabase(fixtureDescriptions(), path(), QStringLiteral("Prova.mdb"));
     SmallFilesystem temporary(1024 * 1024);
     ASSERT_TRUE(temporary.isMounted());
     temporary.fill(0);
+    const QString out = path(QStringLiteral("Registro0.xlsx"));
 
-    const QString script = QStringLiteral("mount --bind \"$1\" /mnt && mount --bind \"$2\" /tmp && shift 2 && "
-                                          "exec env -u TMPDIR \"$@\"");
-    const ProcessRun r = run(QStringLiteral("unshare"),
-                             {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                              QStringLiteral("sh"), path(), temporary.path(), torreport(), QStringLiteral("render"),
-                              fixtureTemplate(QStringLiteral("prova.rpt")), QStringLiteral("--data"),
-                              QStringLiteral("/mnt/Prova.mdb"), QStringLiteral("--xlsx"),
-                              QStringLiteral("/mnt/Registro0.xlsx")});
+    const ScopedEnv tmpdir("TMPDIR", temporary.path());
+    const ProcessRun r = torreport({QStringLiteral("render"), fixtureTemplate(QStringLiteral("prova.rpt")),
+                                    QStringLiteral("--data"), data, QStringLiteral("--xlsx"), out});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("/tmp: ") + reason(ENOSPC))) << r.err.toStdString();
-    EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Prova.mdb")});
+    EXPECT_TRUE(r.err.contains(temporary.path() + QStringLiteral(": ") + reason(ENOSPC))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".filler")});
 }
 
 } // namespace
