@@ -38,7 +38,7 @@ struct ZPOPT {
     bool fGrow = true;     // add to an existing archive instead of starting anew
     bool fComment = false; // write the archive comment
     char fLevel = '6';     // compression level as a digit; '0' stores
-    QString szRootDir;     // when set: a relative file specification lies in it,
+    QString szRootDir;     // when set: a relative file name or pattern lies in it,
                            // and entries are named from it, as zip run inside it names them
 };
 

@@ -17,7 +17,7 @@ public:
     void setComm(const QString& comment) { m_comm = comment; }
     int Level() const { return m_level; }
     void setLevel(int level) { m_level = level; }
-    // The folder AddFile names entries from ("" : from the specification as given).
+    // The folder AddFile names entries from ("" : from the file name as given).
     QString RootDir() const { return m_rootDir; }
     void setRootDir(const QString& folder) { m_rootDir = folder; }
 

@@ -267,7 +267,7 @@ TEST_F(AddFile, ARootFolderNamesTheEntriesFromIt)
                                QStringLiteral("sub/deeper/.hidden")};
     EXPECT_EQ(unzipNames(archive), expected);
 
-    // A specification relative to the root lies in it.
+    // A name relative to the root lies in it.
     const QString second = path(QStringLiteral("second.zip"));
     ccZip relative;
     relative.Init(second);
