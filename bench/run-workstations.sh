@@ -53,7 +53,7 @@ run() {
   local pids=()
   for i in $(seq 1 "$n"); do
     local hall=${halls[$(( (i - 1) % ${#halls[@]} ))]}
-    "$BENCH" work "$hall" "$company" "$i" "$start" "$SECONDS_RUN" "$rate" "$out/$i" &
+    "$BENCH" work "$hall" "$company" "$i" "$n" "$start" "$SECONDS_RUN" "$rate" "$out/$i" &
     pids+=($!)
   done
   if [ -n "$victim" ]; then

@@ -1,14 +1,14 @@
 // Many workstations saving winnings into one company (run-workstations.sh).
 //   bench_workstations make <folder> <"Ms Access"|MySQL> <company> [host port user password]
 //       creates the company as Fondaria does (its database, aziende row, Schemora, operator ADMIN)
-//   bench_workstations work <folder> <company> <number> <start-ms> <seconds> <per-second> <out>
-//       one workstation: the host object logs ADMIN into the company and saves winnings through
-//       SalvaVincita from start-ms (epoch) for the given seconds, back to back (per-second 0) or
-//       paced, each workstation's saves spread evenly over the second by its number, sleeping on
-//       a timer until the next one is due; writes "done <n>", "errors <n>", the first error text,
-//       "cpu <total> <waiting>" (the process's CPU time from the start and the part the waits
-//       took, microseconds)
-//       and each save's latency in microseconds
+//   bench_workstations work <folder> <company> <number> <workstations> <start-ms> <seconds> <per-second> <out>
+//       workstation <number> (1 to <workstations>): the host object logs ADMIN into the company
+//       and saves winnings through SalvaVincita from start-ms (epoch) for the given seconds, back
+//       to back (per-second 0) or paced, the workstations' saves spread evenly over each interval
+//       by their number, sleeping on a timer until the next one is due; writes "done <n>",
+//       "errors <n>", the first error text, "cpu <total> <waiting>" (the process's CPU time from
+//       the start and the part the waits took, microseconds) and each save's latency in
+//       microseconds
 //   bench_workstations count <folder> <company>
 //       prints the winnings stored and how many distinct tickets they hold
 #include "modules/winnings/SalvaVincita.h"
@@ -81,16 +81,19 @@ std::unique_ptr<brixoapplicazione::Applicazione> login(const QString& folder, co
 
 void work(const QStringList& a)
 {
-    if (a.size() < 7)
-        fail(QStringLiteral("work <folder> <company> <number> <start-ms> <seconds> <per-second> <out>"));
-    const auto host = login(a[0], a[1]);
+    if (a.size() < 8)
+        fail(QStringLiteral("work <folder> <company> <number> <workstations> <start-ms> <seconds> <per-second> <out>"));
     const int number = a[2].toInt();
-    const qint64 start = a[3].toLongLong();
-    const qint64 seconds = a[4].toLongLong();
-    const double perSecond = a[5].toDouble();
-    QFile out(a[6]);
+    const int workstations = a[3].toInt();
+    if (number < 1 || number > workstations)
+        fail(QStringLiteral("the workstation's number must be from 1 to %1").arg(workstations));
+    const qint64 start = a[4].toLongLong();
+    const qint64 seconds = a[5].toLongLong();
+    const double perSecond = a[6].toDouble();
+    QFile out(a[7]);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("cannot write %1").arg(a[6]));
+        fail(QStringLiteral("cannot write %1").arg(a[7]));
+    const auto host = login(a[0], a[1]);
 
     torvincite::WinningEntry dati;
     dati.codCliente = QStringLiteral("1-%1").arg(number);
@@ -122,9 +125,10 @@ void work(const QStringList& a)
     const qint64 cpuAtStart = cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
     waitUntil(start);
     const qint64 end = start + seconds * 1000;
-    // paced: the n-th save of this workstation is due at start + phase + n/rate
+    // paced: the n-th save of this workstation is due at start + phase + n/rate, the
+    // workstations' phases evenly apart over the interval
     const double interval = perSecond > 0 ? 1000.0 / perSecond : 0;
-    const double phase = perSecond > 0 ? interval * (number % 1000) / 1000.0 : 0;
+    const double phase = interval * (number - 1) / workstations;
     QList<qint64> latencies;
     int done = 0;
     int errors = 0;
