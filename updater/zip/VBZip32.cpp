@@ -1,4 +1,5 @@
 #include "updater/zip/ZipDll.h"
+#include "updater/zip/ParallelDeflate.h"
 #include "updater/zip/ZipHandles.h"
 
 #include <QDir>
@@ -136,7 +137,9 @@ bool addItem(zip_t* archive, const Item& item, int level)
         return zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8) >= 0
             || zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_EXISTS;
     }
-    zip_source_t* source = zip_source_file(archive, QFile::encodeName(item.path).constData(), 0, -1);
+    const bool store = level == 0 || storedAsIs(item.name);
+    zip_source_t* source = store ? zip_source_file(archive, QFile::encodeName(item.path).constData(), 0, -1)
+                                 : parallelDeflateSource(archive, item.path, level);
     if (!source)
         return false;
     const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
@@ -144,7 +147,6 @@ bool addItem(zip_t* archive, const Item& item, int level)
         zip_source_free(source);
         return false;
     }
-    const bool store = level == 0 || storedAsIs(item.name);
     return zip_set_file_compression(archive, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                     store ? 0 : zip_uint32_t(level))
         == 0;
