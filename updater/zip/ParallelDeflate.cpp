@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -198,9 +199,16 @@ private:
             blocks.push_back(std::move(block));
         }
         std::vector<std::thread> workers;
-        for (std::size_t i = 1; i < blocks.size(); ++i)
-            workers.emplace_back(compress, std::ref(blocks[i]), m_level);
+        std::size_t next = 1;
+        try {
+            for (; next < blocks.size(); ++next)
+                workers.emplace_back(compress, std::ref(blocks[next]), m_level);
+        } catch (const std::system_error&) {
+            // no thread to be had: the blocks left are compressed here
+        }
         compress(blocks[0], m_level);
+        for (; next < blocks.size(); ++next)
+            compress(blocks[next], m_level);
         for (std::thread& worker : workers)
             worker.join();
         for (const Block& block : blocks) {
