@@ -36,7 +36,7 @@ struct Block {
     bool failed = false;
 };
 
-void compress(Block& block, int level)
+void deflateBlock(Block& block, int level)
 {
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -66,6 +66,15 @@ void compress(Block& block, int level)
     deflateEnd(&stream);
     block.output.resize(written);
     block.crc = crc32(0, block.input, uInt(block.size));
+}
+
+void compress(Block& block, int level)
+{
+    try {
+        deflateBlock(block, level);
+    } catch (const std::bad_alloc&) {
+        block.failed = true;
+    }
 }
 
 class Source {
@@ -118,6 +127,7 @@ public:
     }
 
     const zip_error_t& error() const { return m_error; }
+    void failWith(int code) { zip_error_set(&m_error, code, 0); }
 
 private:
     zip_int64_t open()
@@ -213,7 +223,7 @@ private:
             worker.join();
         for (const Block& block : blocks) {
             if (block.failed) {
-                zip_error_set(&m_error, ZIP_ER_INTERNAL, 0);
+                zip_error_set(&m_error, ZIP_ER_MEMORY, 0);
                 return false;
             }
             m_output.insert(m_output.end(), block.output.begin(), block.output.end());
@@ -305,7 +315,14 @@ private:
 
 zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    return static_cast<Source*>(state)->command(data, length, command);
+    auto* source = static_cast<Source*>(state);
+    try {
+        return source->command(data, length, command);
+    } catch (const std::bad_alloc&) {
+        // nothing may be thrown through libzip
+        source->failWith(ZIP_ER_MEMORY);
+        return -1;
+    }
 }
 
 } // namespace
