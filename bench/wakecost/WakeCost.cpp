@@ -116,17 +116,17 @@ int main(int argc, char** argv)
     close(results[1]);
     Result sum;
     Result r;
-    int read = 0;
+    int reported = 0;
     while (::read(results[0], &r, sizeof r) == ssize_t(sizeof r)) {
         sum.wakes += r.wakes;
         sum.waitingUs += r.waitingUs;
         sum.totalUs += r.totalUs;
-        ++read;
+        ++reported;
     }
     while (wait(nullptr) > 0) {
     }
-    if (read != processes || sum.wakes == 0) {
-        std::fprintf(stderr, "bench_wakecost: %d of %d processes reported\n", read, processes);
+    if (reported != processes || sum.wakes == 0) {
+        std::fprintf(stderr, "bench_wakecost: %d of %d processes reported\n", reported, processes);
         return 1;
     }
     std::printf("processes %3d  resident %4ld MB  a wake-up %7.1f us  waiting %5.1f%% of their CPU\n", processes,
