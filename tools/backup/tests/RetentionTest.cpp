@@ -47,6 +47,11 @@ protected:
         for (const char* name : names)
             ASSERT_EQ(ComprimiFile(company, path(QLatin1String(name))), 0) << name;
     }
+    // Retention on a day after every archive of the test; the files it could not delete.
+    QStringList retain(const QString& numBackup) const
+    {
+        return applyRetention(path(), numBackup, QDate(2024, 3, 31), QDate(2024, 3, 31)).failed;
+    }
     QStringList files() const
     {
         QStringList names = QDir(path()).entryList(QDir::Files);
@@ -63,7 +68,7 @@ TEST_F(RetentionTest, SixShuffledArchivesKeepTheNewestFive)
     writeFile(QStringLiteral("2024-03-01.txt"), "x");
     QDir().mkpath(path(QStringLiteral("2024-03-09.zip"))); // a folder is no archive
 
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("5")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("5")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-01.txt"), QStringLiteral("2024-03-11.zip"),
                                     QStringLiteral("2024-03-12.zip"), QStringLiteral("2024-03-13.zip"),
                                     QStringLiteral("2024-03-14.zip"), QStringLiteral("2024-03-15.zip"),
@@ -73,10 +78,10 @@ TEST_F(RetentionTest, SixShuffledArchivesKeepTheNewestFive)
 TEST_F(RetentionTest, ZeroOrNotANumberKeepsThemAll)
 {
     writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12.zip"});
-    applyRetention(path(), QStringLiteral("0"));
-    applyRetention(path(), QStringLiteral("tutti"));
+    retain(QStringLiteral("0"));
+    retain(QStringLiteral("tutti"));
     EXPECT_EQ(files().size(), 3);
-    applyRetention(path(), QStringLiteral("1.5")); // 3 - 1.5 rounds to 2 (halves to even)
+    retain(QStringLiteral("1.5")); // 3 - 1.5 rounds to 2 (halves to even)
     EXPECT_EQ(files(), QStringList{QStringLiteral("2024-03-12.zip")});
 }
 
@@ -84,7 +89,7 @@ TEST_F(RetentionTest, ACountWithTheDecimalCommaIsANumber)
 {
     writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12.zip", "2024-03-13.zip", "2024-03-14.zip"});
     writeFile(QStringLiteral("2024-03-14.zip.part"), "x");
-    applyRetention(path(), QStringLiteral("2,5")); // 5 - 2.5 rounds to 2 (halves to even)
+    retain(QStringLiteral("2,5")); // 5 - 2.5 rounds to 2 (halves to even)
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-12.zip"), QStringLiteral("2024-03-13.zip"),
                                     QStringLiteral("2024-03-14.zip"), QStringLiteral("2024-03-14.zip.part")}));
 }
@@ -94,7 +99,7 @@ TEST_F(RetentionTest, OnlyTheProgramsOwnArchiveNamesGo)
 {
     writeArchives({"2020-01-02-keep-me.zip", "1999-12-31 photos.zip", "2024-03-10.ZIP", "2024-03-11.zip",
                    "2024-03-12.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("1")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("1")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("1999-12-31 photos.zip"), QStringLiteral("2020-01-02-keep-me.zip"),
                                     QStringLiteral("2024-03-10.ZIP"), QStringLiteral("2024-03-12.zip")}));
 }
@@ -110,18 +115,18 @@ TEST_F(RetentionTest, AnArchiveGoesOnlyOnceNumBackupNewerWholeOnesAreThere)
     EXPECT_FALSE(isWholeArchive(path(QStringLiteral("2024-03-12.zip"))));
     EXPECT_TRUE(isWholeArchive(path(QStringLiteral("2024-03-11.zip"))));
 
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files().size(), 5);
 
     // A new whole day: the oldest whole one goes, and what was older than the
     // oldest one kept.
     writeArchives({"2024-03-15.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12.zip"),
                                     QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14.zip"),
                                     QStringLiteral("2024-03-15.zip")}));
     writeArchives({"2024-03-16.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-15.zip"), QStringLiteral("2024-03-16.zip")}));
 }
 
@@ -132,22 +137,22 @@ TEST_F(RetentionTest, APartialArchiveNeverCountsAndGoesOnceItsDayIsWholeOrOld)
 {
     writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12-parziale.zip", "2024-03-13-parziale.zip",
                    "2024-03-14-parziale.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files().size(), 5);
 
     writeArchives({"2024-03-13.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12-parziale.zip"),
                                     QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip")}));
 
     writeArchives({"2024-03-15.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip"),
                                     QStringLiteral("2024-03-15.zip")}));
 
     // Keeping them all still lets a partial archive go once its day is whole.
     writeArchives({"2024-03-16-parziale.zip", "2024-03-16.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("0")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("0")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip"),
                                     QStringLiteral("2024-03-15.zip"), QStringLiteral("2024-03-16.zip")}));
 }
