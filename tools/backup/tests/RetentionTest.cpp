@@ -6,6 +6,9 @@
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <unistd.h>
 
 using namespace torbackup;
 
@@ -131,19 +134,20 @@ TEST_F(RetentionTest, AnArchiveGoesOnlyOnceNumBackupNewerWholeOnesAreThere)
 }
 
 // A day that missed a company keeps the others in a partial archive: it never
-// counts as whole, and goes once its day is whole or numBackup newer whole ones
-// are there.
+// counts as whole, and goes once its day is whole, numBackup newer whole ones
+// are there, or numBackup newer partial ones.
 TEST_F(RetentionTest, APartialArchiveNeverCountsAndGoesOnceItsDayIsWholeOrOld)
 {
     writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12-parziale.zip", "2024-03-13-parziale.zip",
                    "2024-03-14-parziale.zip"});
     EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
-    EXPECT_EQ(files().size(), 5);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-10.zip"), QStringLiteral("2024-03-11.zip"),
+                                    QStringLiteral("2024-03-13-parziale.zip"), QStringLiteral("2024-03-14-parziale.zip")}));
 
     writeArchives({"2024-03-13.zip"});
     EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
-    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12-parziale.zip"),
-                                    QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip")}));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-13.zip"),
+                                    QStringLiteral("2024-03-14-parziale.zip")}));
 
     writeArchives({"2024-03-15.zip"});
     EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
@@ -155,6 +159,33 @@ TEST_F(RetentionTest, APartialArchiveNeverCountsAndGoesOnceItsDayIsWholeOrOld)
     EXPECT_TRUE(retain(QStringLiteral("0")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip"),
                                     QStringLiteral("2024-03-15.zip"), QStringLiteral("2024-03-16.zip")}));
+}
+
+// A clock set wrong once, a link or anybody's file named like a later day: no
+// newer backup, so none of today's goes for them, and they stay as they are.
+TEST_F(RetentionTest, NamesDatedAfterTodayCountForNothing)
+{
+    writeArchives({"2024-03-29.zip", "2024-03-30.zip", "2027-06-01.zip", "2027-06-02-parziale.zip"});
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("2024-03-30.zip")), path(QStringLiteral("2027-07-01.zip"))));
+    const RetentionOutcome outcome =
+        applyRetention(path(), QStringLiteral("1"), QDate(2024, 3, 30), QDate(2024, 3, 30));
+    EXPECT_TRUE(outcome.failed.isEmpty());
+    EXPECT_EQ(outcome.future, (QStringList{QStringLiteral("2027-06-01.zip"), QStringLiteral("2027-06-02-parziale.zip"),
+                                           QStringLiteral("2027-07-01.zip")}));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-30.zip"), QStringLiteral("2027-06-01.zip"),
+                                    QStringLiteral("2027-06-02-parziale.zip"), QStringLiteral("2027-07-01.zip")}));
+}
+
+// In a shared folder: a link to a whole archive, or another user's archive, is
+// no backup the program made and counts for nothing.
+TEST_F(RetentionTest, OnlyTheProgramsOwnFilesAreWholeArchives)
+{
+    writeArchives({"2024-03-10.zip", "altrove.zip"});
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("altrove.zip")), path(QStringLiteral("2024-03-11.zip"))));
+    EXPECT_TRUE(isWholeArchive(path(QStringLiteral("2024-03-10.zip"))));
+    EXPECT_FALSE(isWholeArchive(path(QStringLiteral("2024-03-11.zip"))));
+    ASSERT_EQ(::chown(QFile::encodeName(path(QStringLiteral("2024-03-10.zip"))).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(isWholeArchive(path(QStringLiteral("2024-03-10.zip"))));
 }
 
 } // namespace
