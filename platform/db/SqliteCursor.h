@@ -4,6 +4,7 @@
 // row, and each value is made once, already in the form the recordset hands out.
 #include "platform/db/Cursor.h"
 #include "platform/db/LocalDateTimes.h"
+#include "platform/db/SqliteDialect.h"
 
 #include <QDateTime>
 #include <QByteArray>
@@ -24,11 +25,7 @@ namespace platform::db {
 // the connection is closed.
 sqlite3* sqliteHandle(QSqlDatabase& db);
 
-// What SQLite's busy and full failures are reported as, with the Jet
-// engine's numbers: the file held by another workstation past the busy
-// time-out, and the disk holding it full.
-inline constexpr int kFileInUse = 3045;
-inline constexpr int kDiskFull = 3026;
+// The errors of those numbers (SqliteDialect.h), naming the file.
 Error sqliteFileInUse(const QString& file);
 Error sqliteDiskFull(const QString& file);
 

@@ -3,6 +3,12 @@
 
 namespace platform::db {
 
+// What SQLite's busy and full failures are reported as, with the Jet
+// engine's numbers: the file held by another workstation past the busy
+// time-out, and the disk holding it full.
+inline constexpr int kFileInUse = 3045;
+inline constexpr int kDiskFull = 3026;
+
 class SqliteDialect final : public DialectBase {
 public:
     SqliteDialect() : DialectBase(Engine::Access, u'"', u'"') {}

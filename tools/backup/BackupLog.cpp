@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
+
+#include <cstdio>
 
 namespace torbackup {
 
@@ -30,19 +33,34 @@ void BackupLog::ScriviLog(const QString& text) const
     // It names the hall's companies and what became of their data.
     QFile file(fileName());
     const bool created = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    if (created)
-        platform::paths::protectData(file.fileName(), platform::paths::dataAccessOf(m_installation));
-    // A value from a company row or an error text is one line: a control
-    // character or a line or paragraph separator of its own would forge further
-    // lines in a viewer that splits on it.
-    QString line = text;
-    for (QChar& c : line) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+    // A value from a company row or an error text is one line: a control or
+    // format character (a right-to-left override reorders what follows) or a
+    // line or paragraph separator of its own would forge further lines, or
+    // other text, in a viewer.
+    QList<uint> characters = text.toUcs4();
+    for (uint& c : characters) {
+        const QChar::Category category = QChar::category(char32_t(c));
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
             c = u' ';
     }
-    file.write((m_clock().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + line + QStringLiteral("\r\n")).toUtf8());
+    const QString line = m_clock().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+        + QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (created)
+            platform::paths::protectData(file.fileName(), platform::paths::dataAccessOf(m_installation));
+        if (file.write(bytes) == bytes.size() && file.flush())
+            return;
+    }
+    // Nobody watches the run: what the log cannot take goes where cron or the
+    // timer's journal keeps it.
+    if (!m_lost) {
+        m_lost = true;
+        std::fprintf(stderr, "TorBackup: impossibile scrivere il log \"%s\": %s\n",
+                     QFile::encodeName(file.fileName()).constData(), file.errorString().toLocal8Bit().constData());
+    }
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
 void BackupLog::error(const QString& description) const { ScriviLog(u' ' + description); }

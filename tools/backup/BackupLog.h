@@ -1,8 +1,9 @@
 #pragma once
 // The daily log, pathKestra/Backup/log/backup_<yyyymmdd>.log: one line per
 // message, the date and time ("dd/MM/yyyy HH:mm:ss") followed directly by the
-// text (which begins with a blank); control characters and line or paragraph
-// separators in the text become blanks. A line that cannot be written is lost.
+// text (which begins with a blank); control and format characters and line or
+// paragraph separators in the text become blanks. A line that cannot be written
+// goes to standard error, after one line that says why.
 #include "tools/backup/BackupSettings.h"
 
 #include <QDateTime>
@@ -23,12 +24,15 @@ public:
     void error(const QString& description) const;
 
     QString fileName() const;
+    // True once a line could not be written.
+    bool linesLost() const { return m_lost; }
 
 private:
     QString m_folder;
     QString m_installation;
     bool m_enabled;
     Clock m_clock;
+    mutable bool m_lost = false;
 };
 
 } // namespace torbackup

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,49 +92,88 @@ QString BackupRun::archiveOf(const QDate& date) const
     return backupFolder() + dateName(date) + QStringLiteral(".zip");
 }
 
+bool BackupRun::dayIsDone(const QDate& date) const
+{
+    const QString archive = archiveOf(date);
+    if (!isOwnFile(archive))
+        return false;
+    const QStringList held = entriesOf(archive);
+    if (held.isEmpty()) {
+        // Only the program's archive without entries, of a day without companies.
+        QFile file(archive);
+        if (!file.open(QIODevice::ReadOnly) || file.size() != kEmptyArchive.size() || file.readAll() != kEmptyArchive)
+            return false;
+    }
+    if (date != m_clock().date())
+        return true;
+    const std::optional<QStringList> expected = expectedEntries();
+    if (!expected)
+        return true; // what was whole stays so: the run would not do better
+    return std::all_of(expected->begin(), expected->end(), [&](const QString& entry) { return held.contains(entry); });
+}
+
 std::optional<QDate> BackupRun::dueDate() const
 {
     const QDateTime now = m_clock();
     const QDate today = now.date();
-    if (EsisteFile(archiveOf(today)))
+    if (dayIsDone(today))
         return std::nullopt;
     if (now.time().hour() >= wholeNumber(m_settings.oraInizio))
         return today;
     const QDate yesterday = today.addDays(-1);
-    if (!EsisteFile(archiveOf(yesterday)))
+    if (!dayIsDone(yesterday))
         return yesterday;
     return std::nullopt;
 }
 
-void BackupRun::start()
+bool BackupRun::fail(const QString& reason)
+{
+    m_log.error(reason);
+    m_failure = reason;
+    return false;
+}
+
+bool BackupRun::start()
 {
     const PrivateFiles privateFiles;
     // Two runs at once overwrote each other's archive and working folder.
     makeDataFolder(backupFolder(), m_settings.pathKestra);
     const RunLock lock(backupFolder());
-    if (lock.state() == RunLock::Busy)
-        return;
-    if (lock.state() == RunLock::Held)
-        removeLeftoverCopies();
+    switch (lock.state()) {
+    case RunLock::Busy: return true;
+    case RunLock::Foreign:
+        // Anybody may leave it in a shared folder: not a run of this program.
+        return fail(QStringLiteral("Il file di blocco \"%1\" non è del programma (è di un altro utente, è un "
+                                   "collegamento o ha altri nomi): nessun backup finché resta")
+                        .arg(lock.fileName()));
+    case RunLock::Unavailable:
+        // A missing backup folder is told by the run itself.
+        if (EsisteCartella(backupFolder()))
+            return fail(QStringLiteral("Impossibile creare o aprire il file di blocco \"%1\": nessun backup")
+                            .arg(lock.fileName()));
+        break;
+    case RunLock::Held: removeLeftoverCopies(); break;
+    }
     if (const auto date = dueDate())
-        EseguiBackupConLog(*date);
+        return EseguiBackupConLog(*date);
+    return true;
 }
 
-void BackupRun::EseguiBackupConLog(const QDate& date)
+bool BackupRun::EseguiBackupConLog(const QDate& date)
 {
     m_log.ScriviLog(QStringLiteral(" Avvio Backup"));
     reportInterruptedUpdate();
     const QString day = date.toString(QStringLiteral("dd/MM/yyyy"));
-    if (EseguiBackup(date))
+    if (EseguiBackup(date)) {
         m_log.ScriviLog(QStringLiteral(" Fine Backup"));
-    else if (const QString partial = partialArchiveOf(archiveOf(date)); EsisteFile(partial))
-        m_log.ScriviLog(QStringLiteral(" Backup del %1 NON completato: le aziende copiate sono nell'archivio parziale "
-                                       "\"%2\", sarà rifatto al prossimo avvio")
-                            .arg(day, QFileInfo(partial).fileName()));
-    else
-        m_log.ScriviLog(QStringLiteral(" Backup del %1 NON completato: nessun archivio scritto, sarà rifatto al "
-                                       "prossimo avvio")
-                            .arg(day));
+        return true;
+    }
+    if (const QString partial = partialArchiveOf(archiveOf(date)); EsisteFile(partial))
+        return fail(QStringLiteral("Backup del %1 NON completato: le aziende copiate sono nell'archivio parziale "
+                                   "\"%2\", sarà rifatto al prossimo avvio")
+                        .arg(day, QFileInfo(partial).fileName()));
+    return fail(QStringLiteral("Backup del %1 NON completato: nessun archivio scritto, sarà rifatto al prossimo avvio")
+                    .arg(day));
 }
 
 void BackupRun::removeLeftoverCopies() const
@@ -144,6 +184,67 @@ void BackupRun::removeLeftoverCopies() const
     for (const QString& name : removeLeftoverSnapshots(snapshots))
         m_log.error(QStringLiteral("Impossibile eliminare la copia temporanea \"%1\" lasciata da un backup interrotto")
                         .arg(platform::paths::join(snapshots, name)));
+    // Its working folder, named after the day it ran, which may not be today.
+    static const QRegularExpression dated(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDir folder(backupFolder());
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (dated.match(name).hasMatch())
+            removeWorkingFolder(folder.filePath(name));
+    }
+}
+
+void BackupRun::retain(const QDate& made) const
+{
+    const RetentionOutcome outcome = applyRetention(backupFolder(), m_settings.numBackup, m_clock().date(), made);
+    for (const QString& name : outcome.future)
+        m_log.error(QStringLiteral("Il file \"%1\" porta una data successiva a oggi: non conta fra i backup tenuti e "
+                                   "non è eliminato")
+                        .arg(name));
+    for (const QString& name : outcome.failed)
+        m_log.error(QStringLiteral("Impossibile eliminare il backup \"%1\"").arg(name));
+}
+
+QList<CompanyRow> BackupRun::companies() const
+{
+    platform::db::ConnectionInfo suite;
+    suite.engine = platform::db::Engine::Access;
+    suite.file = platform::paths::resolve(platform::paths::toNative(m_settings.pathKestra),
+                                          QStringLiteral("Parametri/Brixola.mdb"));
+    const platform::db::RecordsetPtr rows =
+        platform::db::Connection::open(suite)->openRecordset(QStringLiteral("SELECT * FROM Aziende"));
+    const auto flag = [&](const char* column) { return rows->value(QLatin1String(column)).toBool(); };
+    QList<CompanyRow> list;
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        CompanyRow row;
+        row.nomeEsteso = rows->text(QStringLiteral("NomeEsteso"));
+        row.database = rows->text(QStringLiteral("Database"));
+        row.connessione = rows->text(QStringLiteral("connessione"));
+        row.connessione2 = rows->text(QStringLiteral("connessione2"));
+        row.addPath = flag("AddPath");
+        row.simulated = flag("Master") && flag("Simulazione") && flag("Demo");
+        list << row;
+    }
+    return list;
+}
+
+std::optional<QStringList> BackupRun::expectedEntries() const
+{
+    QList<CompanyRow> rows;
+    try {
+        rows = companies();
+    } catch (const platform::Error&) {
+        return std::nullopt;
+    }
+    const CompanyBackup backup(m_settings, m_dump, m_log, {});
+    QStringList entries;
+    for (const CompanyRow& row : rows) {
+        const std::optional<QString> entry = backup.entryOf(row);
+        if (!entry)
+            return std::nullopt;
+        if (!entry->isEmpty())
+            entries << *entry;
+    }
+    return entries;
 }
 
 // Nobody watches this program: the hall learns of a half-done update from the log.
@@ -169,23 +270,35 @@ bool BackupRun::EseguiBackup(const QDate& date)
     const platform::paths::DataAccess access = platform::paths::dataAccessOf(platform::paths::toNative(m_settings.pathKestra));
     removeUnfinishedArchives();
 
+    // In a shared folder anybody may leave a file of the day's name, which the
+    // program must not take for its backup, nor write over.
+    const QString archive = archiveOf(date);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(archive).constData(), &st) == 0) {
+        if (!isOwnFile(archive)) {
+            m_log.error(QStringLiteral("Il file \"%1\" non è un archivio del programma (è di un altro utente, è un "
+                                       "collegamento o ha altri nomi): il backup del giorno non può essere scritto")
+                            .arg(archive));
+            return false;
+        }
+        m_log.error(QStringLiteral("L'archivio \"%1\" non è un backup completo del giorno: viene rifatto")
+                        .arg(QFileInfo(archive).fileName()));
+    }
+
     // Named after the day the program runs, also for yesterday's backup. What a
-    // stopped run left there is not part of this one.
+    // stopped run left there is not part of this one, and a folder of that name
+    // that is not the program's is not used.
     const QString workingFolder = platform::paths::join(folder, dateName(m_clock().date()));
     if (EsisteCartella(workingFolder))
         removeWorkingFolder(workingFolder);
-    if (!EsisteCartella(workingFolder) && !QDir().mkdir(workingFolder)) {
+    if (!QDir().mkdir(workingFolder)) {
         m_log.error(QStringLiteral("Impossibile creare la cartella \"%1\"").arg(workingFolder));
         return false;
     }
 
-    platform::db::RecordsetPtr companies;
+    QList<CompanyRow> rows;
     try {
-        platform::db::ConnectionInfo suite;
-        suite.engine = platform::db::Engine::Access;
-        suite.file = platform::paths::resolve(platform::paths::toNative(m_settings.pathKestra),
-                                              QStringLiteral("Parametri/Brixola.mdb"));
-        companies = platform::db::Connection::open(suite)->openRecordset(QStringLiteral("SELECT * FROM Aziende"));
+        rows = companies();
     } catch (const platform::Error& e) {
         // Nothing was backed up: a later start tries again.
         m_log.error(e.description());
@@ -196,43 +309,30 @@ bool BackupRun::EseguiBackup(const QDate& date)
     QStringList entries;
     QStringList failed;
     CompanyBackup backup(m_settings, m_dump, m_log, workingFolder, snapshotFolderOf(folder));
-    const auto flag = [&](const char* column) { return companies->value(QLatin1String(column)).toBool(); };
-    for (companies->moveFirst(); !companies->eof(); companies->moveNext()) {
-        CompanyRow row;
-        row.nomeEsteso = companies->text(QStringLiteral("NomeEsteso"));
-        row.database = companies->text(QStringLiteral("Database"));
-        row.connessione = companies->text(QStringLiteral("connessione"));
-        row.connessione2 = companies->text(QStringLiteral("connessione2"));
-        row.addPath = flag("AddPath");
-        row.simulated = flag("Master") && flag("Simulazione") && flag("Demo");
+    for (const CompanyRow& row : rows) {
         m_log.ScriviLog(QStringLiteral(" Inizio backup \"") + row.nomeEsteso + u'"');
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const CompanyOutcome outcome = backup.backup(engineOf(row.connessione), row);
+        const CompanyOutcome outcome = backup.backup(row);
         if (!outcome.failure.isEmpty())
             failed << u'"' + row.nomeEsteso + u'"';
         else if (!outcome.entry.isEmpty() && !entries.contains(outcome.entry))
             entries << outcome.entry;
         m_log.ScriviLog(QStringLiteral(" Fine backup \"") + row.nomeEsteso + u'"');
     }
-    companies.reset();
 
     // A day that misses a company is no backup of that day: no archive, so the
     // next start tries again, and retention keeps the older whole archives. What
     // was copied is kept apart until then.
-    if (!failed.isEmpty()) {
+    bool whole = failed.isEmpty();
+    if (!whole) {
         m_log.error(QStringLiteral("Backup non riuscito per le aziende %1").arg(failed.join(QStringLiteral(", "))));
         keepCopiedCompanies(workingFolder, date, entries, access);
-        removeWorkingFolder(workingFolder);
-        return false;
+    } else {
+        whole = writeArchive(workingFolder, archive, entries, access);
     }
-    const bool written = writeArchive(workingFolder, archiveOf(date), entries, access);
     removeWorkingFolder(workingFolder);
-    if (!written)
-        return false;
-
-    for (const QString& name : applyRetention(folder, m_settings.numBackup))
-        m_log.error(QStringLiteral("Impossibile eliminare il backup \"%1\"").arg(name));
-    return true;
+    retain(date);
+    return whole;
 }
 
 void BackupRun::keepCopiedCompanies(const QString& workingFolder, const QDate& date, const QStringList& entries,
@@ -344,6 +444,10 @@ void BackupRun::removeWorkingFolder(const QString& workingFolder) const
     const QFileInfo info(path);
     if (path.isEmpty() || path == u"/" || !dated.match(info.fileName()).hasMatch()
         || QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(QFileInfo(backupFolder()).absoluteFilePath()))
+        return;
+    // Nor a link, nor somebody else's folder of a shared backup folder.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return;
     if (!QDir(path).removeRecursively())
         m_log.error(QStringLiteral("Impossibile eliminare la cartella \"%1\"").arg(path));

@@ -6,7 +6,10 @@
 #include "tools/backup/BackupSettings.h"
 #include "tools/backup/DumpSettings.h"
 
+#include "tools/backup/CompanyRow.h"
+
 #include <QDate>
+#include <QList>
 #include <optional>
 
 namespace platform::paths {
@@ -19,12 +22,20 @@ class BackupRun {
 public:
     BackupRun(BackupSettings settings, DumpSettings dump, Clock clock);
 
-    // Runs what is due. Another run of the same backup folder going on: ends at once.
-    void start();
-    // The date a start would back up, if any.
+    // Runs what is due. Another run of the same backup folder going on: ends at
+    // once. False when the day due was not made whole, or when the backup folder
+    // could not be locked: failure() says why.
+    bool start();
+    QString failure() const { return m_failure; }
+    // The date a start would back up, if any: a day is done only once the
+    // program's own whole archive of it is there (dayIsDone).
     std::optional<QDate> dueDate() const;
+    // The day's archive is the program's own file (isOwnFile), a zip archive
+    // that holds the entries of the companies listed now (today), or any
+    // (yesterday, whose companies were those of then).
+    bool dayIsDone(const QDate& date) const;
 
-    void EseguiBackupConLog(const QDate& date);
+    bool EseguiBackupConLog(const QDate& date);
     // True when the day is done: its archive holds every company it should.
     // Otherwise the day has no archive and the next start does it again; the
     // companies that were copied are kept in the day's partial archive.
@@ -37,12 +48,23 @@ public:
 
 private:
     QString backupFolder() const;
+    // Logs the reason, keeps it for failure(), and returns false.
+    bool fail(const QString& reason);
+    // The companies of aziende; throws platform::Error.
+    QList<CompanyRow> companies() const;
+    // The entries a whole archive holds for the companies listed now; none when
+    // that cannot be told (the list unreadable, a row that names no company).
+    std::optional<QStringList> expectedEntries() const;
     // An update of the installation that stopped halfway: one log line.
     void reportInterruptedUpdate() const;
     // Archives a stopped run left half written; each is logged.
     void removeUnfinishedArchives() const;
-    // Copies an earlier run left in the private temporary folder.
+    // Copies an earlier run left in the private temporary folder, and its
+    // working folders of any day in the backup folder.
     void removeLeftoverCopies() const;
+    // Deletes what numBackup no longer keeps; what it cannot, and the names
+    // dated after today, are logged.
+    void retain(const QDate& made) const;
     // The working folder into the archive, through its temporary name; false
     // (logged) when no archive holding exactly the entries could be made.
     bool writeArchive(const QString& workingFolder, const QString& archive, QStringList entries,
@@ -58,6 +80,7 @@ private:
     DumpSettings m_dump;
     Clock m_clock;
     BackupLog m_log;
+    QString m_failure;
 };
 
 } // namespace torbackup

@@ -5,6 +5,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/SqliteDialect.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/EseguiEAttendi.h"
@@ -38,22 +39,52 @@ CompanyBackup::CompanyBackup(const BackupSettings& settings, const DumpSettings&
 {
 }
 
-CompanyOutcome CompanyBackup::backup(BackupEngine engine, const CompanyRow& company)
+CompanyOutcome CompanyBackup::backup(const CompanyRow& company)
 {
-    if (company.simulated && engine != BackupEngine::Unknown) {
+    if (company.simulated) {
         m_log.error(QStringLiteral("Azienda simulata da un file di backup: non è salvata"));
         return {};
     }
     CompanyOutcome outcome;
-    switch (engine) {
-    case BackupEngine::Access: outcome = backupAccess(company); break;
-    case BackupEngine::MySql: outcome = backupMySql(company); break;
-    case BackupEngine::SqlServer: outcome = backupSqlServer(company); break;
-    case BackupEngine::Unknown: break;
+    try {
+        // The engine as the suite's own connection tells it: a company the
+        // programs open is one the backup copies.
+        const platform::db::ConnectionInfo info = platform::db::ConnectionInfo::parse(company.connectionString());
+        switch (info.engine) {
+        case platform::db::Engine::Access: outcome = backupAccess(company); break;
+        case platform::db::Engine::MySql: outcome = backupMySql(company, info); break;
+        case platform::db::Engine::SqlServer: outcome = backupSqlServer(company); break;
+        }
+    } catch (const platform::Error& e) {
+        outcome = {{}, e.description()};
     }
     if (!outcome.failure.isEmpty())
         m_log.error(outcome.failure);
     return outcome;
+}
+
+std::optional<QString> CompanyBackup::entryOf(const CompanyRow& company) const
+{
+    if (company.simulated)
+        return QString();
+    try {
+        switch (platform::db::ConnectionInfo::parse(company.connectionString()).engine) {
+        case platform::db::Engine::Access: {
+            const QString entry = accessEntry(accessFile(company));
+            return entry.isEmpty() ? std::nullopt : std::optional<QString>(entry);
+        }
+        case platform::db::Engine::MySql:
+            if (isPlainArgument(company.database))
+                return company.database + QStringLiteral(".SQL");
+            return std::nullopt;
+        case platform::db::Engine::SqlServer:
+            if (!sqlServerBackupStatement(company.database, QStringLiteral("/")).isEmpty())
+                return company.database + QStringLiteral(".bak");
+            return std::nullopt;
+        }
+    } catch (const platform::Error&) {
+    }
+    return std::nullopt;
 }
 
 QString CompanyBackup::clashOf(const QString& entry, const QString& source) const
@@ -74,6 +105,17 @@ QString databaseFolderOf(const BackupSettings& settings)
     return platform::paths::resolve(platform::paths::toNative(settings.pathKestra), QStringLiteral("database"));
 }
 
+// One database of one server, however the row names it: the dump reaches
+// "localhost" over TCP, as the suite does, so it is the loopback address too,
+// and no port is MariaDB's own.
+QString mariaDbSourceOf(const QString& host, int port, const QString& database)
+{
+    QString server = host.toLower();
+    if (server.isEmpty() || server == u"127.0.0.1" || server == u"::1")
+        server = QStringLiteral("localhost");
+    return QStringLiteral("%1:%2/%3").arg(server).arg(port > 0 ? port : 3306).arg(database);
+}
+
 // Says so when the folder's disk has less room than the copy of the file needs.
 QString roomNote(const QString& folder, const QString& file)
 {
@@ -90,35 +132,61 @@ QString roomNote(const QString& folder, const QString& file)
 
 } // namespace
 
-QString CompanyBackup::accessFile(const CompanyRow& company) const
+QString CompanyBackup::accessFile(const CompanyRow& company, QString* why) const
 {
+    const auto refuse = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return QString();
+    };
     const QString databaseFolder = databaseFolderOf(m_settings);
     const QString folder = QFileInfo(databaseFolder).canonicalFilePath();
     if (folder.isEmpty())
-        return {};
+        return refuse(QStringLiteral("La cartella dei database \"%1\" non esiste: il backup dell'azienda non è eseguito")
+                          .arg(databaseFolder));
     const QString named = company.addPath ? platform::paths::resolve(databaseFolder, company.database)
                                           : platform::paths::toNative(company.database);
     // Links and ".." resolved: only what really lies below the database folder.
     const QString file = QFileInfo(named).canonicalFilePath();
+    if (file.isEmpty() && !QFileInfo(named).isSymLink())
+        return refuse(QStringLiteral("Il file del database \"%1\" non esiste: il backup dell'azienda non è eseguito")
+                          .arg(named));
     if (file.isEmpty() || !QFileInfo(file).isFile() || !file.startsWith(folder + u'/'))
-        return {};
+        return refuse(kRefusedName);
     struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || st.st_nlink != 1)
-        return {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return refuse(kRefusedName);
+    if (st.st_nlink != 1)
+        return refuse(QStringLiteral("Il file del database \"%1\" ha altri %2 nomi (collegamenti fisici): potrebbe "
+                                     "essere qualunque database dell'installazione, il backup dell'azienda non è eseguito")
+                          .arg(file)
+                          .arg(st.st_nlink - 1));
     return file;
+}
+
+QString CompanyBackup::accessEntry(const QString& file) const
+{
+    if (file.isEmpty())
+        return {};
+    // The entry keeps the file's folder below the database folder: two companies
+    // of one name in two folders are two entries.
+    const QDir databaseFolder(QFileInfo(databaseFolderOf(m_settings)).canonicalFilePath());
+    const QString relative = databaseFolder.relativeFilePath(file);
+    const QStringList parts = relative.split(u'/');
+    if (!std::all_of(parts.begin(), parts.end(), isPlainArgument))
+        return {};
+    return relative + QStringLiteral(".zip");
 }
 
 CompanyOutcome CompanyBackup::backupAccess(const CompanyRow& company)
 {
-    // The entry keeps the file's folder below the database folder: two companies
-    // of one name in two folders are two entries.
-    const QString file = accessFile(company);
-    const QDir databaseFolder(QFileInfo(databaseFolderOf(m_settings)).canonicalFilePath());
-    const QString relative = file.isEmpty() ? QString() : databaseFolder.relativeFilePath(file);
-    const QStringList parts = relative.split(u'/');
-    if (file.isEmpty() || !std::all_of(parts.begin(), parts.end(), isPlainArgument))
+    QString why;
+    const QString file = accessFile(company, &why);
+    if (file.isEmpty())
+        return {{}, why};
+    const QString entry = accessEntry(file);
+    if (entry.isEmpty())
         return {{}, kRefusedName};
-    const QString entry = relative + QStringLiteral(".zip");
     if (m_sources.value(entry) == file)
         return {entry, {}}; // a second row for the same file
     if (QString clash = clashOf(entry, file); !clash.isEmpty())
@@ -145,8 +213,13 @@ CompanyOutcome CompanyBackup::backupAccess(const CompanyRow& company)
         original->close();
     } catch (const platform::Error& e) {
         QFile::remove(snapshot);
+        // SQLite reports the full disk under the database it read, whose disk
+        // had room: the copy is what did not fit.
+        const QString cause = e.number() == platform::db::kDiskFull
+            ? QStringLiteral("il disco della cartella temporanea è pieno")
+            : e.description();
         return {{}, QStringLiteral("Copia del database \"%1\" nella cartella temporanea \"%2\" non riuscita: %3%4")
-                        .arg(name, m_snapshotFolder, e.description(), roomNote(m_snapshotFolder, file))};
+                        .arg(name, m_snapshotFolder, cause, roomNote(m_snapshotFolder, file))};
     }
     try {
         info.file = snapshot;
@@ -197,14 +270,8 @@ QStringList CompanyBackup::dumpArguments(const QString& host, int port, const QS
     return arguments;
 }
 
-CompanyOutcome CompanyBackup::backupMySql(const CompanyRow& company)
+CompanyOutcome CompanyBackup::backupMySql(const CompanyRow& company, const platform::db::ConnectionInfo& server)
 {
-    platform::db::ConnectionInfo server;
-    try {
-        server = platform::db::ConnectionInfo::parse(company.connessione);
-    } catch (const platform::Error& e) {
-        return {{}, e.description()};
-    }
     if (!isPlainArgument(company.database) || (!server.server.isEmpty() && !isPlainArgument(server.server)))
         return {{}, kRefusedName};
     if (!m_dump.optionsFile.isEmpty() && !optionsFileIsPrivate())
@@ -212,7 +279,7 @@ CompanyOutcome CompanyBackup::backupMySql(const CompanyRow& company)
                                    "dal suo proprietario (0600)")
                         .arg(m_dump.optionsFile)};
     const QString entry = company.database + QStringLiteral(".SQL");
-    const QString source = QStringLiteral("%1:%2/%3").arg(server.server).arg(server.port).arg(company.database);
+    const QString source = mariaDbSourceOf(server.server, server.port, company.database);
     if (m_sources.value(entry) == source)
         return {entry, {}};
     if (QString clash = clashOf(entry, source); !clash.isEmpty())

@@ -7,15 +7,17 @@
 #include "tools/backup/CompanyRow.h"
 #include "tools/backup/DumpSettings.h"
 
+#include "platform/db/Engine.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace torbackup {
 
 // What became of one company: the entry that holds it in the day's archive, or
-// why it has none. Neither for a company that is not backed up (an engine the
-// program does not know, a simulated company).
+// why it has none. Neither for a simulated company, which is not backed up.
 struct CompanyOutcome {
     QString entry;
     QString failure;
@@ -27,22 +29,30 @@ public:
     CompanyBackup(const BackupSettings& settings, const DumpSettings& dump, const BackupLog& log,
                   QString workingFolder, QString snapshotFolder = {});
 
-    // Backs the company up; a failure is logged as well.
-    CompanyOutcome backup(BackupEngine engine, const CompanyRow& company);
+    // Backs the company up, on the engine the suite's connection translator
+    // reads from its row; a failure is logged as well.
+    CompanyOutcome backup(const CompanyRow& company);
+    // The entry a whole day's archive holds for the company: "" for a simulated
+    // one, none when it cannot be backed up as its row stands.
+    std::optional<QString> entryOf(const CompanyRow& company) const;
 
     // The file of an Access company: under the installation's database folder
     // when AddPath is set (a subfolder too), else Database as stored. Empty
     // unless it is a file that lies below that database folder, links resolved,
-    // and has no other name (a hard link may be any database of the installation).
-    QString accessFile(const CompanyRow& company) const;
+    // and has no other name (a hard link may be any database of the
+    // installation); then why, if asked.
+    QString accessFile(const CompanyRow& company, QString* why = nullptr) const;
     // mariadb-dump's arguments: the option file first, then the server, the
     // user, one consistent transaction and the result file "<db>.SQL".
     QStringList dumpArguments(const QString& host, int port, const QString& database) const;
 
 private:
     CompanyOutcome backupAccess(const CompanyRow& company);
-    CompanyOutcome backupMySql(const CompanyRow& company);
+    CompanyOutcome backupMySql(const CompanyRow& company, const platform::db::ConnectionInfo& server);
     CompanyOutcome backupSqlServer(const CompanyRow& company);
+    // The entry of an Access company's file, its path below the database
+    // folder; "" when that path is no plain name.
+    QString accessEntry(const QString& file) const;
     // Why the entry cannot hold this source (another company's is there), or "".
     QString clashOf(const QString& entry, const QString& source) const;
     // An option file that others can read is not used.

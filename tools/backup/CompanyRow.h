@@ -1,6 +1,5 @@
 #pragma once
-// A company of aziende as the backup reads it, and the engine its connection
-// text names.
+// A company of aziende as the backup reads it.
 #include <QString>
 
 namespace torbackup {
@@ -14,14 +13,11 @@ struct CompanyRow {
     // Master, Simulazione and Demo all set: a company the main program's login
     // made from a backup file for a while, no company of the hall.
     bool simulated = false;
+
+    // connessione, Database and connessione2: what the suite's connection
+    // translator reads the company's engine from.
+    QString connectionString() const { return connessione + database + connessione2; }
 };
-
-enum class BackupEngine { Unknown, Access, SqlServer, MySql };
-
-// By case-insensitive searches, in this order: "Microsoft Access" or
-// "Microsoft.Jet.OLEDB"; "SQL Server", "Provider=SqlOleDb" or "sqloledb";
-// "MySQL ODBC".
-BackupEngine engineOf(const QString& connessione);
 
 // A name that may become a file name or a program argument: not empty, no "/",
 // "\", "..", leading "-" or control characters.

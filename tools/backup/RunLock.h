@@ -7,17 +7,22 @@ namespace torbackup {
 
 class RunLock {
 public:
-    enum State { Held, Busy, Unavailable };
+    // Foreign: a file of that name is there that is not the program's own (a
+    // link, another user's file, one with another name): in a shared folder
+    // anybody could hold it and stop every backup.
+    enum State { Held, Busy, Unavailable, Foreign };
 
     // Tries once, without waiting. Unavailable: the lock file cannot be opened.
     explicit RunLock(const QString& folder);
     ~RunLock();
     State state() const { return m_state; }
+    QString fileName() const { return m_file; }
 
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
 private:
+    QString m_file;
     int m_fd = -1;
     State m_state = Unavailable;
 };

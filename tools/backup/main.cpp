@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -18,8 +20,13 @@ int main(int argc, char* argv[])
     const torbackup::ReadResult read = torbackup::LeggiIni(QCoreApplication::applicationDirPath());
     if (!read.error.isEmpty()) {
         torbackup::BackupLog(read.settings, clock).error(read.error);
+        std::fprintf(stderr, "TorBackup: %s\n", read.error.toLocal8Bit().constData());
         return 1;
     }
-    torbackup::BackupRun(read.settings, torbackup::DumpSettings::read(read.settings.pathKestra), clock).start();
-    return 0;
+    torbackup::BackupRun run(read.settings, torbackup::DumpSettings::read(read.settings.pathKestra), clock);
+    if (run.start())
+        return 0;
+    // Nobody watches the run: cron or the timer's journal keeps what it says.
+    std::fprintf(stderr, "TorBackup: %s\n", run.failure().toLocal8Bit().constData());
+    return 1;
 }

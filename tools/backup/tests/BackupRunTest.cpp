@@ -24,7 +24,9 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,17 +81,13 @@ protected:
 TEST_F(MariaDbBackupTest, EveryCompanyIntoTheDayArchive)
 {
     addMariaDbCompany(QStringLiteral("Sala MariaDB"), database);
-    addCompany(QStringLiteral("Sconosciuta"), QStringLiteral("Driver={Oracle in OraClient};Dbq="), QStringLiteral("x"),
-               QString());
-    start();
+    EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
 
     EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"),
                                        QStringLiteral(" Inizio backup \"Sala Giochi Demo\""),
                                        QStringLiteral(" Fine backup \"Sala Giochi Demo\""),
                                        QStringLiteral(" Inizio backup \"Sala MariaDB\""),
-                                       QStringLiteral(" Fine backup \"Sala MariaDB\""),
-                                       QStringLiteral(" Inizio backup \"Sconosciuta\""),
-                                       QStringLiteral(" Fine backup \"Sconosciuta\""), QStringLiteral(" Fine Backup")}));
+                                       QStringLiteral(" Fine backup \"Sala MariaDB\""), QStringLiteral(" Fine Backup")}));
     const QString zip = archive("2024-03-15");
     ASSERT_TRUE(QFileInfo(zip).isFile());
     EXPECT_EQ(entries(zip), (QStringList{QStringLiteral("Demo.mdb.zip"), database + QStringLiteral(".SQL")}));
@@ -164,24 +162,85 @@ TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndLeaveTheDayTo
     EXPECT_FALSE(QFileInfo::exists(partial));
 }
 
-// Two companies of one database name on two servers would be one file.
+// Two companies of one database name on two servers would be one file; one
+// database named as "localhost" and as "127.0.0.1" is one company's twice.
 TEST_F(MariaDbBackupTest, TwoCompaniesNeverShareAnEntry)
 {
     removeCompanies();
     addMariaDbCompany(QStringLiteral("Prima"), database);
+    const QString user = QStringLiteral("; User=%1;Password=%2;Option=3;").arg(server.user, server.password);
     addCompany(QStringLiteral("Seconda"),
                QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=%1;Port=%2;Database=")
                    .arg(server.host == u"localhost" ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"))
                    .arg(server.port),
-               database, QStringLiteral("; User=%1;Password=%2;Option=3;").arg(server.user, server.password));
+               database, user);
+    addCompany(QStringLiteral("Altro server"),
+               QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=%1;Port=1;Database=").arg(server.host), database,
+               user);
     start();
     const QStringList log = logTexts();
-    ASSERT_GE(log.size(), 6);
-    EXPECT_EQ(log.at(4), QStringLiteral(" Il nome \"%1.SQL\" nell'archivio è già quello di un'altra azienda: il backup "
+    ASSERT_GE(log.size(), 8);
+    EXPECT_EQ(log.at(3), QStringLiteral(" Inizio backup \"Seconda\""));
+    EXPECT_EQ(log.at(4), QStringLiteral(" Fine backup \"Seconda\""));
+    EXPECT_EQ(log.at(6), QStringLiteral(" Il nome \"%1.SQL\" nell'archivio è già quello di un'altra azienda: il backup "
                                         "dell'azienda non è eseguito")
                              .arg(database));
+    EXPECT_EQ(log.at(8), QStringLiteral(" Backup non riuscito per le aziende \"Altro server\""));
     EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
+    EXPECT_EQ(entries(torbackup::partialArchiveOf(archive("2024-03-15"))), QStringList{database + QStringLiteral(".SQL")});
 }
+
+// The texts the suite's connection opens as MySQL are MySQL companies here too;
+// one the program cannot tell is no backup of the day.
+struct DriverText {
+    const char* name;
+    const char* connessione; // the server, port and database follow
+    bool copied;
+};
+
+void PrintTo(const DriverText& c, std::ostream* os) { *os << c.name; }
+
+class DriverTextTest : public MariaDbBackupTest, public ::testing::WithParamInterface<DriverText> {};
+
+TEST_P(DriverTextTest, IsCopiedOrTheDayIsIncompleteWithItsLine)
+{
+    removeCompanies();
+    addCompany(QStringLiteral("Ditta"),
+               QString::fromUtf8(GetParam().connessione) + QStringLiteral("Server=%1;Port=%2;Database=")
+                                                               .arg(server.host)
+                                                               .arg(server.port),
+               database, QStringLiteral(";Uid=%1;Pwd=%2;").arg(server.user, server.password));
+    BackupRun run(settings, dump, clock());
+    const bool whole = run.start();
+    const QStringList log = logTexts();
+    SCOPED_TRACE(log.join(u'\n').toStdString());
+    EXPECT_EQ(whole, GetParam().copied);
+    if (GetParam().copied) {
+        EXPECT_EQ(entries(archive("2024-03-15")), QStringList{database + QStringLiteral(".SQL")});
+        ASSERT_TRUE(extract(archive("2024-03-15"), database + QStringLiteral(".SQL"), path(QStringLiteral("dump.sql"))));
+        EXPECT_EQ(reloadedCounts(path(QStringLiteral("dump.sql"))), (QList<int>{25, 1}));
+        return;
+    }
+    EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
+    ASSERT_EQ(log.size(), 6);
+    EXPECT_EQ(log.at(2), QStringLiteral(" Stringa di connessione non riconosciuta: il provider o il driver non indica "
+                                        "né Access, né SQL Server, né MySQL."));
+    EXPECT_EQ(log.at(4), QStringLiteral(" Backup non riuscito per le aziende \"Ditta\""));
+    EXPECT_EQ(run.failure(), QStringLiteral("Backup del 15/03/2024 NON completato: nessun archivio scritto, sarà "
+                                            "rifatto al prossimo avvio"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, DriverTextTest,
+    ::testing::Values(DriverText{"OdbcFiveOne", "Driver={MySQL ODBC 5.1 Driver};", true},
+                      DriverText{"MySqlAlone", "Driver={MySQL};", true},
+                      DriverText{"OleDbProvider", "Provider=MySQLProv;", true},
+                      DriverText{"ConnectorOdbc", "Driver={MySQL Connector/ODBC};", true},
+                      DriverText{"UnicodeLowerCase", "DRIVER={mysql odbc 8.0 unicode driver};", true},
+                      DriverText{"Unknown", "Driver={Oracle in OraClient};", false},
+                      // A server named like an engine does not make one.
+                      DriverText{"OnlyTheServerSaysMySql", "Driver={PostgreSQL};Host=mysql;", false}),
+    [](const ::testing::TestParamInfo<DriverText>& p) { return std::string(p.param.name); });
 
 TEST_F(MariaDbBackupTest, AnOptionFileOthersCanReadIsNotUsed)
 {
@@ -310,6 +369,7 @@ struct HostileRow {
     const char* name;
     const char* database; // "%A" stands for the test's folder outside the installation
     QVariant addPath;
+    const char* logged = "Nome del database o del server non valido"; // what its failure's line holds
 };
 
 void PrintTo(const HostileRow& c, std::ostream* os) { *os << c.name; }
@@ -339,6 +399,7 @@ TEST_P(HostileRowTest, IsLoggedAndNothingOfItIsArchived)
     const QStringList log = logTexts();
     ASSERT_EQ(log.size(), 8) << log.join(u'|').toStdString();
     EXPECT_EQ(log.at(1), QStringLiteral(" Inizio backup \"Ostile\""));
+    EXPECT_TRUE(log.at(2).contains(QString::fromUtf8(GetParam().logged))) << log.at(2).toStdString();
     EXPECT_EQ(log.at(3), QStringLiteral(" Fine backup \"Ostile\""));
     EXPECT_EQ(log.at(6), QStringLiteral(" Backup non riuscito per le aziende \"Ostile\""));
     EXPECT_FALSE(QFileInfo::exists(archive("2024-03-15")));
@@ -356,9 +417,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileRow{"AFileOutside", "/etc/passwd", false},
                       HostileRow{"ADatabaseOutside", "%A/Buona.mdb", QVariant()},
                       HostileRow{"OutByDots", "..\\Parametri\\Brixola.mdb", true},
-                      HostileRow{"AFolder", "cartella.mdb", true}, HostileRow{"NotADatabase", "Rotta.mdb", true},
-                      HostileRow{"ALinkToOutside", "Link.mdb", true}, HostileRow{"Missing", "Nessuna.mdb", true},
-                      HostileRow{"AHardLinkToTheSuiteDatabase", "Brixola.mdb", true}),
+                      HostileRow{"AFolder", "cartella.mdb", true}, HostileRow{"NotADatabase", "Rotta.mdb", true, "Rotta.mdb' non è un database valido"},
+                      HostileRow{"ALinkToOutside", "Link.mdb", true}, HostileRow{"Missing", "Nessuna.mdb", true, "Nessuna.mdb\" non esiste"},
+                      HostileRow{"AHardLinkToTheSuiteDatabase", "Brixola.mdb", true,
+                                 "Brixola.mdb\" ha altri 1 nomi (collegamenti fisici)"},
+                      HostileRow{"NoFileNamed", "", true, "non indica il file del database"}),
     [](const ::testing::TestParamInfo<HostileRow>& p) { return std::string(p.param.name); });
 
 TEST_F(BackupDayTest, ACompanyInASubfolderKeepsItsFolderInItsEntry)
@@ -621,7 +684,8 @@ TEST_P(LogSeparatorTest, BecomesABlankInTheCompanysName)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll()).remove(QStringLiteral("\r\n"));
     EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
     }));
 }
 
@@ -630,7 +694,11 @@ INSTANTIATE_TEST_SUITE_P(Separators, LogSeparatorTest,
                                            SeparatorCase{"FormFeed", u'\f'}, SeparatorCase{"FileSeparator", u'\x1c'},
                                            SeparatorCase{"Tab", u'\t'}, SeparatorCase{"Escape", u'\x1b'},
                                            SeparatorCase{"LineSeparator", u'\u2028'},
-                                           SeparatorCase{"ParagraphSeparator", u'\u2029'}),
+                                           SeparatorCase{"ParagraphSeparator", u'\u2029'},
+                                           SeparatorCase{"RightToLeftOverride", u'\u202e'},
+                                           SeparatorCase{"LeftToRightIsolate", u'\u2066'},
+                                           SeparatorCase{"ZeroWidthSpace", u'\u200b'},
+                                           SeparatorCase{"ByteOrderMark", u'\ufeff'}),
                          [](const ::testing::TestParamInfo<SeparatorCase>& p) { return std::string(p.param.name); });
 
 // ------------------------------------------------ days that cannot be done
@@ -753,6 +821,9 @@ TEST_P(FailingDayTest, LeavesTheDayToDoAndKeepsTheWholeArchives)
                                            .arg(date, QFileInfo(dayPartial(first.addDays(day))).fileName()));
             EXPECT_EQ(entries(dayPartial(first.addDays(day))), QStringList{QStringLiteral("Due.mdb.zip")});
             expectedLeft << QFileInfo(dayPartial(first.addDays(day))).fileName();
+            // No more partial archives than numBackup.
+            if (expectedLeft.filter(QStringLiteral("-parziale")).size() > 2)
+                expectedLeft.removeOne(expectedLeft.filter(QStringLiteral("-parziale")).constFirst());
         } else {
             // Nothing copied: not even an empty archive.
             EXPECT_EQ(log.constLast(), QStringLiteral(" Backup del %1 NON completato: nessun archivio scritto, sarà "
@@ -766,7 +837,7 @@ TEST_P(FailingDayTest, LeavesTheDayToDoAndKeepsTheWholeArchives)
     // The healthy company's backup of a failing day restores.
     if (healthy) {
         const QString inner = path(QStringLiteral("Due.mdb.zip"));
-        ASSERT_TRUE(extract(dayPartial(first.addDays(2)), QStringLiteral("Due.mdb.zip"), inner));
+        ASSERT_TRUE(extract(dayPartial(first.addDays(4)), QStringLiteral("Due.mdb.zip"), inner));
         ASSERT_TRUE(extract(inner, QStringLiteral("Due.mdb"), path(QStringLiteral("Due.mdb"))));
         auto restored = hosttest::openAccess(path(QStringLiteral("Due.mdb")));
         EXPECT_EQ(restored->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -797,14 +868,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailingDay{"CorruptFile", Cause::CorruptFile, "Copia del database \"Demo.mdb\" nella cartella temporanea",
                    true, true},
-        FailingDay{"MissingFile", Cause::MissingFile, "Nome del database o del server non valido", true, true},
+        FailingDay{"MissingFile", Cause::MissingFile, "database/Demo.mdb\" non esiste", true, true},
         // Room for the company's zip, not for the day's archive.
         FailingDay{"BackupDiskNearlyFull", Cause::BackupDiskNearlyFull,
                    "impossibile scrivere l'archivio, spazio esaurito sul disco della cartella \"%S\"", false, false},
         FailingDay{"BackupDiskFull", Cause::BackupDiskFull, "spazio esaurito sul disco della cartella \"%S/2024-03-1",
                    true, false},
         FailingDay{"TemporaryDiskNearlyFull", Cause::TemporaryDiskNearlyFull,
-                   "spazio insufficiente sul disco della cartella \"%S/brixola-", true, false}),
+                   "non riuscita: il disco della cartella temporanea è pieno (spazio insufficiente sul disco della "
+                   "cartella \"%S/brixola-",
+                   true, false}),
     [](const ::testing::TestParamInfo<FailingDay>& p) { return std::string(p.param.name); });
 
 // The main program's login offers the backup folder's files as simulated
@@ -845,6 +918,113 @@ TEST_F(BackupDayTest, ASharedFolderKeepsItsModeAndOtherPeoplesFiles)
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("1999-12-31 photos.zip"), QStringLiteral("2020-01-02-keep-me.zip"),
                                  QStringLiteral("2024-03-15.zip"), QStringLiteral("TorBackup.lock")}));
+}
+
+// One start with the clock set wrong left an archive of a later day, and a link
+// and another user's file are named like later days: each next day's archive
+// is kept all the same, and the log says why those do not count.
+TEST_F(BackupDayTest, AnArchiveDatedInTheFutureDoesNotPushTheNextDaysOut)
+{
+    settings.numBackup = QStringLiteral("1");
+    now = QDateTime(QDate(2027, 6, 1), QTime(21, 0, 0));
+    start();
+    ASSERT_TRUE(isWholeArchive(archive("2027-06-01")));
+    ASSERT_TRUE(QFile::link(archive("2027-06-01"), archive("2027-07-01")));
+    makeWholeArchive(archive("2027-08-01"));
+    ASSERT_EQ(::chown(QFile::encodeName(archive("2027-08-01")).constData(), 65534, 65534), 0);
+
+    for (const QDate& day : {QDate(2024, 3, 15), QDate(2024, 3, 16), QDate(2024, 3, 17)}) {
+        now = QDateTime(day, QTime(21, 0, 0));
+        EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
+        EXPECT_TRUE(isWholeArchive(archive(qPrintable(day.toString(QStringLiteral("yyyy-MM-dd"))))));
+        const QStringList log = logTexts();
+        EXPECT_EQ(log.filter(QStringLiteral("porta una data successiva a oggi: non conta fra i backup tenuti e non è "
+                                            "eliminato"))
+                      .size(),
+                  3)
+            << log.join(u'\n').toStdString();
+        EXPECT_EQ(log.constLast(), QStringLiteral(" Fine Backup"));
+    }
+    QStringList left = QDir(folder + QStringLiteral("Backup")).entryList({QStringLiteral("*.zip")}, QDir::Files | QDir::System);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("2024-03-17.zip"), QStringLiteral("2027-06-01.zip"),
+                                 QStringLiteral("2027-07-01.zip"), QStringLiteral("2027-08-01.zip")}));
+}
+
+// In a shared folder anybody can leave an empty file named for the day, or the
+// run's lock file: the run says so and fails, and leaves them as they are.
+struct ForeignFile {
+    const char* name;
+    const char* file;
+    const char* logged;
+};
+
+void PrintTo(const ForeignFile& c, std::ostream* os) { *os << c.name; }
+
+class ForeignFileTest : public BackupDayTest, public ::testing::WithParamInterface<ForeignFile> {};
+
+TEST_P(ForeignFileTest, IsToldAndTheRunFails)
+{
+    const QString shared = path(QStringLiteral("condivisa"));
+    QDir().mkpath(shared);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    settings.pathBackup = shared + u'/';
+    const QString file = shared + u'/' + QLatin1String(GetParam().file);
+    writeFile(QStringLiteral("condivisa/") + QLatin1String(GetParam().file), "");
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+
+    BackupRun run(settings, dump, clock());
+    EXPECT_FALSE(run.start());
+    const QStringList log = logTexts();
+    SCOPED_TRACE(log.join(u'\n').toStdString());
+    QString logged = QString::fromUtf8(GetParam().logged);
+    logged.replace(QStringLiteral("%F"), file);
+    EXPECT_EQ(log.filter(logged).size(), 1);
+    EXPECT_FALSE(run.failure().isEmpty());
+    EXPECT_FALSE(isWholeArchive(archive("2024-03-15")));
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+    EXPECT_EQ(QFileInfo(file).ownerId(), 65534u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignFileTest,
+    ::testing::Values(ForeignFile{"TheDaysArchive", "2024-03-15.zip",
+                                  " Il file \"%F\" non è un archivio del programma (è di un altro utente, è un "
+                                  "collegamento o ha altri nomi): il backup del giorno non può essere scritto"},
+                      ForeignFile{"TheLockFile", "TorBackup.lock",
+                                  " Il file di blocco \"%F\" non è del programma (è di un altro utente, è un "
+                                  "collegamento o ha altri nomi): nessun backup finché resta"}),
+    [](const ::testing::TestParamInfo<ForeignFile>& p) { return std::string(p.param.name); });
+
+// The program's own file named for the day that is no whole backup of it (an
+// empty file, an archive without a company listed now) does not make the day.
+TEST_F(BackupDayTest, AnOwnFileThatIsNoWholeArchiveIsMadeAgain)
+{
+    writeFile(QStringLiteral("sala/Backup/2024-03-15.zip"), "");
+    EXPECT_EQ(BackupRun(settings, dump, clock()).dueDate(), QDate(2024, 3, 15));
+    EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
+    EXPECT_EQ(logTexts().value(1), QStringLiteral(" L'archivio \"2024-03-15.zip\" non è un backup completo del giorno: "
+                                                  "viene rifatto"));
+    EXPECT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
+    EXPECT_EQ(BackupRun(settings, dump, clock()).dueDate(), std::nullopt);
+
+    // A company added later that day is not in it.
+    hosttest::copyFile(folder + QStringLiteral("database/Demo.mdb"), folder + QStringLiteral("database/Due.mdb"));
+    addCompany(QStringLiteral("Sala Due"), QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq="),
+               QStringLiteral("Due.mdb"), QStringLiteral(";Uid=Admin;Pwd=;"), true);
+    EXPECT_EQ(BackupRun(settings, dump, clock()).dueDate(), QDate(2024, 3, 15));
+    EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
+    EXPECT_EQ(entries(archive("2024-03-15")), (QStringList{QStringLiteral("Demo.mdb.zip"), QStringLiteral("Due.mdb.zip")}));
+}
+
+// A run killed on one day left its working folder, with the companies' data;
+// the next start, on another day, removes it.
+TEST_F(BackupDayTest, AWorkingFolderOfAnotherDayIsRemoved)
+{
+    writeFile(QStringLiteral("sala/Backup/2024-03-14/Demo.mdb.zip"), "a killed run's copy");
+    makeWholeArchive(archive("2024-03-15")); // nothing due: it goes all the same
+    start();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/2024-03-14")));
 }
 
 // ------------------------------------------ copies left by a killed run

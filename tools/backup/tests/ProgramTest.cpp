@@ -5,6 +5,7 @@
 
 #include "platform/host/tests/InstallationCopy.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SmallFilesystem.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,7 +16,9 @@
 #include <QProcess>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +174,52 @@ TEST_F(TorBackupProgramTest, AKilledRunNeverLeavesAnArchiveThatIsNotWhole)
             left << name;
     }
     EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+}
+
+// The archives and the log on one full disk: the day fails with a non-zero
+// code, and what the log could not take is on standard error.
+TEST_F(TorBackupProgramTest, AFailingDayExitsNonZeroAndSaysSoWithTheLogsDiskFull)
+{
+    SmallFilesystem disk{512 * 1024};
+    ASSERT_TRUE(disk.isMounted());
+    QDir().mkpath(disk.path(QStringLiteral("log")));
+    QDir(folder + QStringLiteral("Backup")).removeRecursively();
+    QDir().mkpath(disk.path(QStringLiteral("Backup")));
+    ASSERT_TRUE(QFile::link(disk.path(QStringLiteral("Backup")), folder + QStringLiteral("Backup")));
+    writeIni("0");
+    disk.fill(0);
+
+    QProcess process;
+    process.start(folder + QStringLiteral("bin/TorBackup"), QStringList{});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(process.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("TorBackup: impossibile scrivere il log"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral(" Avvio Backup"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("TorBackup: Backup del 15/03/2024 NON completato"))) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(todayArchive()));
+    disk.release();
+    QFile::remove(folder + QStringLiteral("Backup"));
+}
+
+// A foreign empty file named for the day in a shared backup folder.
+TEST_F(TorBackupProgramTest, AForeignFileNamedForTheDayExitsNonZero)
+{
+    writeIni("0");
+    const QString shared = folder + QStringLiteral("Backup");
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    writeFile(QStringLiteral("sala/Backup/2024-03-15.zip"), "");
+    ASSERT_EQ(::chown(QFile::encodeName(todayArchive()).constData(), 65534, 65534), 0);
+
+    QProcess process;
+    process.start(folder + QStringLiteral("bin/TorBackup"), QStringList{});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_NE(process.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError())
+                    .startsWith(QStringLiteral("TorBackup: Backup del 15/03/2024 NON completato")));
+    EXPECT_EQ(logLines().filter(QStringLiteral("non è un archivio del programma")).size(), 1);
+    EXPECT_EQ(QFileInfo(todayArchive()).size(), 0);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <unistd.h>
 
 using namespace torbackup;
 
@@ -47,6 +50,11 @@ protected:
         for (const char* name : names)
             ASSERT_EQ(ComprimiFile(company, path(QLatin1String(name))), 0) << name;
     }
+    // Retention on a day after every archive of the test; the files it could not delete.
+    QStringList retain(const QString& numBackup) const
+    {
+        return applyRetention(path(), numBackup, QDate(2024, 3, 31), QDate(2024, 3, 31)).failed;
+    }
     QStringList files() const
     {
         QStringList names = QDir(path()).entryList(QDir::Files);
@@ -63,7 +71,7 @@ TEST_F(RetentionTest, SixShuffledArchivesKeepTheNewestFive)
     writeFile(QStringLiteral("2024-03-01.txt"), "x");
     QDir().mkpath(path(QStringLiteral("2024-03-09.zip"))); // a folder is no archive
 
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("5")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("5")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-01.txt"), QStringLiteral("2024-03-11.zip"),
                                     QStringLiteral("2024-03-12.zip"), QStringLiteral("2024-03-13.zip"),
                                     QStringLiteral("2024-03-14.zip"), QStringLiteral("2024-03-15.zip"),
@@ -73,10 +81,10 @@ TEST_F(RetentionTest, SixShuffledArchivesKeepTheNewestFive)
 TEST_F(RetentionTest, ZeroOrNotANumberKeepsThemAll)
 {
     writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12.zip"});
-    applyRetention(path(), QStringLiteral("0"));
-    applyRetention(path(), QStringLiteral("tutti"));
+    retain(QStringLiteral("0"));
+    retain(QStringLiteral("tutti"));
     EXPECT_EQ(files().size(), 3);
-    applyRetention(path(), QStringLiteral("1.5")); // 3 - 1.5 rounds to 2 (halves to even)
+    retain(QStringLiteral("1.5")); // 3 - 1.5 rounds to 2 (halves to even)
     EXPECT_EQ(files(), QStringList{QStringLiteral("2024-03-12.zip")});
 }
 
@@ -84,7 +92,7 @@ TEST_F(RetentionTest, ACountWithTheDecimalCommaIsANumber)
 {
     writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12.zip", "2024-03-13.zip", "2024-03-14.zip"});
     writeFile(QStringLiteral("2024-03-14.zip.part"), "x");
-    applyRetention(path(), QStringLiteral("2,5")); // 5 - 2.5 rounds to 2 (halves to even)
+    retain(QStringLiteral("2,5")); // 5 - 2.5 rounds to 2 (halves to even)
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-12.zip"), QStringLiteral("2024-03-13.zip"),
                                     QStringLiteral("2024-03-14.zip"), QStringLiteral("2024-03-14.zip.part")}));
 }
@@ -94,7 +102,7 @@ TEST_F(RetentionTest, OnlyTheProgramsOwnArchiveNamesGo)
 {
     writeArchives({"2020-01-02-keep-me.zip", "1999-12-31 photos.zip", "2024-03-10.ZIP", "2024-03-11.zip",
                    "2024-03-12.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("1")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("1")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("1999-12-31 photos.zip"), QStringLiteral("2020-01-02-keep-me.zip"),
                                     QStringLiteral("2024-03-10.ZIP"), QStringLiteral("2024-03-12.zip")}));
 }
@@ -110,46 +118,74 @@ TEST_F(RetentionTest, AnArchiveGoesOnlyOnceNumBackupNewerWholeOnesAreThere)
     EXPECT_FALSE(isWholeArchive(path(QStringLiteral("2024-03-12.zip"))));
     EXPECT_TRUE(isWholeArchive(path(QStringLiteral("2024-03-11.zip"))));
 
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files().size(), 5);
 
     // A new whole day: the oldest whole one goes, and what was older than the
     // oldest one kept.
     writeArchives({"2024-03-15.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12.zip"),
                                     QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14.zip"),
                                     QStringLiteral("2024-03-15.zip")}));
     writeArchives({"2024-03-16.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-15.zip"), QStringLiteral("2024-03-16.zip")}));
 }
 
 // A day that missed a company keeps the others in a partial archive: it never
-// counts as whole, and goes once its day is whole or numBackup newer whole ones
-// are there.
+// counts as whole, and goes once its day is whole, numBackup newer whole ones
+// are there, or numBackup newer partial ones.
 TEST_F(RetentionTest, APartialArchiveNeverCountsAndGoesOnceItsDayIsWholeOrOld)
 {
     writeArchives({"2024-03-10.zip", "2024-03-11.zip", "2024-03-12-parziale.zip", "2024-03-13-parziale.zip",
                    "2024-03-14-parziale.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
-    EXPECT_EQ(files().size(), 5);
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-10.zip"), QStringLiteral("2024-03-11.zip"),
+                                    QStringLiteral("2024-03-13-parziale.zip"), QStringLiteral("2024-03-14-parziale.zip")}));
 
     writeArchives({"2024-03-13.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
-    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-12-parziale.zip"),
-                                    QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip")}));
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-11.zip"), QStringLiteral("2024-03-13.zip"),
+                                    QStringLiteral("2024-03-14-parziale.zip")}));
 
     writeArchives({"2024-03-15.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("2")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("2")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip"),
                                     QStringLiteral("2024-03-15.zip")}));
 
     // Keeping them all still lets a partial archive go once its day is whole.
     writeArchives({"2024-03-16-parziale.zip", "2024-03-16.zip"});
-    EXPECT_TRUE(applyRetention(path(), QStringLiteral("0")).isEmpty());
+    EXPECT_TRUE(retain(QStringLiteral("0")).isEmpty());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-13.zip"), QStringLiteral("2024-03-14-parziale.zip"),
                                     QStringLiteral("2024-03-15.zip"), QStringLiteral("2024-03-16.zip")}));
+}
+
+// A clock set wrong once, a link or anybody's file named like a later day: no
+// newer backup, so none of today's goes for them, and they stay as they are.
+TEST_F(RetentionTest, NamesDatedAfterTodayCountForNothing)
+{
+    writeArchives({"2024-03-29.zip", "2024-03-30.zip", "2027-06-01.zip", "2027-06-02-parziale.zip"});
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("2024-03-30.zip")), path(QStringLiteral("2027-07-01.zip"))));
+    const RetentionOutcome outcome =
+        applyRetention(path(), QStringLiteral("1"), QDate(2024, 3, 30), QDate(2024, 3, 30));
+    EXPECT_TRUE(outcome.failed.isEmpty());
+    EXPECT_EQ(outcome.future, (QStringList{QStringLiteral("2027-06-01.zip"), QStringLiteral("2027-06-02-parziale.zip"),
+                                           QStringLiteral("2027-07-01.zip")}));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("2024-03-30.zip"), QStringLiteral("2027-06-01.zip"),
+                                    QStringLiteral("2027-06-02-parziale.zip"), QStringLiteral("2027-07-01.zip")}));
+}
+
+// In a shared folder: a link to a whole archive, or another user's archive, is
+// no backup the program made and counts for nothing.
+TEST_F(RetentionTest, OnlyTheProgramsOwnFilesAreWholeArchives)
+{
+    writeArchives({"2024-03-10.zip", "altrove.zip"});
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("altrove.zip")), path(QStringLiteral("2024-03-11.zip"))));
+    EXPECT_TRUE(isWholeArchive(path(QStringLiteral("2024-03-10.zip"))));
+    EXPECT_FALSE(isWholeArchive(path(QStringLiteral("2024-03-11.zip"))));
+    ASSERT_EQ(::chown(QFile::encodeName(path(QStringLiteral("2024-03-10.zip"))).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(isWholeArchive(path(QStringLiteral("2024-03-10.zip"))));
 }
 
 } // namespace
