@@ -26,6 +26,8 @@ using platform::ui::twips;
 namespace {
 
 constexpr int kSendDelay = 200;
+// The mailer's exit code for a -log file that could not take its summary: nothing sent.
+constexpr int kLogUnwritable = 8;
 
 } // namespace
 
@@ -143,12 +145,19 @@ void FrmUploadEmail::runMailer(const QString& folder)
     QFile log(message.logFile);
     if (log.open(QIODevice::ReadOnly))
         m_result = QString::fromUtf8(log.readAll());
-    if (exitCode != 0 && m_result.isEmpty())
+    if (exitCode == kLogUnwritable)
+        m_result = QStringLiteral("Il programma di posta non ha potuto scrivere il suo log (%1): la mail non è "
+                                  "stata inviata.\r")
+                       .arg(message.logFile)
+            + m_result;
+    else if (exitCode != 0 && m_result.isEmpty())
         m_result = QStringLiteral("Il programma di posta è terminato con il codice %1.").arg(exitCode);
     m_sent = exitCode == 0;
-    // The log is what names the documents that went: without its last line it
-    // cannot confirm them.
-    if (m_sent && !m_attachments.isEmpty() && !outcomeLogged(m_result)) {
+    // The log is what names the documents that went: cut short of its last line,
+    // it confirms them only when it still names every one. The mailer writes
+    // those lines before it sends, so a mail that went is not sent again.
+    if (m_sent && !m_attachments.isEmpty() && !outcomeLogged(m_result)
+        && !notAttached(m_attachments, m_result).isEmpty()) {
         m_sent = false;
         m_unconfirmed = true;
         m_result = QStringLiteral("Non è stato possibile confermare l'esito della mail: il programma di posta è "

@@ -35,9 +35,8 @@ public:
     // How the last InviaEmail went: true only when the mailer said it sent, with
     // every file of setAttachments attached.
     bool sent() const { return m_sent; }
-    // The mailer ended well but its log was cut short (or missing) while there
-    // were documents to confirm: the mail may have gone, nobody can say with
-    // which documents.
+    // The mailer ended well but its log was cut short (or missing) before it named
+    // every document: the mail may have gone, nobody can say with which documents.
     bool unconfirmed() const { return m_unconfirmed; }
     // The mailer's log, the missing-profile text or the error's description.
     QString result() const { return m_result; }

@@ -87,7 +87,8 @@ QString helpText()
         "  -body testo            testo del messaggio (CR, LF e CRLF diventano CRLF)\n"
         "  -attach cartella/*.*   allega ogni file della cartella (ripetibile)\n"
         "  -base64                accettata: gli allegati viaggiano sempre in base64\n"
-        "  -log file              aggiunge al file il riepilogo dell'invio\n"
+        "  -log file              aggiunge al file il riepilogo dell'invio; se il file\n"
+        "                         non lo prende, nulla viene inviato (8)\n"
         "  -cacert file           certificati dell'autorità che firma il server: la\n"
         "                         connessione deve essere cifrata, altrimenti nulla\n"
         "                         viene inviato (4)\n"
@@ -96,7 +97,7 @@ QString helpText()
         "\n"
         "Codici di uscita:\n");
     text = text.arg(DefaultTimeoutSeconds).arg(ConnectTimeoutSeconds);
-    for (int code = 0; code <= static_cast<int>(ExitCode::TimedOut); ++code)
+    for (int code = 0; code <= static_cast<int>(ExitCode::LogUnwritable); ++code)
         text += QStringLiteral("  %1  %2\n").arg(code).arg(describe(static_cast<ExitCode>(code)));
     return text;
 }

@@ -21,6 +21,8 @@ QString describe(ExitCode code)
         return QStringLiteral("mittente, destinatario o messaggio rifiutato dal server");
     case ExitCode::TimedOut:
         return QStringLiteral("tempo scaduto");
+    case ExitCode::LogUnwritable:
+        return QStringLiteral("log non scrivibile, messaggio non inviato");
     }
     return {};
 }

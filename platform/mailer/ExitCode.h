@@ -15,6 +15,7 @@ enum class ExitCode : int {
     LoginRefused = 5,
     MailRefused = 6,
     TimedOut = 7,
+    LogUnwritable = 8, // the -log file cannot take the summary: nothing is sent
 };
 
 // The outcome in the words of the log and of --help.

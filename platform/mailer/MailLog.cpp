@@ -10,19 +10,21 @@ MailLog::MailLog(const QString& path)
         return;
     m_file.setFileName(path);
     // Appended, so a caller that keeps one log for several runs loses nothing. It
-    // names recipients and documents: a new log is its owner's alone.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
+    // names recipients and documents: a new log is its owner's alone. Unbuffered, so
+    // that a line the disk does not take is known at once.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered,
                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        qWarning("TorPosta: impossibile scrivere il log %s", qPrintable(path));
+        m_failure = QStringLiteral("impossibile scrivere il log %1: %2").arg(path, m_file.errorString());
 }
 
 void MailLog::write(const QString& line)
 {
-    if (!m_file.isOpen())
+    if (!m_file.isOpen() || !m_failure.isEmpty())
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    m_file.write((stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
-    m_file.flush();
+    const QByteArray text = (stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8();
+    if (m_file.write(text) != text.size())
+        m_failure = QStringLiteral("impossibile scrivere il log %1: %2").arg(m_file.fileName(), m_file.errorString());
 }
 
 } // namespace platform::mailer

@@ -10,13 +10,17 @@ namespace platform::mailer {
 
 class MailLog {
 public:
-    // An empty path, or a file that cannot be opened, logs nothing.
+    // An empty path logs nothing.
     explicit MailLog(const QString& path);
 
     void write(const QString& line);
+    // Why a line asked for did not reach the file (it could not be opened or
+    // written, a full disk); empty while every line went.
+    QString failure() const { return m_failure; }
 
 private:
     QFile m_file;
+    QString m_failure;
 };
 
 } // namespace platform::mailer

@@ -57,6 +57,10 @@ ExitCode finish(MailLog& log, ExitCode code, const QString& detail, const QStrin
         log.write(QStringLiteral("Ultima risposta del server: ") + lastReply);
     if (code != ExitCode::Sent)
         std::fprintf(stderr, "TorPosta: %s\n", qPrintable(outcome));
+    // A mail that went stays sent (exit 0): its caller must not send it again.
+    if (!log.failure().isEmpty())
+        std::fprintf(stderr, "TorPosta: %s%s\n", qPrintable(log.failure()),
+                     code == ExitCode::Sent ? " (il messaggio è stato inviato)" : "");
     return code;
 }
 
@@ -81,6 +85,10 @@ ExitCode send(const CommandLine& line, MailLog& log)
 
     content.attachments = readAttachments(line.attachments);
     logSummary(log, delivery, content.attachments);
+    // The caller confirms from the log what went: a mail it could not confirm
+    // would be sent again.
+    if (!log.failure().isEmpty())
+        throw Failure(ExitCode::LogUnwritable, {});
 
     const DeliveryResult result = deliver(delivery, composeMessage(content, QDateTime::currentDateTime()));
     return finish(log, result.code, result.detail, result.lastReply);

@@ -1,4 +1,5 @@
 #include "platform/paths/WholeFile.h"
+#include "platform/paths/Ownership.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -111,15 +112,20 @@ bool WholeFile::commit()
         return fail(QStringLiteral("scritti %1 byte su %2").arg(written.st_size).arg(m_written));
 
     const QByteArray target = QFile::encodeName(m_target);
-    mode_t mode = 0;
+    // The file replaced keeps its owner, group and permissions; personal data gets
+    // the data rule's group and permissions.
+    struct stat existing {};
+    const bool replacing = ::stat(target.constData(), &existing) == 0;
+    std::optional<gid_t> group = replacing ? std::optional(existing.st_gid) : std::nullopt;
+    if (m_access && m_access->group)
+        group = m_access->group;
+    const bool groupKept = group && keepOwnership(m_fd, replacing ? existing.st_uid : uid_t(-1), *group);
+    mode_t mode = replacing ? (existing.st_mode & 07777) : newFileMode();
     if (m_access) {
         DataAccess rule = *m_access;
-        if (rule.group && ::fchown(m_fd, uid_t(-1), *rule.group) != 0)
+        if (!groupKept)
             rule.group.reset(); // a group this user cannot give: the owner alone
         mode = rule.fileMode();
-    } else {
-        struct stat existing {};
-        mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
     }
     if (::fchmod(m_fd, mode) != 0)
         return failWithErrno();

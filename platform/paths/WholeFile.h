@@ -3,7 +3,8 @@
 // beside the target, and replaces the target only when every write, the flush,
 // the sync and the size written have been checked. On any failure the old file
 // stays as it was and the temporary is removed; errorString() gives the system's
-// own reason ("No space left on device", "Read-only file system").
+// own reason ("No space left on device", "Read-only file system"). A file replaced
+// keeps its permissions, and its owner and group where the system lets it.
 #include "platform/paths/DataAccess.h"
 
 #include <QIODevice>

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace updatesign {
@@ -24,11 +26,6 @@ int failed(const QString& message)
 {
     QTextStream(stderr) << "updatesign: " << message << Qt::endl;
     return Failed;
-}
-
-bool writeWhole(QFileDevice& file, const QByteArray& content)
-{
-    return file.write(content) == content.size();
 }
 
 // Replaces the file whole; false, after the message, when it cannot.
@@ -68,20 +65,23 @@ int keygen(const QString& folder)
 {
     if (!QDir().mkpath(folder))
         return failed(QStringLiteral("cannot create %1").arg(folder));
+    const QString privateKey = QDir(folder).filePath(QStringLiteral("private.pem"));
+    const QString publicKey = QDir(folder).filePath(QStringLiteral("public.key"));
+    const QFileInfo existing(privateKey);
+    if (existing.exists() || existing.isSymLink()) // never over a key already made
+        return failed(
+            QStringLiteral("cannot create %1 (%2)").arg(privateKey, QString::fromLocal8Bit(std::strerror(EEXIST))));
     const updater::signing::KeyPair pair = updater::signing::generateKeyPair();
 
-    // Created with its final permissions, and never over a key already made.
-    QFile privateKey(QDir(folder).filePath(QStringLiteral("private.pem")));
-    if (!privateKey.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return failed(QStringLiteral("cannot create %1 (%2)").arg(privateKey.fileName(), privateKey.errorString()));
-    if (!writeWhole(privateKey, pair.privatePem) || !privateKey.flush()) {
-        const QString why = privateKey.errorString();
-        privateKey.remove(); // a cut key is no key, and would stop the next keygen
-        return failed(QStringLiteral("cannot write %1 (%2)").arg(privateKey.fileName(), why));
-    }
-
-    if (!writeFile(QDir(folder).filePath(QStringLiteral("public.key")), pair.publicKey.toLatin1() + '\n'))
+    // Both written whole or neither: a disk that fills leaves no cut key behind to
+    // stop the next keygen. The private key is its owner's alone from creation on.
+    QString why;
+    if (!platform::paths::writeWholeFile(privateKey, pair.privatePem, &why, platform::paths::DataAccess{}))
+        return failed(QStringLiteral("cannot write %1 (%2)").arg(privateKey, why));
+    if (!writeFile(publicKey, pair.publicKey.toLatin1() + '\n')) {
+        QFile::remove(privateKey);
         return Failed;
+    }
 
     QTextStream(stdout) << pair.publicKey << Qt::endl;
     return Done;

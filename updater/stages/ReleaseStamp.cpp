@@ -12,6 +12,14 @@ namespace {
 // Far above the archives file of any release: a line for each of its archives.
 constexpr qint64 kLargestArchivesFile = 64 << 20;
 
+std::optional<signing::ArchivesStatement> readArchives(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > kLargestArchivesFile)
+        return std::nullopt;
+    return signing::parseArchives(in.readAll());
+}
+
 } // namespace
 
 std::optional<ReleaseStamp> readReleaseStamp(const QString& file)
@@ -34,14 +42,19 @@ bool stampNamesList(const ReleaseStamp& stamp, const QString& listFile)
 
 std::optional<QMap<QString, QByteArray>> readArchiveHashes(const QString& file, const ReleaseStamp& stamp)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || in.size() > kLargestArchivesFile)
-        return std::nullopt;
-    const std::optional<signing::ArchivesStatement> statement = signing::parseArchives(in.readAll());
+    const std::optional<signing::ArchivesStatement> statement = readArchives(file);
     // Each file is signed on its own: only the repeated line ties these archives to this release.
     if (!statement || statement->release.release != stamp.release || statement->release.listSha256 != stamp.listSha256)
         return std::nullopt;
     return statement->archiveSha256;
+}
+
+std::optional<ReleaseStamp> readArchivesRelease(const QString& file)
+{
+    const std::optional<signing::ArchivesStatement> statement = readArchives(file);
+    if (!statement)
+        return std::nullopt;
+    return ReleaseStamp{statement->release.release, statement->release.listSha256};
 }
 
 QString archiveKey(const QStringList& segments)

@@ -30,6 +30,10 @@ bool stampNamesList(const ReleaseStamp& stamp, const QString& listFile);
 // nullopt when the file is not one or its first line is not the stamp's.
 std::optional<QMap<QString, QByteArray>> readArchiveHashes(const QString& file, const ReleaseStamp& stamp);
 
+// The release an archives file belongs to (its first line); nullopt when the file
+// is not one.
+std::optional<ReleaseStamp> readArchivesRelease(const QString& file);
+
 // How the archives file names the archive of a list line's path (its names, as
 // releaseSegments gives them): its path below the list's folder, "bin/a.dll.zip".
 QString archiveKey(const QStringList& segments);

@@ -206,9 +206,25 @@ void UpdateRun::checkRelease()
     }
     std::optional<QMap<QString, QByteArray>> archiveSha256 = readArchiveHashes(part(archives), *release);
     if (!archiveSha256) {
-        refuseUnsigned(QStringLiteral("le impronte SHA-256 degli archivi (%1) non sono quelle del rilascio %2")
-                           .arg(NomeFileDaUrl(archivesUrl(listUrl(m_settings.server))))
-                           .arg(release->release));
+        // Signed with the installation's key, yet not for this release.
+        const QString name = NomeFileDaUrl(archivesUrl(listUrl(m_settings.server)));
+        const std::optional<ReleaseStamp> other = readArchivesRelease(part(archives));
+        if (!other)
+            refuse(QStringLiteral("Le impronte SHA-256 degli archivi (%1) non sono leggibili: l'aggiornamento non "
+                                  "prosegue.")
+                       .arg(name));
+        else if (other->release != release->release)
+            refuse(QStringLiteral("Aggiornamento rifiutato: le impronte SHA-256 degli archivi (%1) appartengono al "
+                                  "rilascio %2, non al rilascio %3 offerto dal server.")
+                       .arg(name)
+                       .arg(other->release)
+                       .arg(release->release));
+        else
+            refuse(QStringLiteral("Aggiornamento rifiutato: le impronte SHA-256 degli archivi (%1) appartengono a un "
+                                  "altro rilascio: il loro elenco degli aggiornamenti non è quello del rilascio %2 "
+                                  "offerto dal server.")
+                       .arg(name)
+                       .arg(release->release));
         return;
     }
     const std::optional<quint64> last = lastAcceptedRelease(m_folder);

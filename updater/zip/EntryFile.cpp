@@ -1,6 +1,8 @@
 #include "updater/zip/EntryFile.h"
 #include "updater/zip/UniqueFd.h"
 
+#include "platform/paths/Ownership.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -95,11 +97,14 @@ EntryFileResult writeEntryFile(int folderFd, const QString& name, zip_file_t* da
     const QByteArray target = QFile::encodeName(name);
     struct stat existing;
     mode_t mode = newMode;
+    std::optional<struct stat> replaced;
     if (::fstatat(folderFd, target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(existing.st_mode))
             return failure(EntryFileResult::ReplaceFailed, EISDIR);
-        if (S_ISREG(existing.st_mode))
+        if (S_ISREG(existing.st_mode)) {
             mode = existing.st_mode & 0777;
+            replaced = existing;
+        }
     }
 
     QByteArray temporary;
@@ -108,6 +113,8 @@ EntryFileResult writeEntryFile(int folderFd, const QString& name, zip_file_t* da
         return failure(EntryFileResult::CreateFailed, errno);
 
     EntryFileResult result = copyData(data, fd.get());
+    if (replaced)
+        platform::paths::keepOwnership(fd.get(), replaced->st_uid, replaced->st_gid);
     if (result.status == EntryFileResult::Written && !applyAttributes(fd.get(), mode, mtime))
         result.status = EntryFileResult::WrittenWithoutTime;
     if (isWritten(result)) {

@@ -26,7 +26,8 @@ struct EntryFileResult {
 };
 
 // `name` in the open folder `folderFd`. An existing regular file keeps its
-// permissions; a new one gets `newMode`. The modification (and access) time is
+// permissions, and its owner and group where the system lets it; a new one gets
+// `newMode`. The modification (and access) time is
 // `mtime` when known.
 EntryFileResult writeEntryFile(int folderFd, const QString& name, zip_file_t* data, mode_t newMode,
                                std::optional<time_t> mtime);

@@ -76,12 +76,12 @@ TEST_P(MailOnAFullDisk, MarksNothingAndSaysWhy)
     const QString box = boxes().at(1);
     const QJsonArray mails = messagesWith(ticket);
     if (GetParam().room == DiskCase::DocumentsOnly) {
-        // The mail went whole; only its log could not say so.
-        ASSERT_EQ(mails.size(), 1);
-        EXPECT_EQ(mails.at(0).toObject().value(QStringLiteral("attachments")).toArray().size(), 2);
-        EXPECT_TRUE(box.contains(QStringLiteral("Non è stato possibile confermare l'esito della mail")))
+        // A mail its log could not confirm would go again at the next send: the
+        // mailer sends nothing and says why.
+        EXPECT_TRUE(mails.isEmpty());
+        EXPECT_TRUE(box.contains(QStringLiteral("Il programma di posta non ha potuto scrivere il suo log")))
             << box.toStdString();
-        EXPECT_FALSE(box.contains(QStringLiteral("non ha allegato"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("la mail non è stata inviata"))) << box.toStdString();
     } else {
         EXPECT_TRUE(mails.isEmpty());
         EXPECT_TRUE(box.contains(QStringLiteral("la mail non è stata inviata"))) << box.toStdString();

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -113,6 +114,26 @@ TEST_F(ComponentsTest, RegisterCreateUnregisterThroughTheRegistrationProgram)
     // Registered again, the library already loaded in this process serves again.
     EXPECT_EQ(regsvr32({QStringLiteral("-s"), alpha}), 0);
     EXPECT_NE(registry.create(QStringLiteral("TestAlpha.Configura")), nullptr);
+}
+
+// Root registers for the hall: the registry keeps its owner, group and mode.
+TEST_F(ComponentsTest, ARegistrationKeepsTheRegistrysOwnerGroupAndMode)
+{
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kUsers = 100;
+    const QString alpha = install(QStringLiteral("TestAlpha.so"));
+    writeRegistry("TestBeta.Configura=TestBeta.so\n");
+    const QByteArray registryFile = QFile::encodeName(bin() + QStringLiteral("/Componenti.reg"));
+    ASSERT_EQ(::chown(registryFile.constData(), kNobody, kUsers), 0);
+    ASSERT_EQ(::chmod(registryFile.constData(), 0640), 0);
+
+    EXPECT_EQ(regsvr32({QStringLiteral("/s"), alpha}), 0);
+    EXPECT_TRUE(registryText().contains(QStringLiteral("TestAlpha.Configura=TestAlpha.so"))) << registryText().toStdString();
+    struct stat after {};
+    ASSERT_EQ(::stat(registryFile.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, kNobody);
+    EXPECT_EQ(after.st_gid, kUsers);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
 struct FailureCase {

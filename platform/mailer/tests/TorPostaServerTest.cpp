@@ -224,7 +224,8 @@ TEST_F(ServerTest, HelpListsEveryExitCode)
     for (const char* line : {"0  messaggio inviato", "1  riga di comando non valida", "2  dati del messaggio non validi",
                              "3  allegato non leggibile", "4  connessione o TLS non riuscita",
                              "5  accesso rifiutato dal server",
-                             "6  mittente, destinatario o messaggio rifiutato dal server", "7  tempo scaduto"})
+                             "6  mittente, destinatario o messaggio rifiutato dal server", "7  tempo scaduto",
+                             "8  log non scrivibile, messaggio non inviato"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(line))) << help.toStdString();
 }
 

@@ -8,8 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform::paths;
 
@@ -135,6 +138,79 @@ TEST_F(WholeFileTest, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask)
     ASSERT_TRUE(written);
     EXPECT_EQ(modeOf(fresh), 0644u);
 }
+
+// The hall's group and a user of the hall, as Debian has them; the tests run as root.
+constexpr gid_t kUsers = 100;
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+struct Ownership {
+    uid_t owner;
+    gid_t group;
+    bool operator==(const Ownership&) const = default;
+};
+
+void PrintTo(const Ownership& o, std::ostream* os) { *os << o.owner << ':' << o.group; }
+
+Ownership ownershipOf(const QString& file)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+    return {st.st_uid, st.st_gid};
+}
+
+struct Writer {
+    uid_t user;
+    gid_t group;
+    std::vector<gid_t> otherGroups;
+};
+
+// Whether writeWholeFile succeeded, run by this writer in a process of its own.
+bool writtenBy(const Writer& writer, const QString& file, const QByteArray& content)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool becameWriter = ::setgroups(writer.otherGroups.size(), writer.otherGroups.data()) == 0
+            && ::setgid(writer.group) == 0 && ::setuid(writer.user) == 0;
+        ::_exit(becameWriter && writeWholeFile(file, content) ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct OwnershipCase {
+    const char* name;
+    Writer writer;
+    Ownership before;
+    Ownership after;
+};
+
+void PrintTo(const OwnershipCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeFileOwnership : public TempDirTest, public ::testing::WithParamInterface<OwnershipCase> {};
+
+TEST_P(WholeFileOwnership, AReplacedFileKeepsItsOwnerAndGroupWhereTheWriterMayGiveThem)
+{
+    const OwnershipCase& c = GetParam();
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0777), 0);
+    const QString file = writeFile(QStringLiteral("Installazione.ini"), "[Tidewell]\n");
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.before.owner, c.before.group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+
+    EXPECT_TRUE(writtenBy(c.writer, file, "[Tidewell]\nLastAcceptedRelease=12\n"));
+    EXPECT_EQ(contentOf(file), "[Tidewell]\nLastAcceptedRelease=12\n");
+    EXPECT_EQ(ownershipOf(file), c.after);
+    EXPECT_EQ(modeOf(file), 0660u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WholeFileOwnership,
+    ::testing::Values(
+        OwnershipCase{"RootKeepsBoth", {0, 0, {}}, {kNobody, kUsers}, {kNobody, kUsers}},
+        // Another user cannot give the file away, but can keep a group of theirs.
+        OwnershipCase{"AMemberOfTheGroupKeepsTheGroup", {kNobody, kNogroup, {kUsers}}, {0, kUsers}, {kNobody, kUsers}},
+        OwnershipCase{"AnOutsiderStillWrites", {kNobody, kNogroup, {}}, {0, kUsers}, {kNobody, kNogroup}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(WholeFileTest, PersonalDataGetsTheDataRuleWhateverTheOldFileHad)
 {

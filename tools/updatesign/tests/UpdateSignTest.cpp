@@ -1,5 +1,7 @@
 #include "updater/signing/tests/SigningTest.h"
+#include "tests/support/SmallFilesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,6 +48,29 @@ TEST_F(UpdateSign, KeygenNeverReplacesAKey)
     EXPECT_EQ(updatesign({QStringLiteral("keygen"), folder}).exitCode, 2);
     ASSERT_TRUE(privatePem.open(QIODevice::ReadOnly));
     EXPECT_EQ(privatePem.readAll(), first);
+}
+
+// A keygen the disk cannot take leaves no file behind, and one with room then works.
+TEST_F(UpdateSign, KeygenOnAFullDiskLeavesNothingAndWorksOnceThereIsRoom)
+{
+    SmallFilesystem disk(512 * 1024);
+    ASSERT_TRUE(disk.isMounted());
+    const QString folder = disk.path(QStringLiteral("keys"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    disk.fill(0);
+
+    const ToolRun full = updatesign({QStringLiteral("keygen"), folder});
+    EXPECT_EQ(full.exitCode, 2);
+    EXPECT_TRUE(full.err.contains("private.pem (No space left on device)")) << full.err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+
+    disk.release();
+    const ToolRun freed = updatesign({QStringLiteral("keygen"), folder});
+    ASSERT_EQ(freed.exitCode, 0) << freed.err.toStdString();
+    const QString privatePem = folder + QStringLiteral("/private.pem");
+    EXPECT_EQ(QFileInfo(privatePem).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QString::fromLatin1(freed.out).trimmed(), publicKeyLine(privatePem));
 }
 
 TEST_F(UpdateSign, AFileSignedByOpensslPassesVerify)

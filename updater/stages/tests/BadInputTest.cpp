@@ -35,10 +35,14 @@ QJsonObject with(const char* key, int value)
 
 enum class Says { Box, ErrorLine, Nothing };
 
-// The box of a release whose archives file, signed, is not the stamp's release's.
+// The boxes of a release whose archives file, validly signed, is another release's:
+// of another number, or of the same number made for another list.
 constexpr const char* kArchivesOfAnotherRelease =
-    "non risulta firmato con la chiave dell'installazione: l'aggiornamento non prosegue.\rle impronte SHA-256 "
-    "degli archivi (live.tor.archivi) non sono quelle del rilascio 1";
+    "Aggiornamento rifiutato: le impronte SHA-256 degli archivi (live.tor.archivi) appartengono al rilascio 99, "
+    "non al rilascio 1 offerto dal server.";
+constexpr const char* kArchivesOfAnotherList =
+    "Aggiornamento rifiutato: le impronte SHA-256 degli archivi (live.tor.archivi) appartengono a un altro "
+    "rilascio: il loro elenco degli aggiornamenti non è quello del rilascio 1 offerto dal server.";
 
 struct BadCase {
     const char* name;
@@ -207,7 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
                     fixture.write(".archivi", text.replace(2, 64, QByteArray(64, 'a')));
                     fixture.r->sign({fixture.besideList(".archivi")});
                 },
-                Says::Box, kArchivesOfAnotherRelease, 6, false},
+                Says::Box, kArchivesOfAnotherList, 6, false},
+        BadCase{"GarbledArchivesFileSignedAgain",
+                [](BadInputTest& fixture) {
+                    fixture.publish({fixture.line});
+                    fixture.write(".archivi", "non un elenco di impronte\n");
+                    fixture.r->sign({fixture.besideList(".archivi")});
+                },
+                Says::Box, "Le impronte SHA-256 degli archivi (live.tor.archivi) non sono leggibili", 6, false},
         BadCase{"ArchivesFileNamingNoArchiveSignedAgain",
                 [](BadInputTest& fixture) {
                     fixture.publish({fixture.line});

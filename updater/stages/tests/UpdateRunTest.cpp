@@ -126,6 +126,30 @@ TEST_F(ReleaseRunTest, StraightInstallsTheChangedFilesAndLeavesTheUpdaterForItsI
     EXPECT_EQ(view.stepCaptions.value(2), QStringLiteral("Scaricamento In corso: 3 di 3"));
 }
 
+// An update run by root keeps the hall's group on what it rewrites: the settings
+// (where the release is recorded) and an unpacked file.
+TEST_F(ReleaseRunTest, TheFilesItRewritesKeepTheirOwnerAndGroup)
+{
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kUsers = 100;
+    const QByteArray settings = QFile::encodeName(installed(QStringLiteral("Parametri/Installazione.ini")));
+    const QByteArray library = QFile::encodeName(installed(QStringLiteral("bin/a.dll")));
+    ASSERT_EQ(::chown(settings.constData(), 0, kUsers), 0);
+    ASSERT_EQ(::chmod(settings.constData(), 0640), 0);
+    ASSERT_EQ(::chown(library.constData(), kNobody, kUsers), 0);
+
+    ASSERT_TRUE(runUpdate());
+    expectInstalled();
+    struct stat after {};
+    ASSERT_EQ(::stat(settings.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, kUsers);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    ASSERT_EQ(::stat(library.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, kNobody);
+    EXPECT_EQ(after.st_gid, kUsers);
+}
+
 TEST_F(ReleaseRunTest, ThroughTinyproxy)
 {
     const quint16 proxyPort = quint16(qEnvironmentVariableIntValue("BRX_PROXY_PORT"));
