@@ -18,10 +18,13 @@
 #include "tests/support/SmallFilesystem.h"
 #include "updater/zip/ccZip.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <optional>
@@ -39,8 +42,10 @@ protected:
     void SetUp() override
     {
         BackupTest::SetUp();
-        database = QStringLiteral("brx_backup_")
-            + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(30).toLower();
+        // Parameterised cases run side by side: the whole name's hash keeps their databases apart.
+        const QByteArray name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        database = QStringLiteral("brx_backup_") + QString::fromUtf8(name).left(30).toLower() + QLatin1Char('_')
+            + QString::fromLatin1(QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex().left(8));
         ASSERT_TRUE(server.recreateDatabase(database));
         ASSERT_TRUE(server.dropDatabase(database + QStringLiteral("_r")));
         auto c = platform::db::Connection::open(server.connectionString(database));
