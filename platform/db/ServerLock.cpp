@@ -50,6 +50,21 @@ ServerLock::ServerLock(Connection& connection, const QString& purpose, int timeo
     }
 }
 
+bool ServerLock::held() const
+{
+    try {
+        // A connection made again after the old one was lost has another id.
+        return m_connection.prepareNative(QStringLiteral("SELECT IS_USED_LOCK(?) = CONNECTION_ID()"))
+                   .rows({m_name})
+                   .value(0)
+                   .value(0)
+                   .toInt()
+            == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 ServerLock::~ServerLock()
 {
     try {

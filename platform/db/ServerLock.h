@@ -24,6 +24,10 @@ public:
     ServerLock& operator=(const ServerLock&) = delete;
 
     const QString& name() const { return m_name; }
+    // True while the lock is still this connection's: false once the server
+    // has let it go with the connection (closed as idle, killed, restarted),
+    // or when the server does not answer. Never throws.
+    bool held() const;
 
     // The server's name for the lock of purpose on database: at most 64
     // characters, a long database name standing in as its SHA-1.

@@ -24,10 +24,11 @@ bool isIdColumn(const QString& name) { return name.toLower() == u"id"; }
 } // namespace
 
 ReferenceDataCopy::ReferenceDataCopy(platform::db::Connection& reference, platform::db::Connection& company,
-                                     Progress& progress)
+                                     Progress& progress, std::function<void()> beforeCommit)
     : m_reference(reference)
     , m_company(company)
     , m_progress(progress)
+    , m_beforeCommit(std::move(beforeCommit))
 {
 }
 
@@ -156,6 +157,8 @@ void ReferenceDataCopy::copyTable(const QString& table, const QString& key, cons
                 target->update();
         }
     }
+    if (m_beforeCommit)
+        m_beforeCommit();
     transaction.commit();
 }
 

@@ -9,13 +9,16 @@
 #include "platform/db/Connection.h"
 
 #include <QVariant>
+#include <functional>
 
 namespace schemora {
 
 class ReferenceDataCopy {
 public:
+    // beforeCommit, when given, runs before each table's copy is committed
+    // and may stop the copy by throwing.
     ReferenceDataCopy(platform::db::Connection& reference, platform::db::Connection& company,
-                      Progress& progress);
+                      Progress& progress, std::function<void()> beforeCommit = {});
 
     // Throws platform::Error on the first failure; the table being copied is
     // then as it was (each table is emptied and copied in one transaction).
@@ -35,6 +38,7 @@ private:
     platform::db::Connection& m_reference;
     platform::db::Connection& m_company;
     Progress& m_progress;
+    std::function<void()> m_beforeCommit;
 };
 
 } // namespace schemora

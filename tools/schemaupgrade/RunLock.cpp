@@ -1,5 +1,7 @@
 #include "tools/schemaupgrade/RunLock.h"
 
+#include "platform/errors/Error.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,20 @@ constexpr int kPollMs = 100;
 // writing its process id: an empty file younger than this may be one whose
 // owner is between the two.
 constexpr qint64 kEmptyGraceMs = 1000;
+// The runtime's "Path/File access error".
+constexpr int kPathFileAccessError = 75;
+
+// What stands at the lock's path when it is no file that a run could wait for
+// or take over (there it would wait for ever); empty otherwise.
+QString notALockFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("è un collegamento a %1, che non esiste").arg(info.symLinkTarget());
+    if (info.exists() && !info.isFile())
+        return info.isDir() ? QStringLiteral("è una cartella") : QStringLiteral("non è un file");
+    return {};
+}
 
 // QLockFile tells a lock left behind only by an owner it can read (a process
 // id of this host); a file it cannot read, or another host's, it would wait for
@@ -53,6 +69,11 @@ RunLock::RunLock(const QString& file, const std::function<void()>& waiting) : m_
     while (!m_lock.tryLock(kPollMs)) {
         if (m_lock.error() != QLockFile::LockFailedError)
             return;
+        if (const QString what = notALockFile(file); !what.isEmpty())
+            throw platform::Error(kPathFileAccessError,
+                                  QStringLiteral("Il blocco degli aggiornamenti %1 %2: rimuoverlo e ripetere "
+                                                 "l'aggiornamento")
+                                      .arg(file, what));
         removeAbandonedLock(file);
         if (!told && waiting && QFileInfo::exists(file)) {
             told = true;

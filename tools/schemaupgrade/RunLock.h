@@ -12,7 +12,8 @@ namespace schemora {
 // called once when it must wait); a lock file nobody holds is taken over,
 // whatever it holds: a program that is gone, one killed before writing its
 // owner, garbage, another host's. Without the folder of the file there is no
-// lock, and no wait.
+// lock, and no wait. Throws platform::Error when the path holds what is no lock
+// file (a folder, a link to nothing): no run could ever take it.
 class RunLock {
 public:
     explicit RunLock(const QString& file, const std::function<void()>& waiting = {});

@@ -1,6 +1,7 @@
 #include "tools/schemaupgrade/RunResult.h"
 
 #include "platform/paths/Paths.h"
+#include "platform/text/OneLine.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -21,7 +22,7 @@ QString lastNotMade(const QString& programFolder, const QString& company)
         return {};
     log.seek(qMax<qint64>(0, log.size() - kReadBack));
     const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    const QString own = u' ' + company + QStringLiteral(": struttura ");
+    const QString own = u' ' + platform::text::oneLine(company) + QStringLiteral(": struttura ");
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         // "yyyy-MM-dd HH:mm:ss" then the company
         if (line->mid(19, own.size()) != own)
@@ -41,8 +42,8 @@ QString runLogFile(const QString& programFolder)
 
 QString runLogLine(const QString& company, const QString& text)
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + company
-        + QStringLiteral(": ") + text;
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' '
+        + platform::text::oneLine(company + QStringLiteral(": ") + text);
 }
 
 QString inPartText() { return QStringLiteral("struttura aggiornata in parte: "); }

@@ -14,7 +14,8 @@ enum RunResult : int {
 
 // Parametri/Schemora.log under the program folder.
 QString runLogFile(const QString& programFolder);
-// A line of the log: the time, the company's code, the text.
+// A line of the log: the time, the company's code, the text, all on the one
+// line (platform::text::oneLine), whatever a code or an error text holds.
 QString runLogLine(const QString& company, const QString& text);
 // The result line's text of a run that upgraded the company in part, before
 // what it could not make ("; " between the items).

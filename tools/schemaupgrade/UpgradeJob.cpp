@@ -32,6 +32,23 @@ QString requiredText(const platform::db::Recordset& row, const QString& column)
     return value.toString();
 }
 
+// The company's lock on its server was let go while the run worked: another
+// installation may be changing the company, so this run changes nothing more.
+class CompanyLockLost : public platform::Error {
+public:
+    explicit CompanyLockLost(const QString& name)
+        : platform::Error(platform::Error::DriverError,
+                          QStringLiteral("Il blocco \"%1\" della ditta sul server non è più di questo aggiornamento "
+                                         "(la connessione che lo teneva è stata chiusa o non risponde): "
+                                         "aggiornamento interrotto, eseguirlo di nuovo")
+                              .arg(name))
+    {
+    }
+};
+
+// The most the server lets a session stay idle: a year.
+constexpr int kLongestWaitTimeout = 31536000;
+
 } // namespace
 
 UpgradeJob::UpgradeJob(CommandLine commandLine, Progress& progress)
@@ -165,6 +182,23 @@ platform::db::ConnectionPtr UpgradeJob::openCompany(const CompanyConnection& con
     if (connection.connectionString.isEmpty())
         return nullptr;
     try {
+        if (connection.engine == EngineMySql) {
+            // MariaDB commits each change at once: another installation's run
+            // on the same company would meet this one halfway. The company's
+            // own connection is opened once the lock is taken: idle while the
+            // run waits, the server might close it.
+            m_lockConnection = platform::db::Connection::open(connection.connectionString);
+            // The lock lasts as long as its connection, which is idle while the
+            // run works: a server closing idle connections sooner than the run
+            // ends would let the lock go halfway.
+            m_lockConnection->executeNative(QStringLiteral("SET SESSION wait_timeout = %1").arg(kLongestWaitTimeout));
+            m_companyLock = std::make_unique<platform::db::ServerLock>(
+                *m_lockConnection, QStringLiteral("Schemora"), -1, [this] {
+                    m_progress.tellWaiting(
+                        QStringLiteral("In attesa che termini l'aggiornamento della ditta da un'altra installazione"));
+                });
+            m_progress.tellWaiting({});
+        }
         auto opened = platform::db::Connection::open(connection.connectionString);
         if (connection.engine == EngineAccess) {
             // An Access file opened exclusively elsewhere does not open; a
@@ -172,16 +206,6 @@ platform::db::ConnectionPtr UpgradeJob::openCompany(const CompanyConnection& con
             // transaction its write lock.
             m_sqliteUpgrade.emplace(*opened, platform::db::Transaction::WriteLock::AtStart);
             m_sqliteCompany = opened;
-        } else if (connection.engine == EngineMySql) {
-            // MariaDB commits each change at once: another installation's run
-            // on the same company would meet this one halfway.
-            m_lockConnection = platform::db::Connection::open(connection.connectionString);
-            m_companyLock = std::make_unique<platform::db::ServerLock>(
-                *m_lockConnection, QStringLiteral("Schemora"), -1, [this] {
-                    m_progress.tellWaiting(
-                        QStringLiteral("In attesa che termini l'aggiornamento della ditta da un'altra installazione"));
-                });
-            m_progress.tellWaiting({});
         }
         return opened;
     } catch (const std::exception& e) {
@@ -207,7 +231,7 @@ bool UpgradeJob::AllineaStrutturaDb()
     auto company = openCompany(*connection);
     if (!company)
         return false;
-    compareAndApply(*catalogue, *company, connection->engine, m_progress);
+    compareAndApply(*catalogue, *company, connection->engine, m_progress, [this] { ensureCompanyLock(); });
     passOver(*company, QStringLiteral("The check of the structure"), [&] {
         m_notMade = StructureCheck(*catalogue, *company, connection->engine).missing();
     });
@@ -226,11 +250,18 @@ void UpgradeJob::alignStructure(platform::db::Connection& reference, platform::d
     CatalogueTables::CreaTabelleCatalogo(reference);
     CatalogueTables::EstraiCatalogo(reference, reference, QStringLiteral("Base"), EngineAccess);
     progress.moveTo(10);
-    compareAndApply(reference, company, engine, progress);
+    compareAndApply(reference, company, engine, progress, {});
+}
+
+void UpgradeJob::ensureCompanyLock() const
+{
+    if (m_companyLock && !m_companyLock->held())
+        throw CompanyLockLost(m_companyLock->name());
 }
 
 void UpgradeJob::compareAndApply(platform::db::Connection& catalogue, platform::db::Connection& company,
-                                 const QString& engine, Progress& progress)
+                                 const QString& engine, Progress& progress,
+                                 const std::function<void()>& beforeChange)
 {
     passOver(company, QStringLiteral("The company's catalogue"), [&] {
         CatalogueTables::EstraiCatalogo(catalogue, company, QStringLiteral("Dest"), engine);
@@ -240,7 +271,9 @@ void UpgradeJob::compareAndApply(platform::db::Connection& catalogue, platform::
     try {
         std::unique_ptr<DdlText> text;
         std::unique_ptr<DdlSteps> steps;
-        auto execute = [&company](const QString& sql) {
+        auto execute = [&company, &beforeChange](const QString& sql) {
+            if (beforeChange)
+                beforeChange();
             try {
                 company.executeNative(sql);
             } catch (const std::exception& e) {
@@ -259,6 +292,8 @@ void UpgradeJob::compareAndApply(platform::db::Connection& catalogue, platform::
         StructureComparison(catalogue, *steps, progress).ConfrontaEApplica();
     } catch (const TransactionLost&) {
         throw;
+    } catch (const CompanyLockLost&) {
+        throw;
     } catch (const std::exception& e) {
         logPassedOver(QStringLiteral("The structure comparison"), e);
     }
@@ -276,7 +311,7 @@ bool UpgradeJob::AggiornaDatiSistema()
     // On SQLite the data goes into the run's transaction, after the structure.
     auto company = m_sqliteCompany ? m_sqliteCompany : platform::db::Connection::open(connection->connectionString);
 
-    ReferenceDataCopy(*reference, *company, m_progress).copy();
+    ReferenceDataCopy(*reference, *company, m_progress, [this] { ensureCompanyLock(); }).copy();
 
     if (!m_sqliteCompany)
         company->close();

@@ -4,7 +4,7 @@
 // and then the reference data stage group. Runs on one installation are
 // serialised by a lock file beside the reference structure database; runs of
 // every installation on one MariaDB company by a lock on its server, held for
-// the whole run.
+// the whole run and made sure of before each change.
 // On SQLite, whose DDL is transactional, both stage groups are one transaction
 // on one connection: a run stopped anywhere leaves the company wholly as it was
 // or wholly upgraded. MariaDB and SQL Server commit DDL at once: there each
@@ -17,6 +17,7 @@
 #include "platform/db/ServerLock.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,8 +68,10 @@ public:
 private:
     // The company's catalogue into the scratch tables of `catalogue` (which
     // already hold the reference's), the comparison and its changes.
+    // beforeChange, when given, runs before each change and may stop the run.
     static void compareAndApply(platform::db::Connection& catalogue, platform::db::Connection& company,
-                                const QString& engine, Progress& progress);
+                                const QString& engine, Progress& progress,
+                                const std::function<void()>& beforeChange);
     // The company connection steps: nothing when the company has no row.
     std::optional<CompanyConnection> companyConnectionSteps();
     // The company database, or nothing when it cannot be opened (or, for a
@@ -77,6 +80,9 @@ private:
     platform::db::ConnectionPtr openCompany(const CompanyConnection& connection);
 
     Outcome runStages();
+    // Before each change of a MariaDB company: throws platform::Error, ending
+    // the run, when the company's lock is no longer this run's.
+    void ensureCompanyLock() const;
 
     CommandLine m_commandLine;
     Progress& m_progress;

@@ -1,14 +1,17 @@
 // Schemora on a MariaDB company, where every statement commits at once: a run
 // killed anywhere and run again leaves the structure one whole run gives (no
 // placeholder column left behind), and runs of several installations on the
-// one company take their turn on the company's lock on the server.
+// one company take their turn on the company's lock on the server, which
+// holds to the end of a run whatever the server's idle time-out.
 #include "tools/schemaupgrade/tests/TestInstallation.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/ServerLock.h"
+#include "platform/db/tests/PrivateMariaDb.h"
 #include "tests/support/MariaDbTestServer.h"
 #include "tests/support/TempDirTest.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -51,6 +54,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(useServer());
         database = QStringLiteral("brx_schemora_")
             + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(40).toLower();
         ASSERT_TRUE(server.recreateDatabase(database));
@@ -58,6 +62,9 @@ protected:
     }
 
     void TearDown() override { server.dropDatabase(database); }
+
+    // The server of the test; by default the one of the test command.
+    virtual void useServer() {}
 
     // An installation whose company SALA is the test's MariaDB database.
     std::unique_ptr<TestInstallation> addInstallation(const QString& folder) const
@@ -119,6 +126,54 @@ protected:
                     ->prepareNative(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST "
                                                    "WHERE INFO LIKE 'SELECT GET_LOCK%' AND ID <> CONNECTION_ID()"))
                     .rows()
+                    .value(0)
+                    .value(0)
+                    .toInt()
+                > 0)
+                return true;
+            QThread::usleep(500);
+        }
+        return false;
+    }
+
+    // Who holds the company's lock on the server (a connection id), Null for nobody.
+    QVariant lockHolder() const
+    {
+        return company()
+            ->prepareNative(QStringLiteral("SELECT IS_USED_LOCK(?)"))
+            .rows({platform::db::ServerLock::nameFor(QStringLiteral("Schemora"), database)})
+            .value(0)
+            .value(0);
+    }
+
+    // A company whose first table lacks most of its columns, and a reader that
+    // keeps that table in use: a run's first change of it waits for the
+    // reader, with the company's lock taken, until release() lets it go on.
+    class TableInUse {
+    public:
+        explicit TableInUse(platform::db::ConnectionPtr company) : m_company(std::move(company))
+        {
+            m_company->execute(QStringLiteral("CREATE TABLE %1 (id counter primary key, Codice text(20))").arg(tableName(0)));
+            m_reading.emplace(*m_company);
+            m_company->prepareNative(QStringLiteral("SELECT * FROM %1").arg(tableName(0))).rows();
+        }
+        void release() { m_reading.reset(); }
+
+    private:
+        platform::db::ConnectionPtr m_company;
+        std::optional<platform::db::Transaction> m_reading;
+    };
+
+    // Waits until a statement of the run waits for the table in use; false when
+    // the run ended first.
+    bool waitUntilItWaitsForTheTable(QProcess& process) const
+    {
+        auto watcher = company();
+        while (process.state() == QProcess::Running) {
+            if (watcher
+                    ->prepareNative(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE DB = ? "
+                                                   "AND STATE = 'Waiting for table metadata lock'"))
+                    .rows({database})
                     .value(0)
                     .value(0)
                     .toInt()
@@ -224,6 +279,129 @@ TEST_F(MariaDbRunsTest, ThreeInstallationsUpgradingOneCompanyRunOneAfterAnother)
     }
     installation = std::move(installations.front());
     EXPECT_EQ(structure(), oneRun);
+}
+
+// The company's lock let go while a run waits for a table: the run changes
+// nothing more, says why in its box and its log, and its exit code says the
+// company was not upgraded.
+TEST_F(MariaDbRunsTest, ARunThatLosesTheCompanysLockStopsAndSaysSo)
+{
+    TableInUse table(company());
+    QProcess process;
+    const QString boxes = installation->file(QStringLiteral("ui.log"));
+    installation->start(process, QStringLiteral("SALA"), boxes);
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(waitUntilItWaitsForTheTable(process)) << "the run ended without changing the table in use";
+    const QVariant holder = lockHolder();
+    ASSERT_FALSE(holder.isNull());
+
+    company()->executeNative(QStringLiteral("KILL CONNECTION %1").arg(holder.toLongLong()));
+    table.release();
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString told = QStringLiteral("della ditta sul server non è più di questo aggiornamento");
+    QFile shown(boxes);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    const QStringList messages = QString::fromUtf8(shown.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("box|Errore|"))) << messages.at(0).toStdString();
+    EXPECT_TRUE(messages.at(0).contains(told)) << messages.at(0).toStdString();
+    QFile log(installation->file(QStringLiteral("Parametri/Schemora.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("SALA: aggiornamento interrotto: "))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(told)) << logged.toStdString();
+    // the reference data, the run's last stage, never came
+    EXPECT_EQ(company()->prepareNative(QStringLiteral("SELECT count(*) FROM %1").arg(tableName(0))).rows().value(0).value(0).toInt(), 0);
+}
+
+// A server that closes a connection idle for two seconds, of this test alone
+// since the setting is the server's.
+class ShortIdleTimeoutTest : public MariaDbRunsTest {
+protected:
+    void useServer() override
+    {
+        ASSERT_TRUE(mariaDb.start(path()));
+        server = mariaDb.server;
+    }
+
+    void TearDown() override
+    {
+        MariaDbRunsTest::TearDown();
+        mariaDb.stop(true);
+    }
+
+    // Connections opened from here on are closed after two idle seconds; the
+    // test's own, given, stay.
+    void shortenTheIdleTimeout(std::initializer_list<platform::db::Connection*> kept) const
+    {
+        for (platform::db::Connection* c : kept)
+            c->executeNative(QStringLiteral("SET SESSION wait_timeout = 3600"));
+        company()->executeNative(QStringLiteral("SET GLOBAL wait_timeout = 2"));
+        company()->executeNative(QStringLiteral("SET GLOBAL interactive_timeout = 2"));
+    }
+
+    // Waits until a connection opened now, and left idle, is closed by the
+    // server: one idle since before has been idle longer than the time-out.
+    bool waitForTheIdleTimeout(platform::db::Connection& watcher) const
+    {
+        auto idle = company();
+        const QVariant id = idle->prepareNative(QStringLiteral("SELECT CONNECTION_ID()")).rows().value(0).value(0);
+        for (QDeadlineTimer deadline(120000); !deadline.hasExpired(); QThread::msleep(50)) {
+            if (watcher.prepareNative(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID = ?"))
+                    .rows({id})
+                    .value(0)
+                    .value(0)
+                    .toInt()
+                == 0)
+                return true;
+        }
+        return false;
+    }
+
+    PrivateMariaDb mariaDb;
+};
+
+// A run on a server whose idle time-out is shorter than the run keeps the
+// company's lock to its end: another installation's run waits for it, and
+// neither meets the other's changes halfway.
+TEST_F(ShortIdleTimeoutTest, TheCompanysLockHoldsForTheWholeRun)
+{
+    auto watcher = company();
+    auto reader = company();
+    shortenTheIdleTimeout({watcher.get(), reader.get()});
+    TableInUse table(reader);
+    QProcess first;
+    installation->start(first, QStringLiteral("SALA"), installation->file(QStringLiteral("ui.log")));
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(waitUntilItWaitsForTheTable(first)) << "the run ended without changing the table in use";
+    const QVariant holder = lockHolder();
+    ASSERT_FALSE(holder.isNull());
+
+    ASSERT_TRUE(waitForTheIdleTimeout(*watcher));
+    EXPECT_EQ(lockHolder(), holder) << "the lock was let go with its idle connection";
+
+    const auto other = addInstallation(QStringLiteral("sala2"));
+    QProcess second;
+    other->start(second, QStringLiteral("SALA"), other->file(QStringLiteral("ui.log")));
+    ASSERT_TRUE(second.waitForStarted());
+    const QString asking = QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                                          "'SELECT GET_LOCK%' AND ID <> CONNECTION_ID()");
+    while (second.state() == QProcess::Running && lockHolder() == holder
+           && watcher->prepareNative(asking).rows().value(0).value(0).toInt() == 0)
+        QThread::usleep(500);
+    EXPECT_EQ(lockHolder(), holder) << "the second run took the lock";
+
+    table.release();
+    ASSERT_TRUE(first.waitForFinished(180000));
+    ASSERT_TRUE(second.waitForFinished(180000));
+    for (QProcess* run : {&first, &second}) {
+        EXPECT_EQ(run->exitCode(), 0);
+        // a run meeting another's changes would have had statements refused
+        const QString errors = QString::fromUtf8(run->readAllStandardError());
+        EXPECT_FALSE(errors.contains(QStringLiteral("passed over"))) << errors.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?")), kTables + 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // test command): the company comes out with the reference's tables, columns,
 // sizes and indexes and its reference data, a second run changes nothing, and
 // bad input ends the program as the upgrader does.
+#include "tools/schemaupgrade/RunResult.h"
 #include "tools/schemaupgrade/tests/TestInstallation.h"
 
 #include "platform/db/Dialect.h"
@@ -12,9 +13,11 @@
 #include "tests/support/TempDirTest.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 #include <functional>
@@ -522,6 +525,38 @@ TEST_P(SchemoraTest, ALockFileNobodyHoldsIsTakenOverWhateverItHolds)
     }
 }
 
+// Something at the lock's path that is no lock file and cannot be taken over:
+// the run says what it is, where, and stops, changing nothing.
+TEST_P(SchemoraTest, ALockPathThatIsNoFileIsToldAndTheRunStops)
+{
+    struct Case {
+        const char* label;
+        std::function<bool(const QString&)> make;
+        QString told;
+    };
+    const QString lockFile = installation->file(QStringLiteral("Parametri/Schemora.lock"));
+    const QString missing = installation->file(QStringLiteral("Parametri/altrove.lock"));
+    const Case cases[] = {
+        {"a folder", [](const QString& at) { return QDir().mkdir(at); }, QStringLiteral("è una cartella")},
+        {"a dangling link", [&](const QString& at) { return QFile::link(missing, at); },
+         QStringLiteral("è un collegamento a %1, che non esiste").arg(missing)},
+    };
+    const QString before = state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(c.make(lockFile));
+        const auto result = installation->run("SALA");
+        ASSERT_EQ(result.messages.size(), 1) << result.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(result.messages.at(0).startsWith(QStringLiteral("box|Errore|"))) << result.messages.at(0).toStdString();
+        EXPECT_TRUE(result.messages.at(0).contains(lockFile + u' ' + c.told)) << result.messages.at(0).toStdString();
+        expectUnchangedBy(result, before, 1);
+        QFile log(installation->file(QStringLiteral("Parametri/Schemora.log")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(lockFile + u' ' + c.told));
+        ASSERT_TRUE(QDir().rmdir(lockFile) || QFile::remove(lockFile));
+    }
+}
+
 // A company that holds a customer code more than once cannot have the
 // reference's unique index on it: the run makes the rest, names the repeated
 // codes in its box and in its log, and its exit code says the company was
@@ -557,6 +592,32 @@ TEST_P(SchemoraTest, RepeatedCodesBarringAUniqueIndexAreNamedAndTheRestIsMade)
     const auto fixed = installation->run("SALA");
     EXPECT_EQ(fixed.code, 0);
     EXPECT_TRUE(fixed.messages.isEmpty()) << fixed.messages.join(u'\n').toStdString();
+}
+
+// Customer codes holding a line break or a right-to-left override: each entry
+// of the log stays one line, and what the run could not make is found there
+// again for the programs that tell their user.
+TEST_P(SchemoraTest, CodesHoldingLineBreaksKeepEachLogEntryToOneLine)
+{
+    auto c = company();
+    for (const QString& code : {QStringLiteral("C1\r\nX"), QStringLiteral("C1\r\nX"), QStringLiteral("C2\u202eY"),
+                                QStringLiteral("C2\u202eY")})
+        c->execute(QStringLiteral("INSERT INTO CLIENTI (CodCliente, Nome) VALUES (?, 'Doppio')"), {code});
+    c.reset();
+
+    const auto result = installation->run("SALA");
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.code, 2);
+    QFile log(installation->file(QStringLiteral("Parametri/Schemora.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(log.readAll());
+    const QRegularExpression entry(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d SALA: [^\\r\\x{202e}]*$"));
+    for (const QString& line : written.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(entry.match(line).hasMatch()) << line.toStdString();
+
+    const QString told = schemora::runResultText(result.code, QStringLiteral("SALA"), installation->folder());
+    EXPECT_TRUE(told.contains(QStringLiteral("valori ripetuti in CodCliente: C1  X (2 volte), C2 Y (2 volte)")))
+        << told.toStdString();
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info)
