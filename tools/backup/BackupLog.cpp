@@ -2,10 +2,10 @@
 
 #include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/OneLine.h"
 
 #include <QDir>
 #include <QFile>
-#include <QList>
 
 #include <cstdio>
 
@@ -33,19 +33,9 @@ void BackupLog::ScriviLog(const QString& text) const
     // It names the hall's companies and what became of their data.
     QFile file(fileName());
     const bool created = !file.exists();
-    // A value from a company row or an error text is one line: a control or
-    // format character (a right-to-left override reorders what follows) or a
-    // line or paragraph separator of its own would forge further lines, or
-    // other text, in a viewer.
-    QList<uint> characters = text.toUcs4();
-    for (uint& c : characters) {
-        const QChar::Category category = QChar::category(char32_t(c));
-        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            c = u' ';
-    }
-    const QString line = m_clock().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-        + QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+    // A value from a company row or an error text must neither forge further
+    // lines nor turn round what a viewer shows.
+    const QString line = m_clock().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + platform::text::oneLine(text);
     const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (created)
