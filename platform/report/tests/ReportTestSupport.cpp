@@ -78,10 +78,10 @@ std::optional<double> sheetNumber(const QString& xlsx, const QString& cell)
     QXmlStreamReader sheet(zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
     while (!sheet.atEnd()) {
         if (sheet.readNext() != QXmlStreamReader::StartElement || sheet.name() != u"c"
-            || sheet.attributes().value(u"r") != cell)
+            || sheet.attributes().value(QStringLiteral("r")) != cell)
             continue;
         // a number cell has no type, or "n"; its <v> is an xsd:double
-        const QStringView type = sheet.attributes().value(u"t");
+        const QStringView type = sheet.attributes().value(QStringLiteral("t"));
         if (!type.isEmpty() && type != u"n")
             return std::nullopt;
         while (sheet.readNextStartElement()) {
