@@ -190,10 +190,13 @@ function(brx_program name)
   set_property(GLOBAL APPEND PROPERTY BRX_PROGRAMS ${name})
 endfunction()
 
-# brx_test(name SOURCES ... [DEPENDS ...])
+# brx_test(name SOURCES ... [DEPENDS ...] [ALSO_UNDER_ITALIAN])
 # A GoogleTest program with the shared test main; one CTest entry per test.
+# ALSO_UNDER_ITALIAN: every test a second time under it_IT.UTF-8, as the halls'
+# workstations run (CTest names them "it_IT.<suite>.<test>"), for what writes
+# or reads figures and dates in files: those must not follow the locale.
 function(brx_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "ALSO_UNDER_ITALIAN" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   _brx_common(${name})
   target_link_libraries(${name} PRIVATE brx_testsupport ${A_DEPENDS})
@@ -205,4 +208,12 @@ function(brx_test name)
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 300)
+  if(A_ALSO_UNDER_ITALIAN)
+    gtest_discover_tests(${name}
+      TEST_PREFIX "it_IT."
+      EXTRA_ARGS --locale=it_IT.UTF-8
+      DISCOVERY_TIMEOUT 60
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

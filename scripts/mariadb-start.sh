@@ -38,14 +38,24 @@ if [ ! -d "$BASE/data/mysql" ]; then
   FRESH=1
 fi
 if admin ping >/dev/null 2>&1; then echo "mariadb: already running on port $PORT"; exit 0; fi
+# a server of this folder still on its way out holds the port and the data's
+# locks: the new one would fail on them
+OLD=$(cat "$BASE/mysqld.pid" 2>/dev/null || true)
+# (a process that has ended and is not yet reaped holds nothing: state Z)
+running() { [ "$(cat "/proc/$1/comm" 2>/dev/null)" = mariadbd ] && ! grep -q ') Z ' "/proc/$1/stat" 2>/dev/null; }
+if [ -n "$OLD" ] && running "$OLD"; then
+  for _ in $(seq 600); do running "$OLD" || break; sleep 0.1; done
+  running "$OLD" && { echo "mariadb: the previous server (pid $OLD) has not ended"; exit 1; }
+fi
+why() { echo "mariadb: the server did not start"; tail -n 20 "$BASE/mysqld.err" "$BASE/mysqld.out" 2>&1; }
 setsid nohup mariadbd --defaults-file="$CNF" > "$BASE/mysqld.out" 2>&1 < /dev/null &
 PID=$!
 for _ in $(seq 300); do
   admin ping >/dev/null 2>&1 && break
-  kill -0 $PID 2>/dev/null || { tail -20 "$BASE/mysqld.err" "$BASE/mysqld.out"; exit 1; }
+  kill -0 $PID 2>/dev/null || { why; exit 1; }
   sleep 0.1
 done
-admin ping >/dev/null
+admin ping >/dev/null 2>&1 || { why; exit 1; }
 if [ $FRESH = 1 ]; then
   mariadb --defaults-file="$CNF" -uroot <<'SQL'
 CREATE USER brx@localhost IDENTIFIED BY 'brx'; GRANT ALL ON *.* TO brx@localhost WITH GRANT OPTION;

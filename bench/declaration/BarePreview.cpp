@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     FirstPaint firstPaint(clock);
     for (QGraphicsView* view : dialog.findChildren<QGraphicsView*>())
         view->viewport()->installEventFilter(&firstPaint);
-    dialog.resize(1000, 760);
+    dialog.resize(1000, 680);
     dialog.show();
     return QApplication::exec();
 }

@@ -44,7 +44,8 @@ FrmAnteprima::FrmAnteprima(platform::host::Applicazione& host, QWidget* parent) 
     connect(Timer1, &QTimer::timeout, this, &FrmAnteprima::Timer1_Timer);
     Timer1->start();
 
-    resize(1000, 760);
+    // Room left on a 1024x768 screen for the title bar the window manager adds.
+    resize(1000, 680);
 }
 
 void FrmAnteprima::AnteprimaReport(const platform::report::Report& report, const QString& file, AuthorForm form)

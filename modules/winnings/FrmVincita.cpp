@@ -636,7 +636,9 @@ void FrmVincita::rememberCopies()
 
 QStringList FrmVincita::editableState() const
 {
+    // a name typed in the customer's box, no customer chosen yet, is an edit too
     QStringList state{txeCliente->Text(),
+                      txeCliente->Text().isEmpty() ? txeCliente->TextTxe() : QString(),
                       txtTiket->text(),
                       txtDataOperazione->date().toString(Qt::ISODate),
                       txtDataTiket->date().toString(Qt::ISODate),

@@ -3,6 +3,7 @@
 #include "platform/amount/Amount.h"
 #include "platform/paths/DataAccess.h"
 #include "platform/paths/Paths.h"
+#include "platform/report/CNumericLocale.h"
 #include "platform/report/WorkbookCheck.h"
 #include "platform/text/ItalianDate.h"
 
@@ -111,6 +112,7 @@ QString write(const QString& programFolder, const QStringList& headers, const QL
         return failed(QStringLiteral("Impossibile scrivere il foglio di calcolo '%1': %2").arg(file, why));
     };
 
+    const platform::report::CNumericLocale numbersInC;
     QByteArray temporaryFolder = platform::report::workbookTemporaryFolder();
     lxw_workbook_options options{};
     options.tmpdir = temporaryFolder.data();

@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <condition_variable>
 #include <dlfcn.h>
 #include <map>
@@ -258,17 +259,22 @@ void ComponentRegistry::add(const QStringList& progIds, const QString& libraryFi
 
 void ComponentRegistry::remove(const QStringList& progIds)
 {
-    const QString file = registryFile();
-    RegistryLock lock(file);
-    QList<Entry> entries = readEntries(file);
-    const qsizetype before = entries.size();
-    entries.removeIf([&](const Entry& entry) {
+    const auto named = [&](const Entry& entry) {
         for (const QString& progId : progIds) {
             if (entry.progId.compare(progId, Qt::CaseInsensitive) == 0)
                 return true;
         }
         return false;
-    });
+    };
+    const QString file = registryFile();
+    // as for a registration: a file that holds none of them needs neither the lock nor a rewrite
+    const QList<Entry> present = readEntries(file);
+    if (std::none_of(present.cbegin(), present.cend(), named))
+        return;
+    RegistryLock lock(file);
+    QList<Entry> entries = readEntries(file);
+    const qsizetype before = entries.size();
+    entries.removeIf(named);
     if (entries.size() != before)
         writeEntries(file, entries);
 }

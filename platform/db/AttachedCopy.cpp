@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QUrl>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -233,7 +234,8 @@ bool asWritten(const Check& c, sqlite3_value* v, LocalDateTimes& dates)
         if (!(std::fabs(d) < c.limit))
             return false;
         const QByteArray text = decimalText(d, int(c.low)).toLatin1();
-        return std::strtod(text.constData(), nullptr) == d;
+        double read = 0;
+        return std::from_chars(text.constData(), text.constData() + text.size(), read).ec == std::errc() && read == d;
     }
     default:
         return false;

@@ -1,6 +1,7 @@
 #include "platform/report/XlsxExport.h"
 
 #include "platform/errors/Error.h"
+#include "platform/report/CNumericLocale.h"
 #include "platform/report/Formats.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/WorkbookCheck.h"
@@ -56,6 +57,7 @@ public:
     // Why the workbook could not be written; "" when it is whole.
     QString write(const QString& path)
     {
+        const CNumericLocale numbersInC;
         QByteArray temporaryFolder = workbookTemporaryFolder();
         lxw_workbook_options options{};
         options.tmpdir = temporaryFolder.data();

@@ -56,6 +56,15 @@ bool rewrite(const QString& file, IniText::Style style, const std::function<void
         qCWarning(lcSettings) << "cannot create the folder of" << file;
         return false;
     }
+    // A save that changes nothing writes nothing: no lock (its file is synced)
+    // and no rewrite (synced too), which a busy disk would make the program wait for.
+    if (QFile::exists(file)) {
+        const QByteArray before = contentOf(file);
+        IniText unchanged(before, style);
+        change(unchanged);
+        if (unchanged.text() == before)
+            return true;
+    }
     // Without room even for the lock, the write below fails with the reason.
     QLockFile lock(file + QStringLiteral(".lock"));
     lock.tryLock(5000);

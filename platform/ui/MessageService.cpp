@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QUrl>
 
 #include <mutex>
@@ -125,10 +126,35 @@ public:
             || pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
         const QUrl url = isAddress ? QUrl(pathOrUrl)
                                    : QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
-        const bool opened = QDesktopServices::openUrl(url);
+        const bool opened = openWithDesktop(url);
         if (!opened)
             qCWarning(lcUi) << "cannot open" << url;
         return opened;
+    }
+
+private:
+    // xdg-open, which QDesktopServices starts without hearing its answer: where
+    // no program opens the file it ends at once, unsuccessfully ("no method
+    // available"); where a program opens it, it ends at once too, or stays
+    // while that program runs in front of it. Without xdg-open, Qt's own way.
+    static bool openWithDesktop(const QUrl& url)
+    {
+        constexpr int kAnswerMs = 3000;
+        auto* opener = new QProcess(QCoreApplication::instance());
+        opener->setProcessChannelMode(QProcess::ForwardedChannels);
+        opener->setStandardInputFile(QProcess::nullDevice());
+        opener->start(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+        if (!opener->waitForStarted()) {
+            delete opener;
+            return QDesktopServices::openUrl(url);
+        }
+        if (opener->waitForFinished(kAnswerMs)) {
+            const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+            delete opener;
+            return opened;
+        }
+        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+        return true;
     }
 
     bool printDialog(QPrinter& printer, QWidget* parent) override

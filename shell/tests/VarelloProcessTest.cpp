@@ -57,7 +57,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         while (hostRegistered() != wanted) {
-            if (clock.elapsed() > 15000)
+            if (clock.elapsed() > 120000)
                 return false;
             QThread::msleep(50);
         }
@@ -88,9 +88,11 @@ protected:
             ADD_FAILURE() << "Varello did not start: " << varello.errorString().toStdString();
             return result;
         }
+        // Idle, a start takes half a second; on a machine whose disk others keep
+        // busy, reading the program's libraries and fonts back can take a minute.
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 60000) {
+        while (clock.elapsed() < 180000) {
             if (varello.waitForReadyRead(100))
                 result.output += QString::fromLocal8Bit(varello.readAll());
             if (result.output.contains(QLatin1String("login window"))) {

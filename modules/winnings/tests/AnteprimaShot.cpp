@@ -35,6 +35,9 @@ int main(int argc, char** argv)
     }
     int code = 1;
     QTimer::singleShot(1500, &window, [&] {
+        const QRect frame = window.frameGeometry();
+        std::printf("window %dx%d+%d+%d\n", frame.width(), frame.height(), frame.x(), frame.y());
+        std::fflush(stdout);
         code = QProcess::execute(QStringLiteral("/usr/bin/import"),
                                  {QStringLiteral("-window"), QStringLiteral("root"), QString::fromLocal8Bit(argv[3])});
         window.close();

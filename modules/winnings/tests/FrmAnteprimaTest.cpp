@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -130,9 +131,16 @@ TEST_F(AnteprimaTest, UnderXvfbTheWindowShowsAPage)
 {
     const QString picture = shotFile(path(), QStringLiteral("anteprima.png"));
     const reporttest::ProcessRun r =
-        reporttest::runUnderXvfb(QStringLiteral("1280x900x24"), QStringLiteral(ANTEPRIMA_SHOT),
+        reporttest::runUnderXvfb(QStringLiteral("1024x768x24"), QStringLiteral(ANTEPRIMA_SHOT),
                                  {path(QStringLiteral("sala")), percorso() + QStringLiteral("report/Prova.RPT"), picture});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // on the halls' screen, with room for the title bar a window manager adds (40 px)
+    const QRegularExpressionMatch window =
+        QRegularExpression(QStringLiteral("window (\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)")).match(r.out);
+    ASSERT_TRUE(window.hasMatch()) << r.out.toStdString();
+    const QRect frame(window.captured(3).toInt(), window.captured(4).toInt(), window.captured(1).toInt(),
+                      window.captured(2).toInt() + 40);
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(frame)) << r.out.toStdString();
 
     // the page: white paper on the preview's grey, with dark text on it
     const reporttest::PageShades shades = reporttest::pageShades(picture);

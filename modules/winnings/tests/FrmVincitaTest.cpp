@@ -22,6 +22,7 @@
 #include "tests/support/Shots.h"
 #include "tests/support/TempDirTest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -517,6 +518,29 @@ TEST_P(FrmVincitaTest, EscOnAFilledEntryAsksAndLeavingRemovesTheCopiedFiles)
     next->Command2->click();
     ASSERT_EQ(next->Lista->topLevelItemCount(), 1);
     EXPECT_EQ(next->Lista->topLevelItem(0)->text(torvincite::Documento), QStringLiteral("Documenti\\1-7\\Scheda firmata.pdf"));
+}
+
+TEST_P(FrmVincitaTest, EscAfterTypingOnlyTheCustomersNameAsks)
+{
+    auto entry = form();
+    entry->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry.get()));
+    // typed as the form opens, it lands in the customer's box
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Rossi Mar"));
+    ASSERT_EQ(entry->txeCliente->TextTxe(), QStringLiteral("Rossi Mar"));
+    ASSERT_TRUE(entry->txeCliente->Text().isEmpty());
+
+    (*messages)->answerBox(Button::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ((*messages)->shown().size(), 1) << (*messages)->shownTexts().join(u'|').toStdString();
+    EXPECT_EQ((*messages)->shown().first().message.text,
+              QStringLiteral("Modifica in corso non salvata! Uscire senza salvare?"));
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(entry->txeCliente->TextTxe(), QStringLiteral("Rossi Mar"));
+
+    (*messages)->answerBox(Button::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(entry->isVisible());
 }
 
 TEST_P(FrmVincitaTest, ASavedOrReopenedEntryLeavesWithoutAQuestion)

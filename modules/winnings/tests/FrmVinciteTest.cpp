@@ -15,6 +15,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Engine.h"
 #include "platform/plugin/ConfiguraInterface.h"
+#include "platform/report/tests/ReportTestSupport.h"
 #include "tests/support/JobWatch.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SmallFilesystem.h"
@@ -38,6 +39,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 #include <cerrno>
 #include <cstring>
@@ -371,6 +375,58 @@ TEST(VinciteExcel, AnExportOfTheSameSecondTakesTheNextNameAndReplacesNothing)
     EXPECT_EQ(QFileInfo(again).fileName(), QStringLiteral("Tiket_2026-01-02_03-04-05_3.xlsx"));
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("precedente"));
+}
+
+// The C library's number format switched for a scope, as an Italian
+// workstation's program has it from the environment.
+class ScopedNumbers {
+public:
+    explicit ScopedNumbers(const char* locale) : m_previous(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        m_set = std::setlocale(LC_NUMERIC, locale) != nullptr;
+    }
+    ~ScopedNumbers() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
+    ScopedNumbers(const ScopedNumbers&) = delete;
+    ScopedNumbers& operator=(const ScopedNumbers&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    std::string m_previous;
+    bool m_set = false;
+};
+
+TEST(VinciteExcel, ASpreadsheetReadsBackTheTypedFiguresUnderEveryLocaleFromTheSameCells)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString programFolder = program.path() + QLatin1Char('/');
+    const QStringList headers{QStringLiteral("Data"), QStringLiteral("Tiket"), QStringLiteral("Beneficiario"),
+                              QStringLiteral("Vincita"), QStringLiteral("Detrazione"), QStringLiteral("Valore")};
+    const QList<QStringList> rows{{QStringLiteral("15/12/2026 10:00:00"), QStringLiteral("00123"),
+                                   QStringLiteral("Rossi Mario"), QStringLiteral("12345,67"), QStringLiteral("3210,5"),
+                                   QStringLiteral("9135,17")}};
+    // 15 December 2026 at 10:00 as a spreadsheet's day number
+    const double when = double(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 15))) + 10.0 / 24.0;
+    QStringList sheets;
+    for (const char* locale : {"it_IT.UTF-8", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        QString xlsx;
+        {
+            const ScopedNumbers numbers(locale);
+            ASSERT_TRUE(numbers.set()) << "the locale is not installed";
+            xlsx = torvincite::VinciteExcel::write(programFolder, headers, rows, {},
+                                                   QDateTime(QDate(2026, 12, 15), QTime(11, 0, sheets.size())));
+        }
+        ASSERT_FALSE(xlsx.isEmpty());
+        EXPECT_EQ(reporttest::sheetNumber(xlsx, QStringLiteral("D4")), 12345.67);
+        EXPECT_EQ(reporttest::sheetNumber(xlsx, QStringLiteral("E4")), 3210.5);
+        EXPECT_EQ(reporttest::sheetNumber(xlsx, QStringLiteral("F4")), 9135.17);
+        const std::optional<double> date = reporttest::sheetNumber(xlsx, QStringLiteral("A4"));
+        ASSERT_TRUE(date);
+        EXPECT_NEAR(*date, when, 1e-9);
+        sheets << reporttest::zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    }
+    EXPECT_EQ(sheets.first(), sheets.last());
 }
 
 enum class ExcelDisk { FolderFull, FolderReadOnly, TemporaryFolderFull };

@@ -397,6 +397,23 @@ TEST_F(ComponentsTest, ARegistrationTheFileAlreadyHoldsNeitherLocksNorWrites)
     EXPECT_EQ(registryText(), QStringLiteral("TESTALPHA.Configura=TestAlpha.so\nTestAlpha.Altro=TestAlpha.so\n"));
 }
 
+// Likewise an unregistration of what the file does not hold: here another
+// program holds the lock, which a rewrite would wait out and then fail on.
+TEST_F(ComponentsTest, AnUnregistrationOfWhatTheFileDoesNotHoldNeitherLocksNorWrites)
+{
+    const QByteArray text = "# controlli\nTestAlpha.Configura=TestAlpha.so\n";
+    writeRegistry(text);
+    ComponentRegistry registry(bin());
+    {
+        QLockFile held(registry.registryFile() + QStringLiteral(".lock"));
+        ASSERT_TRUE(held.tryLock(0));
+        ASSERT_NO_THROW(registry.remove({QStringLiteral("TestBeta.Configura")}));
+        EXPECT_EQ(registryText().toUtf8(), text);
+    }
+    registry.remove({QStringLiteral("testalpha.configura")});
+    EXPECT_EQ(registryText(), QString());
+}
+
 TEST_F(ComponentsTest, RegistrationThatRunsOutOfTimeLeavesTheLibraryLoaded)
 {
     const QString slow = install(QStringLiteral("TestSlow.so"));

@@ -15,8 +15,14 @@ void copyFile(const QString& from, const QString& to)
 {
     QDir().mkpath(QFileInfo(to).absolutePath());
     QFile::remove(to);
-    if (!QFile::copy(from, to))
+    // A plain copy: QFile::copy syncs every file to the disk, which a throw-away
+    // folder does not need and a disk others keep busy makes last seconds a file.
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly)
+        || target.write(source.readAll()) != source.size() || !target.flush())
         ADD_FAILURE() << "cannot copy " << from.toStdString() << " to " << to.toStdString();
+    target.close();
     QFile::setPermissions(to, QFile::permissions(from) | QFile::WriteOwner);
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace reporttest {
 
@@ -70,6 +71,31 @@ QString zipEntry(const QString& zip, const QString& entry)
                        zip, entry});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return r.out;
+}
+
+std::optional<double> sheetNumber(const QString& xlsx, const QString& cell)
+{
+    QXmlStreamReader sheet(zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() != QXmlStreamReader::StartElement || sheet.name() != u"c"
+            || sheet.attributes().value(QStringLiteral("r")) != cell)
+            continue;
+        // a number cell has no type, or "n"; its <v> is an xsd:double
+        const QStringView type = sheet.attributes().value(QStringLiteral("t"));
+        if (!type.isEmpty() && type != u"n")
+            return std::nullopt;
+        while (sheet.readNextStartElement()) {
+            if (sheet.name() != u"v") {
+                sheet.skipCurrentElement();
+                continue;
+            }
+            bool ok = false;
+            const double value = sheet.readElementText().toDouble(&ok);
+            return ok ? std::optional<double>(value) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 ProcessRun runUnderXvfb(const QString& screen, const QString& program, const QStringList& arguments)

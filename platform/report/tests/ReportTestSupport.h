@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace reporttest {
 
 // A program's run as text (runTool's, read as UTF-8): the tests compare texts.
@@ -34,6 +36,10 @@ QString pdfTitle(const QString& pdf);  // pdfinfo's Title
 int pdfPages(const QString& pdf);
 // One entry of a zip file (ODT, XLSX), read with python3's zipfile.
 QString zipEntry(const QString& zip, const QString& entry);
+// A cell's number in the first sheet of an XLSX (cell e.g. "B2"), read as a
+// spreadsheet reads it: the cell's <v> as an XML number, whatever this
+// process's locale. None when the cell is missing, or holds no such number.
+std::optional<double> sheetNumber(const QString& xlsx, const QString& cell);
 
 // A program on a display of its own (xvfb-run -a), screen e.g. "1280x900x24".
 ProcessRun runUnderXvfb(const QString& screen, const QString& program, const QStringList& arguments);

@@ -152,7 +152,7 @@ TEST_F(TorreportTest, XlsxHasAHeaderRowNumericAmountsAndDateCells)
     // B2 is the amount 1500 as a number; C2 the day 15/03/2024 as Excel's serial day
     EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B2\" s=\"\\d+\"><v>1500</v></c>"))))
         << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B3\" s=\"\\d+\"><v>250.5</v></c>"))));
+    EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B3\" s=\"\\d+\"><v>250\\.5</v></c>"))));
     EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"C2\" s=\"\\d+\"><v>45366</v></c>"))));
     const QString styles = zipEntry(out, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace platform::settings;
 
@@ -91,6 +92,25 @@ TEST_F(SettingsTest, ValuesOfAnotherTypeReadBackAsText)
     EXPECT_EQ(GetSetting(app, QStringLiteral("S"), QStringLiteral("Intero")), QStringLiteral("42"));
     EXPECT_EQ(GetSetting(app, QStringLiteral("S"), QStringLiteral("Flag")), QStringLiteral("true"));
     EXPECT_EQ(GetSetting(app, QStringLiteral("S"), QStringLiteral("Lista")), QStringLiteral("a, b"));
+}
+
+TEST_F(SettingsTest, ASaveThatChangesNothingLeavesTheFileAsItIs)
+{
+    const QString file = userFile(QStringLiteral("Varello"));
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Utente"), QStringLiteral("MARIO")));
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Ditta"), QStringLiteral("Sala")));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    // every rewrite puts a new file in place
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Utente"), QStringLiteral("MARIO")));
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Ditta"), QStringLiteral("Sala")));
+    ASSERT_TRUE(DeleteSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Mai")));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Utente"), QStringLiteral("LUIGI")));
+    EXPECT_EQ(GetSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Utente")), QStringLiteral("LUIGI"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Varello"), QStringLiteral("Login"), QStringLiteral("Ditta")), QStringLiteral("Sala"));
 }
 
 TEST_F(SettingsTest, InstallationSettingsFindTheFileInAnyCase)

@@ -2,15 +2,18 @@
 // form that asks through the message service, driven with the test double.
 #include "platform/ui/ScriptedMessageService.h"
 #include "platform/ui/tests/WhenModal.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,3 +151,51 @@ TEST(MessageServiceForm, YesDeletesNoKeeps)
     EXPECT_EQ(messages->shown().at(0).message.defaultButton, Button::No);
     EXPECT_EQ(messages->shown().at(0).message.icon, Icon::Question);
 }
+
+// The desktop's opener answers how it went: xdg-open (a stand-in on PATH here)
+// ends with 0 when a program took the file, 3 when none can ("no method
+// available"), 4 when the program failed. Where none opened it, a box names the
+// file with its path.
+struct OpenerCase {
+    const char* name;
+    int exitCode;
+    bool opened;
+};
+
+class RealOpenDocument : public ::testing::TestWithParam<OpenerCase> {};
+
+TEST_P(RealOpenDocument, AFileNoProgramOpenedIsNamedInABox)
+{
+    setService(nullptr);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1\"\n[ %2 = 0 ] || echo \"xdg-open: no method available "
+                                "for opening '$1'\" >&2\nexit %2\n")
+                     .arg(bin.filePath(QStringLiteral("asked")))
+                     .arg(GetParam().exitCode)
+                     .toUtf8());
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ScopedEnv path("PATH", bin.path().toUtf8() + ':' + qgetenv("PATH"));
+    const QString file = bin.filePath(QStringLiteral("Tiket_2026-12-15_10-00-00.xlsx"));
+
+    QString shown;
+    if (!GetParam().opened)
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+    EXPECT_EQ(OpenDocumentOrSay(file), GetParam().opened);
+
+    QFile asked(bin.filePath(QStringLiteral("asked")));
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(asked.readAll()).trimmed(), file);
+    EXPECT_EQ(shown, GetParam().opened ? QString() : QStringLiteral("Nessun programma ha aperto il file:\n") + file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RealOpenDocument,
+                         ::testing::Values(OpenerCase{"Opened", 0, true}, OpenerCase{"NoMethodAvailable", 3, false},
+                                           OpenerCase{"ActionFailed", 4, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
