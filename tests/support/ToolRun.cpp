@@ -2,6 +2,10 @@
 
 #include <QProcess>
 
+// A tool laying a company on the shared test server waits its turn behind the
+// other tests' structure changes: seconds when idle, a minute and more on a loaded machine.
+constexpr int kLongestRun = 180000;
+
 ToolRun runTool(const QString& program, const QStringList& arguments, const QString& workingFolder,
                 const std::function<void()>& inChild)
 {
@@ -12,7 +16,7 @@ ToolRun runTool(const QString& program, const QStringList& arguments, const QStr
         process.setChildProcessModifier(inChild);
     process.start(program, arguments);
     ToolRun run;
-    if (!process.waitForStarted() || !process.waitForFinished(60000)) {
+    if (!process.waitForStarted() || !process.waitForFinished(kLongestRun)) {
         process.kill();
         process.waitForFinished();
         run.err = process.errorString().toUtf8();

@@ -6,7 +6,7 @@
 #include <functional>
 
 struct ToolRun {
-    int exitCode = -1; // -1: it did not start, crashed or took longer than a minute
+    int exitCode = -1; // -1: it did not start, crashed or took longer than three minutes
     QByteArray out;
     QByteArray err;
 };
