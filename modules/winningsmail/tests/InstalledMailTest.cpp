@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QProcess>
 #include <QTreeWidget>
 
@@ -34,9 +35,13 @@ protected:
 
     void TearDown() override
     {
+        // Deleting one window deletes the windows it owns, which the list holds too.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FrmVincite"))
-                delete w;
+                windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
         MailTest::TearDown();
     }
 };
