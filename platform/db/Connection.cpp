@@ -170,7 +170,8 @@ void Connection::settleLostCommit(const QString& why)
     std::optional<bool> stored;
     try {
         reopen();
-        stored = m_dialect->saveMarkStored(*this, mark, lostSession);
+        if (!mark.isEmpty())
+            stored = m_dialect->saveMarkStored(*this, mark, lostSession);
     } catch (const Error& e) {
         qCWarning(lcDb) << "the outcome of a commit cannot be known yet:" << e.description();
     }
@@ -339,7 +340,7 @@ void Connection::commit()
     if (!m_db.commit()) {
         const QSqlError error = m_db.lastError();
         // Whether the server received the COMMIT, and what it did, is not known.
-        if (connectionLost(error) && !m_mark.isEmpty())
+        if (connectionLost(error))
             return settleLostCommit(clean(driverErrorText(error, m_db.driver())));
         m_lost = m_lost || connectionLost(error);
         if (m_dialect->undidForConflict(error.nativeErrorCode()))

@@ -99,11 +99,11 @@ private:
     void reopen();
     // A new session's set-up: the dialect's, then what it keeps of saves.
     void setUpSession();
-    // After the answer to a marked commit was lost: returns when the save is
+    // After the answer to a commit was lost: returns when its mark is found
     // stored, else throws what is known of it.
     void settleLostCommit(const QString& why);
-    // Whether a failure that lost the connection after started came from
-    // the time-out of a server that stopped answering.
+    // Whether a failure that lost the connection elapsedMs after its start
+    // came from the time-out of a server that stopped answering.
     bool timedOut(qint64 elapsedMs) const;
     // After a statement failed: notes a lost connection, and opens it again at once
     // when the statement may simply run again (a read outside a transaction).

@@ -84,6 +84,11 @@ public:
     // stored; nothing when that cannot be known yet.
     virtual std::optional<bool> saveMarkStored(Connection& connection, const QString& mark,
                                                qulonglong lostSession) const;
+    // Whether a write outside a transaction runs in one of its own: a failure
+    // found after the server ran it (a value it rounded, rows it returned that
+    // cannot be read) then undoes it, and a lost answer is settled as a
+    // commit's.
+    virtual bool loneWritesInTransaction() const { return false; }
     // INSERT of a row whose every column takes its default.
     virtual QString insertDefaultRow(const QString& quotedTable) const;
 

@@ -17,6 +17,7 @@ public:
     std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const override;
     bool undidForConflict(const QString& nativeCode) const override;
     bool refusedByStructure(const QString& nativeCode) const override;
+    bool loneWritesInTransaction() const override { return true; }
     bool keepsSaveMarks(Connection& connection) const override;
     qulonglong sessionId(Connection& connection) const override;
     bool writeSaveMark(Connection& connection, const QString& mark) const override;

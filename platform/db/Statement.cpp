@@ -49,9 +49,8 @@ auto Statement::guarded(Step step) const -> decltype(step())
 int Statement::exec(const QVariantList& values)
 {
     Connection& c = connection();
-    // A write on its own is a transaction of its own, with its save mark: a
-    // lost answer is then settled as a commit's (Connection::commit).
-    if (m_cursor->writesRows() && !c.inTransaction() && c.keepsSaveMarks()) {
+    // A write on its own is a transaction of its own (Dialect::loneWritesInTransaction).
+    if (m_cursor->writesRows() && !c.inTransaction() && c.dialect().loneWritesInTransaction()) {
         const QString sql = m_cursor->sql();
         Transaction transaction(c);
         if (!m_cursor || !m_cursor->m_connection)

@@ -213,10 +213,11 @@ TEST_F(StructureChangeTest, AKeptInsertReturningRowsWritesOneRowAfterAChange)
         {"ALTER TABLE Vincite MODIFY nota VARCHAR(20) AFTER id", {"id", "nota", "vincita", "sede"}},
     };
     db->prepareNative(insert).exec({QStringLiteral("prima della modifica")}); // kept by the connection
+    int changed = 0;
     for (const auto& change : changes) {
         SCOPED_TRACE(change.ddl);
         other->executeNative(QLatin1String(change.ddl));
-        const QString note = QStringLiteral("dopo %1").arg(QLatin1String(change.ddl).left(8));
+        const QString note = QStringLiteral("dopo la modifica %1").arg(++changed);
         Statement kept = db->prepareNative(insert);
         ASSERT_NO_THROW(kept.exec({note}));
         ASSERT_TRUE(kept.next());
