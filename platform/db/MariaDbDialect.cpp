@@ -45,14 +45,29 @@ void MariaDbDialect::setUpSession(Connection& connection) const
 
 bool MariaDbDialect::keepsSaveMarks(Connection& connection) const
 {
-    // A company Schemora has not brought up yet has no Salvataggi table.
+    // A company Schemora has not brought up yet has no Salvataggi table. The
+    // old marks are read without locking and dropped one by one: a range
+    // delete would lock the newest marks' gap too, and wait for every save in
+    // flight.
+    QList<QVariantList> old;
     try {
-        connection.executeNative(QStringLiteral("DELETE FROM `Salvataggi` WHERE `Segno` < ?"),
-                                 {SaveMark::firstOf(QDateTime::currentDateTimeUtc().addDays(-31))});
-        return true;
+        old = connection.prepareNative(QStringLiteral("SELECT `Segno` FROM `Salvataggi` WHERE `Segno` < ? LIMIT 1000"))
+                  .rows({SaveMark::firstOf(QDateTime::currentDateTimeUtc().addDays(-31))});
     } catch (const Error&) {
         return false;
     }
+    if (old.isEmpty())
+        return true;
+    try {
+        Transaction transaction(connection);
+        Statement drop = connection.prepareNative(QStringLiteral("DELETE FROM `Salvataggi` WHERE `Segno` = ?"));
+        for (const QVariantList& mark : std::as_const(old))
+            drop.exec({mark.at(0)});
+        transaction.commit();
+    } catch (const Error&) {
+        // dropped at another session's start
+    }
+    return true;
 }
 
 qulonglong MariaDbDialect::sessionId(Connection& connection) const

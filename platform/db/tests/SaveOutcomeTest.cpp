@@ -147,6 +147,28 @@ TEST_P(SaveOutcomeTest, ASaveToldFailedIsNotStoredAndOneToldSavedIsStoredOnce)
 
 INSTANTIATE_TEST_SUITE_P(Stops, SaveOutcomeTest, ::testing::ValuesIn(kCases));
 
+class SaveMarksTest : public SaveOutcomeTest {};
+
+// Another workstation connecting while a save is in flight keeps marks too
+// (dropping the old ones never waits for the saves in flight), and the two
+// saves land side by side.
+TEST_F(SaveMarksTest, AWorkstationConnectingDuringASaveKeepsMarksAndBothSavesLand)
+{
+    const QString connectionString = mariaDb.server.connectionString(QStringLiteral("esito"));
+    Transaction inFlight(*db);
+    db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {QStringLiteral("prima")});
+    const ConnectionPtr other = Connection::open(connectionString);
+    EXPECT_TRUE(other->keepsSaveMarks());
+    {
+        Transaction second(*other);
+        other->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {QStringLiteral("seconda")});
+        second.commit();
+    }
+    inFlight.commit();
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Vincite")).toInt(), 2);
+    other->close();
+}
+
 class FrozenBeginTest : public PrivateServerTest {};
 
 TEST_F(FrozenBeginTest, ASaveFrozenAtItsStartGetsTheTimeOutsAnswer)
