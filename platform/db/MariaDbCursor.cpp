@@ -229,8 +229,11 @@ MariaDbCursor::Run MariaDbCursor::execute(const QVariantList& values)
     // gone: a run without all of its values is refused here, as is one with
     // values to spare.
     const unsigned long placeholders = mysql_stmt_param_count(stmt);
-    if (placeholders != static_cast<unsigned long>(values.size()))
+    if (placeholders != static_cast<unsigned long>(values.size())) {
+        m_failureCode = QString::number(CR_PARAMS_NOT_BOUND);
+        m_active = false;
         throw parameterCountMismatch(qsizetype(placeholders), values.size());
+    }
     Parameters parameters(values);
     if (placeholders > 0 && mysql_stmt_bind_param(stmt, parameters.binds()))
         fail(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), "QMYSQL: Unable to bind value");
