@@ -408,6 +408,7 @@ void RecordForm::showControl(QWidget* control)
 void RecordForm::Nuovo()
 {
     valori().modifica = 1;
+    m_saveMark = platform::db::SaveMark::fresh();
     skipping([this] { enableControls(); });
     skipping([this] { clearFields(); });
     m_etiId->clear();
@@ -419,6 +420,7 @@ void RecordForm::Modifica()
     if (!mayModify())
         return;
     valori().modifica = 1;
+    m_saveMark = platform::db::SaveMark::fresh();
     enableControls();
     prepareModify();
 }
@@ -451,6 +453,16 @@ void RecordForm::Salva()
         // A refused write keeps the form in editing with what was typed.
         if (m_recordset && m_recordset->editing())
             m_recordset->cancelUpdate();
+        const auto* error = dynamic_cast<const platform::Error*>(&e);
+        if (error && error->number() == platform::db::kAlreadySaved) {
+            // A Save whose answer was lost, found stored meanwhile: it is saved.
+            resynchronise();
+            platform::ui::MsgBox(QStringLiteral("Il record risulta già salvato: non è stato salvato una seconda volta."),
+                                 Button::Ok, Icon::Information, QStringLiteral("Salvataggio"), {}, this);
+            skipping([this] { enableControls(); });
+            aggiornaVideo();
+            return;
+        }
         if (written)
             resynchronise();
         valori().modifica = 1;
@@ -486,7 +498,7 @@ void RecordForm::writeRecord(bool& written)
         RecordForm& form;
         ~Ended() { form.saveEnded(); }
     } ended{*this};
-    platform::db::Transaction transaction(*company);
+    platform::db::Transaction transaction(*company, platform::db::Transaction::WriteLock::AtStart, m_saveMark);
     const bool added = Val(m_etiId->text()) == 0;
     if (added)
         rs.addNew();

@@ -44,6 +44,7 @@
 // Values are bound, never pasted: Codice is the parsed number (Val), Parametri
 // must name a column of the table, and the records found by CampoRicerca =
 // Risposta or by the search's id are found by value.
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 #include <QHash>
@@ -197,6 +198,8 @@ private:
 
     RecordFormDescription m_description;
     platform::db::RecordsetPtr m_recordset;
+    // The mark of the record being edited, for each of its Saves.
+    platform::db::SaveMark m_saveMark;
     QToolBar* m_barraBase = nullptr;
     BarraLink* m_menuBar = nullptr;
     QTabWidget* m_tab1 = nullptr;

@@ -15,6 +15,7 @@
 #include "modules/winnings/SalvaVincita.h"
 #include "modules/winnings/VincitaQueries.h"
 #include "platform/amount/Amount.h"
+#include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
 #include "platform/host/Applicazione.h"
 #include "platform/longjob/LongJob.h"
@@ -474,8 +475,16 @@ void FrmVincita::CmdSalva_Click()
     try {
         // The customer's IBAN follows a new winning only: an old one keeps the
         // IBAN its payout went to and changes no customer.
-        SalvaVincita(m_host, dati, nuovi, dati.id == 0);
+        SalvaVincita(m_host, dati, nuovi, dati.id == 0, m_segno);
     } catch (const platform::Error& error) {
+        // A Save whose answer was lost, found stored meanwhile: it is saved.
+        if (error.number() == platform::db::kAlreadySaved) {
+            platform::ui::MsgBox(QStringLiteral("La vincita risulta già salvata: non è stata salvata una seconda volta."),
+                                 Button::Ok, Icon::Information, QStringLiteral("Salvataggio"), {}, this);
+            markSaved();
+            accept();
+            return;
+        }
         platform::ui::showError(
             error, {.title = QStringLiteral("Errore"), .wording = ErrorWording::NumberBlankDescription}, this);
         return;

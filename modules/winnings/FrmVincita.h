@@ -142,6 +142,8 @@ private:
     QVariant m_nomeGestore; // Parametri.CodiceSala of the first row; Null without one
     QVariant m_nomeSala;
     bool m_parametri = false;
+    // This entry's mark, for each of its Saves (SalvaVincita).
+    const platform::db::SaveMark m_segno = platform::db::SaveMark::fresh();
     DialogRunner m_runDialog;
     // The amount text the rules last produced: what the paid amount, the
     // deduction and the payment type on screen were computed from.

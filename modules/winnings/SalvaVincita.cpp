@@ -106,7 +106,7 @@ void writeWinningColumns(platform::db::Recordset& riga, const WinningEntry& dati
 }
 
 int SalvaVincita(platform::host::Applicazione& host, const WinningEntry& dati,
-                 const QList<AllegatoNuovo>& nuovi, bool aggiornaIban)
+                 const QList<AllegatoNuovo>& nuovi, bool aggiornaIban, const platform::db::SaveMark& segno)
 {
     const platform::db::ConnectionPtr connection = host.companyConnection();
     if (!connection)
@@ -120,7 +120,7 @@ int SalvaVincita(platform::host::Applicazione& host, const WinningEntry& dati,
         const int id = scriviVincita(host, dati, adesso);
         scriviAllegati(host, dati, id, nuovi, adesso);
         return id;
-    });
+    }, platform::db::Transaction::WriteLock::AtStart, segno);
 }
 
 } // namespace torvincite

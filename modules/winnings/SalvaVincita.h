@@ -2,6 +2,8 @@
 // Saving a winning: the customer's IBAN, the ClientiTeste row and one
 // Clientirighe row per new attachment, written in one transaction on the host's
 // company connection, so a failure anywhere leaves every table as it was.
+#include "platform/db/SaveMark.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -44,9 +46,12 @@ struct AllegatoNuovo {
 
 // Writes the winning and returns its id. The customer's Iban is set first when
 // aggiornaIban is true and both IBAN and code are filled. Throws platform::Error
-// (an unreadable amount is 13) and then nothing is written.
+// (an unreadable amount is 13) and then nothing is written. segno: the entry's
+// mark, the same for each Save of one entry: a Save of an entry already
+// stored fails with platform::db::kAlreadySaved and writes nothing.
 int SalvaVincita(platform::host::Applicazione& host, const WinningEntry& dati,
-                 const QList<AllegatoNuovo>& nuovi, bool aggiornaIban);
+                 const QList<AllegatoNuovo>& nuovi, bool aggiornaIban,
+                 const platform::db::SaveMark& segno = {});
 
 // Sets the columns of a ClientiTeste row that come from the form (all but id,
 // CodLocale and the flags): the amounts rounded to two decimals, the gross amount

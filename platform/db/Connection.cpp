@@ -6,6 +6,7 @@
 #include "platform/errors/Error.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSqlError>
 
@@ -77,7 +78,7 @@ void Connection::openDatabase()
     }
     try {
         m_dialect->addFunctions(m_db);
-        m_dialect->setUpSession(*this);
+        setUpSession();
     } catch (...) {
         close();
         throw;
@@ -104,6 +105,8 @@ void Connection::close()
     m_transactionDepth = 0;
     m_rollbackOnly = false;
     m_lost = false;
+    m_keepsMarks = false;
+    m_mark.clear();
     m_catalogue.clear();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
@@ -141,7 +144,50 @@ void Connection::reopen()
     }
     m_lost = false;
     m_dialect->addFunctions(m_db);
+    setUpSession();
+}
+
+void Connection::setUpSession()
+{
+    m_keepsMarks = false;
     m_dialect->setUpSession(*this);
+    m_sessionId = m_dialect->sessionId(*this);
+    m_keepsMarks = m_dialect->keepsSaveMarks(*this);
+}
+
+bool Connection::timedOut(qint64 elapsedMs) const
+{
+    const int waited = m_info.engine == Engine::MySql ? qMin(m_info.readTimeout, m_info.writeTimeout) : 0;
+    return waited > 0 && elapsedMs >= qint64(waited) * 1000 - 100;
+}
+
+void Connection::settleLostCommit(const QString& why)
+{
+    const QString mark = m_mark;
+    const qulonglong lostSession = m_sessionId;
+    m_mark.clear();
+    m_lost = true;
+    std::optional<bool> stored;
+    try {
+        reopen();
+        if (!mark.isEmpty())
+            stored = m_dialect->saveMarkStored(*this, mark, lostSession);
+    } catch (const Error& e) {
+        qCWarning(lcDb) << "the outcome of a commit cannot be known yet:" << e.description();
+    }
+    if (stored == true) {
+        qCWarning(lcDb) << "the answer to a commit was lost; the save is stored";
+        return;
+    }
+    if (stored == false)
+        throw Error(Error::DriverError,
+                    QStringLiteral("Il server del database non ha confermato il salvataggio e non lo ha registrato: "
+                                   "nulla è stato salvato, si può salvare di nuovo. (%1)")
+                        .arg(why));
+    throw Error(Error::DriverError,
+                QStringLiteral("Il server del database non ha risposto alla conferma del salvataggio: non si sa ancora "
+                               "se lo ha registrato. Controllare nell'elenco prima di salvare di nuovo. (%1)")
+                    .arg(why));
 }
 
 bool Connection::reopenToRunAgain(const Cursor& failed)
@@ -233,15 +279,21 @@ const QList<ColumnInfo>& Connection::tableColumns(const QString& table)
 
 // ---------------------------------------------------------------- transactions
 
-void Connection::beginTransaction(bool takeWriteLock)
+void Connection::beginTransaction(bool takeWriteLock, const SaveMark& mark)
 {
     if (m_transactionDepth == 0) {
         reopenIfLost();
         checkOpen();
+        QElapsedTimer started;
+        started.start();
         QSqlError error = m_dialect->beginTransaction(m_db, takeWriteLock);
-        // Nothing has run in the transaction yet: on a new connection it starts as well.
         if (connectionLost(error)) {
             m_lost = true;
+            // A server that stopped answering would not answer a new connection either.
+            if (timedOut(started.elapsed()))
+                throw serverDidNotAnswer(qMin(m_info.readTimeout, m_info.writeTimeout),
+                                         clean(driverErrorText(error, m_db.driver())));
+            // Nothing has run in the transaction yet: on a new connection it starts as well.
             reopen();
             error = m_dialect->beginTransaction(m_db, takeWriteLock);
         }
@@ -253,8 +305,24 @@ void Connection::beginTransaction(bool takeWriteLock)
         }
         m_rollbackOnly = false;
         m_undoneForConflict = false;
+        m_mark.clear();
     }
     ++m_transactionDepth;
+    if (m_transactionDepth > 1 || !takeWriteLock || !m_keepsMarks)
+        return;
+    const QString text = mark.isNull() ? SaveMark::fresh().text() : mark.text();
+    bool written = false;
+    try {
+        written = m_dialect->writeSaveMark(*this, text);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    if (!written) {
+        rollback();
+        throw Error(kAlreadySaved, QStringLiteral("Questo salvataggio era già stato registrato: non è stato ripetuto."));
+    }
+    m_mark = text;
 }
 
 void Connection::commit()
@@ -271,6 +339,9 @@ void Connection::commit()
     }
     if (!m_db.commit()) {
         const QSqlError error = m_db.lastError();
+        // Whether the server received the COMMIT, and what it did, is not known.
+        if (connectionLost(error))
+            return settleLostCommit(clean(driverErrorText(error, m_db.driver())));
         m_lost = m_lost || connectionLost(error);
         if (m_dialect->undidForConflict(error.nativeErrorCode()))
             m_undoneForConflict = true;
@@ -281,6 +352,7 @@ void Connection::commit()
             throw *explained;
         throw Error(Error::DriverError, QStringLiteral("Conferma della transazione non riuscita: %1").arg(why));
     }
+    m_mark.clear();
 }
 
 void Connection::rollback()
@@ -292,12 +364,13 @@ void Connection::rollback()
         return;
     }
     m_rollbackOnly = false;
+    m_mark.clear();
     m_db.rollback();
 }
 
-Transaction::Transaction(Connection& connection, WriteLock lock) : m_connection(connection)
+Transaction::Transaction(Connection& connection, WriteLock lock, const SaveMark& mark) : m_connection(connection)
 {
-    m_connection.beginTransaction(lock == WriteLock::AtStart);
+    m_connection.beginTransaction(lock == WriteLock::AtStart, mark);
 }
 
 Transaction::~Transaction()

@@ -4,6 +4,7 @@
 // values are bound ("?" placeholders, in order).
 #include "platform/db/Engine.h"
 #include "platform/db/Field.h"
+#include "platform/db/SaveMark.h"
 #include "platform/db/Statement.h"
 
 #include <QHash>
@@ -21,6 +22,9 @@ class Error;
 }
 
 namespace platform::db {
+
+// A save refused because the same entry's save (its SaveMark) is already stored.
+inline constexpr int kAlreadySaved = 3022;
 
 class Dialect;
 class Recordset;
@@ -59,7 +63,12 @@ public:
 
     // takeWriteLock: the engine's write lock is taken at the start (Dialect::
     // beginTransaction); a nested transaction joins the outer one as it is.
-    void beginTransaction(bool takeWriteLock = false);
+    // Where the database keeps save marks, a transaction that writes leaves
+    // its mark (a fresh one when mark is null): when the answer to its commit
+    // is lost, commit() looks for the mark on a new session and returns when
+    // it is stored, else says whether the save is not stored or not known.
+    // A mark already stored fails the start with kAlreadySaved.
+    void beginTransaction(bool takeWriteLock = false, const SaveMark& mark = {});
     void commit();
     void rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
@@ -68,6 +77,8 @@ public:
     bool undoneForConflict() const { return m_undoneForConflict; }
 
     void close();
+    // Whether writing transactions leave save marks here (Dialect::keepsSaveMarks).
+    bool keepsSaveMarks() const { return m_keepsMarks; }
 
     // The catalogue columns of a table, read once per connection (empty when the
     // table does not exist). Forgotten after DDL run through this connection.
@@ -86,6 +97,14 @@ private:
     // one; inside a transaction never (its work went with the connection).
     void reopenIfLost();
     void reopen();
+    // A new session's set-up: the dialect's, then what it keeps of saves.
+    void setUpSession();
+    // After the answer to a commit was lost: returns when its mark is found
+    // stored, else throws what is known of it.
+    void settleLostCommit(const QString& why);
+    // Whether a failure that lost the connection elapsedMs after its start
+    // came from the time-out of a server that stopped answering.
+    bool timedOut(qint64 elapsedMs) const;
     // After a statement failed: notes a lost connection, and opens it again at once
     // when the statement may simply run again (a read outside a transaction).
     bool reopenToRunAgain(const Cursor& failed);
@@ -107,6 +126,9 @@ private:
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false; // a nested part rolled back: the outer commit must fail
     bool m_lost = false;         // the server connection went away
+    bool m_keepsMarks = false;   // writing transactions leave save marks
+    qulonglong m_sessionId = 0;  // the server's id of the session
+    QString m_mark;              // of the open transaction
     mutable bool m_undoneForConflict = false;
     mutable QHash<QString, QList<ColumnInfo>> m_catalogue;
     QList<Cursor*> m_cursors;    // of the live statements, released at close
@@ -125,7 +147,7 @@ public:
     // letting it wait out the busy time-out. AtFirstWrite is for a transaction
     // that only reads.
     enum class WriteLock { AtStart, AtFirstWrite };
-    explicit Transaction(Connection& connection, WriteLock lock = WriteLock::AtStart);
+    explicit Transaction(Connection& connection, WriteLock lock = WriteLock::AtStart, const SaveMark& mark = {});
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
@@ -146,14 +168,16 @@ private:
 // transaction the body runs once, joined to it: only the outer one can run again.
 inline constexpr int kConflictAttempts = 5;
 
+// mark: the entry's (Connection::beginTransaction).
 template<typename Body>
 auto runTransaction(Connection& connection, Body&& body,
-                    Transaction::WriteLock lock = Transaction::WriteLock::AtStart) -> decltype(body())
+                    Transaction::WriteLock lock = Transaction::WriteLock::AtStart,
+                    const SaveMark& mark = {}) -> decltype(body())
 {
     const bool joined = connection.inTransaction();
     for (int attempt = 1;; ++attempt) {
         try {
-            Transaction transaction(connection, lock);
+            Transaction transaction(connection, lock, mark);
             if constexpr (std::is_void_v<decltype(body())>) {
                 body();
                 transaction.commit();

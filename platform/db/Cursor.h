@@ -7,6 +7,10 @@
 #include <QVariant>
 #include <optional>
 
+namespace platform {
+class Error;
+}
+
 namespace platform::db {
 
 class Connection;
@@ -30,6 +34,10 @@ public:
     const QString& sql() const { return m_sql; }
     // CREATE, ALTER or DROP: the connection's catalogue is read again after it.
     bool changesCatalogue() const { return m_ddl; }
+    // INSERT, UPDATE, DELETE or REPLACE: a run changes rows.
+    bool writesRows() const { return m_write; }
+    // SELECT, WITH or SHOW: a run changes nothing, so it may run again.
+    bool onlyReads() const { return m_read; }
 
     // Binds the values (already in the engine's bound form) and runs the
     // statement. Throws platform::Error with the engine's own text.
@@ -67,7 +75,12 @@ private:
     friend class Statement;
     QString m_sql;
     bool m_ddl = false;
+    bool m_write = false;
+    bool m_read = false;
     Connection* m_connection = nullptr; // null once the connection has closed
 };
+
+// A run given more or fewer values than the statement has placeholders.
+Error parameterCountMismatch(qsizetype placeholders, qsizetype values);
 
 } // namespace platform::db

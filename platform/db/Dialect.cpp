@@ -75,6 +75,14 @@ std::optional<Error> Dialect::explained(QSqlDatabase&, const QSqlError&, const C
 
 bool Dialect::refusedByStructure(const QString&) const { return false; }
 
+bool Dialect::keepsSaveMarks(Connection&) const { return false; }
+
+qulonglong Dialect::sessionId(Connection&) const { return 0; }
+
+bool Dialect::writeSaveMark(Connection&, const QString&) const { return true; }
+
+std::optional<bool> Dialect::saveMarkStored(Connection&, const QString&, qulonglong) const { return std::nullopt; }
+
 QSqlError Dialect::beginTransaction(QSqlDatabase& db, bool) const
 {
     return db.transaction() ? QSqlError() : db.lastError();

@@ -69,6 +69,26 @@ public:
     // How many prepared statements a connection keeps for the next prepare of
     // the same text (0: each is released with its Statement).
     virtual int keptStatements() const { return 0; }
+    // Saves whose answer a lost connection took (a server's): a writing
+    // transaction leaves its mark (SaveMark.h) in the company's Salvataggi
+    // table, looked for on a new session once the server answers.
+    // Whether the database keeps marks; marks older than a month are dropped
+    // first. Run at each new session.
+    virtual bool keepsSaveMarks(Connection& connection) const;
+    // The server's id of the connection's session.
+    virtual qulonglong sessionId(Connection& connection) const;
+    // Writes the mark inside the open transaction; false when a save with the
+    // same mark is already stored (that transaction may have to end first).
+    virtual bool writeSaveMark(Connection& connection, const QString& mark) const;
+    // On a new session: ends the lost session, then whether its mark is
+    // stored; nothing when that cannot be known yet.
+    virtual std::optional<bool> saveMarkStored(Connection& connection, const QString& mark,
+                                               qulonglong lostSession) const;
+    // Whether a write outside a transaction runs in one of its own: a failure
+    // found after the server ran it (a value it rounded, rows it returned that
+    // cannot be read) then undoes it, and a lost answer is settled as a
+    // commit's.
+    virtual bool loneWritesInTransaction() const { return false; }
     // INSERT of a row whose every column takes its default.
     virtual QString insertDefaultRow(const QString& quotedTable) const;
 

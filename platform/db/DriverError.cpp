@@ -1,5 +1,7 @@
 #include "platform/db/DriverError.h"
 
+#include "platform/db/SqliteCursor.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringDecoder>
@@ -32,6 +34,21 @@ bool connectionLostCode(const QString& nativeCode)
 }
 
 bool connectionLost(const QSqlError& error) { return error.isValid() && connectionLostCode(error.nativeErrorCode()); }
+
+Error serverDidNotAnswer(int seconds, const QString& driverText)
+{
+    return Error(Error::DriverError,
+                 QStringLiteral("Il server del database non ha risposto entro %1 secondi: la connessione è stata chiusa e "
+                                "l'operazione non è stata ripetuta. La prossima operazione si ricollega. (%2)")
+                     .arg(seconds)
+                     .arg(driverText));
+}
+
+Error serverDiskFull()
+{
+    return Error(kDiskFull, QStringLiteral("Il disco del server del database è pieno: i dati non sono stati salvati. "
+                                           "Liberare spazio sul disco del server e riprovare."));
+}
 
 QString driverErrorText(const QSqlError& error, const QSqlDriver* driver)
 {

@@ -1,5 +1,7 @@
 #pragma once
 // The text of an error a Qt SQL driver reports, as the server wrote it.
+#include "platform/errors/Error.h"
+
 #include <QString>
 
 class QSqlDriver;
@@ -17,6 +19,12 @@ QString driverErrorText(const QSqlError& error, const QSqlDriver* driver);
 bool connectionLost(const QSqlError& error);
 // The same for the server's or the client library's error number ("2006").
 bool connectionLostCode(const QString& nativeCode);
+
+// A statement that waited the connection's time-out (seconds) on a server
+// that stopped answering; driverText: the client library's own words.
+Error serverDidNotAnswer(int seconds, const QString& driverText);
+// A MariaDB server whose disk is full (ER_RECORD_FILE_FULL): nothing was written.
+Error serverDiskFull();
 
 // The repair itself: text whose characters are all bytes (Latin-1) and that
 // reads as valid UTF-8 with some character beyond ASCII, decoded as UTF-8.

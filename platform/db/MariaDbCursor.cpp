@@ -7,6 +7,7 @@
 #include "platform/errors/Error.h"
 
 #include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <cstring>
 #include <errmsg.h>
@@ -129,6 +130,8 @@ void MariaDbCursor::fail(unsigned code, const char* message, const char* driverT
     m_failureCode = QString::number(code);
     m_lost = connectionLostCode(m_failureCode);
     m_active = false;
+    if (code == ER_RECORD_FILE_FULL)
+        throw serverDiskFull();
     // As Qt's QSqlError::text(): the server's message, then the driver's own words.
     QString text = message ? QString::fromUtf8(message) : QString();
     if (!text.isEmpty())
@@ -140,10 +143,7 @@ void MariaDbCursor::fail(unsigned code, const char* message, const char* driverT
         const int waited = waitLimit();
         m_timedOut = waited > 0 && m_running.isValid() && m_running.elapsed() >= qint64(waited) * 1000 - 100;
         if (m_timedOut)
-            text = QStringLiteral("Il server del database non ha risposto entro %1 secondi: la connessione è stata "
-                                  "chiusa e l'operazione non è stata ripetuta. La prossima operazione si ricollega. (%2)")
-                       .arg(waited)
-                       .arg(text);
+            throw serverDidNotAnswer(waited, text);
     }
     throw Error(Error::DriverError, text);
 }
@@ -166,6 +166,8 @@ void MariaDbCursor::run(const QVariantList& values)
     else
         runPrepared(mysql, values);
     m_active = true;
+    if (writesRows() && mysql_warning_count(mysql) > 0)
+        refuseRounded(mysql);
 }
 
 void MariaDbCursor::runText(MYSQL* mysql)
@@ -220,54 +222,82 @@ void MariaDbCursor::prepare(MYSQL* mysql)
     m_prepared = std::move(prepared);
 }
 
-bool MariaDbCursor::execute(const QVariantList& values)
+MariaDbCursor::Run MariaDbCursor::execute(const QVariantList& values)
 {
     MYSQL_STMT* stmt = m_prepared->stmt;
-    const unsigned long placeholders = mysql_stmt_param_count(stmt);
     // A statement run before still holds the last run's values, which are
-    // gone: a run without all of its values is refused here, with the words
-    // the client library has for a statement never given them.
-    if (placeholders != static_cast<unsigned long>(values.size()) && placeholders > 0)
-        fail(CR_PARAMS_NOT_BOUND, "No data supplied for parameters in prepared statement",
-             "QMYSQL: Unable to execute statement");
+    // gone: a run without all of its values is refused here, as is one with
+    // values to spare.
+    const unsigned long placeholders = mysql_stmt_param_count(stmt);
+    if (placeholders != static_cast<unsigned long>(values.size())) {
+        m_failureCode = QString::number(CR_PARAMS_NOT_BOUND);
+        m_active = false;
+        throw parameterCountMismatch(qsizetype(placeholders), values.size());
+    }
     Parameters parameters(values);
     if (placeholders > 0 && mysql_stmt_bind_param(stmt, parameters.binds()))
         fail(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), "QMYSQL: Unable to bind value");
+    m_sentNames.clear();
     if (mysql_stmt_execute(stmt) != 0) {
         const unsigned code = mysql_stmt_errno(stmt);
-        // The table changed since the prepare: its column count (the client
-        // library's own check), or what the server could not prepare again itself.
-        if (code == CR_NEW_STMT_METADATA || code == ER_NEED_REPREPARE)
-            return false;
+        // What the server could not prepare again itself: it did not run.
+        if (code == ER_NEED_REPREPARE)
+            return Run::NotRun;
+        // The client library's own check of the column count: the server ran
+        // it on the table as it is now, and its rows cannot be read as prepared.
+        if (code == CR_NEW_STMT_METADATA)
+            return Run::RanUnreadable;
         fail(code, mysql_stmt_error(stmt), "QMYSQL: Unable to execute statement");
     }
     // The client library keeps the names the prepare gave and takes only the
     // types from what the server sends with each run: the same number of
-    // columns under other names (moved, renamed, a table made again) needs
-    // the statement prepared again.
-    return mysql_stmt_field_count(stmt) == 0 || sameNames(m_prepared->mysql, stmt);
+    // columns under other names (moved, renamed, a table made again) reads
+    // under the names sent.
+    if (mysql_stmt_field_count(stmt) == 0 || sameNames(m_prepared->mysql, stmt))
+        return Run::Ran;
+    const MYSQL_FIELD* sent = m_prepared->mysql->fields;
+    for (unsigned i = 0; i < mysql_stmt_field_count(stmt); ++i)
+        m_sentNames.append({QString::fromUtf8(sent[i].name, sent[i].name_length),
+                            QString::fromUtf8(sent[i].table, sent[i].table_length)});
+    return Run::RanUnderNewNames;
 }
 
 void MariaDbCursor::runPrepared(MYSQL* mysql, const QVariantList& values)
 {
-    if (!m_prepared || m_prepared->mysql != mysql)
+    // A write that returns rows is prepared at each run, on the table as it
+    // is then: should another session change the table's columns meanwhile,
+    // its rows could not be read, and it must not run twice.
+    if (!m_prepared || m_prepared->mysql != mysql || (writesRows() && m_returnedRows))
         prepare(mysql);
-    if (!execute(values)) {
-        // Nothing was read of the run: it runs once more, prepared on the table as it is now.
+    Run run = execute(values);
+    if (run == Run::NotRun || (run != Run::Ran && onlyReads())) {
+        // Nothing was read of the run, and it changed nothing: it runs once
+        // more, prepared on the table as it is now.
         m_structureChanged = true;
         prepare(mysql);
-        if (!execute(values)) {
-            const unsigned code = mysql_stmt_errno(m_prepared->stmt);
-            fail(code ? code : CR_NEW_STMT_METADATA,
-                 code ? mysql_stmt_error(m_prepared->stmt) : "La struttura della tabella è cambiata durante la lettura.",
-                 "QMYSQL: Unable to execute statement");
-        }
+        run = execute(values);
+        if (run == Run::RanUnderNewNames)
+            run = Run::RanUnreadable;
     }
+    if (run == Run::NotRun || run == Run::RanUnreadable) {
+        m_structureChanged = true;
+        const unsigned code = mysql_stmt_errno(m_prepared->stmt);
+        closeStatement(); // what the server sent goes with it
+        fail(code ? code : CR_NEW_STMT_METADATA,
+             run == Run::NotRun || onlyReads()
+                 ? "La struttura della tabella è cambiata durante la lettura."
+                 : "La struttura della tabella è cambiata mentre l'istruzione veniva eseguita: le righe che ha "
+                   "restituito non si possono leggere e l'istruzione non è stata ripetuta.",
+             "QMYSQL: Unable to execute statement");
+    }
+    if (run == Run::RanUnderNewNames)
+        m_structureChanged = true;
     MYSQL_STMT* stmt = m_prepared->stmt;
     m_rowsAffected = static_cast<int>(mysql_stmt_affected_rows(stmt));
     m_insertId = mysql_stmt_insert_id(stmt);
     if (mysql_stmt_field_count(stmt) == 0)
         return;
+    m_returnedRows = true;
     if (mysql_stmt_store_result(stmt) != 0)
         fail(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), "QMYSQL: Unable to store statement results");
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
@@ -281,11 +311,47 @@ void MariaDbCursor::runPrepared(MYSQL* mysql, const QVariantList& values)
         bindResult(buffers[i], binds[i], fields[i]);
         m_types.append(buffers[i].qtType);
         m_columns.append(describe(fields[i], buffers[i].qtType));
+        if (i < unsigned(m_sentNames.size())) {
+            ResultColumn& c = m_columns.last();
+            c.name = c.origin = m_sentNames[int(i)].first;
+            c.table = m_sentNames[int(i)].second;
+        }
     }
     if (meta)
         mysql_free_result(meta);
     if (count > 0 && mysql_stmt_bind_result(stmt, binds.data()))
         fail(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), "QMYSQL: Unable to bind outvalues");
+}
+
+void MariaDbCursor::refuseRounded(MYSQL* mysql)
+{
+    // The strict mode refuses what does not fit, but a decimal with more
+    // places than its column is only rounded, with a note.
+    static const char kWarnings[] = "SHOW WARNINGS";
+    if (mysql_real_query(mysql, kWarnings, sizeof kWarnings - 1) != 0)
+        fail(mysql_errno(mysql), mysql_error(mysql), "QMYSQL: Unable to execute query");
+    MYSQL_RES* warnings = mysql_store_result(mysql);
+    if (!warnings)
+        return;
+    QString column;
+    bool rounded = false;
+    while (MYSQL_ROW row = mysql_fetch_row(warnings)) {
+        if (mysql_num_fields(warnings) < 3 || !row[1] || qstrcmp(row[1], "1265") != 0)
+            continue;
+        rounded = true;
+        static const QRegularExpression named(QStringLiteral("column '([^']*)'"));
+        column = named.match(QString::fromUtf8(row[2] ? row[2] : "")).captured(1);
+        break;
+    }
+    mysql_free_result(warnings);
+    if (!rounded)
+        return;
+    m_active = false;
+    m_failureCode = QStringLiteral("1265");
+    throw Error(Error::DriverError,
+                QStringLiteral("Il valore del campo '%1' non si può salvare esattamente: il database lo arrotonderebbe "
+                               "alle cifre della colonna. Il dato non è stato salvato.")
+                    .arg(column));
 }
 
 bool MariaDbCursor::next()

@@ -46,9 +46,13 @@ private:
     void runText(st_mysql* mysql);
     void runPrepared(st_mysql* mysql, const QVariantList& values);
     void prepare(st_mysql* mysql);
-    // Binds the values and runs the prepared statement; false when it must be
-    // prepared again for a table changed since its prepare.
-    bool execute(const QVariantList& values);
+    // What a run of the prepared statement did, for a table another session
+    // may have changed since the prepare.
+    enum class Run { Ran, RanUnderNewNames, RanUnreadable, NotRun };
+    // Binds the values and runs the prepared statement.
+    Run execute(const QVariantList& values);
+    // Fails a write the server rounded to its column's places.
+    void refuseRounded(st_mysql* mysql);
     // The shorter of the connection's read and write time-outs, in seconds (0: none).
     int waitLimit() const;
     void closeStatement();
@@ -68,6 +72,8 @@ private:
     bool m_lost = false;
     bool m_timedOut = false;
     bool m_structureChanged = false;
+    bool m_returnedRows = false; // a run gave rows
+    QList<std::pair<QString, QString>> m_sentNames; // the last run's column and table names, where they changed
     QElapsedTimer m_running; // since the last run started
     QString m_failureCode;
 };

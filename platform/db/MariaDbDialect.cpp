@@ -2,8 +2,10 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/MariaDbCursor.h"
+#include "platform/db/SaveMark.h"
 #include "platform/errors/Error.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -36,8 +38,72 @@ void MariaDbDialect::setUpSession(Connection& connection) const
     // Whatever the server's own mode: a value that does not fit its column
     // (too long, out of range, not a number) is refused, never cut or
     // rounded; and Access literals know no backslash escapes: 'C:\temp\' is a path.
+    // A zero date ('0000-00-00', '2024-00-10') is no date: refused as well.
     connection.executeNative(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                                            "NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES'"));
+                                            "NO_ZERO_DATE,NO_ZERO_IN_DATE,NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES'"));
+}
+
+bool MariaDbDialect::keepsSaveMarks(Connection& connection) const
+{
+    // A company Schemora has not brought up yet has no Salvataggi table. The
+    // old marks are read without locking and dropped one by one: a range
+    // delete would lock the newest marks' gap too, and wait for every save in
+    // flight.
+    QList<QVariantList> old;
+    try {
+        old = connection.prepareNative(QStringLiteral("SELECT `Segno` FROM `Salvataggi` WHERE `Segno` < ? LIMIT 1000"))
+                  .rows({SaveMark::firstOf(QDateTime::currentDateTimeUtc().addDays(-31))});
+    } catch (const Error&) {
+        return false;
+    }
+    if (old.isEmpty())
+        return true;
+    try {
+        Transaction transaction(connection);
+        Statement drop = connection.prepareNative(QStringLiteral("DELETE FROM `Salvataggi` WHERE `Segno` = ?"));
+        for (const QVariantList& mark : std::as_const(old))
+            drop.exec({mark.at(0)});
+        transaction.commit();
+    } catch (const Error&) {
+        // dropped at another session's start
+    }
+    return true;
+}
+
+qulonglong MariaDbDialect::sessionId(Connection& connection) const
+{
+    return connection.scalar(QStringLiteral("select connection_id()")).toULongLong();
+}
+
+bool MariaDbDialect::writeSaveMark(Connection& connection, const QString& mark) const
+{
+    // A mark already there (or in a transaction still open, waited for) is
+    // ignored, not refused: the save it stands for is stored.
+    return connection.executeNative(QStringLiteral("INSERT IGNORE INTO `Salvataggi` (`Segno`) VALUES (?)"), {mark}) == 1;
+}
+
+std::optional<bool> MariaDbDialect::saveMarkStored(Connection& connection, const QString& mark,
+                                                   qulonglong lostSession) const
+{
+    // The lost session may still be open on the server, its transaction
+    // holding the mark's row: ended, it commits what it had received (a
+    // COMMIT read before the end) and undoes anything else. The locking read
+    // then waits for that end, and sees what stayed.
+    if (lostSession != 0) {
+        try {
+            connection.executeNative(QStringLiteral("KILL CONNECTION %1").arg(lostSession));
+        } catch (const Error&) {
+            // already gone
+        }
+    }
+    try {
+        Statement found = connection.prepareNative(
+            QStringLiteral("SELECT `Segno` FROM `Salvataggi` WHERE `Segno` = ? LOCK IN SHARE MODE WAIT 10"));
+        found.exec({mark});
+        return found.next();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 std::unique_ptr<Cursor> MariaDbDialect::prepare(QSqlDatabase& db, const QString& nativeSql) const

@@ -17,6 +17,12 @@ public:
     std::unique_ptr<Cursor> prepare(QSqlDatabase& db, const QString& nativeSql) const override;
     bool undidForConflict(const QString& nativeCode) const override;
     bool refusedByStructure(const QString& nativeCode) const override;
+    bool loneWritesInTransaction() const override { return true; }
+    bool keepsSaveMarks(Connection& connection) const override;
+    qulonglong sessionId(Connection& connection) const override;
+    bool writeSaveMark(Connection& connection, const QString& mark) const override;
+    std::optional<bool> saveMarkStored(Connection& connection, const QString& mark,
+                                       qulonglong lostSession) const override;
     // Each prepare, and each release, of a statement is a round trip to the
     // server: a save's statements stay prepared for the connection's life.
     int keptStatements() const override { return 64; }

@@ -140,9 +140,7 @@ void SqliteCursor::run(const QVariantList& values)
     m_rowPending = false;
     m_ran = false;
     if (values.size() != sqlite3_bind_parameter_count(m_stmt))
-        throw Error(Error::DriverError, QStringLiteral("L'istruzione ha %1 parametri, ma sono stati passati %2 valori.")
-                                            .arg(sqlite3_bind_parameter_count(m_stmt))
-                                            .arg(values.size()));
+        throw parameterCountMismatch(sqlite3_bind_parameter_count(m_stmt), values.size());
     m_boundText.resize(values.size());
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values[i]);

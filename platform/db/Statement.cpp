@@ -49,6 +49,16 @@ auto Statement::guarded(Step step) const -> decltype(step())
 int Statement::exec(const QVariantList& values)
 {
     Connection& c = connection();
+    // A write on its own is a transaction of its own (Dialect::loneWritesInTransaction).
+    if (m_cursor->writesRows() && !c.inTransaction() && c.dialect().loneWritesInTransaction()) {
+        const QString sql = m_cursor->sql();
+        Transaction transaction(c);
+        if (!m_cursor || !m_cursor->m_connection)
+            *this = c.prepareNative(sql); // the connection was opened again at the start
+        const int affected = exec(values);
+        transaction.commit();
+        return affected;
+    }
     const Dialect& dialect = c.dialect();
     QVariantList bound;
     bound.reserve(values.size());

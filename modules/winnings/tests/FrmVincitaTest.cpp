@@ -711,6 +711,36 @@ protected:
     }
 };
 
+// A second Save of one entry (its mark), after a first whose answer was lost
+// but which the company stored, writes nothing and says so.
+TEST_F(MariaDbSaveTest, ASecondSaveOfTheSameEntryIsNotStoredTwice)
+{
+    // a workstation connecting to the company as it is laid out now keeps marks
+    host->useCompany(host->companyConnectionString());
+    ASSERT_TRUE(host->companyConnection()->keepsSaveMarks());
+    torvincite::WinningEntry dati;
+    dati.codCliente = QStringLiteral("1-7");
+    dati.dataOperazione = QDate(2025, 6, 11);
+    dati.dataTiket = QDate(2025, 6, 11);
+    dati.idTiket = QStringLiteral("TK-DOPPIO");
+    dati.valore = QStringLiteral("2000,00");
+    dati.detrazione = QStringLiteral("0");
+    dati.vincita = QStringLiteral("2000");
+    dati.tipoPagamento = QStringLiteral("Assegno");
+    const platform::db::SaveMark segno = platform::db::SaveMark::fresh();
+    torvincite::SalvaVincita(*host, dati, {}, true, segno);
+    try {
+        torvincite::SalvaVincita(*host, dati, {}, true, segno);
+        ADD_FAILURE() << "the same entry was saved twice";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number(), platform::db::kAlreadySaved) << e.description().toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste where IdTiket=?"), {dati.idTiket}).toInt(), 1);
+    // another entry saves as ever
+    torvincite::SalvaVincita(*host, dati, {}, true, platform::db::SaveMark::fresh());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ClientiTeste where IdTiket=?"), {dati.idTiket}).toInt(), 2);
+}
+
 TEST_F(MariaDbSaveTest, ANextSavePreparesNothingAndReadsNoWrittenRowBack)
 {
     torvincite::WinningEntry dati;

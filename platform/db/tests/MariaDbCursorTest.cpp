@@ -271,7 +271,9 @@ protected:
             "'2024-03-15 14:30:05.678', '2024-03-15 14:30:05', '-12:34:56', 2024, b'10100101', 'città 😀', 'ab', "
             "'testo', REPEAT('lungo ', 20000), UNHEX('00FF00'), UNHEX('00FF'), 'b', 'x,y')"));
         db->executeNative(QStringLiteral("INSERT INTO Tipi (i) VALUES (NULL)"));
-        db->executeNative(QStringLiteral("INSERT INTO Tipi (dt, dtt, tm, vc, lb, f, d, dec2) VALUES ('0000-00-00', "
+        // zero dates, as another program may have stored them: this session refuses them
+        db->executeNative(QStringLiteral("SET STATEMENT sql_mode = '' FOR "
+                                         "INSERT INTO Tipi (dt, dtt, tm, vc, lb, f, d, dec2) VALUES ('0000-00-00', "
                                          "'0000-00-00 00:00:00', '838:59:59', '', '', 1234.5678, "
                                          "1.7976931348623157e308, -999999999999999.9999)"));
         db->executeNative(QStringLiteral("INSERT INTO Tipi (f, d, tm, dtf) VALUES (3e38, -0.000123456789012345, "
@@ -328,7 +330,6 @@ const Failure kFailures[] = {
     {"DuplicateAsText", "insert into Tipi (vc) values ('città')", {}, "1062", "QMYSQL: Unable to execute query"},
     {"DuplicatePrepared", "insert into Tipi (vc) values (?)", {QStringLiteral("città")}, "1062",
      "QMYSQL: Unable to execute statement"},
-    {"ValueMissing", "select vc from Tipi where id = ? and vc = ?", {1}, "2031", "QMYSQL: Unable to execute statement"},
 };
 
 class MariaDbCursorFailureTest : public ::testing::TestWithParam<Failure>, protected MariaDbCursorFixture {
@@ -499,6 +500,8 @@ TEST_F(MariaDbCursorConnectionTest, AKeptStatementRunWithAValueMissingIsRefusedA
     }
     EXPECT_FALSE(freshText.isEmpty());
     EXPECT_EQ(keptText, freshText);
+    EXPECT_TRUE(keptText.contains(QStringLiteral("ha 2 parametri, ma sono stati passati 1 valori: troppo pochi")))
+        << keptText.toStdString();
     EXPECT_EQ(kept->failureCode(), QStringLiteral("2031"));
     EXPECT_FALSE(kept->keepable());
     // The same through the connection's kept statements.
@@ -507,8 +510,9 @@ TEST_F(MariaDbCursorConnectionTest, AKeptStatementRunWithAValueMissingIsRefusedA
     EXPECT_THROW(again.exec({1}), Error);
 }
 
-// A text of several statements fails with the first of them that failed; what
-// ran before it stays done, and the connection goes on.
+// A text of several statements fails with the first of them that failed; as
+// a write on its own it is a transaction of its own, so what ran before it is
+// undone with it, and the connection goes on.
 TEST_F(MariaDbCursorConnectionTest, ATextWhoseLaterStatementFailsRaisesItsError)
 {
     db->executeNative(QStringLiteral("CREATE UNIQUE INDEX nome_unico ON Righe (Nome)"));
@@ -521,8 +525,8 @@ TEST_F(MariaDbCursorConnectionTest, ATextWhoseLaterStatementFailsRaisesItsError)
         EXPECT_TRUE(e.description().contains(QStringLiteral("Duplicate entry 'uno'"))) << e.description().toStdString();
     }
     const QList<QVariantList> names = db->prepare(QStringLiteral("select Nome from Righe order by id")).rows();
-    ASSERT_EQ(names.size(), 4);
-    EXPECT_EQ(names.last().value(0).toString(), QStringLiteral("quattro"));
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_NE(names.last().value(0).toString(), QStringLiteral("quattro"));
 }
 
 } // namespace

@@ -58,14 +58,15 @@ TEST_F(ReconnectTest, ATransactionOpenAcrossTheRestartFailsAndTheNextSaveLands)
     EXPECT_EQ(names(), QStringList{QStringLiteral("seconda")});
 }
 
-TEST_F(ReconnectTest, AWriteOutsideATransactionFailsOnceThenTheNextLands)
+TEST_F(ReconnectTest, AWriteOutsideATransactionAfterARestartLandsOnce)
 {
     save(QStringLiteral("prima"));
     ASSERT_TRUE(restartServer());
-    // Whether the server took it cannot be known: it is not sent again.
-    EXPECT_THROW(db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {QStringLiteral("persa")}), Error);
+    // The write runs in a transaction of its own, whose start finds the
+    // connection lost: nothing of it ran, and it runs once on a new one.
     ASSERT_NO_THROW(db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {QStringLiteral("seconda")}));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("prima"), QStringLiteral("seconda")}));
+    ASSERT_NO_THROW(db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {QStringLiteral("terza")}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("prima"), QStringLiteral("seconda"), QStringLiteral("terza")}));
 }
 
 TEST_F(ReconnectTest, AServerStillDownIsAClearErrorAndItsReturnIsFoundLater)

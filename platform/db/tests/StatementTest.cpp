@@ -200,6 +200,28 @@ TEST_P(StatementTest, TheSameTextPreparedAgainReadsOnlyItsOwnRows)
     EXPECT_EQ(codes().size(), 6);
 }
 
+TEST_P(StatementTest, ARunWithTooManyOrTooFewValuesSaysWhich)
+{
+    const struct {
+        QVariantList values;
+        const char* said;
+    } cases[] = {
+        {{QStringLiteral("uno")}, "ha 2 parametri, ma sono stati passati 1 valori: troppo pochi"},
+        {{QStringLiteral("uno"), QStringLiteral("due"), QStringLiteral("tre")},
+         "ha 2 parametri, ma sono stati passati 3 valori: troppi"},
+    };
+    Statement select = db->prepare(QStringLiteral("select count(*) from Righe where Codice in (?, ?)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        try {
+            select.exec(c.values);
+            ADD_FAILURE() << "ran";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.said))) << e.description().toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StatementTest, ::testing::Values(Engine::Access, Engine::MySql), engineName);
 
 // On MariaDB a prepare is a round trip: a connection prepares a text once and

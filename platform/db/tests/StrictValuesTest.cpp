@@ -27,7 +27,8 @@ protected:
         const QString connectionString = mariaDb.server.connectionString(QStringLiteral("ditta"));
         Connection::open(connectionString)->executeNative(QStringLiteral("SET GLOBAL sql_mode = ''"));
         db = Connection::open(connectionString);
-        db->execute(QStringLiteral("create table Vincite (id counter primary key, Importo currency, Nome text(50))"));
+        db->execute(QStringLiteral("create table Vincite (id counter primary key, Importo currency, Nome text(50), "
+                                   "Giorno datetime)"));
     }
 
     void TearDown() override
@@ -51,6 +52,10 @@ TEST_F(LooseServerTest, ARawStatementRefusesWhatDoesNotFitItsColumn)
         {"an amount beyond the column", "Importo", QStringLiteral("100000000.00")},
         {"an amount with a decimal comma", "Importo", QStringLiteral("1,50")},
         {"a text one character too long", "Nome", QString(51, u'x')},
+        {"an amount with a third decimal", "Importo", QStringLiteral("1.005")},
+        {"a double with more places than the column", "Importo", 0.1 + 0.2},
+        {"a zero date", "Giorno", QStringLiteral("0000-00-00")},
+        {"a date of month zero", "Giorno", QStringLiteral("2024-00-10")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,12 +63,27 @@ TEST_F(LooseServerTest, ARawStatementRefusesWhatDoesNotFitItsColumn)
                                  {c.value}),
                      Error);
         // the same as text, without bound values
-        const QString literal = c.value.toString();
+        const QString literal = c.value.typeId() == QMetaType::Double ? QString::number(c.value.toDouble(), 'g', 17)
+                                                                      : c.value.toString();
         EXPECT_THROW(db->execute(QStringLiteral("insert into Vincite (%1) values ('%2')")
                                      .arg(QLatin1String(c.column), literal)),
                      Error);
     }
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Vincite")).toInt(), 0);
+}
+
+TEST_F(LooseServerTest, AServerWhoseTableIsFullSaysSoInItalian)
+{
+    db->executeNative(QStringLiteral("SET SESSION max_heap_table_size = 16384"));
+    db->executeNative(QStringLiteral("CREATE TABLE Piena (Nota VARCHAR(200)) ENGINE=MEMORY"));
+    try {
+        for (int i = 0; i < 100000; ++i)
+            db->execute(QStringLiteral("insert into Piena (Nota) values (?)"), {QString(200, u'x')});
+        ADD_FAILURE() << "the table never filled";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Il disco del server del database è pieno")))
+            << e.description().toStdString();
+    }
 }
 
 class NonexistentTimeTest : public EngineTest {};

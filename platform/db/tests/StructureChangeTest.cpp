@@ -198,4 +198,36 @@ TEST_F(StructureChangeTest, AFirstStatementAfterAnAddedColumnWritesIt)
     expectValue(other->scalar(QStringLiteral("select sede from Vincite where id = 1")), QStringLiteral("Roma"), "stored");
 }
 
+// A kept statement that writes and returns rows, after another workstation
+// added, dropped or moved a column: each run writes one row, and its rows
+// carry the columns the table has now.
+TEST_F(StructureChangeTest, AKeptInsertReturningRowsWritesOneRowAfterAChange)
+{
+    const QString insert = QStringLiteral("INSERT INTO Vincite (nota) VALUES (?) RETURNING *");
+    const struct {
+        const char* ddl;
+        QStringList columns;
+    } changes[] = {
+        {"ALTER TABLE Vincite ADD COLUMN sede VARCHAR(30)", {"id", "vincita", "detrazione", "nota", "sede"}},
+        {"ALTER TABLE Vincite DROP COLUMN detrazione", {"id", "vincita", "nota", "sede"}},
+        {"ALTER TABLE Vincite MODIFY nota VARCHAR(20) AFTER id", {"id", "nota", "vincita", "sede"}},
+    };
+    db->prepareNative(insert).exec({QStringLiteral("prima della modifica")}); // kept by the connection
+    int changed = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.ddl);
+        other->executeNative(QLatin1String(change.ddl));
+        const QString note = QStringLiteral("dopo la modifica %1").arg(++changed);
+        Statement kept = db->prepareNative(insert);
+        ASSERT_NO_THROW(kept.exec({note}));
+        ASSERT_TRUE(kept.next());
+        QStringList columns;
+        for (int i = 0; i < kept.columnCount(); ++i)
+            columns << kept.column(i).name;
+        EXPECT_EQ(columns, change.columns);
+        EXPECT_EQ(kept.value(int(change.columns.indexOf(QStringLiteral("nota")))).toString(), note);
+        EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from Vincite where nota = ?"), {note}).toInt(), 1);
+    }
+}
+
 } // namespace

@@ -14,3 +14,5 @@ INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.5', #12/14/2026#, 'Magazzino apparecchi e locali (AnagraficaLocali, AnagraficaMagazzini, AnagraficaOperatori, MagSchede, MagMobili, MagProdottoFinito, MagMovTeste, MagMovRighe, NoteTeste, ...).');
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.6', #12/14/2026#, 'Codice cliente univoco (Clienti_CodClienteUnivoco).');
+INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
+VALUES ('1.0.7', #12/15/2026#, 'Segni dei salvataggi (Salvataggi).');
