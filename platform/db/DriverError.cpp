@@ -1,6 +1,6 @@
 #include "platform/db/DriverError.h"
 
-#include "platform/db/SqliteCursor.h"
+#include "platform/db/SqliteDialect.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

@@ -120,20 +120,9 @@ protected:
     // lock; false when the process ended first.
     bool waitUntilItAsksForTheLock(QProcess& process) const
     {
-        auto watcher = company();
-        while (process.state() == QProcess::Running) {
-            if (watcher
-                    ->prepareNative(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST "
-                                                   "WHERE INFO LIKE 'SELECT GET_LOCK%' AND ID <> CONNECTION_ID()"))
-                    .rows()
-                    .value(0)
-                    .value(0)
-                    .toInt()
-                > 0)
-                return true;
-            QThread::usleep(500);
-        }
-        return false;
+        return waitWhileRunningUntil(process, QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST "
+                                                             "WHERE INFO LIKE 'SELECT GET_LOCK%' AND ID <> CONNECTION_ID()"),
+                                     {});
     }
 
     // Who holds the company's lock on the server (a connection id), Null for nobody.
@@ -168,16 +157,19 @@ protected:
     // the run ended first.
     bool waitUntilItWaitsForTheTable(QProcess& process) const
     {
+        return waitWhileRunningUntil(process,
+                                     QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE DB = ? "
+                                                    "AND STATE = 'Waiting for table metadata lock'"),
+                                     {database});
+    }
+
+    // Polls the count the query gives until it is above zero (true) or the run
+    // has ended (false).
+    bool waitWhileRunningUntil(QProcess& process, const QString& count, const QVariantList& values) const
+    {
         auto watcher = company();
         while (process.state() == QProcess::Running) {
-            if (watcher
-                    ->prepareNative(QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE DB = ? "
-                                                   "AND STATE = 'Waiting for table metadata lock'"))
-                    .rows({database})
-                    .value(0)
-                    .value(0)
-                    .toInt()
-                > 0)
+            if (watcher->prepareNative(count).rows(values).value(0).value(0).toInt() > 0)
                 return true;
             QThread::usleep(500);
         }
