@@ -9,7 +9,7 @@ PKGS=(build-essential cmake ninja-build pkg-config file
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libgtest-dev libgmock-dev
   libzip-dev zipcmp zipmerge ziptool zip unzip libxlsxwriter-dev libcurl4-openssl-dev libssl-dev openssl
   mariadb-server mariadb-client libmariadb-dev tdsodbc unixodbc unixodbc-dev sqlite3 libsqlite3-dev
-  sane-utils python3 python3-aiosmtpd tinyproxy curl
+  sane-utils python3 python3-aiosmtpd tinyproxy curl faketime
   xvfb xauth x11-apps imagemagick poppler-utils fontconfig fonts-dejavu-core fonts-liberation2 locales)
 
 # The halls' workstations run Italian: the tests start the programs under it_IT.UTF-8.

@@ -287,7 +287,7 @@ TEST_P(Installation, DemoCompanyIsAtTheReferenceVersion)
     const QString newest = QStringLiteral("select Versione from versione order by id desc");
     const QVariant reference = open(QStringLiteral("Parametri/StrutturaBase.mdb"))->scalar(newest);
     EXPECT_EQ(open(QStringLiteral("database/Demo.mdb"))->scalar(newest), reference);
-    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.7"));
+    EXPECT_EQ(reference.toString(), QStringLiteral("1.0.8"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, Installation, ::testing::Values(Folder::Built, Folder::Fresh),

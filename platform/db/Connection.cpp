@@ -6,9 +6,11 @@
 #include "platform/errors/Error.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSqlError>
+#include <QThread>
 
 Q_LOGGING_CATEGORY(lcDb, "brixola.db")
 
@@ -17,6 +19,20 @@ namespace platform::db {
 namespace {
 
 QAtomicInt g_connectionCounter;
+
+// A lost save is looked for during this many seconds after its answer was
+// lost, each look-up on a session that waits for its answer as long as the
+// server's wait for the lost session's end takes (MariaDbDialect).
+constexpr int kSettleSeconds = 10;
+constexpr int kLookUpTimeoutSeconds = 20;
+
+Error outcomeNotKnown(const QString& why)
+{
+    return Error(Error::DriverError,
+                 QStringLiteral("Il server del database non ha risposto alla conferma del salvataggio: non si sa ancora "
+                                "se lo ha registrato. Controllare nell'elenco prima di salvare di nuovo. (%1)")
+                     .arg(why));
+}
 
 } // namespace
 
@@ -105,7 +121,7 @@ void Connection::close()
     m_transactionDepth = 0;
     m_rollbackOnly = false;
     m_lost = false;
-    m_keepsMarks = false;
+    m_marks = SaveMarks::None;
     m_mark.clear();
     m_catalogue.clear();
     if (QSqlDatabase::contains(m_name))
@@ -130,12 +146,7 @@ void Connection::reopen()
         throw Error(Error::DriverError, QStringLiteral("La connessione al database è chiusa."));
     qCWarning(lcDb) << "the server connection was lost: connecting again";
     // What was prepared on the lost connection cannot run on the new one.
-    for (Cursor* cursor : std::as_const(m_cursors)) {
-        cursor->release();
-        cursor->m_connection = nullptr;
-    }
-    m_cursors.clear();
-    m_kept.clear();
+    releaseStatements();
     m_db.close();
     m_rollbackOnly = false;
     if (!m_db.open()) {
@@ -147,12 +158,32 @@ void Connection::reopen()
     setUpSession();
 }
 
+ServerSession Connection::serverSession() { return m_dialect->serverSession(*this); }
+
+void Connection::releaseStatements()
+{
+    for (Cursor* cursor : std::as_const(m_cursors)) {
+        cursor->release();
+        cursor->m_connection = nullptr;
+    }
+    m_cursors.clear();
+    m_kept.clear();
+}
+
+void Connection::dropServerConnection()
+{
+    releaseStatements();
+    if (m_db.isValid())
+        m_db.close();
+    m_lost = true;
+}
+
 void Connection::setUpSession()
 {
-    m_keepsMarks = false;
+    m_marks = SaveMarks::None;
     m_dialect->setUpSession(*this);
-    m_sessionId = m_dialect->sessionId(*this);
-    m_keepsMarks = m_dialect->keepsSaveMarks(*this);
+    m_session = m_dialect->serverSession(*this);
+    m_marks = m_dialect->keepsSaveMarks(*this);
 }
 
 bool Connection::timedOut(qint64 elapsedMs) const
@@ -164,17 +195,11 @@ bool Connection::timedOut(qint64 elapsedMs) const
 void Connection::settleLostCommit(const QString& why)
 {
     const QString mark = m_mark;
-    const qulonglong lostSession = m_sessionId;
+    const ServerSession lost = m_session;
     m_mark.clear();
-    m_lost = true;
-    std::optional<bool> stored;
-    try {
-        reopen();
-        if (!mark.isEmpty())
-            stored = m_dialect->saveMarkStored(*this, mark, lostSession);
-    } catch (const Error& e) {
-        qCWarning(lcDb) << "the outcome of a commit cannot be known yet:" << e.description();
-    }
+    // The lost session ends on the server once it finds its client gone.
+    dropServerConnection();
+    const std::optional<bool> stored = mark.isEmpty() ? std::nullopt : lookForLostSave(mark, lost);
     if (stored == true) {
         qCWarning(lcDb) << "the answer to a commit was lost; the save is stored";
         return;
@@ -184,10 +209,35 @@ void Connection::settleLostCommit(const QString& why)
                     QStringLiteral("Il server del database non ha confermato il salvataggio e non lo ha registrato: "
                                    "nulla è stato salvato, si può salvare di nuovo. (%1)")
                         .arg(why));
-    throw Error(Error::DriverError,
-                QStringLiteral("Il server del database non ha risposto alla conferma del salvataggio: non si sa ancora "
-                               "se lo ha registrato. Controllare nell'elenco prima di salvare di nuovo. (%1)")
-                    .arg(why));
+    if (!mark.isEmpty())
+        m_unsettled.insert(mark);
+    throw outcomeNotKnown(why);
+}
+
+std::optional<bool> Connection::lookForLostSave(const QString& mark, const ServerSession& lost) const
+{
+    ConnectionInfo info = m_info;
+    info.readTimeout = qMax(info.readTimeout, kLookUpTimeoutSeconds);
+    info.writeTimeout = qMax(info.writeTimeout, kLookUpTimeoutSeconds);
+    const QDeadlineTimer deadline(kSettleSeconds * 1000);
+    for (;;) {
+        QElapsedTimer attempt;
+        attempt.start();
+        try {
+            // A new session may reach another server of a cluster, which cannot
+            // prove that the save is not stored: another one may.
+            const std::shared_ptr<Connection> settling = Connection::open(info);
+            if (const std::optional<bool> stored = m_dialect->saveMarkStored(*settling, mark, lost))
+                return stored;
+        } catch (const Error& e) {
+            qCWarning(lcDb) << "the outcome of a commit cannot be known yet:" << e.description();
+        }
+        constexpr qint64 pauseMs = 250;
+        // one more only where it ends within the bound, as long as this one took
+        if (deadline.remainingTime() < attempt.elapsed() + pauseMs)
+            return std::nullopt;
+        QThread::msleep(pauseMs);
+    }
 }
 
 bool Connection::reopenToRunAgain(const Cursor& failed)
@@ -281,6 +331,25 @@ const QList<ColumnInfo>& Connection::tableColumns(const QString& table)
 
 void Connection::beginTransaction(bool takeWriteLock, const SaveMark& mark)
 {
+    const bool unsettled = !mark.isNull() && m_unsettled.contains(mark.text());
+    try {
+        startTransaction(takeWriteLock, mark);
+    } catch (const Error& e) {
+        if (!unsettled)
+            throw;
+        if (e.number() == kAlreadySaved) {
+            m_unsettled.remove(mark.text());
+            throw;
+        }
+        // what the earlier Save of this entry did is still not known
+        throw outcomeNotKnown(e.description());
+    }
+    if (unsettled && !m_mark.isEmpty())
+        m_unsettled.remove(mark.text()); // written now: the earlier Save stored nothing
+}
+
+void Connection::startTransaction(bool takeWriteLock, const SaveMark& mark)
+{
     if (m_transactionDepth == 0) {
         reopenIfLost();
         checkOpen();
@@ -308,12 +377,12 @@ void Connection::beginTransaction(bool takeWriteLock, const SaveMark& mark)
         m_mark.clear();
     }
     ++m_transactionDepth;
-    if (m_transactionDepth > 1 || !takeWriteLock || !m_keepsMarks)
+    if (m_transactionDepth > 1 || !takeWriteLock || m_marks == SaveMarks::None)
         return;
     const QString text = mark.isNull() ? SaveMark::fresh().text() : mark.text();
     bool written = false;
     try {
-        written = m_dialect->writeSaveMark(*this, text);
+        written = m_dialect->writeSaveMark(*this, text, m_marks);
     } catch (...) {
         rollback();
         throw;
@@ -333,7 +402,7 @@ void Connection::commit()
         return;
     if (m_rollbackOnly) {
         m_rollbackOnly = false;
-        m_db.rollback();
+        undo();
         throw Error(Error::DriverError,
                     QStringLiteral("La transazione è stata annullata: una sua parte non è riuscita."));
     }
@@ -347,7 +416,7 @@ void Connection::commit()
             m_undoneForConflict = true;
         const QString why = clean(driverErrorText(error, m_db.driver()));
         const std::optional<Error> explained = m_dialect->explained(m_db, error, m_info);
-        m_db.rollback();
+        undo();
         if (explained)
             throw *explained;
         throw Error(Error::DriverError, QStringLiteral("Conferma della transazione non riuscita: %1").arg(why));
@@ -364,8 +433,18 @@ void Connection::rollback()
         return;
     }
     m_rollbackOnly = false;
+    undo();
+}
+
+void Connection::undo()
+{
     m_mark.clear();
-    m_db.rollback();
+    if (m_db.rollback() || m_info.engine == Engine::Access)
+        return;
+    if (m_db.isOpen() && !m_lost)
+        qCWarning(lcDb) << "a rollback failed, the server connection is left:"
+                        << clean(driverErrorText(m_db.lastError(), m_db.driver()));
+    dropServerConnection();
 }
 
 Transaction::Transaction(Connection& connection, WriteLock lock, const SaveMark& mark) : m_connection(connection)

@@ -5,10 +5,12 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Field.h"
 #include "platform/db/SaveMark.h"
+#include "platform/db/ServerSession.h"
 #include "platform/db/Statement.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -67,7 +69,8 @@ public:
     // its mark (a fresh one when mark is null): when the answer to its commit
     // is lost, commit() looks for the mark on a new session and returns when
     // it is stored, else says whether the save is not stored or not known.
-    // A mark already stored fails the start with kAlreadySaved.
+    // A mark already stored fails the start with kAlreadySaved. While a
+    // mark's save is not known to be stored or not, a start that fails says so.
     void beginTransaction(bool takeWriteLock = false, const SaveMark& mark = {});
     void commit();
     void rollback();
@@ -78,7 +81,9 @@ public:
 
     void close();
     // Whether writing transactions leave save marks here (Dialect::keepsSaveMarks).
-    bool keepsSaveMarks() const { return m_keepsMarks; }
+    bool keepsSaveMarks() const { return m_marks != SaveMarks::None; }
+    // Who the session is on the server (Dialect::serverSession).
+    ServerSession serverSession();
 
     // The catalogue columns of a table, read once per connection (empty when the
     // table does not exist). Forgotten after DDL run through this connection.
@@ -97,11 +102,24 @@ private:
     // one; inside a transaction never (its work went with the connection).
     void reopenIfLost();
     void reopen();
+    // Statements and the server connection go; the server then undoes what its
+    // session had not committed. The next statement outside a transaction
+    // opens a new one.
+    void dropServerConnection();
+    // Statements prepared on the engine are given back.
+    void releaseStatements();
+    void startTransaction(bool takeWriteLock, const SaveMark& mark);
+    // Ends the open transaction undone; a server connection whose ROLLBACK did
+    // not succeed is never used again (a later BEGIN would commit its work).
+    void undo();
     // A new session's set-up: the dialect's, then what it keeps of saves.
     void setUpSession();
     // After the answer to a commit was lost: returns when its mark is found
     // stored, else throws what is known of it.
     void settleLostCommit(const QString& why);
+    // Whether the mark is stored, as a server that can prove it says, on
+    // sessions of its own; nothing when none could within the bound.
+    std::optional<bool> lookForLostSave(const QString& mark, const ServerSession& lost) const;
     // Whether a failure that lost the connection elapsedMs after its start
     // came from the time-out of a server that stopped answering.
     bool timedOut(qint64 elapsedMs) const;
@@ -126,9 +144,10 @@ private:
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false; // a nested part rolled back: the outer commit must fail
     bool m_lost = false;         // the server connection went away
-    bool m_keepsMarks = false;   // writing transactions leave save marks
-    qulonglong m_sessionId = 0;  // the server's id of the session
+    SaveMarks m_marks = SaveMarks::None; // what writing transactions leave
+    ServerSession m_session;     // who the session is on the server
     QString m_mark;              // of the open transaction
+    QSet<QString> m_unsettled;   // marks of saves not known to be stored or not
     mutable bool m_undoneForConflict = false;
     mutable QHash<QString, QList<ColumnInfo>> m_catalogue;
     QList<Cursor*> m_cursors;    // of the live statements, released at close

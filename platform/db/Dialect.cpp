@@ -75,13 +75,16 @@ std::optional<Error> Dialect::explained(QSqlDatabase&, const QSqlError&, const C
 
 bool Dialect::refusedByStructure(const QString&) const { return false; }
 
-bool Dialect::keepsSaveMarks(Connection&) const { return false; }
+SaveMarks Dialect::keepsSaveMarks(Connection&) const { return SaveMarks::None; }
 
-qulonglong Dialect::sessionId(Connection&) const { return 0; }
+ServerSession Dialect::serverSession(Connection&) const { return {}; }
 
-bool Dialect::writeSaveMark(Connection&, const QString&) const { return true; }
+bool Dialect::writeSaveMark(Connection&, const QString&, SaveMarks) const { return true; }
 
-std::optional<bool> Dialect::saveMarkStored(Connection&, const QString&, qulonglong) const { return std::nullopt; }
+std::optional<bool> Dialect::saveMarkStored(Connection&, const QString&, const ServerSession&) const
+{
+    return std::nullopt;
+}
 
 QSqlError Dialect::beginTransaction(QSqlDatabase& db, bool) const
 {

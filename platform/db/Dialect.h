@@ -8,6 +8,8 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Field.h"
+#include "platform/db/SaveMark.h"
+#include "platform/db/ServerSession.h"
 #include "platform/errors/Error.h"
 
 #include <QDateTime>
@@ -72,18 +74,22 @@ public:
     // Saves whose answer a lost connection took (a server's): a writing
     // transaction leaves its mark (SaveMark.h) in the company's Salvataggi
     // table, looked for on a new session once the server answers.
-    // Whether the database keeps marks; marks older than a month are dropped
-    // first. Run at each new session.
-    virtual bool keepsSaveMarks(Connection& connection) const;
-    // The server's id of the connection's session.
-    virtual qulonglong sessionId(Connection& connection) const;
+    // Whether the database keeps marks, and whether the server dates them;
+    // dated marks older than a month by the server's clock are dropped first.
+    // Run at each new session.
+    virtual SaveMarks keepsSaveMarks(Connection& connection) const;
+    // Who the connection's session is on the server (nothing known: empty).
+    virtual ServerSession serverSession(Connection& connection) const;
     // Writes the mark inside the open transaction; false when a save with the
     // same mark is already stored (that transaction may have to end first).
-    virtual bool writeSaveMark(Connection& connection, const QString& mark) const;
-    // On a new session: ends the lost session, then whether its mark is
-    // stored; nothing when that cannot be known yet.
-    virtual std::optional<bool> saveMarkStored(Connection& connection, const QString& mark,
-                                               qulonglong lostSession) const;
+    virtual bool writeSaveMark(Connection& connection, const QString& mark, SaveMarks marks) const;
+    // On a new session (settling), after the lost one's connection went:
+    // whether the mark is stored, proven on this session; nothing when this
+    // session cannot prove it (another server of a cluster may still hold
+    // the lost transaction). The lost session is ended first where it is
+    // proven to be the very one that was lost, on this very server instance.
+    virtual std::optional<bool> saveMarkStored(Connection& settling, const QString& mark,
+                                               const ServerSession& lost) const;
     // Whether a write outside a transaction runs in one of its own: a failure
     // found after the server ran it (a value it rounded, rows it returned that
     // cannot be read) then undoes it, and a lost answer is settled as a

@@ -27,9 +27,12 @@ QString utf8ReadAsLatin1(const QString& text)
 bool connectionLostCode(const QString& nativeCode)
 {
     // MariaDB's client: server gone, lost during a query, lost at a stage; the
-    // server's own words for a connection it killed or is shutting down.
+    // server's own words for a connection it killed or is shutting down; a
+    // cluster node out of the cluster ("WSREP has not yet prepared node for
+    // application use"), whose session is left for a new connection that may
+    // reach a node in it.
     static const QStringList lost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
-                                  QStringLiteral("1927"), QStringLiteral("1053")};
+                                  QStringLiteral("1927"), QStringLiteral("1053"), QStringLiteral("1047")};
     return lost.contains(nativeCode);
 }
 

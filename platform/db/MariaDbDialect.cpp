@@ -43,66 +43,147 @@ void MariaDbDialect::setUpSession(Connection& connection) const
                                             "NO_ZERO_DATE,NO_ZERO_IN_DATE,NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES'"));
 }
 
-bool MariaDbDialect::keepsSaveMarks(Connection& connection) const
+namespace {
+
+// How long a look-up of a lost save's mark waits for the lost session's end.
+constexpr int kMarkLockWaitSeconds = 10;
+
+bool hasColumn(const QList<ColumnInfo>& columns, const QString& name)
 {
-    // A company Schemora has not brought up yet has no Salvataggi table. The
-    // old marks are read without locking and dropped one by one: a range
+    for (const ColumnInfo& column : columns)
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A read that sees every commit the cluster has certified before it (a node
+// of a Galera cluster may not have applied another node's yet); a server
+// outside a cluster takes the setting and reads as always.
+void readCausally(Connection& connection)
+{
+    try {
+        connection.executeNative(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    } catch (const Error&) {
+        // a server built without the cluster's settings: nothing to wait for
+    }
+}
+
+} // namespace
+
+SaveMarks MariaDbDialect::keepsSaveMarks(Connection& connection) const
+{
+    // A company Schemora has not brought up yet has no Salvataggi table, or
+    // one whose marks the server does not date: those are kept, never dropped,
+    // since no workstation's clock may judge their age.
+    const QList<ColumnInfo>& columns = connection.tableColumns(QStringLiteral("Salvataggi"));
+    if (columns.isEmpty())
+        return SaveMarks::None;
+    if (!hasColumn(columns, QStringLiteral("Creato")))
+        return SaveMarks::Undated;
+    // The old marks are read without locking and dropped one by one: a range
     // delete would lock the newest marks' gap too, and wait for every save in
     // flight.
     QList<QVariantList> old;
     try {
-        old = connection.prepareNative(QStringLiteral("SELECT `Segno` FROM `Salvataggi` WHERE `Segno` < ? LIMIT 1000"))
-                  .rows({SaveMark::firstOf(QDateTime::currentDateTimeUtc().addDays(-31))});
+        old = connection
+                  .prepareNative(QStringLiteral("SELECT `Segno` FROM `Salvataggi` "
+                                                "WHERE `Creato` < UTC_TIMESTAMP() - INTERVAL 31 DAY LIMIT 1000"))
+                  .rows();
     } catch (const Error&) {
-        return false;
+        return SaveMarks::Dated;
     }
     if (old.isEmpty())
-        return true;
+        return SaveMarks::Dated;
     try {
         Transaction transaction(connection);
-        Statement drop = connection.prepareNative(QStringLiteral("DELETE FROM `Salvataggi` WHERE `Segno` = ?"));
+        Statement drop = connection.prepareNative(QStringLiteral("DELETE FROM `Salvataggi` WHERE `Segno` = ? "
+                                                                 "AND `Creato` < UTC_TIMESTAMP() - INTERVAL 31 DAY"));
         for (const QVariantList& mark : std::as_const(old))
             drop.exec({mark.at(0)});
         transaction.commit();
     } catch (const Error&) {
         // dropped at another session's start
     }
-    return true;
+    return SaveMarks::Dated;
 }
 
-qulonglong MariaDbDialect::sessionId(Connection& connection) const
+ServerSession MariaDbDialect::serverSession(Connection& connection) const
 {
-    return connection.scalar(QStringLiteral("select connection_id()")).toULongLong();
+    const QList<QVariantList> rows =
+        connection
+            .prepareNative(QStringLiteral(
+                "SELECT CONNECTION_ID(), CONCAT(@@hostname, ':', @@port, ':', @@datadir), "
+                "UNIX_TIMESTAMP() - (SELECT `VARIABLE_VALUE` FROM information_schema.GLOBAL_STATUS "
+                "WHERE `VARIABLE_NAME` = 'UPTIME'), "
+                "(SELECT `HOST` FROM information_schema.PROCESSLIST WHERE `ID` = CONNECTION_ID())"))
+            .rows();
+    if (rows.isEmpty())
+        return {};
+    const QVariantList& row = rows.first();
+    return ServerSession{row.at(1).toString(), row.at(2).toLongLong(), row.at(0).toULongLong(), row.at(3).toString()};
 }
 
-bool MariaDbDialect::writeSaveMark(Connection& connection, const QString& mark) const
+bool MariaDbDialect::writeSaveMark(Connection& connection, const QString& mark, SaveMarks marks) const
 {
     // A mark already there (or in a transaction still open, waited for) is
-    // ignored, not refused: the save it stands for is stored.
-    return connection.executeNative(QStringLiteral("INSERT IGNORE INTO `Salvataggi` (`Segno`) VALUES (?)"), {mark}) == 1;
+    // ignored, not refused: the save it stands for is stored. Its date is the
+    // server's.
+    if (marks == SaveMarks::Dated)
+        return connection.executeNative(
+                   QStringLiteral("INSERT IGNORE INTO `Salvataggi` (`Segno`, `Creato`) VALUES (?, UTC_TIMESTAMP())"),
+                   {mark})
+            == 1;
+    return connection.executeNative(QStringLiteral("INSERT IGNORE INTO `Salvataggi` (`Segno`) VALUES (?)"), {mark})
+        == 1;
 }
 
-std::optional<bool> MariaDbDialect::saveMarkStored(Connection& connection, const QString& mark,
-                                                   qulonglong lostSession) const
+std::optional<bool> MariaDbDialect::saveMarkStored(Connection& settling, const QString& mark,
+                                                   const ServerSession& lost) const
 {
-    // The lost session may still be open on the server, its transaction
-    // holding the mark's row: ended, it commits what it had received (a
-    // COMMIT read before the end) and undoes anything else. The locking read
-    // then waits for that end, and sees what stayed.
-    if (lostSession != 0) {
-        try {
-            connection.executeNative(QStringLiteral("KILL CONNECTION %1").arg(lostSession));
-        } catch (const Error&) {
-            // already gone
-        }
-    }
     try {
-        Statement found = connection.prepareNative(
-            QStringLiteral("SELECT `Segno` FROM `Salvataggi` WHERE `Segno` = ? LOCK IN SHARE MODE WAIT 10"));
+        const ServerSession here = settling.serverSession();
+        readCausally(settling);
+        if (here.sameInstance(lost)) {
+            // The lost session may still be open here, its transaction holding
+            // the mark's row: ended, it commits what it had received (a COMMIT
+            // read before the end) and undoes anything else. The locking read
+            // then waits for that end, and sees what stayed.
+            endSession(settling, lost);
+            Statement found = settling.prepareNative(QStringLiteral("SELECT `Segno` FROM `Salvataggi` WHERE `Segno` = ? "
+                                                                    "LOCK IN SHARE MODE WAIT %1")
+                                                         .arg(kMarkLockWaitSeconds));
+            found.exec({mark});
+            return found.next();
+        }
+        Statement found = settling.prepareNative(QStringLiteral("SELECT `Segno` FROM `Salvataggi` WHERE `Segno` = ?"));
         found.exec({mark});
-        return found.next();
+        if (found.next())
+            return true;
+        // Restarted since: the lost session ended with the server, and what it
+        // had committed is there. Another server (a cluster's other node) may
+        // still be given the lost transaction: not proven here.
+        if (here.sameServer(lost))
+            return false;
     } catch (const Error&) {
-        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void MariaDbDialect::endSession(Connection& settling, const ServerSession& lost) const
+{
+    // Only the very session this workstation opened: same id, same client
+    // address, same user. Anything else here is another workstation's.
+    const QList<QVariantList> ours =
+        settling
+            .prepareNative(QStringLiteral("SELECT `ID` FROM information_schema.PROCESSLIST WHERE `ID` = ? AND `HOST` = ? "
+                                          "AND `USER` = SUBSTRING_INDEX(USER(), '@', 1)"))
+            .rows({lost.id, lost.client});
+    if (ours.size() != 1)
+        return;
+    try {
+        settling.executeNative(QStringLiteral("KILL CONNECTION %1").arg(lost.id));
+    } catch (const Error&) {
+        // ended meanwhile
     }
 }
 

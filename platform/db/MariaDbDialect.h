@@ -18,11 +18,11 @@ public:
     bool undidForConflict(const QString& nativeCode) const override;
     bool refusedByStructure(const QString& nativeCode) const override;
     bool loneWritesInTransaction() const override { return true; }
-    bool keepsSaveMarks(Connection& connection) const override;
-    qulonglong sessionId(Connection& connection) const override;
-    bool writeSaveMark(Connection& connection, const QString& mark) const override;
-    std::optional<bool> saveMarkStored(Connection& connection, const QString& mark,
-                                       qulonglong lostSession) const override;
+    SaveMarks keepsSaveMarks(Connection& connection) const override;
+    ServerSession serverSession(Connection& connection) const override;
+    bool writeSaveMark(Connection& connection, const QString& mark, SaveMarks marks) const override;
+    std::optional<bool> saveMarkStored(Connection& settling, const QString& mark,
+                                       const ServerSession& lost) const override;
     // Each prepare, and each release, of a statement is a round trip to the
     // server: a save's statements stay prepared for the connection's life.
     int keptStatements() const override { return 64; }
@@ -47,6 +47,8 @@ protected:
     QString createIndex(bool unique, const QString& index, const QString& table,
                         const QString& columns, bool primary) const override;
     bool likeEscapesBackslash() const override { return true; }
+    // Ends the lost session where it is still this workstation's own.
+    void endSession(Connection& settling, const ServerSession& lost) const;
     // Decimals come as exact text (Qt's query API, as the base prepare uses it).
     void setUpQuery(QSqlQuery& query) const override;
 };

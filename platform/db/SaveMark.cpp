@@ -5,14 +5,10 @@
 
 namespace platform::db {
 
-QString SaveMark::firstOf(const QDateTime& moment)
-{
-    return moment.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
-}
-
 SaveMark SaveMark::fresh()
 {
-    return SaveMark(firstOf(QDateTime::currentDateTimeUtc()) + QUuid::createUuid().toString(QUuid::Id128));
+    return SaveMark(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"))
+                    + QUuid::createUuid().toString(QUuid::Id128));
 }
 
 } // namespace platform::db

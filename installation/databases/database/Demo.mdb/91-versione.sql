@@ -15,3 +15,5 @@ INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.6', #12/14/2026#, 'Codice cliente univoco (Clienti_CodClienteUnivoco).');
 INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
 VALUES ('1.0.7', #12/15/2026#, 'Segni dei salvataggi (Salvataggi).');
+INSERT INTO versione (Versione, DataAggiornamento, DescrizioneModifiche)
+VALUES ('1.0.8', #12/15/2026#, 'Data dei segni dei salvataggi secondo il server (Salvataggi.Creato).');
