@@ -11,6 +11,15 @@
 //       microseconds
 //   bench_workstations count <folder> <company>
 //       prints the winnings stored and how many distinct tickets they hold
+//   bench_workstations operate <folder> <company> <number> <seconds> <out>
+//       workstation <number> saves winnings as an operator does for the given seconds, about
+//       five a second: each entry with its mark and three attachments; a Save that fails is
+//       made again (the same entry) up to twice, half a second later. Writes one line per
+//       Save: "<ticket> <attempt> <answer>" (ok, 3022, nulla, unknown, killed, error) and the text
+//   bench_workstations audit <folder> <company> <out> [<out> ...]
+//       holds the answers against what is stored: entries, doubled, told "nothing saved" yet
+//       stored, told failed yet stored, saved without all their attachments, answers of a
+//       connection another session ended
 #include "modules/winnings/SalvaVincita.h"
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
@@ -22,6 +31,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +179,131 @@ void work(const QStringList& a)
     out.write(text);
 }
 
+// What a Save was told, as the operator reads it.
+QString answerOf(const platform::Error& e)
+{
+    const QString text = e.description();
+    if (e.number() == platform::db::kAlreadySaved)
+        return QStringLiteral("3022");
+    if (text.contains(QStringLiteral("nulla è stato salvato")))
+        return QStringLiteral("nulla");
+    if (text.contains(QStringLiteral("non si sa ancora")))
+        return QStringLiteral("unknown");
+    if (text.contains(QStringLiteral("killed"), Qt::CaseInsensitive)
+        || text.contains(QStringLiteral("interrupted"), Qt::CaseInsensitive))
+        return QStringLiteral("killed");
+    return QStringLiteral("error");
+}
+
+void operate(const QStringList& a)
+{
+    if (a.size() < 5)
+        fail(QStringLiteral("operate <folder> <company> <number> <seconds> <out>"));
+    const int number = a[2].toInt();
+    QFile out(a[4]);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("cannot write %1").arg(a[4]));
+    const auto host = login(a[0], a[1]);
+    torvincite::WinningEntry dati;
+    dati.codCliente = QStringLiteral("1-%1").arg(number);
+    dati.dataOperazione = QDate::currentDate();
+    dati.dataTiket = QDate::currentDate();
+    dati.valore = QStringLiteral("1500,00");
+    dati.detrazione = QStringLiteral("0");
+    dati.vincita = QStringLiteral("1500");
+    dati.tipoPagamento = QStringLiteral("Bonifico");
+    dati.nomeGestore = QStringLiteral("BENCH");
+    dati.nomeSala = QStringLiteral("Sala di prova");
+    if (host->companyConnection()
+            ->scalar(QStringLiteral("select count(*) from Clienti where CodCliente = ?"), {dati.codCliente})
+            .toInt()
+        == 0)
+        host->Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome) VALUES (?, ?, ?)"),
+                      {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo")});
+    const QList<torvincite::AllegatoNuovo> allegati{
+        {QStringLiteral("Documento"), QStringLiteral("Documenti\\%1\\documento.pdf").arg(dati.codCliente)},
+        {QStringLiteral("Ricevuta"), QStringLiteral("Documenti\\%1\\ricevuta.pdf").arg(dati.codCliente)},
+        {QStringLiteral("Assegno"), QStringLiteral("Documenti\\%1\\assegno.pdf").arg(dati.codCliente)}};
+    const qint64 end = QDateTime::currentMSecsSinceEpoch() + a[3].toLongLong() * 1000;
+    const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 1000000);
+    for (int n = 0; QDateTime::currentMSecsSinceEpoch() < end; ++n) {
+        dati.idTiket = QStringLiteral("%1-%2-%3").arg(run).arg(number).arg(n);
+        dati.iban = QStringLiteral("IT60X05428111010000001%1").arg(n % 100000, 5, 10, QLatin1Char('0'));
+        const platform::db::SaveMark mark = platform::db::SaveMark::fresh();
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            QString answer = QStringLiteral("ok");
+            QString text;
+            try {
+                torvincite::SalvaVincita(*host, dati, allegati, true, mark);
+            } catch (const platform::Error& e) {
+                answer = answerOf(e);
+                text = e.description().simplified();
+            }
+            out.write(QStringLiteral("%1 %2 %3 %4\n").arg(dati.idTiket).arg(attempt).arg(answer, text).toUtf8());
+            if (answer == u"ok" || answer == u"3022")
+                break;
+            QThread::msleep(500);
+        }
+        out.flush();
+        QThread::msleep(200);
+    }
+}
+
+void audit(const QStringList& a)
+{
+    if (a.size() < 3)
+        fail(QStringLiteral("audit <folder> <company> <out> [<out> ...]"));
+    QHash<QString, QStringList> answers; // by ticket, in order
+    QMap<QString, int> tally;            // each answer's Saves
+    for (const QString& name : a.mid(2)) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read %1").arg(name));
+        while (!file.atEnd()) {
+            const QStringList parts = QString::fromUtf8(file.readLine()).split(u' ');
+            if (parts.size() >= 3) {
+                answers[parts[0]].append(parts[2].trimmed());
+                ++tally[parts[2].trimmed()];
+            }
+        }
+    }
+    const auto host = login(a[0], a[1]);
+    const platform::db::ConnectionPtr company = host->companyConnection();
+    QHash<QString, int> rows;
+    int halfSaved = 0;
+    for (const QVariantList& r :
+         company->prepare(QStringLiteral("select t.IdTiket, (select count(*) from Clientirighe r where r.IdTesta = t.id) "
+                                         "from ClientiTeste t"))
+             .rows()) {
+        rows[r[0].toString()] += 1;
+        if (answers.contains(r[0].toString()) && r[1].toInt() != 3)
+            ++halfSaved;
+    }
+    int doubled = 0, toldNothingYetStored = 0, toldFailedYetStored = 0, killed = 0, unknownAtEnd = 0, stored = 0;
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        const QStringList& said = it.value();
+        const int n = rows.value(it.key());
+        stored += n > 0 ? 1 : 0;
+        doubled += n > 1 ? 1 : 0;
+        killed += int(said.count(QStringLiteral("killed")));
+        const qsizetype nothing = said.indexOf(QStringLiteral("nulla"));
+        // told nothing was saved, and a later Save found it stored, or none stored it
+        if (nothing >= 0 && n > 0 && (said.indexOf(QStringLiteral("3022"), nothing) > nothing || !said.contains(QStringLiteral("ok"))))
+            ++toldNothingYetStored;
+        const QString last = said.last();
+        if (n > 0 && last != u"ok" && last != u"3022" && last != u"unknown")
+            ++toldFailedYetStored;
+        unknownAtEnd += last == u"unknown" ? 1 : 0;
+    }
+    QStringList saves;
+    for (auto it = tally.cbegin(); it != tally.cend(); ++it)
+        saves << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    std::printf("entries %lld stored %d doubled %d told-nothing-saved-yet-stored %d told-failed-yet-stored %d "
+                "half-saved %d killed-answers %d still-unknown %d (Saves: %s)\n",
+                static_cast<long long>(answers.size()), stored, doubled, toldNothingYetStored, toldFailedYetStored,
+                halfSaved, killed, unknownAtEnd, qPrintable(saves.join(QStringLiteral(", "))));
+}
+
 void count(const QStringList& a)
 {
     if (a.size() < 2)
@@ -195,6 +332,10 @@ int main(int argc, char** argv)
             work(a);
         else if (mode == u"count")
             count(a);
+        else if (mode == u"operate")
+            operate(a);
+        else if (mode == u"audit")
+            audit(a);
         else
             fail(QStringLiteral("unknown mode ") + mode);
     } catch (const platform::Error& e) {

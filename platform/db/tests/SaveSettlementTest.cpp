@@ -236,6 +236,7 @@ TEST_F(SettlementTest, ARestartedServersNewSessionsAreNeverEnded)
 {
     const qulonglong lostId = db->serverSession().id;
     std::vector<ConnectionPtr> others;
+    std::vector<qulonglong> ids;
     std::thread restarter([&] {
         QThread::msleep(2500); // the commit's answer is lost at 2 s
         mariaDb.signal(SIGKILL);
@@ -245,7 +246,8 @@ TEST_F(SettlementTest, ARestartedServersNewSessionsAreNeverEnded)
         // these are opened here, and used there only after the join.
         for (int i = 0; i < 40; ++i) {
             others.push_back(open());
-            if (others.back()->serverSession().id > lostId + 2)
+            ids.push_back(others.back()->serverSession().id);
+            if (ids.back() > lostId + 2)
                 break;
         }
     });
@@ -253,8 +255,9 @@ TEST_F(SettlementTest, ARestartedServersNewSessionsAreNeverEnded)
     const QString first = saveEntry(mark, -1);
     restarter.join();
     ASSERT_FALSE(others.empty());
-    for (const ConnectionPtr& other : others)
-        EXPECT_NO_THROW(other->prepareNative(QStringLiteral("SELECT 1")).rows()) << "a workstation's session was ended";
+    // a session that was ended shows as another one: its connection was opened again
+    for (size_t i = 0; i < others.size(); ++i)
+        EXPECT_EQ(others[i]->serverSession().id, ids[i]) << "a workstation's session was ended";
     others.clear();
     expectAnswerAgrees(first, stored());
     saveEntry(mark);
