@@ -5,6 +5,7 @@
 #include "tools/backup/Retention.h"
 #include "tools/backup/RunLock.h"
 #include "tools/backup/Snapshots.h"
+#include "tools/backup/WorkingFolder.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -184,13 +185,10 @@ void BackupRun::removeLeftoverCopies() const
     for (const QString& name : removeLeftoverSnapshots(snapshots))
         m_log.error(QStringLiteral("Impossibile eliminare la copia temporanea \"%1\" lasciata da un backup interrotto")
                         .arg(platform::paths::join(snapshots, name)));
-    // Its working folder, named after the day it ran, which may not be today.
-    static const QRegularExpression dated(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QDir folder(backupFolder());
-    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (dated.match(name).hasMatch())
-            removeWorkingFolder(folder.filePath(name));
-    }
+    // Its working folder; only one it can tell as its own: a folder named like a
+    // day may be anybody's.
+    for (const QString& workingFolder : WorkingFolder::leftoversIn(backupFolder()))
+        removeWorkingFolder(workingFolder);
 }
 
 void BackupRun::retain(const QDate& made) const
@@ -285,16 +283,13 @@ bool BackupRun::EseguiBackup(const QDate& date)
                         .arg(QFileInfo(archive).fileName()));
     }
 
-    // Named after the day the program runs, also for yesterday's backup. What a
-    // stopped run left there is not part of this one, and a folder of that name
-    // that is not the program's is not used.
-    const QString workingFolder = platform::paths::join(folder, dateName(m_clock().date()));
-    if (EsisteCartella(workingFolder))
-        removeWorkingFolder(workingFolder);
-    if (!QDir().mkdir(workingFolder)) {
-        m_log.error(QStringLiteral("Impossibile creare la cartella \"%1\"").arg(workingFolder));
+    const WorkingFolder working(folder);
+    if (!working.isValid()) {
+        m_log.error(QStringLiteral("Impossibile creare la cartella di lavoro del backup nella cartella \"%1\": %2")
+                        .arg(folder, working.error()));
         return false;
     }
+    const QString workingFolder = working.path();
 
     QList<CompanyRow> rows;
     try {
@@ -308,7 +303,7 @@ bool BackupRun::EseguiBackup(const QDate& date)
 
     QStringList entries;
     QStringList failed;
-    CompanyBackup backup(m_settings, m_dump, m_log, workingFolder, snapshotFolderOf(folder));
+    CompanyBackup backup(m_settings, m_dump, m_log, working.dataFolder(), snapshotFolderOf(folder));
     for (const CompanyRow& row : rows) {
         m_log.ScriviLog(QStringLiteral(" Inizio backup \"") + row.nomeEsteso + u'"');
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -326,9 +321,9 @@ bool BackupRun::EseguiBackup(const QDate& date)
     bool whole = failed.isEmpty();
     if (!whole) {
         m_log.error(QStringLiteral("Backup non riuscito per le aziende %1").arg(failed.join(QStringLiteral(", "))));
-        keepCopiedCompanies(workingFolder, date, entries, access);
+        keepCopiedCompanies(working.dataFolder(), date, entries, access);
     } else {
-        whole = writeArchive(workingFolder, archive, entries, access);
+        whole = writeArchive(working.dataFolder(), archive, entries, access);
     }
     removeWorkingFolder(workingFolder);
     retain(date);
@@ -438,19 +433,14 @@ bool BackupRun::writeArchive(const QString& workingFolder, const QString& archiv
 
 void BackupRun::removeWorkingFolder(const QString& workingFolder) const
 {
-    // Only a dated folder inside the backup folder, never an empty path or the root.
-    static const QRegularExpression dated(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QString path = QDir::cleanPath(workingFolder);
-    const QFileInfo info(path);
-    if (path.isEmpty() || path == u"/" || !dated.match(info.fileName()).hasMatch()
-        || QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(QFileInfo(backupFolder()).absoluteFilePath()))
+    const QStringList left = WorkingFolder::remove(workingFolder);
+    if (left.isEmpty())
         return;
-    // Nor a link, nor somebody else's folder of a shared backup folder.
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return;
-    if (!QDir(path).removeRecursively())
-        m_log.error(QStringLiteral("Impossibile eliminare la cartella \"%1\"").arg(path));
+    if (left == QStringList{workingFolder})
+        m_log.error(QStringLiteral("Impossibile eliminare la cartella \"%1\"").arg(workingFolder));
+    else
+        m_log.error(QStringLiteral("La cartella \"%1\" resta: contiene file che il backup non ha scritto (%2)")
+                        .arg(workingFolder, left.join(QStringLiteral(", "))));
 }
 
 } // namespace torbackup

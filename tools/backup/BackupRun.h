@@ -59,8 +59,8 @@ private:
     void reportInterruptedUpdate() const;
     // Archives a stopped run left half written; each is logged.
     void removeUnfinishedArchives() const;
-    // Copies an earlier run left in the private temporary folder, and its
-    // working folders of any day in the backup folder.
+    // Copies an earlier run left in the private temporary folder, and the
+    // working folders of the backup folder it can tell as its own.
     void removeLeftoverCopies() const;
     // Deletes what numBackup no longer keeps; what it cannot, and the names
     // dated after today, are logged.

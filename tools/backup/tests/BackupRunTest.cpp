@@ -8,6 +8,7 @@
 #include "tools/backup/Retention.h"
 #include "tools/backup/RunLock.h"
 #include "tools/backup/Snapshots.h"
+#include "tools/backup/WorkingFolder.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/host/tests/InstallationCopy.h"
@@ -20,11 +21,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
-#include <QCryptographicHash>
 
 #include <algorithm>
 #include <optional>
@@ -563,10 +563,10 @@ TEST_F(MariaDbBackupTest, TheFilesOfARunAreReadableByTheOwnerAndTheHallsGroupAlo
     const QString probe = path(QStringLiteral("probe.txt"));
     writeFile(QStringLiteral("bin/mariadb-dump"),
               QStringLiteral("#!/bin/sh\n"
-                             "work=\"%1Backup/2024-03-15\"\n"
-                             "stat -c '%a %n' \"$work\"/* >> %2\n"
+                             "cd %1Backup/TorBackup-lavoro-*/dati || exit 9\n"
+                             "stat -c '%a %n' .. * >> %2\n"
                              "/usr/bin/mariadb-dump \"$@\"; rc=$?\n"
-                             "stat -c '%a %n' \"$work\"/*.SQL >> %2\n"
+                             "stat -c '%a %n' *.SQL >> %2\n"
                              "exit $rc\n")
                   .arg(folder, probe)
                   .toUtf8());
@@ -585,10 +585,9 @@ TEST_F(MariaDbBackupTest, TheFilesOfARunAreReadableByTheOwnerAndTheHallsGroupAlo
     EXPECT_EQ(modeOf(torbackup::BackupLog(settings, clock()).fileName()), access.fileMode());
     QFile seen(probe);
     ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
-    const QString work = folder + QStringLiteral("Backup/2024-03-15/");
     EXPECT_EQ(QString::fromUtf8(seen.readAll()).split(u'\n', Qt::SkipEmptyParts),
-              (QStringList{QStringLiteral("600 ") + work + QStringLiteral("Demo.mdb.zip"),
-                           QStringLiteral("600 ") + work + database + QStringLiteral(".SQL")}));
+              (QStringList{QStringLiteral("700 .."), QStringLiteral("600 Demo.mdb.zip"),
+                           QStringLiteral("600 ") + database + QStringLiteral(".SQL")}));
 }
 
 TEST_F(BackupDayTest, AnEmptyCompanyListLeavesAnArchiveWithoutEntries)
@@ -877,7 +876,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Room for the company's zip, not for the day's archive.
         FailingDay{"BackupDiskNearlyFull", Cause::BackupDiskNearlyFull,
                    "impossibile scrivere l'archivio, spazio esaurito sul disco della cartella \"%S\"", false, false},
-        FailingDay{"BackupDiskFull", Cause::BackupDiskFull, "spazio esaurito sul disco della cartella \"%S/2024-03-1",
+        FailingDay{"BackupDiskFull", Cause::BackupDiskFull, "spazio esaurito sul disco della cartella \"%S/TorBackup-lavoro-",
                    true, false},
         FailingDay{"TemporaryDiskNearlyFull", Cause::TemporaryDiskNearlyFull,
                    "non riuscita: il disco della cartella temporanea è pieno (spazio insufficiente sul disco della "
@@ -1023,14 +1022,101 @@ TEST_F(BackupDayTest, AnOwnFileThatIsNoWholeArchiveIsMadeAgain)
 }
 
 // A run killed on one day left its working folder, with the companies' data;
-// the next start, on another day, removes it.
-TEST_F(BackupDayTest, AWorkingFolderOfAnotherDayIsRemoved)
+// the next start, on another day, removes it. Folders that only look like it
+// (made by hand, or a copy of it) are not the run's.
+TEST_F(BackupDayTest, AKilledRunsWorkingFolderIsRemovedAndLookAlikesStay)
 {
-    writeFile(QStringLiteral("sala/Backup/2024-03-14/Demo.mdb.zip"), "a killed run's copy");
-    makeWholeArchive(archive("2024-03-15")); // nothing due: it goes all the same
+    const torbackup::WorkingFolder killed(settings.pathBackup);
+    ASSERT_TRUE(killed.isValid()) << killed.error().toStdString();
+    writeFile(QDir(path()).relativeFilePath(killed.dataFolder()) + QStringLiteral("/sub/Demo.mdb.zip"),
+              "a killed run's copy");
+    const QString byHand = folder + QStringLiteral("Backup/TorBackup-lavoro-Ab12Cd");
+    writeFile(QStringLiteral("sala/Backup/TorBackup-lavoro-Ab12Cd/dati/Demo.mdb.zip"), "somebody's file");
+    const QString copy = folder + QStringLiteral("Backup/TorBackup-lavoro-Zz99Yy");
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), killed.path(), copy});
+    ASSERT_TRUE(cp.waitForFinished(60000));
+    ASSERT_EQ(cp.exitCode(), 0);
+    now = now.addDays(1);
     start();
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/2024-03-14")));
+    EXPECT_FALSE(QFileInfo::exists(killed.path()));
+    EXPECT_TRUE(QFileInfo(byHand + QStringLiteral("/dati/Demo.mdb.zip")).isFile());
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/dati/sub/Demo.mdb.zip")).isFile());
+    EXPECT_TRUE(isWholeArchive(archive("2024-03-16")));
 }
+
+// Every file and folder below a folder, with its owner and content.
+QStringList treeOf(const QString& root)
+{
+    QStringList tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        QString line = QDir(root).relativeFilePath(entry.filePath()) + QStringLiteral(" uid=%1").arg(entry.ownerId());
+        QFile file(entry.filePath());
+        if (entry.isFile() && file.open(QIODevice::ReadOnly))
+            line += u' ' + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+        tree << line;
+    }
+    tree.sort();
+    return tree;
+}
+
+// Folders named like a day that a person or another program put in the backup
+// folder: a start leaves them whole, and makes the day's archive all the same.
+struct DatedFolder {
+    const char* name;
+    bool shared;       // the backup folder is a shared 1777 folder
+    const char* day;   // the folder's name
+    bool foreignFolder; // the folder is another user's
+    bool foreignFile;   // a file in it is another user's
+};
+
+void PrintTo(const DatedFolder& c, std::ostream* os) { *os << c.name; }
+
+class DatedFolderTest : public BackupDayTest, public ::testing::WithParamInterface<DatedFolder> {};
+
+TEST_P(DatedFolderTest, IsLeftWhole)
+{
+    if (GetParam().shared) {
+        const QString shared = path(QStringLiteral("condivisa"));
+        QDir().mkpath(shared);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        settings.pathBackup = shared + u'/';
+    }
+    // As "unzip 2024-03-14.zip -d 2024-03-14" leaves it.
+    const QString dated = settings.pathBackup + QLatin1String(GetParam().day);
+    makeWholeArchive(path(QStringLiteral("restored.zip")));
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), path(QStringLiteral("restored.zip")), QStringLiteral("-d"), dated});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    ASSERT_EQ(unzip.exitCode(), 0);
+    writeFile(QDir(path()).relativeFilePath(dated) + QStringLiteral("/sub/nota.txt"), "another program's note");
+    if (GetParam().foreignFile) {
+        ASSERT_EQ(::chown(QFile::encodeName(dated + QStringLiteral("/sub/nota.txt")).constData(), 65534, 65534), 0);
+    }
+    if (GetParam().foreignFolder) {
+        ASSERT_EQ(::chown(QFile::encodeName(dated).constData(), 65534, 65534), 0);
+    }
+    const QStringList before = treeOf(dated);
+    ASSERT_EQ(before.size(), 3);
+
+    EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
+    now = now.addDays(1);
+    EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
+    EXPECT_EQ(treeOf(dated), before);
+    EXPECT_TRUE(isWholeArchive(settings.pathBackup + QStringLiteral("2024-03-15.zip")));
+    EXPECT_TRUE(isWholeArchive(settings.pathBackup + QStringLiteral("2024-03-16.zip")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DatedFolderTest,
+    ::testing::Values(DatedFolder{"RestoredByHand", false, "2024-03-14", false, false},
+                      DatedFolder{"NamedForToday", false, "2024-03-15", false, false},
+                      DatedFolder{"SharedWithAnotherUsersFile", true, "2024-03-15", false, true},
+                      DatedFolder{"SharedAnotherUsersFolder", true, "2024-03-14", true, false}),
+    [](const ::testing::TestParamInfo<DatedFolder>& p) { return std::string(p.param.name); });
 
 // ------------------------------------------ copies left by a killed run
 
