@@ -141,7 +141,7 @@ bool BackupRun::start()
     makeDataFolder(backupFolder(), m_settings.pathKestra);
     const RunLock lock(backupFolder());
     switch (lock.state()) {
-    case RunLock::Busy: return true;
+    case RunLock::Busy: return reportBusy(lock);
     case RunLock::Foreign:
         // Anybody may leave it in a shared folder: not a run of this program.
         return fail(QStringLiteral("Il file di blocco \"%1\" non è del programma (è di un altro utente, è un "
@@ -157,6 +157,30 @@ bool BackupRun::start()
     }
     if (const auto date = dueDate())
         return EseguiBackupConLog(*date);
+    return true;
+}
+
+// A run that hangs (a table locked on the server, a stopped process) would hide
+// every later day: each start says so, and once past any backup's length fails.
+bool BackupRun::reportBusy(const RunLock& lock)
+{
+    if (!lock.heldSince().isValid())
+        return fail(QStringLiteral("Il file di blocco \"%1\" è tenuto da un processo che non si può riconoscere: "
+                                   "nessun backup finché resta")
+                        .arg(lock.fileName()));
+    const QString since = lock.heldSince().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (lock.heldSince().secsTo(m_clock()) > kLongestRunHours * 3600)
+        return fail(QStringLiteral("Un altro backup tiene il file di blocco \"%1\" (processo %2, in corso dal %3) da "
+                                   "più di %4 ore: è bloccato, nessun backup finché non termina")
+                        .arg(lock.fileName())
+                        .arg(lock.holder())
+                        .arg(since)
+                        .arg(kLongestRunHours));
+    m_log.tell(QStringLiteral("Un altro backup tiene il file di blocco \"%1\" (processo %2, in corso dal %3): questo "
+                              "avvio termina senza fare nulla")
+                   .arg(lock.fileName())
+                   .arg(lock.holder())
+                   .arg(since));
     return true;
 }
 

@@ -18,13 +18,20 @@ struct DataAccess;
 
 namespace torbackup {
 
+class RunLock;
+
 class BackupRun {
 public:
+    // No backup takes this long: a run holding the backup folder longer hangs.
+    static constexpr int kLongestRunHours = 6;
+
     BackupRun(BackupSettings settings, DumpSettings dump, Clock clock);
 
-    // Runs what is due. Another run of the same backup folder going on: ends at
-    // once. False when the day due was not made whole, or when the backup folder
-    // could not be locked: failure() says why.
+    // Runs what is due. Another run of the same backup folder going on: says
+    // so (log and standard error) and ends at once. False when the day due was
+    // not made whole, when the backup folder could not be locked, or when
+    // another run has held it longer than any backup takes (kLongestRunHours)
+    // or cannot be told: failure() says why.
     bool start();
     QString failure() const { return m_failure; }
     // The date a start would back up, if any: a day is done only once the
@@ -50,6 +57,8 @@ private:
     QString backupFolder() const;
     // Logs the reason, keeps it for failure(), and returns false.
     bool fail(const QString& reason);
+    // The start that finds the backup folder held by another process.
+    bool reportBusy(const RunLock& lock);
     // The companies of aziende; throws platform::Error.
     QList<CompanyRow> companies() const;
     // The entries a whole archive holds for the companies listed now; none when
