@@ -49,6 +49,17 @@ QStringList entriesOf(const QString& archive)
     return held;
 }
 
+// The entries of an archive that a new one with these entries would lose.
+QStringList lostBy(const QString& archive, const QStringList& entries)
+{
+    QStringList lost;
+    for (const QString& name : entriesOf(archive)) {
+        if (!entries.contains(name))
+            lost << u'"' + name + u'"';
+    }
+    return lost;
+}
+
 // The 22 bytes of a zip archive without entries.
 const QByteArray kEmptyArchive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
 
@@ -303,6 +314,10 @@ bool BackupRun::EseguiBackup(const QDate& date)
                             .arg(archive));
             return false;
         }
+        // Another installation may name this backup folder too: its archive is
+        // not this one's to replace.
+        if (const std::optional<QStringList> expected = expectedEntries(); expected && refusesReplacing(archive, *expected))
+            return false;
         m_log.error(QStringLiteral("L'archivio \"%1\" non è un backup completo del giorno: viene rifatto")
                         .arg(QFileInfo(archive).fileName()));
     }
@@ -347,7 +362,7 @@ bool BackupRun::EseguiBackup(const QDate& date)
         m_log.error(QStringLiteral("Backup non riuscito per le aziende %1").arg(failed.join(QStringLiteral(", "))));
         keepCopiedCompanies(working.dataFolder(), date, entries, access);
     } else {
-        whole = writeArchive(working.dataFolder(), archive, entries, access);
+        whole = !refusesReplacing(archive, entries) && writeArchive(working.dataFolder(), archive, entries, access);
     }
     removeWorkingFolder(workingFolder);
     retain(date);
@@ -360,19 +375,27 @@ void BackupRun::keepCopiedCompanies(const QString& workingFolder, const QDate& d
     if (entries.isEmpty())
         return;
     const QString partial = partialArchiveOf(archiveOf(date));
-    QStringList lost;
-    if (EsisteFile(partial)) {
-        for (const QString& name : entriesOf(partial)) {
-            if (!entries.contains(name))
-                lost << u'"' + name + u'"';
-        }
-    }
+    const QStringList lost = EsisteFile(partial) ? lostBy(partial, entries) : QStringList();
     if (!lost.isEmpty()) {
         m_log.error(QStringLiteral("L'archivio parziale \"%1\" resta com'è: quello nuovo non avrebbe %2")
                         .arg(QFileInfo(partial).fileName(), lost.join(QStringLiteral(", "))));
         return;
     }
     writeArchive(workingFolder, partial, entries, access);
+}
+
+bool BackupRun::refusesReplacing(const QString& archive, const QStringList& entries) const
+{
+    if (!isOwnFile(archive))
+        return false;
+    const QStringList lost = lostBy(archive, entries);
+    if (lost.isEmpty())
+        return false;
+    m_log.error(QStringLiteral("L'archivio \"%1\" contiene %2, che questa installazione non ha (un'altra installazione "
+                               "usa la stessa cartella di backup?): non viene sostituito, il backup del giorno non può "
+                               "essere scritto")
+                    .arg(QFileInfo(archive).fileName(), lost.join(QStringLiteral(", "))));
+    return true;
 }
 
 QString BackupRun::partialOf(const QString& archive) { return archive + QStringLiteral(".part"); }

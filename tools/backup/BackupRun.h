@@ -79,6 +79,10 @@ private:
     bool writeArchive(const QString& workingFolder, const QString& archive, QStringList entries,
                       const platform::paths::DataAccess& access) const;
     void removeWorkingFolder(const QString& workingFolder) const;
+    // True, logged, when the day's archive is there and holds entries a new
+    // one with these entries would not: companies of another installation
+    // naming the same backup folder, never replaced.
+    bool refusesReplacing(const QString& archive, const QStringList& entries) const;
     // The companies copied on a day that missed some, into the day's partial
     // archive; one a former run wrote is replaced only by one holding at least
     // its companies.

@@ -76,15 +76,21 @@ RunLock::RunLock(const QString& folder)
         m_state = Foreign;
         return;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        m_state = Busy;
+    // A holder that ends between the try and the look at the kernel's table
+    // leaves nobody to name: the lock is tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_fd = fd;
+            m_state = Held;
+            return;
+        }
         m_holder = flockHolderOf(st);
         m_since = startOf(m_holder);
-        return;
+        if (m_since.isValid())
+            break;
     }
-    m_fd = fd;
-    m_state = Held;
+    ::close(fd);
+    m_state = Busy;
 }
 
 RunLock::~RunLock()

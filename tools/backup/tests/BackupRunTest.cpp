@@ -1021,6 +1021,39 @@ TEST_F(BackupDayTest, AnOwnFileThatIsNoWholeArchiveIsMadeAgain)
     EXPECT_EQ(entries(archive("2024-03-15")), (QStringList{QStringLiteral("Demo.mdb.zip"), QStringLiteral("Due.mdb.zip")}));
 }
 
+// Two installations name one backup folder. Started one after the other on the
+// same day, neither replaces the other's archive: the second says why and fails.
+TEST_F(BackupDayTest, AnotherInstallationsArchiveIsNeverReplaced)
+{
+    const QString other = path(QStringLiteral("sala2")) + u'/';
+    hosttest::copyInstallation(other);
+    QDir().mkpath(other + QStringLiteral("Backup"));
+    hosttest::copyFile(other + QStringLiteral("database/Demo.mdb"), other + QStringLiteral("database/Seconda.mdb"));
+    auto suite = hosttest::openAccess(other + QStringLiteral("Parametri/Brixola.mdb"));
+    suite->execute(QStringLiteral("update aziende set Database = ?"), {QStringLiteral("Seconda.mdb")});
+    torbackup::BackupSettings second = settings;
+    second.pathKestra = other;
+    const auto logOf = [&](const torbackup::BackupSettings& s) {
+        QFile f(torbackup::BackupLog(s, clock()).fileName());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
+        ASSERT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
+        now = now.addSecs(60);
+        BackupRun run(second, dump, clock());
+        EXPECT_FALSE(run.start());
+        EXPECT_FALSE(run.failure().isEmpty());
+        EXPECT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
+        EXPECT_EQ(logOf(second).count(QStringLiteral(" L'archivio \"2024-03-15.zip\" contiene \"Demo.mdb.zip\", che "
+                                                     "questa installazione non ha")),
+                  round + 1)
+            << logOf(second).toStdString();
+        now = now.addSecs(60);
+    }
+}
+
 // A run killed on one day left its working folder, with the companies' data;
 // the next start, on another day, removes it. Folders that only look like it
 // (made by hand, or a copy of it) are not the run's.
