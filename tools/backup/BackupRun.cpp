@@ -1,5 +1,6 @@
 #include "tools/backup/BackupRun.h"
 
+#include "tools/backup/ArchiveStamp.h"
 #include "tools/backup/CompanyBackup.h"
 #include "tools/backup/CompanyRow.h"
 #include "tools/backup/Retention.h"
@@ -60,8 +61,12 @@ QStringList lostBy(const QString& archive, const QStringList& entries)
     return lost;
 }
 
-// The 22 bytes of a zip archive without entries.
-const QByteArray kEmptyArchive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+// A zip archive without entries: its end record alone, with the comment.
+QByteArray emptyArchive(const QString& comment)
+{
+    const QByteArray text = comment.toLatin1();
+    return QByteArray("PK\x05\x06", 4) + QByteArray(16, '\0') + char(text.size() & 0xff) + char(text.size() >> 8) + text;
+}
 
 // Makes a file's (or a folder's) content last through a power cut.
 bool syncFile(const QString& path)
@@ -109,11 +114,13 @@ bool BackupRun::dayIsDone(const QDate& date) const
     const QString archive = archiveOf(date);
     if (!isOwnFile(archive))
         return false;
+    if (!madeOnItsDay(date))
+        return false;
     const QStringList held = entriesOf(archive);
     if (held.isEmpty()) {
         // Only the program's archive without entries, of a day without companies.
         QFile file(archive);
-        if (!file.open(QIODevice::ReadOnly) || file.size() != kEmptyArchive.size() || file.readAll() != kEmptyArchive)
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != emptyArchive(stampOf(archive)->text()))
             return false;
     }
     if (date != m_clock().date())
@@ -122,6 +129,17 @@ bool BackupRun::dayIsDone(const QDate& date) const
     if (!expected)
         return true; // what was whole stays so: the run would not do better
     return std::all_of(expected->begin(), expected->end(), [&](const QString& entry) { return held.contains(entry); });
+}
+
+bool BackupRun::madeOnItsDay(const QDate& date) const
+{
+    const std::optional<ArchiveStamp> stamp = stampOf(archiveOf(date));
+    if (!stamp)
+        return false;
+    // Yesterday's archive is made today, before oraInizio.
+    const QDate made = stamp->made.date();
+    return (made == date || made == date.addDays(1)) && stamp->made <= m_clock()
+        && !anEarlierDayCameLater(backupFolder(), dateName(date), *stamp);
 }
 
 std::optional<QDate> BackupRun::dueDate() const
@@ -318,8 +336,13 @@ bool BackupRun::EseguiBackup(const QDate& date)
         // not this one's to replace.
         if (const std::optional<QStringList> expected = expectedEntries(); expected && refusesReplacing(archive, *expected))
             return false;
-        m_log.error(QStringLiteral("L'archivio \"%1\" non è un backup completo del giorno: viene rifatto")
-                        .arg(QFileInfo(archive).fileName()));
+        if (stampOf(archive) && !madeOnItsDay(date))
+            m_log.error(QStringLiteral("L'archivio \"%1\" non è stato fatto il giorno di cui porta il nome (l'orologio "
+                                       "è stato spostato indietro?): viene rifatto")
+                            .arg(QFileInfo(archive).fileName()));
+        else
+            m_log.error(QStringLiteral("L'archivio \"%1\" non è un backup completo del giorno: viene rifatto")
+                            .arg(QFileInfo(archive).fileName()));
     }
 
     const WorkingFolder working(folder);
@@ -424,12 +447,14 @@ bool BackupRun::writeArchive(const QString& workingFolder, const QString& archiv
     // always a complete backup, and a stopped run leaves none.
     const QString partial = partialOf(archive);
     QFile::remove(partial);
+    const QString stamp = ArchiveStamp{m_clock(), nextSequence(backupFolder())}.text();
     QString report;
     int result = 0;
     if (entries.isEmpty()) {
         // No company to back up: an archive without entries.
         QFile empty(partial);
-        if (!empty.open(QIODevice::WriteOnly) || empty.write(kEmptyArchive) != kEmptyArchive.size() || !empty.flush()) {
+        const QByteArray bytes = emptyArchive(stamp);
+        if (!empty.open(QIODevice::WriteOnly) || empty.write(bytes) != bytes.size() || !empty.flush()) {
             result = updater::ZipDll::ZE_WRITE;
             report = QStringLiteral("%1: %2").arg(partial, empty.errorString());
         }
@@ -439,6 +464,7 @@ bool BackupRun::writeArchive(const QString& workingFolder, const QString& archiv
         updater::ccZip zip;
         zip.Init(partial);
         zip.setLevel(6);
+        zip.setComm(stamp);
         zip.setRootDir(workingFolder);
         result = zip.AddFile(workingFolder, true, false);
         report = zip.GetZipInfo();

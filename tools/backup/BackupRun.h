@@ -37,10 +37,15 @@ public:
     // The date a start would back up, if any: a day is done only once the
     // program's own whole archive of it is there (dayIsDone).
     std::optional<QDate> dueDate() const;
-    // The day's archive is the program's own file (isOwnFile), a zip archive
-    // that holds the entries of the companies listed now (today), or any
-    // (yesterday, whose companies were those of then).
+    // The day's archive is the program's own file (isOwnFile), made on its day
+    // (madeOnItsDay), a zip archive that holds the entries of the companies
+    // listed now (today), or any (yesterday, whose companies were those of then).
     bool dayIsDone(const QDate& date) const;
+    // The day's archive records (ArchiveStamp) that it was made on that day, or
+    // the next before oraInizio, not after now, and before any archive of an
+    // earlier day: a clock set back would otherwise take an archive a month
+    // old for the day's backup.
+    bool madeOnItsDay(const QDate& date) const;
 
     bool EseguiBackupConLog(const QDate& date);
     // True when the day is done: its archive holds every company it should.

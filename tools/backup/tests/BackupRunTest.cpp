@@ -955,6 +955,51 @@ TEST_F(BackupDayTest, AnArchiveDatedInTheFutureDoesNotPushTheNextDaysOut)
                                  QStringLiteral("2027-07-01.zip"), QStringLiteral("2027-08-01.zip")}));
 }
 
+// Days 11-01 to 11-06, then the clock set back a month and day after day again
+// to 11-09: each of those days gets its own archive, with the data of then,
+// never one a month old that bears its name.
+class ClockSetBackTest : public BackupDayTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    int operatorsIn(const QDate& day)
+    {
+        const QString zip = archive(qPrintable(day.toString(QStringLiteral("yyyy-MM-dd"))));
+        const QString inner = path(QStringLiteral("Demo.mdb.zip"));
+        const QString restored = path(QStringLiteral("Demo.mdb"));
+        QFile::remove(inner);
+        QFile::remove(restored);
+        if (!extract(zip, QStringLiteral("Demo.mdb.zip"), inner) || !extract(inner, QStringLiteral("Demo.mdb"), restored))
+            return -1;
+        return hosttest::openAccess(restored)->scalar(QStringLiteral("select count(*) from operatori")).toInt();
+    }
+};
+
+TEST_P(ClockSetBackTest, EveryDayGetsItsOwnArchive)
+{
+    settings.numBackup = QString::fromUtf8(GetParam());
+    const auto runOn = [&](const QDate& day) {
+        now = QDateTime(day, QTime(21, 0, 0));
+        EXPECT_TRUE(BackupRun(settings, dump, clock()).start()) << day.toString(Qt::ISODate).toStdString();
+    };
+    for (QDate day(2026, 11, 1); day <= QDate(2026, 11, 6); day = day.addDays(1))
+        runOn(day);
+    ASSERT_EQ(operatorsIn(QDate(2026, 11, 6)), 1);
+    // What the hall did during the month again.
+    hosttest::openAccess(folder + QStringLiteral("database/Demo.mdb"))
+        ->execute(QStringLiteral("insert into operatori (CodiceUtente) values ('secondo')"));
+
+    for (QDate day(2026, 10, 6); day <= QDate(2026, 11, 9); day = day.addDays(1)) {
+        runOn(day);
+        if (day >= QDate(2026, 11, 1)) {
+            EXPECT_EQ(operatorsIn(day), 2) << day.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, ClockSetBackTest, ::testing::Values("2", "1"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string("NumBackup") + p.param;
+                         });
+
 // In a shared folder anybody can leave an empty file named for the day, or the
 // run's lock file: the run says so and fails, and leaves them as they are.
 struct ForeignFile {
