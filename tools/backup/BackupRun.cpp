@@ -314,8 +314,8 @@ void BackupRun::reportInterruptedUpdate() const
 bool BackupRun::EseguiBackup(const QDate& date)
 {
     const QString folder = backupFolder();
-    if (!makeDataFolder(folder, m_settings.pathKestra)) {
-        m_log.ScriviLog(QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP"));
+    if (QString why; !makeDataFolder(folder, m_settings.pathKestra, &why)) {
+        m_log.tell(QStringLiteral("ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP \"%1\": %2").arg(folder, why));
         return false;
     }
     const platform::paths::DataAccess access = platform::paths::dataAccessOf(platform::paths::toNative(m_settings.pathKestra));

@@ -134,13 +134,18 @@ TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndLeaveTheDayTo
     ASSERT_EQ(log.value(sqlServer + 2), QStringLiteral(" Fine backup \"Server SQL\""));
     EXPECT_FALSE(log.at(sqlServer + 1).trimmed().isEmpty());
     log.removeAt(sqlServer + 1);
+    // The closed port in mariadb-dump's own words, on the same line.
+    const QString dumpFailed =
+        QStringLiteral(" Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con il codice 2").arg(database);
+    const qsizetype closedPort = log.indexOf(QStringLiteral(" Inizio backup \"Porta chiusa\"")) + 1;
+    ASSERT_TRUE(log.value(closedPort).startsWith(dumpFailed + QStringLiteral(": mariadb-dump: ")))
+        << log.value(closedPort).toStdString();
+    log[closedPort] = dumpFailed;
     const QString refused =
         QStringLiteral(" Nome del database o del server non valido: il backup dell'azienda non è eseguito");
     EXPECT_EQ(log,
               (QStringList{QStringLiteral(" Avvio Backup"), QStringLiteral(" Inizio backup \"Porta chiusa\""),
-                           QStringLiteral(" Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con "
-                                          "il codice 2")
-                               .arg(database),
+                           dumpFailed,
                            QStringLiteral(" Fine backup \"Porta chiusa\""), QStringLiteral(" Inizio backup \"Comando\""),
                            refused, QStringLiteral(" Fine backup \"Comando\""),
                            QStringLiteral(" Inizio backup \"Fuori\""), refused, QStringLiteral(" Fine backup \"Fuori\""),
@@ -621,10 +626,16 @@ TEST_F(BackupDayTest, ABackupFolderThatCannotBeMadeEndsTheRun)
 {
     settings.pathBackup = folder + QStringLiteral("nessuna/cartella/");
     start();
-    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"),
-                                       QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP"),
-                                       QStringLiteral(" Backup del 15/03/2024 NON completato: nessun archivio scritto, "
-                                                      "sarà rifatto al prossimo avvio")}));
+    QStringList log = logTexts();
+    ASSERT_EQ(log.size(), 3);
+    // With the system's reason.
+    const QString missing = QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP \"%1\": ")
+                                .arg(settings.pathBackup);
+    EXPECT_TRUE(log.at(1).startsWith(missing) && log.at(1).size() > missing.size()) << log.at(1).toStdString();
+    log.removeAt(1);
+    EXPECT_EQ(log, (QStringList{QStringLiteral(" Avvio Backup"),
+                                QStringLiteral(" Backup del 15/03/2024 NON completato: nessun archivio scritto, "
+                                               "sarà rifatto al prossimo avvio")}));
 }
 
 // The updater was killed halfway: its run row stays and nobody holds its run. The

@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -280,6 +281,68 @@ TEST_F(TorBackupProgramTest, AFailingDayExitsNonZeroAndSaysSoWithTheLogsDiskFull
     disk.release();
     QFile::remove(folder + QStringLiteral("Backup"));
 }
+
+// What reaches the log and standard error is one line each, with the reason,
+// and no control or format character: a dump's own message (with a
+// right-to-left override), a backup folder that cannot be made.
+bool isOneLine(const QString& line)
+{
+    return std::none_of(line.begin(), line.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
+struct OneLineCase {
+    const char* name;
+    bool dumpFails;        // else the backup folder cannot be made
+    const char* reason;    // on one line in the log and on standard error
+};
+
+void PrintTo(const OneLineCase& c, std::ostream* os) { *os << c.name; }
+
+class OneLineTest : public TorBackupProgramTest, public ::testing::WithParamInterface<OneLineCase> {};
+
+TEST_P(OneLineTest, TheReasonIsOneLineInTheLogAndOnStandardError)
+{
+    writeIni("0");
+    if (GetParam().dumpFails) {
+        addMariaDbCompany(QStringLiteral("Sala MariaDB"), QStringLiteral("sala"));
+        writeFile(QStringLiteral("fake/mariadb-dump"),
+                  "#!/bin/sh\nprintf 'mariadb-dump: Got error: 1044: \\342\\200\\256Accesso negato\\r\\n"
+                  "riga\\033[2J seconda\\n' >&2\nexit 2\n");
+        QFile::setPermissions(path(QStringLiteral("fake/mariadb-dump")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    } else {
+        QFile ini(folder + QStringLiteral("bin/backup.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write(("pathBackup=" + folder + "nessuna/cartella/\r\n").toUtf8());
+    }
+    QProcess process;
+    {
+        const ScopedEnv searchPath("PATH", path(QStringLiteral("fake")) + u':' + qEnvironmentVariable("PATH"));
+        process.start(folder + QStringLiteral("bin/TorBackup"), QStringList{});
+    }
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QStringList err = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList log = logLines();
+    SCOPED_TRACE((err + log).join(u'\n').toStdString());
+    const QString reason = QString::fromUtf8(GetParam().reason).replace(QStringLiteral("%F"), folder);
+    EXPECT_EQ(err.filter(reason).size(), 1);
+    EXPECT_EQ(log.filter(reason).size(), 1);
+    for (const QString& line : err + log)
+        EXPECT_TRUE(isOneLine(line)) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, OneLineTest,
+    ::testing::Values(OneLineCase{"DumpMessage", true,
+                                  "mariadb-dump è terminato con il codice 2: mariadb-dump: Got error: 1044: Accesso "
+                                  "negato riga [2J seconda"},
+                      OneLineCase{"BackupFolderThatCannotBeMade", false,
+                                  "IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP \"%Fnessuna/cartella/\": "}),
+    [](const ::testing::TestParamInfo<OneLineCase>& p) { return std::string(p.param.name); });
 
 // A foreign empty file named for the day in a shared backup folder.
 TEST_F(TorBackupProgramTest, AForeignFileNamedForTheDayExitsNonZero)
