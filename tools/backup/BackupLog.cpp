@@ -27,6 +27,7 @@ QString BackupLog::fileName() const
 
 void BackupLog::ScriviLog(const QString& text) const
 {
+    m_lastOnStderr = false;
     if (!m_enabled)
         return;
     makeDataFolder(m_folder, m_installation);
@@ -47,12 +48,20 @@ void BackupLog::ScriviLog(const QString& text) const
     // timer's journal keeps it.
     if (!m_lost) {
         m_lost = true;
-        std::fprintf(stderr, "TorBackup: impossibile scrivere il log \"%s\": %s\n",
-                     QFile::encodeName(file.fileName()).constData(), file.errorString().toLocal8Bit().constData());
+        const QString why = QStringLiteral("TorBackup: impossibile scrivere il log \"%1\": %2").arg(file.fileName(), file.errorString());
+        std::fprintf(stderr, "%s\n", platform::text::oneLine(why).toLocal8Bit().constData());
     }
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    m_lastOnStderr = true;
 }
 
 void BackupLog::error(const QString& description) const { ScriviLog(u' ' + description); }
+
+void BackupLog::tell(const QString& description) const
+{
+    error(description);
+    if (!m_lastOnStderr)
+        std::fprintf(stderr, "TorBackup: %s\n", platform::text::oneLine(description).toLocal8Bit().constData());
+}
 
 } // namespace torbackup

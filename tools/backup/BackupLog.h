@@ -22,6 +22,9 @@ public:
     void ScriviLog(const QString& text) const;
     // " " and the description: the line of a failure.
     void error(const QString& description) const;
+    // A failure line that must reach whoever started the program: in the log
+    // and, as "TorBackup: " and the description on one line, on standard error.
+    void tell(const QString& description) const;
 
     QString fileName() const;
     // True once a line could not be written.
@@ -33,6 +36,7 @@ private:
     bool m_enabled;
     Clock m_clock;
     mutable bool m_lost = false;
+    mutable bool m_lastOnStderr = false; // the last line went to standard error instead
 };
 
 } // namespace torbackup

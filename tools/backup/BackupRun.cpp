@@ -1,10 +1,12 @@
 #include "tools/backup/BackupRun.h"
 
+#include "tools/backup/ArchiveStamp.h"
 #include "tools/backup/CompanyBackup.h"
 #include "tools/backup/CompanyRow.h"
 #include "tools/backup/Retention.h"
 #include "tools/backup/RunLock.h"
 #include "tools/backup/Snapshots.h"
+#include "tools/backup/WorkingFolder.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -48,8 +50,23 @@ QStringList entriesOf(const QString& archive)
     return held;
 }
 
-// The 22 bytes of a zip archive without entries.
-const QByteArray kEmptyArchive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+// The entries of an archive that a new one with these entries would lose.
+QStringList lostBy(const QString& archive, const QStringList& entries)
+{
+    QStringList lost;
+    for (const QString& name : entriesOf(archive)) {
+        if (!entries.contains(name))
+            lost << u'"' + name + u'"';
+    }
+    return lost;
+}
+
+// A zip archive without entries: its end record alone, with the comment.
+QByteArray emptyArchive(const QString& comment)
+{
+    const QByteArray text = comment.toLatin1();
+    return QByteArray("PK\x05\x06", 4) + QByteArray(16, '\0') + char(text.size() & 0xff) + char(text.size() >> 8) + text;
+}
 
 // Makes a file's (or a folder's) content last through a power cut.
 bool syncFile(const QString& path)
@@ -97,11 +114,13 @@ bool BackupRun::dayIsDone(const QDate& date) const
     const QString archive = archiveOf(date);
     if (!isOwnFile(archive))
         return false;
+    if (!madeOnItsDay(date))
+        return false;
     const QStringList held = entriesOf(archive);
     if (held.isEmpty()) {
         // Only the program's archive without entries, of a day without companies.
         QFile file(archive);
-        if (!file.open(QIODevice::ReadOnly) || file.size() != kEmptyArchive.size() || file.readAll() != kEmptyArchive)
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != emptyArchive(stampOf(archive)->text()))
             return false;
     }
     if (date != m_clock().date())
@@ -110,6 +129,17 @@ bool BackupRun::dayIsDone(const QDate& date) const
     if (!expected)
         return true; // what was whole stays so: the run would not do better
     return std::all_of(expected->begin(), expected->end(), [&](const QString& entry) { return held.contains(entry); });
+}
+
+bool BackupRun::madeOnItsDay(const QDate& date) const
+{
+    const std::optional<ArchiveStamp> stamp = stampOf(archiveOf(date));
+    if (!stamp)
+        return false;
+    // Yesterday's archive is made today, before oraInizio.
+    const QDate made = stamp->made.date();
+    return (made == date || made == date.addDays(1)) && stamp->made <= m_clock()
+        && !anEarlierDayCameLater(backupFolder(), dateName(date), *stamp);
 }
 
 std::optional<QDate> BackupRun::dueDate() const
@@ -140,7 +170,7 @@ bool BackupRun::start()
     makeDataFolder(backupFolder(), m_settings.pathKestra);
     const RunLock lock(backupFolder());
     switch (lock.state()) {
-    case RunLock::Busy: return true;
+    case RunLock::Busy: return reportBusy(lock);
     case RunLock::Foreign:
         // Anybody may leave it in a shared folder: not a run of this program.
         return fail(QStringLiteral("Il file di blocco \"%1\" non è del programma (è di un altro utente, è un "
@@ -156,6 +186,30 @@ bool BackupRun::start()
     }
     if (const auto date = dueDate())
         return EseguiBackupConLog(*date);
+    return true;
+}
+
+// A run that hangs (a table locked on the server, a stopped process) would hide
+// every later day: each start says so, and once past any backup's length fails.
+bool BackupRun::reportBusy(const RunLock& lock)
+{
+    if (!lock.heldSince().isValid())
+        return fail(QStringLiteral("Il file di blocco \"%1\" è tenuto da un processo che non si può riconoscere: "
+                                   "nessun backup finché resta")
+                        .arg(lock.fileName()));
+    const QString since = lock.heldSince().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (lock.heldSince().secsTo(m_clock()) > kLongestRunHours * 3600)
+        return fail(QStringLiteral("Un altro backup tiene il file di blocco \"%1\" (processo %2, in corso dal %3) da "
+                                   "più di %4 ore: è bloccato, nessun backup finché non termina")
+                        .arg(lock.fileName())
+                        .arg(lock.holder())
+                        .arg(since)
+                        .arg(kLongestRunHours));
+    m_log.tell(QStringLiteral("Un altro backup tiene il file di blocco \"%1\" (processo %2, in corso dal %3): questo "
+                              "avvio termina senza fare nulla")
+                   .arg(lock.fileName())
+                   .arg(lock.holder())
+                   .arg(since));
     return true;
 }
 
@@ -184,13 +238,10 @@ void BackupRun::removeLeftoverCopies() const
     for (const QString& name : removeLeftoverSnapshots(snapshots))
         m_log.error(QStringLiteral("Impossibile eliminare la copia temporanea \"%1\" lasciata da un backup interrotto")
                         .arg(platform::paths::join(snapshots, name)));
-    // Its working folder, named after the day it ran, which may not be today.
-    static const QRegularExpression dated(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QDir folder(backupFolder());
-    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (dated.match(name).hasMatch())
-            removeWorkingFolder(folder.filePath(name));
-    }
+    // Its working folder; only one it can tell as its own: a folder named like a
+    // day may be anybody's.
+    for (const QString& workingFolder : WorkingFolder::leftoversIn(backupFolder()))
+        removeWorkingFolder(workingFolder);
 }
 
 void BackupRun::retain(const QDate& made) const
@@ -263,8 +314,8 @@ void BackupRun::reportInterruptedUpdate() const
 bool BackupRun::EseguiBackup(const QDate& date)
 {
     const QString folder = backupFolder();
-    if (!makeDataFolder(folder, m_settings.pathKestra)) {
-        m_log.ScriviLog(QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP"));
+    if (QString why; !makeDataFolder(folder, m_settings.pathKestra, &why)) {
+        m_log.tell(QStringLiteral("ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP \"%1\": %2").arg(folder, why));
         return false;
     }
     const platform::paths::DataAccess access = platform::paths::dataAccessOf(platform::paths::toNative(m_settings.pathKestra));
@@ -281,20 +332,26 @@ bool BackupRun::EseguiBackup(const QDate& date)
                             .arg(archive));
             return false;
         }
-        m_log.error(QStringLiteral("L'archivio \"%1\" non è un backup completo del giorno: viene rifatto")
-                        .arg(QFileInfo(archive).fileName()));
+        // Another installation may name this backup folder too: its archive is
+        // not this one's to replace.
+        if (const std::optional<QStringList> expected = expectedEntries(); expected && refusesReplacing(archive, *expected))
+            return false;
+        if (stampOf(archive) && !madeOnItsDay(date))
+            m_log.error(QStringLiteral("L'archivio \"%1\" non è stato fatto il giorno di cui porta il nome (l'orologio "
+                                       "è stato spostato indietro?): viene rifatto")
+                            .arg(QFileInfo(archive).fileName()));
+        else
+            m_log.error(QStringLiteral("L'archivio \"%1\" non è un backup completo del giorno: viene rifatto")
+                            .arg(QFileInfo(archive).fileName()));
     }
 
-    // Named after the day the program runs, also for yesterday's backup. What a
-    // stopped run left there is not part of this one, and a folder of that name
-    // that is not the program's is not used.
-    const QString workingFolder = platform::paths::join(folder, dateName(m_clock().date()));
-    if (EsisteCartella(workingFolder))
-        removeWorkingFolder(workingFolder);
-    if (!QDir().mkdir(workingFolder)) {
-        m_log.error(QStringLiteral("Impossibile creare la cartella \"%1\"").arg(workingFolder));
+    const WorkingFolder working(folder);
+    if (!working.isValid()) {
+        m_log.error(QStringLiteral("Impossibile creare la cartella di lavoro del backup nella cartella \"%1\": %2")
+                        .arg(folder, working.error()));
         return false;
     }
+    const QString workingFolder = working.path();
 
     QList<CompanyRow> rows;
     try {
@@ -308,7 +365,7 @@ bool BackupRun::EseguiBackup(const QDate& date)
 
     QStringList entries;
     QStringList failed;
-    CompanyBackup backup(m_settings, m_dump, m_log, workingFolder, snapshotFolderOf(folder));
+    CompanyBackup backup(m_settings, m_dump, m_log, working.dataFolder(), snapshotFolderOf(folder));
     for (const CompanyRow& row : rows) {
         m_log.ScriviLog(QStringLiteral(" Inizio backup \"") + row.nomeEsteso + u'"');
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -326,9 +383,9 @@ bool BackupRun::EseguiBackup(const QDate& date)
     bool whole = failed.isEmpty();
     if (!whole) {
         m_log.error(QStringLiteral("Backup non riuscito per le aziende %1").arg(failed.join(QStringLiteral(", "))));
-        keepCopiedCompanies(workingFolder, date, entries, access);
+        keepCopiedCompanies(working.dataFolder(), date, entries, access);
     } else {
-        whole = writeArchive(workingFolder, archive, entries, access);
+        whole = !refusesReplacing(archive, entries) && writeArchive(working.dataFolder(), archive, entries, access);
     }
     removeWorkingFolder(workingFolder);
     retain(date);
@@ -341,19 +398,27 @@ void BackupRun::keepCopiedCompanies(const QString& workingFolder, const QDate& d
     if (entries.isEmpty())
         return;
     const QString partial = partialArchiveOf(archiveOf(date));
-    QStringList lost;
-    if (EsisteFile(partial)) {
-        for (const QString& name : entriesOf(partial)) {
-            if (!entries.contains(name))
-                lost << u'"' + name + u'"';
-        }
-    }
+    const QStringList lost = EsisteFile(partial) ? lostBy(partial, entries) : QStringList();
     if (!lost.isEmpty()) {
         m_log.error(QStringLiteral("L'archivio parziale \"%1\" resta com'è: quello nuovo non avrebbe %2")
                         .arg(QFileInfo(partial).fileName(), lost.join(QStringLiteral(", "))));
         return;
     }
     writeArchive(workingFolder, partial, entries, access);
+}
+
+bool BackupRun::refusesReplacing(const QString& archive, const QStringList& entries) const
+{
+    if (!isOwnFile(archive))
+        return false;
+    const QStringList lost = lostBy(archive, entries);
+    if (lost.isEmpty())
+        return false;
+    m_log.error(QStringLiteral("L'archivio \"%1\" contiene %2, che questa installazione non ha (un'altra installazione "
+                               "usa la stessa cartella di backup?): non viene sostituito, il backup del giorno non può "
+                               "essere scritto")
+                    .arg(QFileInfo(archive).fileName(), lost.join(QStringLiteral(", "))));
+    return true;
 }
 
 QString BackupRun::partialOf(const QString& archive) { return archive + QStringLiteral(".part"); }
@@ -382,12 +447,14 @@ bool BackupRun::writeArchive(const QString& workingFolder, const QString& archiv
     // always a complete backup, and a stopped run leaves none.
     const QString partial = partialOf(archive);
     QFile::remove(partial);
+    const QString stamp = ArchiveStamp{m_clock(), nextSequence(backupFolder())}.text();
     QString report;
     int result = 0;
     if (entries.isEmpty()) {
         // No company to back up: an archive without entries.
         QFile empty(partial);
-        if (!empty.open(QIODevice::WriteOnly) || empty.write(kEmptyArchive) != kEmptyArchive.size() || !empty.flush()) {
+        const QByteArray bytes = emptyArchive(stamp);
+        if (!empty.open(QIODevice::WriteOnly) || empty.write(bytes) != bytes.size() || !empty.flush()) {
             result = updater::ZipDll::ZE_WRITE;
             report = QStringLiteral("%1: %2").arg(partial, empty.errorString());
         }
@@ -397,6 +464,7 @@ bool BackupRun::writeArchive(const QString& workingFolder, const QString& archiv
         updater::ccZip zip;
         zip.Init(partial);
         zip.setLevel(6);
+        zip.setComm(stamp);
         zip.setRootDir(workingFolder);
         result = zip.AddFile(workingFolder, true, false);
         report = zip.GetZipInfo();
@@ -438,19 +506,14 @@ bool BackupRun::writeArchive(const QString& workingFolder, const QString& archiv
 
 void BackupRun::removeWorkingFolder(const QString& workingFolder) const
 {
-    // Only a dated folder inside the backup folder, never an empty path or the root.
-    static const QRegularExpression dated(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QString path = QDir::cleanPath(workingFolder);
-    const QFileInfo info(path);
-    if (path.isEmpty() || path == u"/" || !dated.match(info.fileName()).hasMatch()
-        || QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(QFileInfo(backupFolder()).absoluteFilePath()))
+    const QStringList left = WorkingFolder::remove(workingFolder);
+    if (left.isEmpty())
         return;
-    // Nor a link, nor somebody else's folder of a shared backup folder.
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return;
-    if (!QDir(path).removeRecursively())
-        m_log.error(QStringLiteral("Impossibile eliminare la cartella \"%1\"").arg(path));
+    if (left == QStringList{workingFolder})
+        m_log.error(QStringLiteral("Impossibile eliminare la cartella \"%1\"").arg(workingFolder));
+    else
+        m_log.error(QStringLiteral("La cartella \"%1\" resta: contiene file che il backup non ha scritto (%2)")
+                        .arg(workingFolder, left.join(QStringLiteral(", "))));
 }
 
 } // namespace torbackup

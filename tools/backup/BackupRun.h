@@ -18,22 +18,34 @@ struct DataAccess;
 
 namespace torbackup {
 
+class RunLock;
+
 class BackupRun {
 public:
+    // No backup takes this long: a run holding the backup folder longer hangs.
+    static constexpr int kLongestRunHours = 6;
+
     BackupRun(BackupSettings settings, DumpSettings dump, Clock clock);
 
-    // Runs what is due. Another run of the same backup folder going on: ends at
-    // once. False when the day due was not made whole, or when the backup folder
-    // could not be locked: failure() says why.
+    // Runs what is due. Another run of the same backup folder going on: says
+    // so (log and standard error) and ends at once. False when the day due was
+    // not made whole, when the backup folder could not be locked, or when
+    // another run has held it longer than any backup takes (kLongestRunHours)
+    // or cannot be told: failure() says why.
     bool start();
     QString failure() const { return m_failure; }
     // The date a start would back up, if any: a day is done only once the
     // program's own whole archive of it is there (dayIsDone).
     std::optional<QDate> dueDate() const;
-    // The day's archive is the program's own file (isOwnFile), a zip archive
-    // that holds the entries of the companies listed now (today), or any
-    // (yesterday, whose companies were those of then).
+    // The day's archive is the program's own file (isOwnFile), made on its day
+    // (madeOnItsDay), a zip archive that holds the entries of the companies
+    // listed now (today), or any (yesterday, whose companies were those of then).
     bool dayIsDone(const QDate& date) const;
+    // The day's archive records (ArchiveStamp) that it was made on that day, or
+    // the next before oraInizio, not after now, and before any archive of an
+    // earlier day: a clock set back would otherwise take an archive a month
+    // old for the day's backup.
+    bool madeOnItsDay(const QDate& date) const;
 
     bool EseguiBackupConLog(const QDate& date);
     // True when the day is done: its archive holds every company it should.
@@ -50,6 +62,8 @@ private:
     QString backupFolder() const;
     // Logs the reason, keeps it for failure(), and returns false.
     bool fail(const QString& reason);
+    // The start that finds the backup folder held by another process.
+    bool reportBusy(const RunLock& lock);
     // The companies of aziende; throws platform::Error.
     QList<CompanyRow> companies() const;
     // The entries a whole archive holds for the companies listed now; none when
@@ -59,8 +73,8 @@ private:
     void reportInterruptedUpdate() const;
     // Archives a stopped run left half written; each is logged.
     void removeUnfinishedArchives() const;
-    // Copies an earlier run left in the private temporary folder, and its
-    // working folders of any day in the backup folder.
+    // Copies an earlier run left in the private temporary folder, and the
+    // working folders of the backup folder it can tell as its own.
     void removeLeftoverCopies() const;
     // Deletes what numBackup no longer keeps; what it cannot, and the names
     // dated after today, are logged.
@@ -70,6 +84,10 @@ private:
     bool writeArchive(const QString& workingFolder, const QString& archive, QStringList entries,
                       const platform::paths::DataAccess& access) const;
     void removeWorkingFolder(const QString& workingFolder) const;
+    // True, logged, when the day's archive is there and holds entries a new
+    // one with these entries would not: companies of another installation
+    // naming the same backup folder, never replaced.
+    bool refusesReplacing(const QString& archive, const QStringList& entries) const;
     // The companies copied on a day that missed some, into the day's partial
     // archive; one a former run wrote is replaced only by one holding at least
     // its companies.

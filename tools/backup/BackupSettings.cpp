@@ -11,7 +11,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace torbackup {
 
@@ -110,13 +113,16 @@ bool EsisteCartella(const QString& path)
     return !path.isEmpty() && QFileInfo(platform::paths::toNative(path)).isDir();
 }
 
-bool makeDataFolder(const QString& folder, const QString& installationFolder)
+bool makeDataFolder(const QString& folder, const QString& installationFolder, QString* error)
 {
     const QString native = platform::paths::toNative(folder);
     if (EsisteCartella(native))
         return true;
-    if (!QDir().mkdir(native))
+    if (::mkdir(QFile::encodeName(native).constData(), 0777) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(::strerror(errno));
         return false;
+    }
     platform::paths::protectData(native, platform::paths::dataAccessOf(platform::paths::toNative(installationFolder)));
     return true;
 }
@@ -198,8 +204,8 @@ ReadResult LeggiIni(const QString& programFolder)
         s.pathBackup = s.pathKestra + QStringLiteral("Backup/");
 
     const QString backupFolder = platform::paths::toNative(s.pathKestra + QStringLiteral("Backup/"));
-    if (!makeDataFolder(backupFolder, s.pathKestra) && result.error.isEmpty())
-        result.error = QStringLiteral("Impossibile creare la cartella \"%1\"").arg(backupFolder);
+    if (!makeDataFolder(backupFolder, s.pathKestra, &why) && result.error.isEmpty())
+        result.error = QStringLiteral("Impossibile creare la cartella \"%1\": %2").arg(backupFolder, why);
     if (s.pathSQL.isEmpty())
         s.pathSQL = s.pathKestra + QStringLiteral("Backup/");
     return result;

@@ -29,8 +29,8 @@ bool EsisteCartella(const QString& path);
 
 // Creates a missing folder (one level) and gives it the installation's rule for
 // personal data; a folder that is already there keeps its mode, whoever made it.
-// True when the folder is there.
-bool makeDataFolder(const QString& folder, const QString& installationFolder);
+// True when the folder is there; else the system's reason in *error.
+bool makeDataFolder(const QString& folder, const QString& installationFolder, QString* error = nullptr);
 
 // A whole text that reads as a number (blanks around it allowed), with a decimal
 // comma as the Italian workstations write it, or a decimal point.

@@ -8,9 +8,11 @@
 #include "platform/db/SqliteDialect.h"
 #include "platform/errors/Error.h"
 #include "platform/paths/Paths.h"
-#include "platform/process/EseguiEAttendi.h"
+#include "platform/process/ProcessRun.h"
+#include "platform/text/OneLine.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -58,8 +60,9 @@ CompanyOutcome CompanyBackup::backup(const CompanyRow& company)
     } catch (const platform::Error& e) {
         outcome = {{}, e.description()};
     }
+    // Nobody watches the run: cron or the timer's journal keeps why too.
     if (!outcome.failure.isEmpty())
-        m_log.error(outcome.failure);
+        m_log.tell(outcome.failure);
     return outcome;
 }
 
@@ -245,6 +248,26 @@ CompanyOutcome CompanyBackup::backupAccess(const CompanyRow& company)
     return {entry, {}};
 }
 
+namespace {
+
+// Runs mariadb-dump to its end, keeping what it writes on standard error.
+platform::process::RunOutcome dumpOutcome(const QStringList& arguments)
+{
+    platform::process::ProcessRun run;
+    platform::process::RunOutcome outcome;
+    QEventLoop loop;
+    QObject::connect(&run, &platform::process::ProcessRun::finished, &loop,
+                     [&](const platform::process::RunOutcome& ended) {
+                         outcome = ended;
+                         loop.quit();
+                     });
+    run.start(QStringLiteral("mariadb-dump"), arguments, -1);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return outcome;
+}
+
+} // namespace
+
 bool CompanyBackup::optionsFileIsPrivate() const
 {
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
@@ -286,19 +309,21 @@ CompanyOutcome CompanyBackup::backupMySql(const CompanyRow& company, const platf
         return {{}, clash};
 
     const QString result = platform::paths::join(m_workingFolder, entry);
-    try {
-        const int code = platform::process::EseguiEAttendi(QStringLiteral("mariadb-dump"),
-                                                          dumpArguments(server.server, server.port, company.database));
-        if (code != 0) {
-            QFile::remove(result); // a partial dump is no backup
-            return {{}, QStringLiteral("Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con "
-                                       "il codice %2")
-                            .arg(company.database)
-                            .arg(code)};
-        }
-    } catch (const platform::Error& e) {
-        QFile::remove(result);
-        return {{}, e.description()};
+    const platform::process::RunOutcome outcome =
+        dumpOutcome(dumpArguments(server.server, server.port, company.database));
+    if (!outcome.succeeded()) {
+        QFile::remove(result); // a partial dump is no backup
+        if (outcome.errorNumber == platform::Error::FileNotFound)
+            return {{}, outcome.description};
+        QString failure = QStringLiteral("Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con il "
+                                         "codice %2")
+                              .arg(company.database)
+                              .arg(outcome.errorNumber == 0 ? outcome.exitCode : -1);
+        // Its own words, one line, in the log rather than raw on the program's output.
+        const QString said = platform::text::oneLine(QString::fromLocal8Bit(outcome.errors)).simplified();
+        if (!said.isEmpty())
+            failure += QStringLiteral(": ") + said;
+        return {{}, failure};
     }
     m_sources.insert(entry, source);
     return {entry, {}};

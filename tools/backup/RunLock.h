@@ -1,6 +1,7 @@
 #pragma once
 // One run at a time per backup folder: an exclusive flock on a file in it,
 // released when the process ends however it ends.
+#include <QDateTime>
 #include <QString>
 
 namespace torbackup {
@@ -17,6 +18,10 @@ public:
     ~RunLock();
     State state() const { return m_state; }
     QString fileName() const { return m_file; }
+    // Busy: the process that holds the lock and when it started, from the
+    // kernel's table of locks; 0 and an invalid time when that cannot be told.
+    qint64 holder() const { return m_holder; }
+    QDateTime heldSince() const { return m_since; }
 
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
@@ -25,6 +30,8 @@ private:
     QString m_file;
     int m_fd = -1;
     State m_state = Unavailable;
+    qint64 m_holder = 0;
+    QDateTime m_since;
 };
 
 } // namespace torbackup

@@ -5,6 +5,7 @@
 #include "tools/backup/BackupSettings.h"
 #include "tools/backup/DumpSettings.h"
 #include "platform/clock/Clock.h"
+#include "platform/text/OneLine.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,13 +21,13 @@ int main(int argc, char* argv[])
     const torbackup::ReadResult read = torbackup::LeggiIni(QCoreApplication::applicationDirPath());
     if (!read.error.isEmpty()) {
         torbackup::BackupLog(read.settings, clock).error(read.error);
-        std::fprintf(stderr, "TorBackup: %s\n", read.error.toLocal8Bit().constData());
+        std::fprintf(stderr, "TorBackup: %s\n", platform::text::oneLine(read.error).toLocal8Bit().constData());
         return 1;
     }
     torbackup::BackupRun run(read.settings, torbackup::DumpSettings::read(read.settings.pathKestra), clock);
     if (run.start())
         return 0;
     // Nobody watches the run: cron or the timer's journal keeps what it says.
-    std::fprintf(stderr, "TorBackup: %s\n", run.failure().toLocal8Bit().constData());
+    std::fprintf(stderr, "TorBackup: %s\n", platform::text::oneLine(run.failure()).toLocal8Bit().constData());
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "tools/backup/Retention.h"
 #include "tools/backup/RunLock.h"
 #include "tools/backup/Snapshots.h"
+#include "tools/backup/WorkingFolder.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/host/tests/InstallationCopy.h"
@@ -20,11 +21,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
-#include <QCryptographicHash>
 
 #include <algorithm>
 #include <optional>
@@ -134,13 +134,18 @@ TEST_F(MariaDbBackupTest, CompaniesThatCannotBeBackedUpAreLoggedAndLeaveTheDayTo
     ASSERT_EQ(log.value(sqlServer + 2), QStringLiteral(" Fine backup \"Server SQL\""));
     EXPECT_FALSE(log.at(sqlServer + 1).trimmed().isEmpty());
     log.removeAt(sqlServer + 1);
+    // The closed port in mariadb-dump's own words, on the same line.
+    const QString dumpFailed =
+        QStringLiteral(" Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con il codice 2").arg(database);
+    const qsizetype closedPort = log.indexOf(QStringLiteral(" Inizio backup \"Porta chiusa\"")) + 1;
+    ASSERT_TRUE(log.value(closedPort).startsWith(dumpFailed + QStringLiteral(": mariadb-dump: ")))
+        << log.value(closedPort).toStdString();
+    log[closedPort] = dumpFailed;
     const QString refused =
         QStringLiteral(" Nome del database o del server non valido: il backup dell'azienda non è eseguito");
     EXPECT_EQ(log,
               (QStringList{QStringLiteral(" Avvio Backup"), QStringLiteral(" Inizio backup \"Porta chiusa\""),
-                           QStringLiteral(" Salvataggio del database \"%1\" non riuscito: mariadb-dump è terminato con "
-                                          "il codice 2")
-                               .arg(database),
+                           dumpFailed,
                            QStringLiteral(" Fine backup \"Porta chiusa\""), QStringLiteral(" Inizio backup \"Comando\""),
                            refused, QStringLiteral(" Fine backup \"Comando\""),
                            QStringLiteral(" Inizio backup \"Fuori\""), refused, QStringLiteral(" Fine backup \"Fuori\""),
@@ -563,10 +568,10 @@ TEST_F(MariaDbBackupTest, TheFilesOfARunAreReadableByTheOwnerAndTheHallsGroupAlo
     const QString probe = path(QStringLiteral("probe.txt"));
     writeFile(QStringLiteral("bin/mariadb-dump"),
               QStringLiteral("#!/bin/sh\n"
-                             "work=\"%1Backup/2024-03-15\"\n"
-                             "stat -c '%a %n' \"$work\"/* >> %2\n"
+                             "cd %1Backup/TorBackup-lavoro-*/dati || exit 9\n"
+                             "stat -c '%a %n' .. * >> %2\n"
                              "/usr/bin/mariadb-dump \"$@\"; rc=$?\n"
-                             "stat -c '%a %n' \"$work\"/*.SQL >> %2\n"
+                             "stat -c '%a %n' *.SQL >> %2\n"
                              "exit $rc\n")
                   .arg(folder, probe)
                   .toUtf8());
@@ -585,10 +590,9 @@ TEST_F(MariaDbBackupTest, TheFilesOfARunAreReadableByTheOwnerAndTheHallsGroupAlo
     EXPECT_EQ(modeOf(torbackup::BackupLog(settings, clock()).fileName()), access.fileMode());
     QFile seen(probe);
     ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
-    const QString work = folder + QStringLiteral("Backup/2024-03-15/");
     EXPECT_EQ(QString::fromUtf8(seen.readAll()).split(u'\n', Qt::SkipEmptyParts),
-              (QStringList{QStringLiteral("600 ") + work + QStringLiteral("Demo.mdb.zip"),
-                           QStringLiteral("600 ") + work + database + QStringLiteral(".SQL")}));
+              (QStringList{QStringLiteral("700 .."), QStringLiteral("600 Demo.mdb.zip"),
+                           QStringLiteral("600 ") + database + QStringLiteral(".SQL")}));
 }
 
 TEST_F(BackupDayTest, AnEmptyCompanyListLeavesAnArchiveWithoutEntries)
@@ -622,10 +626,16 @@ TEST_F(BackupDayTest, ABackupFolderThatCannotBeMadeEndsTheRun)
 {
     settings.pathBackup = folder + QStringLiteral("nessuna/cartella/");
     start();
-    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral(" Avvio Backup"),
-                                       QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP"),
-                                       QStringLiteral(" Backup del 15/03/2024 NON completato: nessun archivio scritto, "
-                                                      "sarà rifatto al prossimo avvio")}));
+    QStringList log = logTexts();
+    ASSERT_EQ(log.size(), 3);
+    // With the system's reason.
+    const QString missing = QStringLiteral(" ERRORE, IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP \"%1\": ")
+                                .arg(settings.pathBackup);
+    EXPECT_TRUE(log.at(1).startsWith(missing) && log.at(1).size() > missing.size()) << log.at(1).toStdString();
+    log.removeAt(1);
+    EXPECT_EQ(log, (QStringList{QStringLiteral(" Avvio Backup"),
+                                QStringLiteral(" Backup del 15/03/2024 NON completato: nessun archivio scritto, "
+                                               "sarà rifatto al prossimo avvio")}));
 }
 
 // The updater was killed halfway: its run row stays and nobody holds its run. The
@@ -877,7 +887,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Room for the company's zip, not for the day's archive.
         FailingDay{"BackupDiskNearlyFull", Cause::BackupDiskNearlyFull,
                    "impossibile scrivere l'archivio, spazio esaurito sul disco della cartella \"%S\"", false, false},
-        FailingDay{"BackupDiskFull", Cause::BackupDiskFull, "spazio esaurito sul disco della cartella \"%S/2024-03-1",
+        FailingDay{"BackupDiskFull", Cause::BackupDiskFull, "spazio esaurito sul disco della cartella \"%S/TorBackup-lavoro-",
                    true, false},
         FailingDay{"TemporaryDiskNearlyFull", Cause::TemporaryDiskNearlyFull,
                    "non riuscita: il disco della cartella temporanea è pieno (spazio insufficiente sul disco della "
@@ -956,6 +966,51 @@ TEST_F(BackupDayTest, AnArchiveDatedInTheFutureDoesNotPushTheNextDaysOut)
                                  QStringLiteral("2027-07-01.zip"), QStringLiteral("2027-08-01.zip")}));
 }
 
+// Days 11-01 to 11-06, then the clock set back a month and day after day again
+// to 11-09: each of those days gets its own archive, with the data of then,
+// never one a month old that bears its name.
+class ClockSetBackTest : public BackupDayTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    int operatorsIn(const QDate& day)
+    {
+        const QString zip = archive(qPrintable(day.toString(QStringLiteral("yyyy-MM-dd"))));
+        const QString inner = path(QStringLiteral("Demo.mdb.zip"));
+        const QString restored = path(QStringLiteral("Demo.mdb"));
+        QFile::remove(inner);
+        QFile::remove(restored);
+        if (!extract(zip, QStringLiteral("Demo.mdb.zip"), inner) || !extract(inner, QStringLiteral("Demo.mdb"), restored))
+            return -1;
+        return hosttest::openAccess(restored)->scalar(QStringLiteral("select count(*) from operatori")).toInt();
+    }
+};
+
+TEST_P(ClockSetBackTest, EveryDayGetsItsOwnArchive)
+{
+    settings.numBackup = QString::fromUtf8(GetParam());
+    const auto runOn = [&](const QDate& day) {
+        now = QDateTime(day, QTime(21, 0, 0));
+        EXPECT_TRUE(BackupRun(settings, dump, clock()).start()) << day.toString(Qt::ISODate).toStdString();
+    };
+    for (QDate day(2026, 11, 1); day <= QDate(2026, 11, 6); day = day.addDays(1))
+        runOn(day);
+    ASSERT_EQ(operatorsIn(QDate(2026, 11, 6)), 1);
+    // What the hall did during the month again.
+    hosttest::openAccess(folder + QStringLiteral("database/Demo.mdb"))
+        ->execute(QStringLiteral("insert into operatori (CodiceUtente) values ('secondo')"));
+
+    for (QDate day(2026, 10, 6); day <= QDate(2026, 11, 9); day = day.addDays(1)) {
+        runOn(day);
+        if (day >= QDate(2026, 11, 1)) {
+            EXPECT_EQ(operatorsIn(day), 2) << day.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, ClockSetBackTest, ::testing::Values("2", "1"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string("NumBackup") + p.param;
+                         });
+
 // In a shared folder anybody can leave an empty file named for the day, or the
 // run's lock file: the run says so and fails, and leaves them as they are.
 struct ForeignFile {
@@ -1022,15 +1077,135 @@ TEST_F(BackupDayTest, AnOwnFileThatIsNoWholeArchiveIsMadeAgain)
     EXPECT_EQ(entries(archive("2024-03-15")), (QStringList{QStringLiteral("Demo.mdb.zip"), QStringLiteral("Due.mdb.zip")}));
 }
 
-// A run killed on one day left its working folder, with the companies' data;
-// the next start, on another day, removes it.
-TEST_F(BackupDayTest, AWorkingFolderOfAnotherDayIsRemoved)
+// Two installations name one backup folder. Started one after the other on the
+// same day, neither replaces the other's archive: the second says why and fails.
+TEST_F(BackupDayTest, AnotherInstallationsArchiveIsNeverReplaced)
 {
-    writeFile(QStringLiteral("sala/Backup/2024-03-14/Demo.mdb.zip"), "a killed run's copy");
-    makeWholeArchive(archive("2024-03-15")); // nothing due: it goes all the same
-    start();
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Backup/2024-03-14")));
+    const QString other = path(QStringLiteral("sala2")) + u'/';
+    hosttest::copyInstallation(other);
+    QDir().mkpath(other + QStringLiteral("Backup"));
+    hosttest::copyFile(other + QStringLiteral("database/Demo.mdb"), other + QStringLiteral("database/Seconda.mdb"));
+    auto suite = hosttest::openAccess(other + QStringLiteral("Parametri/Brixola.mdb"));
+    suite->execute(QStringLiteral("update aziende set Database = ?"), {QStringLiteral("Seconda.mdb")});
+    torbackup::BackupSettings second = settings;
+    second.pathKestra = other;
+    const auto logOf = [&](const torbackup::BackupSettings& s) {
+        QFile f(torbackup::BackupLog(s, clock()).fileName());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
+        ASSERT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
+        now = now.addSecs(60);
+        BackupRun run(second, dump, clock());
+        EXPECT_FALSE(run.start());
+        EXPECT_FALSE(run.failure().isEmpty());
+        EXPECT_EQ(entries(archive("2024-03-15")), QStringList{QStringLiteral("Demo.mdb.zip")});
+        EXPECT_EQ(logOf(second).count(QStringLiteral(" L'archivio \"2024-03-15.zip\" contiene \"Demo.mdb.zip\", che "
+                                                     "questa installazione non ha")),
+                  round + 1)
+            << logOf(second).toStdString();
+        now = now.addSecs(60);
+    }
 }
+
+// A run killed on one day left its working folder, with the companies' data;
+// the next start, on another day, removes it. Folders that only look like it
+// (made by hand, or a copy of it) are not the run's.
+TEST_F(BackupDayTest, AKilledRunsWorkingFolderIsRemovedAndLookAlikesStay)
+{
+    const torbackup::WorkingFolder killed(settings.pathBackup);
+    ASSERT_TRUE(killed.isValid()) << killed.error().toStdString();
+    writeFile(QDir(path()).relativeFilePath(killed.dataFolder()) + QStringLiteral("/sub/Demo.mdb.zip"),
+              "a killed run's copy");
+    const QString byHand = folder + QStringLiteral("Backup/TorBackup-lavoro-Ab12Cd");
+    writeFile(QStringLiteral("sala/Backup/TorBackup-lavoro-Ab12Cd/dati/Demo.mdb.zip"), "somebody's file");
+    const QString copy = folder + QStringLiteral("Backup/TorBackup-lavoro-Zz99Yy");
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), killed.path(), copy});
+    ASSERT_TRUE(cp.waitForFinished(60000));
+    ASSERT_EQ(cp.exitCode(), 0);
+    now = now.addDays(1);
+    start();
+    EXPECT_FALSE(QFileInfo::exists(killed.path()));
+    EXPECT_TRUE(QFileInfo(byHand + QStringLiteral("/dati/Demo.mdb.zip")).isFile());
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/dati/sub/Demo.mdb.zip")).isFile());
+    EXPECT_TRUE(isWholeArchive(archive("2024-03-16")));
+}
+
+// Every file and folder below a folder, with its owner and content.
+QStringList treeOf(const QString& root)
+{
+    QStringList tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        QString line = QDir(root).relativeFilePath(entry.filePath()) + QStringLiteral(" uid=%1").arg(entry.ownerId());
+        QFile file(entry.filePath());
+        if (entry.isFile() && file.open(QIODevice::ReadOnly))
+            line += u' ' + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+        tree << line;
+    }
+    tree.sort();
+    return tree;
+}
+
+// Folders named like a day that a person or another program put in the backup
+// folder: a start leaves them whole, and makes the day's archive all the same.
+struct DatedFolder {
+    const char* name;
+    bool shared;       // the backup folder is a shared 1777 folder
+    const char* day;   // the folder's name
+    bool foreignFolder; // the folder is another user's
+    bool foreignFile;   // a file in it is another user's
+};
+
+void PrintTo(const DatedFolder& c, std::ostream* os) { *os << c.name; }
+
+class DatedFolderTest : public BackupDayTest, public ::testing::WithParamInterface<DatedFolder> {};
+
+TEST_P(DatedFolderTest, IsLeftWhole)
+{
+    if (GetParam().shared) {
+        const QString shared = path(QStringLiteral("condivisa"));
+        QDir().mkpath(shared);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        settings.pathBackup = shared + u'/';
+    }
+    // As "unzip 2024-03-14.zip -d 2024-03-14" leaves it.
+    const QString dated = settings.pathBackup + QLatin1String(GetParam().day);
+    makeWholeArchive(path(QStringLiteral("restored.zip")));
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), path(QStringLiteral("restored.zip")), QStringLiteral("-d"), dated});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    ASSERT_EQ(unzip.exitCode(), 0);
+    writeFile(QDir(path()).relativeFilePath(dated) + QStringLiteral("/sub/nota.txt"), "another program's note");
+    if (GetParam().foreignFile) {
+        ASSERT_EQ(::chown(QFile::encodeName(dated + QStringLiteral("/sub/nota.txt")).constData(), 65534, 65534), 0);
+    }
+    if (GetParam().foreignFolder) {
+        ASSERT_EQ(::chown(QFile::encodeName(dated).constData(), 65534, 65534), 0);
+    }
+    const QStringList before = treeOf(dated);
+    ASSERT_EQ(before.size(), 3);
+
+    EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
+    now = now.addDays(1);
+    EXPECT_TRUE(BackupRun(settings, dump, clock()).start());
+    EXPECT_EQ(treeOf(dated), before);
+    EXPECT_TRUE(isWholeArchive(settings.pathBackup + QStringLiteral("2024-03-15.zip")));
+    EXPECT_TRUE(isWholeArchive(settings.pathBackup + QStringLiteral("2024-03-16.zip")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DatedFolderTest,
+    ::testing::Values(DatedFolder{"RestoredByHand", false, "2024-03-14", false, false},
+                      DatedFolder{"NamedForToday", false, "2024-03-15", false, false},
+                      DatedFolder{"SharedWithAnotherUsersFile", true, "2024-03-15", false, true},
+                      DatedFolder{"SharedAnotherUsersFolder", true, "2024-03-14", true, false}),
+    [](const ::testing::TestParamInfo<DatedFolder>& p) { return std::string(p.param.name); });
 
 // ------------------------------------------ copies left by a killed run
 

@@ -1,5 +1,6 @@
 // bin/TorBackup as a process in a test installation: the settings file of a
 // first start, starts that must end at once, and two starts at once.
+#include "tools/backup/BackupRun.h"
 #include "tools/backup/RunLock.h"
 #include "tools/backup/tests/BackupFixture.h"
 
@@ -15,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -86,14 +88,91 @@ TEST_F(TorBackupProgramTest, ASettingsFileThatCannotBeMadeIsLoggedAndFails)
         << lines.at(0).toStdString();
 }
 
-TEST_F(TorBackupProgramTest, AStartWhileAnotherRunsEndsAtOnce)
+// Each start that finds the backup folder held says so, with the holder and
+// since when; once that is longer than any backup takes, it fails.
+struct HeldCase {
+    const char* name;
+    qint64 hoursAfterNow; // the programs' clock, from the real one
+    int exitCode;
+    const char* said;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldLockTest : public TorBackupProgramTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldLockTest, EveryStartSaysSo)
 {
     writeIni("0");
+    // Held by this process, as "flock TorBackup.lock ..." would hold it.
     const torbackup::RunLock held(folder + QStringLiteral("Backup"));
     ASSERT_EQ(held.state(), torbackup::RunLock::Held);
-    EXPECT_EQ(run(), 0);
-    EXPECT_FALSE(QFileInfo::exists(todayArchive()));
-    EXPECT_TRUE(logLines().isEmpty());
+    const QDateTime programsNow = QDateTime::currentDateTime().addSecs(GetParam().hoursAfterNow * 3600);
+    const ScopedEnv clock("BRX_CLOCK", programsNow.toString(Qt::ISODate).toUtf8());
+    const QString holder = QStringLiteral("(processo %1, in corso dal ").arg(::getpid());
+    for (int start = 1; start <= 3; ++start) {
+        QProcess process;
+        process.start(folder + QStringLiteral("bin/TorBackup"), QStringList{});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), GetParam().exitCode);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(QStringLiteral("TorBackup: Un altro backup tiene il file di blocco"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(holder)) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(GetParam().said))) << err.toStdString();
+        EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+        const QStringList lines = logLines();
+        EXPECT_EQ(lines.size(), start);
+        EXPECT_TRUE(lines.value(start - 1).contains(holder)) << lines.value(start - 1).toStdString();
+    }
+    EXPECT_TRUE(QDir(folder + QStringLiteral("Backup")).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, HeldLockTest,
+    ::testing::Values(HeldCase{"JustStarted", 0, 0, "questo avvio termina senza fare nulla"},
+                      HeldCase{"PastTheLongestRun", torbackup::BackupRun::kLongestRunHours + 1, 1,
+                               "è bloccato, nessun backup finché non termina"}),
+    [](const ::testing::TestParamInfo<HeldCase>& p) { return std::string(p.param.name); });
+
+// A run whose dump waits for ever (a table locked on the server) holds the
+// backup folder: later starts name it, and fail once it is past the bound.
+TEST_F(TorBackupProgramTest, ARunThatHangsIsToldByEveryLaterStart)
+{
+    writeIni("0");
+    addMariaDbCompany(QStringLiteral("Sala MariaDB"), QStringLiteral("bloccata"));
+    const QString dumpPid = path(QStringLiteral("dump.pid"));
+    writeFile(QStringLiteral("fake/mariadb-dump"),
+              QStringLiteral("#!/bin/sh\necho $$ > %1.tmp && mv %1.tmp %1\nexec sleep 3600\n").arg(dumpPid).toUtf8());
+    QFile::setPermissions(path(QStringLiteral("fake/mariadb-dump")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    std::unique_ptr<QProcess> hanging;
+    {
+        const ScopedEnv searchPath("PATH", path(QStringLiteral("fake")) + u':' + qEnvironmentVariable("PATH"));
+        hanging = launch();
+    }
+    QDeadlineTimer deadline(120000);
+    while (!QFileInfo::exists(dumpPid) && hanging->state() != QProcess::NotRunning && !deadline.hasExpired())
+        hanging->waitForFinished(10);
+    ASSERT_TRUE(QFileInfo::exists(dumpPid)) << logLines().join(u'\n').toStdString();
+    const auto stop = [&] {
+        QFile pidFile(dumpPid);
+        if (pidFile.open(QIODevice::ReadOnly))
+            ::kill(pid_t(pidFile.readAll().trimmed().toInt()), SIGKILL);
+        ::kill(pid_t(hanging->processId()), SIGKILL);
+        hanging->waitForFinished(60000);
+    };
+    const QString holder = QStringLiteral("(processo %1, in corso dal ").arg(hanging->processId());
+    for (const qint64 hours : {0LL, 0LL, qint64(torbackup::BackupRun::kLongestRunHours) + 1}) {
+        const ScopedEnv clock("BRX_CLOCK", QDateTime::currentDateTime().addSecs(hours * 3600).toString(Qt::ISODate).toUtf8());
+        QProcess process;
+        process.start(folder + QStringLiteral("bin/TorBackup"), QStringList{});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(holder)) << err.toStdString();
+        EXPECT_EQ(process.exitCode(), hours > 0 ? 1 : 0) << err.toStdString();
+    }
+    stop();
+    EXPECT_EQ(logLines().filter(holder).size(), 3);
 }
 
 TEST_F(TorBackupProgramTest, TwoStartsAtOnceLeaveOneSoundArchive)
@@ -202,6 +281,68 @@ TEST_F(TorBackupProgramTest, AFailingDayExitsNonZeroAndSaysSoWithTheLogsDiskFull
     disk.release();
     QFile::remove(folder + QStringLiteral("Backup"));
 }
+
+// What reaches the log and standard error is one line each, with the reason,
+// and no control or format character: a dump's own message (with a
+// right-to-left override), a backup folder that cannot be made.
+bool isOneLine(const QString& line)
+{
+    return std::none_of(line.begin(), line.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
+struct OneLineCase {
+    const char* name;
+    bool dumpFails;        // else the backup folder cannot be made
+    const char* reason;    // on one line in the log and on standard error
+};
+
+void PrintTo(const OneLineCase& c, std::ostream* os) { *os << c.name; }
+
+class OneLineTest : public TorBackupProgramTest, public ::testing::WithParamInterface<OneLineCase> {};
+
+TEST_P(OneLineTest, TheReasonIsOneLineInTheLogAndOnStandardError)
+{
+    writeIni("0");
+    if (GetParam().dumpFails) {
+        addMariaDbCompany(QStringLiteral("Sala MariaDB"), QStringLiteral("sala"));
+        writeFile(QStringLiteral("fake/mariadb-dump"),
+                  "#!/bin/sh\nprintf 'mariadb-dump: Got error: 1044: \\342\\200\\256Accesso negato\\r\\n"
+                  "riga\\033[2J seconda\\n' >&2\nexit 2\n");
+        QFile::setPermissions(path(QStringLiteral("fake/mariadb-dump")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    } else {
+        QFile ini(folder + QStringLiteral("bin/backup.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write(("pathBackup=" + folder + "nessuna/cartella/\r\n").toUtf8());
+    }
+    QProcess process;
+    {
+        const ScopedEnv searchPath("PATH", path(QStringLiteral("fake")) + u':' + qEnvironmentVariable("PATH"));
+        process.start(folder + QStringLiteral("bin/TorBackup"), QStringList{});
+    }
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QStringList err = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList log = logLines();
+    SCOPED_TRACE((err + log).join(u'\n').toStdString());
+    const QString reason = QString::fromUtf8(GetParam().reason).replace(QStringLiteral("%F"), folder);
+    EXPECT_EQ(err.filter(reason).size(), 1);
+    EXPECT_EQ(log.filter(reason).size(), 1);
+    for (const QString& line : err + log)
+        EXPECT_TRUE(isOneLine(line)) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, OneLineTest,
+    ::testing::Values(OneLineCase{"DumpMessage", true,
+                                  "mariadb-dump è terminato con il codice 2: mariadb-dump: Got error: 1044: Accesso "
+                                  "negato riga [2J seconda"},
+                      OneLineCase{"BackupFolderThatCannotBeMade", false,
+                                  "IMPOSSIBILE TROVARE LA CARTELLA RISERVATA AL BACKUP \"%Fnessuna/cartella/\": "}),
+    [](const ::testing::TestParamInfo<OneLineCase>& p) { return std::string(p.param.name); });
 
 // A foreign empty file named for the day in a shared backup folder.
 TEST_F(TorBackupProgramTest, AForeignFileNamedForTheDayExitsNonZero)
