@@ -1,4 +1,5 @@
 #include "platform/paths/WholeFile.h"
+#include "platform/paths/LinkRule.h"
 #include "platform/paths/Ownership.h"
 
 #include <QFile>
@@ -44,8 +45,10 @@ void syncFolder(const QString& folder)
 WholeFile::WholeFile(const QString& target)
 {
     // A link is written through, as every editor does: the file it names is replaced.
-    const QFileInfo info(target);
-    m_target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : target;
+    // A link that does not lead to a file is replaced itself.
+    const ResolvedPath resolved = resolveLinks(target);
+    m_refusal = resolved.failure;
+    m_target = !resolved.path.isEmpty() && QFileInfo::exists(resolved.path) ? resolved.path : target;
 }
 
 WholeFile::~WholeFile()
@@ -59,6 +62,8 @@ bool WholeFile::open(OpenMode mode)
         return fail(QStringLiteral("modo di apertura non valido"));
     m_failure.clear();
     m_written = 0;
+    if (!m_refusal.isEmpty())
+        return fail(m_refusal);
     const QFileInfo info(m_target);
     QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                                            + QStringLiteral(".XXXXXX"));

@@ -1,10 +1,12 @@
-// A whole file written onto a disk that is full, fills up meanwhile or is read-only.
+// A whole file written onto a disk that is full, fills up meanwhile or is read-only,
+// over another user's file, and through links.
 #include "platform/paths/WholeFile.h"
 #include "tests/support/SmallFilesystem.h"
 #include "tests/support/TempDirTest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -235,5 +237,88 @@ TEST_F(WholeFileTest, ClosingWithoutCommitLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(contentOf(file), "A=a.so\n");
     EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Componenti.reg")});
 }
+
+
+// Links on the way to the file, planted by another user or not, in folders
+// others can write or not. The tests run as root, whom no permission stops: what
+// is tested is the writer's own decision, as fs.protected_symlinks would take it.
+enum class Layout {
+    LinkInSharedFolder,   // shared/x.sig -> private/passwd
+    ChainThroughShared,   // private/Installazione.ini -> shared/x.sig -> private/passwd
+    SharedFolderLink,     // shared/dati -> private, written as shared/dati/passwd
+};
+
+struct LinkCase {
+    const char* name;
+    Layout layout;
+    mode_t sharedMode;
+    uid_t sharedOwner;
+    uid_t plantedBy; // owner of the link in shared/
+    bool followed;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeFileThroughLinks : public TempDirTest, public ::testing::WithParamInterface<LinkCase> {};
+
+void plantLink(const QString& link, const QString& target, uid_t owner)
+{
+    ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), owner, gid_t(-1)), 0) << std::strerror(errno);
+}
+
+TEST_P(WholeFileThroughLinks, AreFollowedOnlyWhereTheKernelsProtectedSymlinksRuleWould)
+{
+    const LinkCase& c = GetParam();
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0755), 0);
+    const QString passwd = writeFile(QStringLiteral("private/passwd"), "root:x:0:0:root:/root:/bin/bash\n");
+    const QString shared = path(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), c.sharedOwner, gid_t(-1)), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), c.sharedMode), 0);
+    QString written;
+    switch (c.layout) {
+    case Layout::LinkInSharedFolder:
+        written = shared + QStringLiteral("/x.sig");
+        plantLink(written, passwd, c.plantedBy);
+        break;
+    case Layout::ChainThroughShared:
+        plantLink(shared + QStringLiteral("/x.sig"), passwd, c.plantedBy);
+        written = path(QStringLiteral("private/Installazione.ini"));
+        plantLink(written, QStringLiteral("../shared/x.sig"), ::geteuid());
+        break;
+    case Layout::SharedFolderLink:
+        plantLink(shared + QStringLiteral("/dati"), path(QStringLiteral("private")), c.plantedBy);
+        written = shared + QStringLiteral("/dati/passwd");
+        break;
+    }
+
+    QString why;
+    const bool done = writeWholeFile(written, "sovrascritto\n", &why);
+    EXPECT_EQ(done, c.followed) << why.toStdString();
+    if (c.followed) {
+        EXPECT_EQ(contentOf(passwd), "sovrascritto\n");
+        EXPECT_TRUE(QFileInfo(written).isSymLink() || c.layout == Layout::SharedFolderLink);
+    } else {
+        EXPECT_EQ(contentOf(passwd), "root:x:0:0:root:/root:/bin/bash\n");
+        EXPECT_TRUE(why.contains(QStringLiteral("non viene seguito"))) << why.toStdString();
+        EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 1);
+    }
+    EXPECT_EQ(QDir(path(QStringLiteral("private"))).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+              c.layout == Layout::ChainThroughShared ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WholeFileThroughLinks,
+    ::testing::Values(
+        LinkCase{"PlantedByAnotherUserInAStickyFolderAllCanWrite", Layout::LinkInSharedFolder, 01777, 0, kNobody, false},
+        LinkCase{"PlantedFurtherAlongAChainOfLinks", Layout::ChainThroughShared, 01777, 0, kNobody, false},
+        LinkCase{"PlantedAsAFolderOnTheWay", Layout::SharedFolderLink, 01777, 0, kNobody, false},
+        LinkCase{"OwnedByTheWriter", Layout::LinkInSharedFolder, 01777, 0, 0, true},
+        LinkCase{"OwnedByTheWriterAlongAChain", Layout::ChainThroughShared, 01777, 0, 0, true},
+        LinkCase{"OwnedByTheFoldersOwner", Layout::LinkInSharedFolder, 01777, kNobody, kNobody, true},
+        LinkCase{"InAFolderWithoutTheStickyBit", Layout::LinkInSharedFolder, 0777, 0, kNobody, true},
+        LinkCase{"InAStickyFolderNotAllCanWrite", Layout::SharedFolderLink, 01775, 0, kNobody, true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
