@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPaths)
 
 namespace platform::paths {
 
@@ -121,11 +124,20 @@ bool WholeFile::commit()
     // the data rule's group and permissions.
     struct stat existing {};
     const bool replacing = ::stat(target.constData(), &existing) == 0;
-    std::optional<gid_t> group = replacing ? std::optional(existing.st_gid) : std::nullopt;
+    constexpr gid_t kNoGroup = gid_t(-1);
+    gid_t group = replacing ? existing.st_gid : kNoGroup;
     if (m_access && m_access->group)
-        group = m_access->group;
-    const bool groupKept = group && keepOwnership(m_fd, replacing ? existing.st_uid : uid_t(-1), *group);
+        group = *m_access->group;
+    const bool groupKept = group != kNoGroup && keepOwnership(m_fd, replacing ? existing.st_uid : uid_t(-1), group);
     mode_t mode = replacing ? (existing.st_mode & 07777) : newFileMode();
+    if (group != kNoGroup && !groupKept) {
+        qCWarning(lcPaths).noquote() << QStringLiteral("%1: il gruppo %2 non si può mantenere; il file riscritto "
+                                                       "non dà diritti al proprio gruppo")
+                                            .arg(m_target)
+                                            .arg(group);
+        // The old group's rights are not handed to whoever is in the new group.
+        mode &= ~(S_ISGID | S_IRWXG);
+    }
     if (m_access) {
         DataAccess rule = *m_access;
         if (!groupKept)

@@ -4,8 +4,10 @@
 // the sync and the size written have been checked. On any failure the old file
 // stays as it was and the temporary is removed; errorString() gives the system's
 // own reason ("No space left on device", "Read-only file system"). A file replaced
-// keeps its permissions, and its owner and group where the system lets it. A link
-// is written through only where LinkRule.h lets it be followed.
+// keeps its permissions, and its owner and group where the system lets it; where
+// its group cannot be kept, the group the new file has gets no rights, and a
+// warning (brixola.paths) says so. A link is written through only where
+// LinkRule.h lets it be followed.
 #include "platform/paths/DataAccess.h"
 
 #include <QIODevice>
