@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -51,7 +52,7 @@ ResolvedPath resolveLinks(const QString& path)
         if (name == u".")
             continue;
         if (name == u"..") {
-            done.truncate(done.lastIndexOf(u'/'));
+            done.truncate(std::max<qsizetype>(done.lastIndexOf(u'/'), 0));
             continue;
         }
         const QString next = done + u'/' + name;
