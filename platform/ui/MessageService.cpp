@@ -139,10 +139,12 @@ private:
     // no program opens the file it ends unsuccessfully ("no method available"),
     // on a busy machine only after seconds; where a program opens it, it ends
     // too, or stays while that program runs in front of it. Its answer is
-    // awaited without holding the window. Without xdg-open, Qt's own way.
+    // awaited without holding the window. Without xdg-open, Qt's own way. The
+    // opener has no parent: a program that ends meanwhile (the updater after its
+    // report) must not take it down before it has started the file's program.
     static void openWithDesktop(const QUrl& url, const std::function<void(bool)>& answered)
     {
-        auto* opener = new QProcess(QCoreApplication::instance());
+        auto* opener = new QProcess;
         opener->setProcessChannelMode(QProcess::ForwardedChannels);
         opener->setStandardInputFile(QProcess::nullDevice());
         QObject::connect(opener, &QProcess::finished, opener,
