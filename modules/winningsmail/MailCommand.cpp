@@ -8,6 +8,7 @@
 #include "platform/secrets/SecretText.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/DbValues.h"
+#include "platform/text/OneLine.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -80,8 +81,14 @@ MailerRun mailerRun(const QString& program, const MailProfile& profile, const Ma
 
 bool outcomeLogged(const QString& mailerLog)
 {
-    static const QRegularExpression line(QStringLiteral("^\\S+ \\S+ Esito: \\d+ "), QRegularExpression::MultilineOption);
-    return line.match(mailerLog).hasMatch();
+    // The run writes its outcome last, followed at most by the server's last
+    // reply: an "Esito" anywhere else is not the run's own.
+    static const QRegularExpression reply(QStringLiteral("^\\S+ \\S+ Ultima risposta del server: "));
+    static const QRegularExpression outcome(QStringLiteral("^\\S+ \\S+ Esito: \\d+ "));
+    QStringList lines = mailerLog.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty() && reply.match(lines.last()).hasMatch())
+        lines.removeLast();
+    return !lines.isEmpty() && outcome.match(lines.last()).hasMatch();
 }
 
 QStringList notAttached(const QStringList& copied, const QString& mailerLog)
@@ -93,7 +100,8 @@ QStringList notAttached(const QStringList& copied, const QString& mailerLog)
         attached.insert(match.next().captured(1));
     QStringList missing;
     for (const QString& name : copied) {
-        if (!attached.contains(name))
+        // The mailer logs every name as one line.
+        if (!attached.contains(platform::text::oneLine(name)))
             missing << name;
     }
     return missing;

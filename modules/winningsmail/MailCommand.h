@@ -46,13 +46,13 @@ struct MailerRun {
 
 MailerRun mailerRun(const QString& program, const MailProfile& profile, const MailMessage& message);
 
-// Whether a run's log holds its outcome line ("Esito: ..."), which the mailer
-// writes after everything else: a log without it (a full disk, say) was cut
-// short and confirms nothing.
+// Whether a run's log ends with its outcome line ("Esito: ..."), which the mailer
+// writes after everything else but the server's last reply: a log without it (a
+// full disk, say) was cut short and confirms nothing.
 bool outcomeLogged(const QString& mailerLog);
 
 // The names of `copied` that a run's log does not name as attached
-// ("Allegato: <name> (<n> byte)" lines).
+// ("Allegato: <name> (<n> byte)" lines, each name as one line).
 QStringList notAttached(const QStringList& copied, const QString& mailerLog);
 
 } // namespace toremail

@@ -1,5 +1,7 @@
 #include "platform/mailer/MailLog.h"
 
+#include "platform/text/OneLine.h"
+
 #include <QDateTime>
 
 namespace platform::mailer {
@@ -22,7 +24,9 @@ void MailLog::write(const QString& line)
     if (!m_file.isOpen() || !m_failure.isEmpty())
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QByteArray text = (stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8();
+    // A name or a server's reply that held a line feed would start a line of its
+    // own, an outcome line even, which the winnings mail reads back.
+    const QByteArray text = (stamp + QLatin1Char(' ') + platform::text::oneLine(line) + QLatin1Char('\n')).toUtf8();
     if (m_file.write(text) != text.size())
         m_failure = QStringLiteral("impossibile scrivere il log %1: %2").arg(m_file.fileName(), m_file.errorString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The summary a run leaves in the -log file: one timed line each for the server,
-// the recipients, every attachment, the outcome and the server's last reply.
+// the recipients, every attachment, the outcome and the server's last reply,
+// each one line whatever a name or a reply holds (platform::text::oneLine).
 // Never the password, never the SMTP dialogue. The winnings mail reads the
 // "Allegato: <name> (<n> byte)" lines back to check that every document went.
 #include <QFile>

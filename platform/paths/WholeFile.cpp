@@ -1,8 +1,10 @@
 #include "platform/paths/WholeFile.h"
+#include "platform/paths/LinkRule.h"
 #include "platform/paths/Ownership.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPaths)
 
 namespace platform::paths {
 
@@ -44,8 +48,10 @@ void syncFolder(const QString& folder)
 WholeFile::WholeFile(const QString& target)
 {
     // A link is written through, as every editor does: the file it names is replaced.
-    const QFileInfo info(target);
-    m_target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : target;
+    // A link that does not lead to a file is replaced itself.
+    const ResolvedPath resolved = resolveLinks(target);
+    m_refusal = resolved.failure;
+    m_target = !resolved.path.isEmpty() && QFileInfo::exists(resolved.path) ? resolved.path : target;
 }
 
 WholeFile::~WholeFile()
@@ -59,6 +65,8 @@ bool WholeFile::open(OpenMode mode)
         return fail(QStringLiteral("modo di apertura non valido"));
     m_failure.clear();
     m_written = 0;
+    if (!m_refusal.isEmpty())
+        return fail(m_refusal);
     const QFileInfo info(m_target);
     QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                                            + QStringLiteral(".XXXXXX"));
@@ -116,11 +124,20 @@ bool WholeFile::commit()
     // the data rule's group and permissions.
     struct stat existing {};
     const bool replacing = ::stat(target.constData(), &existing) == 0;
-    std::optional<gid_t> group = replacing ? std::optional(existing.st_gid) : std::nullopt;
+    constexpr gid_t kNoGroup = gid_t(-1);
+    gid_t group = replacing ? existing.st_gid : kNoGroup;
     if (m_access && m_access->group)
-        group = m_access->group;
-    const bool groupKept = group && keepOwnership(m_fd, replacing ? existing.st_uid : uid_t(-1), *group);
+        group = *m_access->group;
+    const bool groupKept = group != kNoGroup && keepOwnership(m_fd, replacing ? existing.st_uid : uid_t(-1), group);
     mode_t mode = replacing ? (existing.st_mode & 07777) : newFileMode();
+    if (group != kNoGroup && !groupKept) {
+        qCWarning(lcPaths).noquote() << QStringLiteral("%1: il gruppo %2 non si può mantenere; il file riscritto "
+                                                       "non dà diritti al proprio gruppo")
+                                            .arg(m_target)
+                                            .arg(group);
+        // The old group's rights are not handed to whoever is in the new group.
+        mode &= ~(S_ISGID | S_IRWXG);
+    }
     if (m_access) {
         DataAccess rule = *m_access;
         if (!groupKept)

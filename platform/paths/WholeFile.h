@@ -4,7 +4,10 @@
 // the sync and the size written have been checked. On any failure the old file
 // stays as it was and the temporary is removed; errorString() gives the system's
 // own reason ("No space left on device", "Read-only file system"). A file replaced
-// keeps its permissions, and its owner and group where the system lets it.
+// keeps its permissions, and its owner and group where the system lets it; where
+// its group cannot be kept, the group the new file has gets no rights, and a
+// warning (brixola.paths) says so. A link is written through only where
+// LinkRule.h lets it be followed.
 #include "platform/paths/DataAccess.h"
 
 #include <QIODevice>
@@ -54,6 +57,7 @@ private:
     void discard();
 
     QString m_target;
+    QString m_refusal; // a link on the way that may not be followed
     QString m_temporary;
     std::optional<DataAccess> m_access;
     int m_fd = -1;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
 
@@ -120,41 +121,44 @@ public:
                             : QFileDialog::getOpenFileName(parent, title, request.folder, request.filter);
     }
 
-    bool openDocument(const QString& pathOrUrl) override
+    void openDocument(const QString& pathOrUrl, std::function<void(bool)> answered) override
     {
         const bool isAddress = pathOrUrl.contains(QLatin1String("://"))
             || pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
         const QUrl url = isAddress ? QUrl(pathOrUrl)
                                    : QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
-        const bool opened = openWithDesktop(url);
-        if (!opened)
-            qCWarning(lcUi) << "cannot open" << url;
-        return opened;
+        openWithDesktop(url, [url, answered = std::move(answered)](bool opened) {
+            if (!opened)
+                qCWarning(lcUi) << "cannot open" << url;
+            answered(opened);
+        });
     }
 
 private:
     // xdg-open, which QDesktopServices starts without hearing its answer: where
-    // no program opens the file it ends at once, unsuccessfully ("no method
-    // available"); where a program opens it, it ends at once too, or stays
-    // while that program runs in front of it. Without xdg-open, Qt's own way.
-    static bool openWithDesktop(const QUrl& url)
+    // no program opens the file it ends unsuccessfully ("no method available"),
+    // on a busy machine only after seconds; where a program opens it, it ends
+    // too, or stays while that program runs in front of it. Its answer is
+    // awaited without holding the window. Without xdg-open, Qt's own way. The
+    // opener has no parent: a program that ends meanwhile (the updater after its
+    // report) must not take it down before it has started the file's program.
+    static void openWithDesktop(const QUrl& url, const std::function<void(bool)>& answered)
     {
-        constexpr int kAnswerMs = 3000;
-        auto* opener = new QProcess(QCoreApplication::instance());
+        auto* opener = new QProcess;
         opener->setProcessChannelMode(QProcess::ForwardedChannels);
         opener->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(opener, &QProcess::finished, opener,
+                         [opener, answered](int exitCode, QProcess::ExitStatus status) {
+                             opener->deleteLater();
+                             answered(status == QProcess::NormalExit && exitCode == 0);
+                         });
+        QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, url, answered](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            opener->deleteLater();
+            answered(QDesktopServices::openUrl(url));
+        });
         opener->start(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()});
-        if (!opener->waitForStarted()) {
-            delete opener;
-            return QDesktopServices::openUrl(url);
-        }
-        if (opener->waitForFinished(kAnswerMs)) {
-            const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-            delete opener;
-            return opened;
-        }
-        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-        return true;
     }
 
     bool printDialog(QPrinter& printer, QWidget* parent) override
@@ -315,18 +319,20 @@ QString FileDialog(const FileDialogRequest& request, QWidget* parent)
     return service().fileDialog(titled, parent);
 }
 
-bool OpenDocument(const QString& pathOrUrl)
+void OpenDocument(const QString& pathOrUrl)
 {
-    return service().openDocument(pathOrUrl);
+    service().openDocument(pathOrUrl, [](bool) {});
 }
 
-bool OpenDocumentOrSay(const QString& file, QWidget* parent)
+void OpenDocumentOrSay(const QString& file, QWidget* parent)
 {
-    if (service().openDocument(file))
-        return true;
-    MsgBox(QStringLiteral("Nessun programma ha aperto il file:\r") + QDir::toNativeSeparators(file), Button::Ok,
-           Icon::Information, {}, {}, parent);
-    return false;
+    // The answer may come after the window has gone: the box keeps its title.
+    const QString title = boxTitleOf(parent);
+    service().openDocument(file, [file, title, window = QPointer<QWidget>(parent)](bool opened) {
+        if (!opened)
+            MsgBox(QStringLiteral("Nessun programma ha aperto il file:\r") + QDir::toNativeSeparators(file), Button::Ok,
+                   Icon::Information, title, {}, window);
+    });
 }
 
 bool PrintDialog(QPrinter& printer, QWidget* parent)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,8 +54,10 @@ public:
                                                    const QString& defaultText, int maxLength, QWidget* parent);
     // Empty when cancelled.
     virtual QString fileDialog(const FileDialogRequest& request, QWidget* parent) = 0;
-    // Opens a file or address with the desktop's program for it.
-    virtual bool openDocument(const QString& pathOrUrl) = 0;
+    // Opens a file or address with the desktop's program for it. answered(opened)
+    // comes once the desktop says whether a program took it: at once, or when its
+    // opener ends, however late; the window stays responsive meanwhile.
+    virtual void openDocument(const QString& pathOrUrl, std::function<void(bool opened)> answered) = 0;
     // The print dialog, which sets up the printer; false when cancelled.
     virtual bool printDialog(QPrinter& printer, QWidget* parent) = 0;
 };
@@ -89,10 +92,10 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title = {}
 std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                 int maxLength, QWidget* parent);
 // Opens a file with the desktop's program for it; when none opens it, a box
-// names the file, so the operator can find it.
-bool OpenDocumentOrSay(const QString& file, QWidget* parent = nullptr);
+// names the file, so the operator can find it, whenever the desktop says so.
+void OpenDocumentOrSay(const QString& file, QWidget* parent = nullptr);
 QString FileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
-bool OpenDocument(const QString& pathOrUrl);
+void OpenDocument(const QString& pathOrUrl);
 bool PrintDialog(QPrinter& printer, QWidget* parent = nullptr);
 
 } // namespace platform::ui

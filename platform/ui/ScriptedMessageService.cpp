@@ -144,15 +144,16 @@ QString ScriptedMessageService::fileDialog(const FileDialogRequest& request, QWi
     return answer;
 }
 
-bool ScriptedMessageService::openDocument(const QString& pathOrUrl)
+void ScriptedMessageService::openDocument(const QString& pathOrUrl, std::function<void(bool)> answered)
 {
     m_shown.append(ShownItem{ShownItem::Document, {}, {}, pathOrUrl, {}, 0});
     log(QStringLiteral("document|%1").arg(escaped(pathOrUrl)));
-    if (m_documentAnswers.empty())
-        return true;
-    const bool opened = m_documentAnswers.front();
-    m_documentAnswers.pop_front();
-    return opened;
+    bool opened = true;
+    if (!m_documentAnswers.empty()) {
+        opened = m_documentAnswers.front();
+        m_documentAnswers.pop_front();
+    }
+    answered(opened);
 }
 
 bool ScriptedMessageService::printDialog(QPrinter& printer, QWidget*)

@@ -27,7 +27,8 @@ public:
     void answerFile(const QString& path) { m_fileAnswers.push_back(path); }
     // A print dialog accepted prints to this PDF file; with no answer left it is cancelled.
     void answerPrint(const QString& pdfFile) { m_printAnswers.push_back(pdfFile); }
-    // Whether the next document opened finds a program (with no answer left it does).
+    // Whether the next document opened finds a program (with no answer left it
+    // does); the answer comes at once.
     void answerDocument(bool opened) { m_documentAnswers.push_back(opened); }
 
     // Script file: one answer a line: "box Yes" (Yes|No|Ok|Cancel|Retry|Abort|Ignore),
@@ -50,7 +51,7 @@ public:
     std::optional<QString> limitedInputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                            int maxLength, QWidget* parent) override;
     QString fileDialog(const FileDialogRequest& request, QWidget* parent) override;
-    bool openDocument(const QString& pathOrUrl) override;
+    void openDocument(const QString& pathOrUrl, std::function<void(bool)> answered) override;
     bool printDialog(QPrinter& printer, QWidget* parent) override;
 
 private:

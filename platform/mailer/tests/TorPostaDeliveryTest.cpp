@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cstdio>
@@ -186,6 +187,42 @@ TEST_F(MailerTest, AFileSwappedForALinkAfterTheListingIsNeverMailed)
     const QString log = logText();
     EXPECT_TRUE(log.contains(QStringLiteral("Esito: 3 allegato non leggibile: \"%1\" non è un file normale").arg(swappedFile)))
         << log.toStdString();
+}
+
+// Every line of the log is one line, whatever an attachment's name holds: a line
+// feed cannot start a forged outcome line, nor an override or an escape turn
+// round what a reader sees.
+TEST_F(MailerTest, EveryLogLineIsOneLineWhateverANameHolds)
+{
+    const QString subject = uniqueSubject(QStringLiteral("Nomi"));
+    const QString forged = QStringLiteral("a\n2024-03-05 10:00:00 Esito: 0 messaggio inviato\r\u202Efdp.exe\x1b[2J.pdf");
+    writeFile(QStringLiteral("Email/") + forged, "documento");
+    const MailerRun run = runMailer({QStringLiteral("-server"), sharedServer(), QStringLiteral("-f"),
+                                     QStringLiteral("sala@example.it"), QStringLiteral("-to"),
+                                     QStringLiteral("a@example.it"), QStringLiteral("-attach"),
+                                     path(QStringLiteral("Email/*.*")), QStringLiteral("-s"), subject,
+                                     QStringLiteral("-log"), logFile()});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+
+    static const QRegularExpression line(QStringLiteral(
+        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (Server|Destinatari|Allegato|Esito|Ultima risposta del server): "));
+    const QStringList lines = logText().split(u'\n', Qt::SkipEmptyParts);
+    QStringList outcomes;
+    for (const QString& text : lines) {
+        const QRegularExpressionMatch match = line.match(text);
+        EXPECT_TRUE(match.hasMatch()) << text.toStdString();
+        for (const QChar c : text) {
+            const QChar::Category category = c.category();
+            EXPECT_FALSE(category == QChar::Other_Control || category == QChar::Other_Format)
+                << text.toStdString() << " U+" << std::hex << int(c.unicode());
+        }
+        if (match.captured(1) == u"Esito")
+            outcomes << text;
+    }
+    EXPECT_EQ(outcomes.size(), 1) << outcomes.join(u'\n').toStdString();
+    EXPECT_TRUE(logText().contains(QStringLiteral(
+        " Allegato: a 2024-03-05 10:00:00 Esito: 0 messaggio inviato  fdp.exe [2J.pdf (9 byte)\n")))
+        << logText().toStdString();
 }
 
 // Header texts that must come back exactly as given, whatever their form.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::settings;
 
@@ -152,6 +153,30 @@ TEST_F(SettingsTest, InstallationSettingsKeepTheRestOfTheFile)
               "; installazione demo\n[Varello]\nServer=b\nPorta=3306\n\n[Tidewell]\nUrl=\"http://x/\"\n\n"
               "[Fondaria]\nPwd=p;w,d\n");
     EXPECT_EQ(installation.value(QStringLiteral("Fondaria"), QStringLiteral("PWD")), QStringLiteral("p;w,d"));
+}
+
+// The updater records the release it accepted; a Parametri folder all can write
+// may hold, in Installazione.ini's place, a link another user planted towards a
+// file of theirs (or the system's): it is not written through.
+TEST_F(SettingsTest, InstallationSettingsNeverWriteThroughALinkAnotherUserPlanted)
+{
+    constexpr uid_t kNobody = 65534;
+    const QString theirs = writeFile(QStringLiteral("altro/Installazione.ini"), "[Tidewell]\n");
+    const QString parametri = path(QStringLiteral("prog/Parametri"));
+    ASSERT_TRUE(QDir().mkpath(parametri));
+    ASSERT_EQ(::chmod(QFile::encodeName(parametri).constData(), 01777), 0);
+    const QString link = parametri + QStringLiteral("/Installazione.ini");
+    ASSERT_TRUE(QFile::link(theirs, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), kNobody, gid_t(-1)), 0);
+
+    QString error;
+    EXPECT_FALSE(InstallationSettings(path(QStringLiteral("prog")))
+                     .setValue(QStringLiteral("Tidewell"), QStringLiteral("LastAcceptedRelease"), QStringLiteral("12"),
+                               &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("non viene seguito"))) << error.toStdString();
+    QFile f(theirs);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[Tidewell]\n");
 }
 
 namespace {

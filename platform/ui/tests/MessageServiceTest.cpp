@@ -154,26 +154,37 @@ TEST(MessageServiceForm, YesDeletesNoKeeps)
 
 // The desktop's opener answers how it went: xdg-open (a stand-in on PATH here)
 // ends with 0 when a program took the file, 3 when none can ("no method
-// available"), 4 when the program failed. Where none opened it, a box names the
-// file with its path.
+// available"), 4 when the program failed; on a busy machine that answer can take
+// seconds, and the window lives meanwhile. Where none opened it, a box names the
+// file with its path, however late the answer.
 struct OpenerCase {
     const char* name;
     int exitCode;
     bool opened;
+    bool answersWhenLetGo; // the opener waits for the test before it answers
 };
+
+void PrintTo(const OpenerCase& c, std::ostream* os) { *os << c.name; }
 
 class RealOpenDocument : public ::testing::TestWithParam<OpenerCase> {};
 
-TEST_P(RealOpenDocument, AFileNoProgramOpenedIsNamedInABox)
+TEST_P(RealOpenDocument, AFileNoProgramOpenedIsNamedInABoxHoweverLateTheAnswer)
 {
     setService(nullptr);
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
+    const QString asked = bin.filePath(QStringLiteral("asked"));
+    const QString letGo = bin.filePath(QStringLiteral("letgo"));
     QFile opener(bin.filePath(QStringLiteral("xdg-open")));
     ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1\"\n[ %2 = 0 ] || echo \"xdg-open: no method available "
-                                "for opening '$1'\" >&2\nexit %2\n")
-                     .arg(bin.filePath(QStringLiteral("asked")))
+    opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1\"\n%2"
+                                "[ %3 = 0 ] || echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                "exit %3\n")
+                     .arg(asked,
+                          GetParam().answersWhenLetGo
+                              ? QStringLiteral("while [ ! -e \"%1\" ] && [ -d \"%2\" ]; do sleep 0.05; done\n")
+                                    .arg(letGo, bin.path())
+                              : QString())
                      .arg(GetParam().exitCode)
                      .toUtf8());
     opener.close();
@@ -187,15 +198,36 @@ TEST_P(RealOpenDocument, AFileNoProgramOpenedIsNamedInABox)
             shown = box->text();
             box->button(QMessageBox::Ok)->click();
         });
-    EXPECT_EQ(OpenDocumentOrSay(file), GetParam().opened);
+    // The service's own answer, and the box of the function the forms call.
+    std::optional<bool> answer;
+    service().openDocument(file, [&](bool opened) { answer = opened; });
+    OpenDocumentOrSay(file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(asked); }, 60000));
+    if (GetParam().answersWhenLetGo) {
+        // The window still takes its events while the opener has not answered.
+        bool tick = false;
+        QTimer::singleShot(0, [&] { tick = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tick; }, 60000));
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_TRUE(shown.isEmpty());
+        QFile(letGo).open(QIODevice::WriteOnly);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000));
+    EXPECT_EQ(*answer, GetParam().opened);
+    if (!GetParam().opened) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000));
+    }
 
-    QFile asked(bin.filePath(QStringLiteral("asked")));
-    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(asked.readAll()).trimmed(), file);
+    QFile askedFile(asked);
+    ASSERT_TRUE(askedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(askedFile.readAll()).trimmed(), file);
     EXPECT_EQ(shown, GetParam().opened ? QString() : QStringLiteral("Nessun programma ha aperto il file:\n") + file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RealOpenDocument,
-                         ::testing::Values(OpenerCase{"Opened", 0, true}, OpenerCase{"NoMethodAvailable", 3, false},
-                                           OpenerCase{"ActionFailed", 4, false}),
+                         ::testing::Values(OpenerCase{"Opened", 0, true, false},
+                                           OpenerCase{"NoMethodAvailable", 3, false, false},
+                                           OpenerCase{"ActionFailed", 4, false, false},
+                                           OpenerCase{"NoMethodAvailableAfterALongWait", 3, false, true},
+                                           OpenerCase{"OpenedAfterALongWait", 0, true, true}),
                          [](const auto& test) { return std::string(test.param.name); });

@@ -44,7 +44,7 @@ TEST_F(ScriptedMessagesTest, ScriptFileAnswersEachKindInOrderAndLogsWhatWasShown
     EXPECT_EQ(FileDialog({QStringLiteral("Allegato"), QStringLiteral("/home"), {}, false}),
               QStringLiteral("/tmp/doc uno.pdf"));
     EXPECT_EQ(InputBox(QStringLiteral("Vuoto")), std::optional<QString>(QString()));
-    EXPECT_TRUE(OpenDocument(QStringLiteral("/x/Documenti/1-1/a.pdf")));
+    OpenDocument(QStringLiteral("/x/Documenti/1-1/a.pdf"));
     // Nothing scripted any more: input and file dialogs are cancelled.
     EXPECT_EQ(InputBox(QStringLiteral("Ancora")), std::nullopt);
     EXPECT_EQ(FileDialog({}), QString());
@@ -93,13 +93,20 @@ TEST_F(ScriptedMessagesTest, ADocumentNothingOpensIsNamedInABox)
     ScopedScriptedMessages messages;
     QWidget window;
     setBoxTitle(&window, QStringLiteral("TorStampaA"));
-    EXPECT_TRUE(OpenDocumentOrSay(QStringLiteral("/srv/sala/export/pdf/Registro0.pdf"), &window));
+    OpenDocumentOrSay(QStringLiteral("/srv/sala/export/pdf/Registro0.pdf"), &window);
     ASSERT_EQ(messages->shown().size(), 1);
     EXPECT_EQ(messages->shown().first().kind, ShownItem::Document);
 
+    // The scripted answer comes at once, as a real opener's does only later.
     messages->clear();
     messages->answerDocument(false);
-    EXPECT_FALSE(OpenDocumentOrSay(QStringLiteral("/srv/sala/export/pdf/Registro1.pdf"), &window));
+    std::optional<bool> answer;
+    service().openDocument(QStringLiteral("/srv/sala/export/pdf/Registro1.pdf"), [&](bool opened) { answer = opened; });
+    EXPECT_EQ(answer, std::optional<bool>(false));
+
+    messages->clear();
+    messages->answerDocument(false);
+    OpenDocumentOrSay(QStringLiteral("/srv/sala/export/pdf/Registro1.pdf"), &window);
     ASSERT_EQ(messages->shown().size(), 2);
     EXPECT_EQ(messages->shown().at(1).kind, ShownItem::Box);
     EXPECT_EQ(messages->shown().at(1).message.text,

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class UpdateSign : public SigningTest {
@@ -92,6 +95,29 @@ TEST_F(UpdateSign, AFileSignedByTheToolPassesOpensslVerify)
     EXPECT_TRUE(opensslVerifies(key, file, file + QStringLiteral(".sig")));
     EXPECT_TRUE(opensslVerifies(key, second, second + QStringLiteral(".sig")));
     EXPECT_FALSE(opensslVerifies(key, second, file + QStringLiteral(".sig")));
+}
+
+// Run as root in a folder all can write, the signature's name may hold a link
+// another user planted towards a file of the system: the tool does not write it.
+TEST_F(UpdateSign, SignNeverWritesThroughALinkAnotherUserPlantedInAStickyFolder)
+{
+    const QString key = makeKey(QStringLiteral("release"));
+    const QString system = writeFile(QStringLiteral("etc/passwd"), "root:x:0:0:root:/root:/bin/bash\n");
+    const QString shared = path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString release = writeFile(QStringLiteral("tmp/x"), "rilascio");
+    ASSERT_TRUE(QFile::link(system, release + QStringLiteral(".sig")));
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::lchown(QFile::encodeName(release + QStringLiteral(".sig")).constData(), kNobody, gid_t(-1)), 0);
+
+    const ToolRun run = updatesign({QStringLiteral("sign"), key, release});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("non viene seguito")) << run.err.toStdString();
+    QFile kept(system);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "root:x:0:0:root:/root:/bin/bash\n");
+    EXPECT_TRUE(QFileInfo(release + QStringLiteral(".sig")).isSymLink());
 }
 
 TEST_F(UpdateSign, StampNamesTheReleaseAndTheListsHashAndItsArchivesFileEachArchivesHashBothSigned)
