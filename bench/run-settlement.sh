@@ -6,7 +6,8 @@
 # Meanwhile:
 #   restart: the one MariaDB server stops answering for 3 s, is killed and is
 #            started again on the same data (other workstations come back to
-#            small session ids);
+#            small session ids); the workstations save back to back, so that
+#            saves are in flight, commits among them, when it stops;
 #   galera:  a three-node Galera cluster stands behind one round-robin address
 #            (tests/support/mariadb_proxy.py), and one node, at random, stops
 #            answering for 3 to 8 s.
@@ -53,20 +54,35 @@ hall() { # <folder> <company> <host> <port>
     "UPDATE aziende SET connessione2 = coalesce(connessione2, '') || ';ReadTimeout=2;WriteTimeout=2;' WHERE CodiceAzienda = '$2'"
 }
 
-# operators <label> <folder> <company> <fault...>: the workstations' run with the
-# fault beside it, then the audit.
+# The KILL statements the servers have run (each server counts from its start).
+kills() { # <my.cnf> ...
+  local sum=0 cnf n
+  for cnf in "$@"; do
+    n=$(mariadb --defaults-file="$cnf" -uroot -N -e "SHOW GLOBAL STATUS LIKE 'Com_kill'" 2>/dev/null | cut -f2)
+    sum=$(( sum + ${n:-0} ))
+  done
+  echo "$sum"
+}
+
+# operators <label> <folder> <company> <pause-ms> <my.cnf list> <fault...>: the
+# workstations' run with the fault beside it, then the audit and the KILLs run
+# meanwhile (the settlements' own: they end nothing else).
 operators() {
-  local label=$1 folder=$2 company=$3 out=$RUN_BASE/out.$RANDOM pids=()
-  shift 3
+  local label=$1 folder=$2 company=$3 pause=$4 servers=$5 out=$RUN_BASE/out.$RANDOM pids=() before
+  shift 5
+  # shellcheck disable=SC2086
+  before=$(kills $servers)
+  [ "$1" = restart_fault ] && before=0 # the restarted server counts from its new start
   mkdir -p "$out"
   for i in $(seq 1 $WORKSTATIONS); do
-    "$BENCH" operate "$folder" "$company" "$i" "$SECONDS_RUN" "$out/$i" &
+    "$BENCH" operate "$folder" "$company" "$i" "$SECONDS_RUN" "$out/$i" "$pause" &
     pids+=($!)
   done
   local said
   said=$("$@")
   for p in "${pids[@]}"; do wait "$p" || true; done
-  echo "$label ($said): $("$BENCH" audit "$folder" "$company" "$out"/*)"
+  # shellcheck disable=SC2086
+  echo "$label ($said): $("$BENCH" audit "$folder" "$company" "$out"/*) KILLs $(( $(kills $servers) - before ))"
 }
 
 server_pid() { cat "$BRX_MARIADB_BASE/mysqld.pid"; }
@@ -76,7 +92,7 @@ restart_fault() {
   pid=$(server_pid)
   kill -STOP "$pid"; sleep 3; kill -KILL "$pid"
   bash scripts/mariadb-start.sh >/dev/null
-  echo "silent 3 s at 5 s, killed, started again"
+  echo "silent 3 s at 5 s, killed, started again; KILLs counted from the new start"
 }
 
 galera_synced() {
@@ -105,7 +121,7 @@ if [ "$RESTARTS" -gt 0 ]; then
   bash scripts/mariadb-start.sh >/dev/null
   hall "$RUN_BASE/maria" SETTLE 127.0.0.1 "$BRX_MARIADB_PORT"
   for r in $(seq 1 "$RESTARTS"); do
-    operators "restart $r" "$RUN_BASE/maria" SETTLE restart_fault
+    operators "restart $r" "$RUN_BASE/maria" SETTLE 0 "$BRX_MARIADB_BASE/my.cnf" restart_fault
   done
 fi
 if [ "$GALERA_RUNS" -gt 0 ]; then
@@ -121,7 +137,8 @@ if [ "$GALERA_RUNS" -gt 0 ]; then
   sqlite3 "$RUN_BASE/galera-hall/Parametri/Brixola.mdb" \
     "UPDATE aziende SET connessione = replace(connessione, 'Port=${P[0]}', 'Port=$PORT') WHERE CodiceAzienda = 'SETTLEGAL'"
   for r in $(seq 1 "$GALERA_RUNS"); do
-    operators "galera $r" "$RUN_BASE/galera-hall" SETTLEGAL galera_fault
+    operators "galera $r" "$RUN_BASE/galera-hall" SETTLEGAL 200 \
+      "$GALERA/node0/my.cnf $GALERA/node1/my.cnf $GALERA/node2/my.cnf" galera_fault
   done
 fi
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

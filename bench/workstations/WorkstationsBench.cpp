@@ -11,9 +11,9 @@
 //       microseconds
 //   bench_workstations count <folder> <company>
 //       prints the winnings stored and how many distinct tickets they hold
-//   bench_workstations operate <folder> <company> <number> <seconds> <out>
-//       workstation <number> saves winnings as an operator does for the given seconds, about
-//       five a second: each entry with its mark and three attachments; a Save that fails is
+//   bench_workstations operate <folder> <company> <number> <seconds> <out> [<pause-ms>]
+//       workstation <number> saves winnings as an operator does for the given seconds, the
+//       pause between two entries (default 200 ms): each entry with its mark and three attachments; a Save that fails is
 //       made again (the same entry) up to twice, half a second later. Writes one line per
 //       Save: "<ticket> <attempt> <answer>" (ok, 3022, nulla, unknown, killed, error) and the text
 //   bench_workstations audit <folder> <company> <out> [<out> ...]
@@ -226,6 +226,7 @@ void operate(const QStringList& a)
         {QStringLiteral("Assegno"), QStringLiteral("Documenti\\%1\\assegno.pdf").arg(dati.codCliente)}};
     const qint64 end = QDateTime::currentMSecsSinceEpoch() + a[3].toLongLong() * 1000;
     const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 1000000);
+    const unsigned long pause = a.size() > 5 ? a[5].toULong() : 200;
     for (int n = 0; QDateTime::currentMSecsSinceEpoch() < end; ++n) {
         dati.idTiket = QStringLiteral("%1-%2-%3").arg(run).arg(number).arg(n);
         dati.iban = QStringLiteral("IT60X05428111010000001%1").arg(n % 100000, 5, 10, QLatin1Char('0'));
@@ -245,7 +246,8 @@ void operate(const QStringList& a)
             QThread::msleep(500);
         }
         out.flush();
-        QThread::msleep(200);
+        if (pause > 0)
+            QThread::msleep(pause);
     }
 }
 
@@ -255,6 +257,7 @@ void audit(const QStringList& a)
         fail(QStringLiteral("audit <folder> <company> <out> [<out> ...]"));
     QHash<QString, QStringList> answers; // by ticket, in order
     QMap<QString, int> tally;            // each answer's Saves
+    QMap<QString, int> failures;         // the texts of the failed ones, without their driver's words
     for (const QString& name : a.mid(2)) {
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly))
@@ -264,6 +267,8 @@ void audit(const QStringList& a)
             if (parts.size() >= 3) {
                 answers[parts[0]].append(parts[2].trimmed());
                 ++tally[parts[2].trimmed()];
+                if (parts.size() > 3 && parts[2] != u"ok")
+                    ++failures[parts.mid(3).join(u' ').section(u'(', 0, 0).section(u':', 0, 0).trimmed()];
             }
         }
     }
@@ -302,6 +307,8 @@ void audit(const QStringList& a)
                 "half-saved %d killed-answers %d still-unknown %d (Saves: %s)\n",
                 static_cast<long long>(answers.size()), stored, doubled, toldNothingYetStored, toldFailedYetStored,
                 halfSaved, killed, unknownAtEnd, qPrintable(saves.join(QStringLiteral(", "))));
+    for (auto it = failures.cbegin(); it != failures.cend(); ++it)
+        std::printf("  %d x %s\n", it.value(), qPrintable(it.key()));
 }
 
 void count(const QStringList& a)
