@@ -91,6 +91,30 @@ std::unique_ptr<brixoapplicazione::Applicazione> login(const QString& folder, co
     return host;
 }
 
+// The winning a workstation saves again and again, its customer made once.
+torvincite::WinningEntry workstationsWinning(brixoapplicazione::Applicazione& host, int number)
+{
+    torvincite::WinningEntry dati;
+    dati.codCliente = QStringLiteral("1-%1").arg(number);
+    dati.dataOperazione = QDate::currentDate();
+    dati.dataTiket = QDate::currentDate();
+    dati.valore = QStringLiteral("1500,00");
+    dati.detrazione = QStringLiteral("0");
+    dati.vincita = QStringLiteral("1500");
+    dati.tipoPagamento = QStringLiteral("Assegno");
+    dati.iban = QStringLiteral("IT60X0542811101000000123456");
+    dati.nomeGestore = QStringLiteral("BENCH");
+    dati.nomeSala = QStringLiteral("Sala di prova");
+    // Customer codes are unique: a workstation's customer stays from the runs before.
+    if (host.companyConnection()
+            ->scalar(QStringLiteral("select count(*) from Clienti where CodCliente = ?"), {dati.codCliente})
+            .toInt()
+        == 0)
+        host.Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome, Iban) VALUES (?, ?, ?, ?)"),
+                     {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo"), dati.iban});
+    return dati;
+}
+
 void work(const QStringList& a)
 {
     if (a.size() < 8)
@@ -107,24 +131,7 @@ void work(const QStringList& a)
         fail(QStringLiteral("cannot write %1").arg(a[7]));
     const auto host = login(a[0], a[1]);
 
-    torvincite::WinningEntry dati;
-    dati.codCliente = QStringLiteral("1-%1").arg(number);
-    dati.dataOperazione = QDate::currentDate();
-    dati.dataTiket = QDate::currentDate();
-    dati.valore = QStringLiteral("1500,00");
-    dati.detrazione = QStringLiteral("0");
-    dati.vincita = QStringLiteral("1500");
-    dati.tipoPagamento = QStringLiteral("Assegno");
-    dati.iban = QStringLiteral("IT60X0542811101000000123456");
-    dati.nomeGestore = QStringLiteral("BENCH");
-    dati.nomeSala = QStringLiteral("Sala di prova");
-    // Customer codes are unique: a workstation's customer stays from the runs before.
-    if (host->companyConnection()
-            ->scalar(QStringLiteral("select count(*) from Clienti where CodCliente = ?"), {dati.codCliente})
-            .toInt()
-        == 0)
-        host->Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome, Iban) VALUES (?, ?, ?, ?)"),
-                      {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo"), dati.iban});
+    torvincite::WinningEntry dati = workstationsWinning(*host, number);
 
     qint64 waitingCpu = 0;
     // The waiting thread's own CPU: what the wait costs, whatever the
@@ -204,22 +211,7 @@ void operate(const QStringList& a)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("cannot write %1").arg(a[4]));
     const auto host = login(a[0], a[1]);
-    torvincite::WinningEntry dati;
-    dati.codCliente = QStringLiteral("1-%1").arg(number);
-    dati.dataOperazione = QDate::currentDate();
-    dati.dataTiket = QDate::currentDate();
-    dati.valore = QStringLiteral("1500,00");
-    dati.detrazione = QStringLiteral("0");
-    dati.vincita = QStringLiteral("1500");
-    dati.tipoPagamento = QStringLiteral("Bonifico");
-    dati.nomeGestore = QStringLiteral("BENCH");
-    dati.nomeSala = QStringLiteral("Sala di prova");
-    if (host->companyConnection()
-            ->scalar(QStringLiteral("select count(*) from Clienti where CodCliente = ?"), {dati.codCliente})
-            .toInt()
-        == 0)
-        host->Execute(QStringLiteral("INSERT INTO Clienti (CodCliente, Cognome, Nome) VALUES (?, ?, ?)"),
-                      {dati.codCliente, QStringLiteral("Neri"), QStringLiteral("Paolo")});
+    torvincite::WinningEntry dati = workstationsWinning(*host, number);
     const QList<torvincite::AllegatoNuovo> allegati{
         {QStringLiteral("Documento"), QStringLiteral("Documenti\\%1\\documento.pdf").arg(dati.codCliente)},
         {QStringLiteral("Ricevuta"), QStringLiteral("Documenti\\%1\\ricevuta.pdf").arg(dati.codCliente)},

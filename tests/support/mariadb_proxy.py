@@ -26,6 +26,14 @@ def error_packet(sequence, code, message):
     return len(payload).to_bytes(3, "little") + bytes([(sequence + 1) & 0xFF]) + payload
 
 
+def shut(*sockets):
+    for s in sockets:
+        try:
+            s.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
 def pump(source, target):
     try:
         while True:
@@ -36,11 +44,7 @@ def pump(source, target):
     except OSError:
         pass
     finally:
-        for s in (source, target):
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+        shut(source, target)
 
 
 def pump_client(client, server, fail_rollback):
@@ -74,11 +78,7 @@ def pump_client(client, server, fail_rollback):
     except OSError:
         pass
     finally:
-        for s in (client, server):
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+        shut(client, server)
 
 
 def main():

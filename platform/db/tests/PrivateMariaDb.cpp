@@ -96,6 +96,21 @@ bool PrivateMariaDb::script(const QString& name, const QStringList& arguments) c
     return ok;
 }
 
+FrozenServer::FrozenServer(PrivateMariaDb& mariaDb, int wakeAfterMs) : m_mariaDb(mariaDb)
+{
+    EXPECT_TRUE(m_mariaDb.signal(SIGSTOP));
+    m_waker = std::thread([this, wakeAfterMs] {
+        QThread::msleep(static_cast<unsigned long>(wakeAfterMs));
+        m_mariaDb.signal(SIGCONT);
+    });
+}
+
+FrozenServer::~FrozenServer()
+{
+    m_waker.join();
+    m_mariaDb.signal(SIGCONT);
+}
+
 void PrivateServerTest::startWith(const QString& database, const QString& options)
 {
     ASSERT_TRUE(mariaDb.start(path()));

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <thread>
 
 class PrivateMariaDb {
 public:
@@ -26,6 +27,19 @@ private:
 
     QString m_folder;
     bool m_started = false;
+};
+
+// Freezes the server until the scope ends, or until wakeAfterMs have passed.
+class FrozenServer {
+public:
+    FrozenServer(PrivateMariaDb& mariaDb, int wakeAfterMs);
+    ~FrozenServer();
+    FrozenServer(const FrozenServer&) = delete;
+    FrozenServer& operator=(const FrozenServer&) = delete;
+
+private:
+    PrivateMariaDb& m_mariaDb;
+    std::thread m_waker;
 };
 
 // A test on a private server whose database holds one small table of winnings

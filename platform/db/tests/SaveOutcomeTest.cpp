@@ -16,30 +16,6 @@ using platform::Error;
 
 namespace {
 
-// Freezes the server until the scope ends, or until wakeAfterMs have passed.
-class Frozen {
-public:
-    Frozen(PrivateMariaDb& mariaDb, int wakeAfterMs) : m_mariaDb(mariaDb)
-    {
-        EXPECT_TRUE(m_mariaDb.signal(SIGSTOP));
-        m_waker = std::thread([this, wakeAfterMs] {
-            QThread::msleep(static_cast<unsigned long>(wakeAfterMs));
-            m_mariaDb.signal(SIGCONT);
-        });
-    }
-    ~Frozen()
-    {
-        m_waker.join();
-        m_mariaDb.signal(SIGCONT);
-    }
-    Frozen(const Frozen&) = delete;
-    Frozen& operator=(const Frozen&) = delete;
-
-private:
-    PrivateMariaDb& m_mariaDb;
-    std::thread m_waker;
-};
-
 // Where the server stops answering, and when it answers again: while the
 // outcome is looked for (past the 2 s time-out, within the new connection's
 // wait), or only after the operator was answered.
@@ -80,17 +56,17 @@ protected:
     {
         try {
             if (c.stop == Stop::AtAutocommitWrite) {
-                Frozen frozen(mariaDb, c.wakeAfterMs);
+                FrozenServer frozen(mariaDb, c.wakeAfterMs);
                 db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {QStringLiteral("vincita")});
                 return {};
             }
             Transaction transaction(*db, Transaction::WriteLock::AtStart, mark);
             if (c.stop == Stop::AtWrite) {
-                Frozen frozen(mariaDb, c.wakeAfterMs);
+                FrozenServer frozen(mariaDb, c.wakeAfterMs);
                 db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {QStringLiteral("vincita")});
             } else {
                 db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {QStringLiteral("vincita")});
-                Frozen frozen(mariaDb, c.wakeAfterMs);
+                FrozenServer frozen(mariaDb, c.wakeAfterMs);
                 transaction.commit();
             }
             transaction.commit();
@@ -174,7 +150,7 @@ class FrozenBeginTest : public PrivateServerTest {};
 TEST_F(FrozenBeginTest, ASaveFrozenAtItsStartGetsTheTimeOutsAnswer)
 {
     startWith(QStringLiteral("inizio"), QStringLiteral("ReadTimeout=2;WriteTimeout=2;"));
-    Frozen frozen(mariaDb, 6000);
+    FrozenServer frozen(mariaDb, 6000);
     try {
         Transaction transaction(*db);
         ADD_FAILURE() << "a transaction started on a server that does not answer";

@@ -22,30 +22,6 @@ using platform::Error;
 
 namespace {
 
-// Freezes the server until the scope ends, or until wakeAfterMs have passed.
-class Frozen {
-public:
-    Frozen(PrivateMariaDb& mariaDb, int wakeAfterMs) : m_mariaDb(mariaDb)
-    {
-        EXPECT_TRUE(m_mariaDb.signal(SIGSTOP));
-        m_waker = std::thread([this, wakeAfterMs] {
-            QThread::msleep(static_cast<unsigned long>(wakeAfterMs));
-            m_mariaDb.signal(SIGCONT);
-        });
-    }
-    ~Frozen()
-    {
-        m_waker.join();
-        m_mariaDb.signal(SIGCONT);
-    }
-    Frozen(const Frozen&) = delete;
-    Frozen& operator=(const Frozen&) = delete;
-
-private:
-    PrivateMariaDb& m_mariaDb;
-    std::thread m_waker;
-};
-
 class SettlementTest : public PrivateServerTest {
 protected:
     void SetUp() override
@@ -69,7 +45,7 @@ protected:
             Transaction transaction(*db, Transaction::WriteLock::AtStart, mark);
             db->execute(QStringLiteral("insert into Vincite (Nome) values (?)"), {QStringLiteral("vincita")});
             if (frozenAtCommitMs > 0) {
-                Frozen frozen(mariaDb, frozenAtCommitMs);
+                FrozenServer frozen(mariaDb, frozenAtCommitMs);
                 transaction.commit();
             } else if (frozenAtCommitMs < 0) {
                 EXPECT_TRUE(mariaDb.signal(SIGSTOP));
