@@ -88,13 +88,32 @@ WorkingFolder::WorkingFolder(const QString& backupFolder)
 
 QString WorkingFolder::dataFolder() const { return platform::paths::join(m_path, kData); }
 
-bool WorkingFolder::isOwn(const QString& path)
+namespace {
+
+// A folder of the working folders' name, of the user the program runs as.
+bool namedOwnFolder(const QString& path, struct stat* folder)
 {
     static const QRegularExpression pattern(QStringLiteral("^TorBackup-lavoro-[A-Za-z0-9]{6}$"));
+    return pattern.match(QDir(path).dirName()).hasMatch() && lstatOf(path, folder) && S_ISDIR(folder->st_mode)
+        && folder->st_uid == ::geteuid();
+}
+
+// A run killed between making its folder and marking it left it empty: such a
+// folder holds nothing of anybody's, and goes.
+bool unmarkedAndEmpty(const QString& path)
+{
+    struct stat folder {};
+    return namedOwnFolder(path, &folder)
+        && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+bool WorkingFolder::isOwn(const QString& path)
+{
     struct stat folder {};
     struct stat mark {};
-    return pattern.match(QDir(path).dirName()).hasMatch() && lstatOf(path, &folder) && S_ISDIR(folder.st_mode)
-        && folder.st_uid == ::geteuid() && lstatOf(markOf(path, folder), &mark) && S_ISREG(mark.st_mode)
+    return namedOwnFolder(path, &folder) && lstatOf(markOf(path, folder), &mark) && S_ISREG(mark.st_mode)
         && mark.st_uid == ::geteuid();
 }
 
@@ -104,7 +123,7 @@ QStringList WorkingFolder::leftoversIn(const QString& backupFolder)
     const QDir folder(backupFolder);
     for (const QString& name : folder.entryList({QStringLiteral("TorBackup-lavoro-*")},
                                                 QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (isOwn(folder.filePath(name)))
+        if (isOwn(folder.filePath(name)) || unmarkedAndEmpty(folder.filePath(name)))
             own << folder.filePath(name);
     }
     return own;
@@ -112,6 +131,8 @@ QStringList WorkingFolder::leftoversIn(const QString& backupFolder)
 
 QStringList WorkingFolder::remove(const QString& path)
 {
+    if (unmarkedAndEmpty(path))
+        return QDir().rmdir(path) ? QStringList() : QStringList{path};
     if (!isOwn(path))
         return {path};
     struct stat folder {};

@@ -24,7 +24,8 @@ public:
     // a folder (not a link) of the user the program runs as, holding the mark
     // written for that very folder.
     static bool isOwn(const QString& path);
-    // The own working folders of the backup folder (a killed run left them).
+    // The own working folders of the backup folder (a killed run left them),
+    // with an empty one of the program's name a run was killed before marking.
     static QStringList leftoversIn(const QString& backupFolder);
     // Removes what a run puts in an own working folder (its own plain files and
     // folders), then the folder itself. Anything else stays, and so does the

@@ -1126,9 +1126,13 @@ TEST_F(BackupDayTest, AKilledRunsWorkingFolderIsRemovedAndLookAlikesStay)
     cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), killed.path(), copy});
     ASSERT_TRUE(cp.waitForFinished(60000));
     ASSERT_EQ(cp.exitCode(), 0);
+    // killed after making its folder, before marking it
+    const QString unmarked = folder + QStringLiteral("Backup/TorBackup-lavoro-Qq77Rr");
+    ASSERT_TRUE(QDir().mkpath(unmarked));
     now = now.addDays(1);
     start();
     EXPECT_FALSE(QFileInfo::exists(killed.path()));
+    EXPECT_FALSE(QFileInfo::exists(unmarked));
     EXPECT_TRUE(QFileInfo(byHand + QStringLiteral("/dati/Demo.mdb.zip")).isFile());
     EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/dati/sub/Demo.mdb.zip")).isFile());
     EXPECT_TRUE(isWholeArchive(archive("2024-03-16")));
