@@ -454,7 +454,11 @@ void SchemoraTest::expectTheRunWaitsFor(const QString& lockFile, int attempts,
     EXPECT_FALSE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
     release();
     ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")));
+    QFile log(installation->file(QStringLiteral("Parametri/Schemora.log")));
+    const QString said = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")))
+        << "exit code " << process.exitCode() << ", output: " << process.readAll().toStdString()
+        << ", log: " << said.toStdString();
 }
 
 TEST_P(SchemoraTest, RunsOnOneInstallationWaitForEachOther)
