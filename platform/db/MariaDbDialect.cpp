@@ -48,13 +48,6 @@ namespace {
 // How long a look-up of a lost save's mark waits for the lost session's end.
 constexpr int kMarkLockWaitSeconds = 10;
 
-bool hasColumn(const QList<ColumnInfo>& columns, const QString& name)
-{
-    for (const ColumnInfo& column : columns)
-        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 // A read that sees every commit the cluster has certified before it (a node
 // of a Galera cluster may not have applied another node's yet); a server
@@ -75,10 +68,19 @@ SaveMarks MariaDbDialect::keepsSaveMarks(Connection& connection) const
     // A company Schemora has not brought up yet has no Salvataggi table, or
     // one whose marks the server does not date: those are kept, never dropped,
     // since no workstation's clock may judge their age.
-    const QList<ColumnInfo>& columns = connection.tableColumns(QStringLiteral("Salvataggi"));
+    // One plain query, outside the connection's catalogue and its kept statements.
+    QList<QVariantList> columns;
+    try {
+        columns = connection
+                      .prepareNative(QStringLiteral("SELECT LOWER(`COLUMN_NAME`) FROM information_schema.COLUMNS "
+                                                    "WHERE `TABLE_SCHEMA` = DATABASE() AND `TABLE_NAME` = 'salvataggi'"))
+                      .rows();
+    } catch (const Error&) {
+        return SaveMarks::None;
+    }
     if (columns.isEmpty())
         return SaveMarks::None;
-    if (!hasColumn(columns, QStringLiteral("Creato")))
+    if (!columns.contains(QVariantList{QStringLiteral("creato")}))
         return SaveMarks::Undated;
     // The old marks are read without locking and dropped one by one: a range
     // delete would lock the newest marks' gap too, and wait for every save in

@@ -457,7 +457,8 @@ void SchemoraTest::expectTheRunWaitsFor(const QString& lockFile, int attempts,
     QFile log(installation->file(QStringLiteral("Parametri/Schemora.log")));
     const QString said = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     EXPECT_TRUE(companyHasColumn(QStringLiteral("Clienti"), QStringLiteral("Cognome")))
-        << "exit code " << process.exitCode() << ", output: " << process.readAll().toStdString()
+        << "exit code " << process.exitCode() << ", output: " << process.readAllStandardOutput().toStdString()
+        << process.readAllStandardError().toStdString() << ", database " << mariaDbName.toStdString()
         << ", log: " << said.toStdString();
 }
 
